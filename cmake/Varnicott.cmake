@@ -1,0 +1,18 @@
+# varnicott_library(name [DEPENDS lib...]): a static library of every .cpp in
+# the calling folder, named varnicott_<name>, with source/ as include root.
+function(varnicott_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(varnicott_${name} STATIC ${_sources})
+  target_include_directories(varnicott_${name} PUBLIC ${CMAKE_SOURCE_DIR}/source)
+  target_link_libraries(varnicott_${name} PUBLIC wx ${ARG_DEPENDS})
+  varnicott_warnings(varnicott_${name})
+endfunction()
+
+function(varnicott_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VARNICOTT_SANITIZE)
+    target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()

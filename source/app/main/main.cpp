@@ -1,0 +1,3 @@
+#include "app/appMain.h"
+
+wxIMPLEMENT_APP(appMain);

@@ -1,0 +1,17 @@
+// Helpers for tests that drive real windows under Xvfb.
+#pragma once
+
+#include <wx/toplevel.h>
+
+namespace guitest {
+
+// Pumps the event loop for about the given time.
+void Pump(int milliseconds = 50);
+
+// Shows the window and pumps until the display has it on screen.
+bool ShowAndWait(wxWindow* window, int timeoutMs = 3000);
+
+// Destroys every top-level window and pumps until none are left.
+void DestroyAllTopLevels();
+
+} // namespace guitest
