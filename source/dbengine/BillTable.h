@@ -1,0 +1,81 @@
+// The article table "bill.table": the categories of income and expense, which
+// also stand for debtors and creditors, and the groups that arrange them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <wx/colour.h>
+#include <wx/string.h>
+
+#include "dbengine/GroupedTable.h"
+
+// Use mask of an article (TBill::TYPE); any combination.
+enum
+{
+    BILL_CREDIT = 1,   // usable in credit operations, as debtor or creditor
+    BILL_INCOME = 2,   // usable as the source of an income
+    BILL_EXPENSE = 4   // usable as the destination of an expense
+};
+
+// One article or article group. Groups have negative ids, articles positive
+// ones, the root group (all articles) 0.
+struct TBill
+{
+    int32_t UID = 0;      // id
+    int32_t TYPE = 0;     // use mask (BILL_*); 0 for groups and the root
+    int32_t GROUP = 0;    // id of the parent group; 0 = directly under the root
+    wxString NAME;        // name
+    int64_t CREDIT = 0;   // opening amount the household owes this creditor, hundredths
+    int64_t DEBET = 0;    // opening amount this debtor owes the household, hundredths
+    wxColour COLOR;       // colour in trees and charts
+    bool ENABLE = false;  // in use; active-only trees leave it out
+    int64_t DebetBalance = 0;   // what the debtor owes now; computed, not stored
+    int64_t CreditBalance = 0;  // what is owed to the creditor now; computed
+};
+
+// The records of the article table, owned by it, in ascending UID order.
+using TBillArray = std::vector<TBill*>;
+// The direct members of the group last selected; refers to, never owns.
+using TBillGroup = std::vector<TBill*>;
+
+// UID ascending.
+int CompareBillIds(const TBill* a, const TBill* b);
+// Groups before articles, each by name.
+int CompareBillGroupItems(const TBill* a, const TBill* b);
+
+class CBillTable : public TGroupedTable<TBill>
+{
+public:
+    CBillTable();
+    ~CBillTable();
+
+    // Brings the file to the current schema, ensures the root group and
+    // reads every record. False when a file step fails.
+    bool Load();
+
+    // Writes the record's fields over the file record with the same UID.
+    bool Update(TBill* record);
+
+    // A new group (UID one below the smallest) or article (one above the
+    // largest), with TYPE 0, stored and added; null when a file step fails.
+    TBill* Add(bool isGroup);
+
+    // Add, then sets the parent group, the name and the type mask and stores
+    // them (a failed second store is ignored).
+    TBill* AddNamed(int groupUid, const wxString& name, int type, bool isGroup);
+
+    // Copy between the engine's current record and a record.
+    bool ReadRecord(TBill* record);
+    bool WriteRecord(const TBill* record);
+
+private:
+    int16_t m_fUID = -1;
+    int16_t m_fTYPE = -1;
+    int16_t m_fGROUP = -1;
+    int16_t m_fNAME = -1;
+    int16_t m_fCREDIT = -1;
+    int16_t m_fDEBET = -1;
+    int16_t m_fCOLOR = -1;
+    int16_t m_fENABLE = -1;
+};

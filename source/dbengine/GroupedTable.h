@@ -1,0 +1,80 @@
+// The tables whose records form a tree of groups (accounts and articles):
+// negative ids are groups, positive ids items, 0 the root group; every record
+// names its parent in GROUP. Besides the record array they keep a selection
+// of the direct members of one group.
+#pragma once
+
+#include <vector>
+
+#include "dbengine/RecordTable.h"
+
+// Group order: two groups, or two items, by NAME compared code unit by code
+// unit (case-sensitive, no locale); otherwise by UID, which puts groups
+// (negative) before items (positive).
+template <class R>
+int CompareGroupItems(const R* a, const R* b)
+{
+    const bool sameKind = (a->UID < 0 && b->UID < 0) || (a->UID > 0 && b->UID > 0);
+    if (sameKind)
+        return a->NAME.compare(b->NAME);
+    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+}
+
+template <class R>
+class TGroupedTable : public TRecordTable<R>
+{
+public:
+    // Rebuilds the selection with the direct members of group `groupUid`,
+    // groups first, each block in name order. The root record is never a
+    // member, not even of group 0. Always true.
+    bool SelectGroup(int groupUid)
+    {
+        m_Group.clear();
+        for (R* record : this->m_Items)
+            if (record->GROUP == groupUid && record->UID != 0)
+                m_Group.push_back(record);
+        std::stable_sort(m_Group.begin(), m_Group.end(),
+                         [](const R* a, const R* b) { return CompareGroupItems(a, b) < 0; });
+        return true;
+    }
+
+    // Number of records in the selection.
+    int GetGroupCount() const { return static_cast<int>(m_Group.size()); }
+
+    // The record at that position of the selection; null past the end.
+    R* GroupItem(unsigned index) const
+    {
+        return index < m_Group.size() ? m_Group[index] : nullptr;
+    }
+
+    // Deletions as in every record table; a deleted record also leaves the
+    // selection, so that a caller that does not select again never reaches a
+    // freed record through it.
+    bool DeleteAt(unsigned index)
+    {
+        R* record = this->Item(index);
+        if (!record)
+            return false;
+        std::vector<R*> kept = m_Group;
+        m_Group.erase(std::remove(m_Group.begin(), m_Group.end(), record), m_Group.end());
+        if (TRecordTable<R>::DeleteAt(index))
+            return true;
+        m_Group.swap(kept);
+        return false;
+    }
+    bool DeleteById(int uid)
+    {
+        const int index = this->IndexOf(uid);
+        return index >= 0 && DeleteAt(static_cast<unsigned>(index));
+    }
+    bool Delete(const R* record) { return record && DeleteById(record->UID); }
+
+    // The order of the selection on two records.
+    int Compare(const R* a, const R* b) const { return CompareGroupItems(a, b); }
+
+protected:
+    explicit TGroupedTable(const wxString& fileName) : TRecordTable<R>(fileName) {}
+
+    // References to records of the table; the table owns the records.
+    std::vector<R*> m_Group;
+};

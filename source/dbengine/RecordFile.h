@@ -1,0 +1,96 @@
+// The file side of a record table: one table file in the database folder,
+// opened only for the span of one operation, plus a map from record id to
+// the record's position in the file, so that changing or deleting one record
+// does not scan the file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include <wx/string.h>
+
+class TDSTable;
+
+class TRecordFile
+{
+public:
+    // The table file `fileName` (a bare name such as "account.table") in the
+    // database folder; touches no file.
+    explicit TRecordFile(const wxString& fileName);
+    ~TRecordFile();
+    TRecordFile(const TRecordFile&) = delete;
+    TRecordFile& operator=(const TRecordFile&) = delete;
+
+    // Full path of the table file.
+    const wxString& GetPath() const { return m_Path; }
+
+    // The engine, for the field accessors of the table classes while the
+    // file is open.
+    TDSTable& Table() { return *m_Table; }
+
+    // --- Loading (the file stays open from Open to Close) ---
+
+    // Creates an empty table file when the path holds none, then opens it
+    // (older versions are upgraded by the engine). False when either fails.
+    bool Open();
+    // Closes the file; always true.
+    bool Close();
+    // Adds the field when the file has none of that name; sets *added when
+    // it did. False when adding failed.
+    bool EnsureField(const wxString& name, int type, int length = 64,
+                     bool* added = nullptr);
+    // Deletes the field when the file has it. False only when the field is
+    // there and could not be deleted.
+    bool DropField(const wxString& name);
+    // Index of a field by name, -1 when missing.
+    int16_t FieldIndex(const wxString& name);
+    // Visits every record from the first: `change` sets fields of the
+    // current record, which is then written back. Does nothing in a table
+    // without records. False when a step fails.
+    bool ForEachRecord(const std::function<void()>& change);
+    // Makes sure a record with id `uid` exists, appending one filled by
+    // `write` when there is none. False when a step fails.
+    bool EnsureRecord(int32_t uid, const std::function<void()>& write);
+    // Reads every record from the first, calling `read` with the engine on
+    // each, and remembers each record's position by the id in `uidField`.
+    // False when a step fails.
+    bool ReadAll(int16_t uidField, const std::function<void()>& read);
+
+    // --- One-record changes (each opens the file and closes it again) ---
+
+    // Writes the record with id `uid`: finds it, calls `write`, posts.
+    // False, with the file unchanged, when the id is not in the file or a
+    // step fails.
+    bool Update(int32_t uid, const std::function<void()>& write);
+    // Appends a record, fills it with `write` (which must set the id field
+    // to `uid`) and posts it. On a failure after the append the appended
+    // record is removed again, so no zeroed record is left behind.
+    bool Append(int32_t uid, const std::function<void()>& write);
+    // Deletes the record with id `uid` (the file's last record moves into
+    // its place). False when the id is not in the file or a step fails.
+    bool Remove(int32_t uid);
+    // Opens the file and makes the record with id `uid` current, leaving
+    // the file open on success (closed on failure). For changes that need to
+    // look at the stored record first.
+    bool Seek(int32_t uid);
+    // Deletes the current record of a file opened by Seek and closes it.
+    bool RemoveCurrent(int32_t uid);
+
+private:
+    // Makes the record with id `uid` current in the open file: the
+    // remembered position first, checked against the stored id, then a scan
+    // from the first record.
+    bool Locate(int32_t uid);
+    // Position of the current record (the engine keeps it as its cursor).
+    int32_t CurrentSlot();
+    bool OpenForChange();
+
+    wxString m_Path;
+    std::unique_ptr<TDSTable> m_Table;
+    // Index of the id field in the file; -1 until the first ReadAll.
+    int16_t m_UidField = -1;
+    // Id -> position of its record in the file; a hint, checked before use.
+    std::unordered_map<int32_t, int32_t> m_Slots;
+};

@@ -1,0 +1,132 @@
+// What the record tables of accounts, articles, currencies, operations,
+// events and users share: an array of heap records owned by the table, kept
+// in ascending order of UID, and the table file behind it.
+//
+// Records are heap objects so that a pointer handed out stays valid while
+// other records are added, deleted and sorted.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "dbengine/RecordFile.h"
+
+template <class R>
+class TRecordTable
+{
+public:
+    TRecordTable(const TRecordTable&) = delete;
+    TRecordTable& operator=(const TRecordTable&) = delete;
+
+    // Number of records in memory.
+    int GetCount() const { return static_cast<int>(m_Items.size()); }
+
+    // The record at that position of the UID-sorted array; null when the
+    // index is past the end (a negative int handed in is a large unsigned
+    // number and also gives null).
+    R* Item(unsigned index) const
+    {
+        return index < m_Items.size() ? m_Items[index] : nullptr;
+    }
+
+    // The record with that UID (binary search); null when there is none.
+    R* Find(int uid) const
+    {
+        int low = 0;
+        int high = GetCount() - 1;
+        while (low <= high) {
+            const int middle = low + (high - low) / 2;
+            const int32_t found = m_Items[middle]->UID;
+            if (found == uid)
+                return m_Items[middle];
+            if (found > uid)
+                high = middle - 1;
+            else
+                low = middle + 1;
+        }
+        return nullptr;
+    }
+
+    // Deletes the record at that position from the file and from memory,
+    // and frees it. False, with memory unchanged, when the index is past the
+    // end or the file step fails.
+    bool DeleteAt(unsigned index)
+    {
+        if (index >= m_Items.size())
+            return false;
+        R* record = m_Items[index];
+        if (!m_File.Remove(record->UID))
+            return false;
+        m_Items.erase(m_Items.begin() + index);
+        delete record;
+        return true;
+    }
+
+    // DeleteAt of the first record in array order with that UID; false when
+    // there is none.
+    bool DeleteById(int uid)
+    {
+        const int index = IndexOf(uid);
+        return index >= 0 && DeleteAt(static_cast<unsigned>(index));
+    }
+
+    // DeleteById of the record's UID.
+    bool Delete(const R* record) { return record && DeleteById(record->UID); }
+
+    // Position of the first record in array order with that UID; -1 when
+    // there is none.
+    int IndexOf(int uid) const
+    {
+        for (size_t i = 0; i < m_Items.size(); ++i)
+            if (m_Items[i]->UID == uid)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    // Full path of the table file.
+    const wxString& GetPath() const { return m_File.GetPath(); }
+
+protected:
+    explicit TRecordTable(const wxString& fileName) : m_File(fileName) {}
+    ~TRecordTable() { Clear(); }
+
+    // Frees every record.
+    void Clear()
+    {
+        for (R* record : m_Items)
+            delete record;
+        m_Items.clear();
+    }
+
+    // Sorts the array by UID ascending (stable, so records of a damaged file
+    // that share an id keep their file order).
+    void SortById()
+    {
+        std::stable_sort(m_Items.begin(), m_Items.end(),
+                         [](const R* a, const R* b) { return a->UID < b->UID; });
+    }
+
+    // Takes ownership of a stored record and puts it at the place of its
+    // UID in the array.
+    void Insert(R* record)
+    {
+        auto at = std::upper_bound(
+            m_Items.begin(), m_Items.end(), record,
+            [](const R* a, const R* b) { return a->UID < b->UID; });
+        m_Items.insert(at, record);
+    }
+
+    // Smallest and largest UID in memory; `empty` when the table is empty.
+    int32_t SmallestId(int32_t empty) const
+    {
+        return m_Items.empty() ? empty : m_Items.front()->UID;
+    }
+    int32_t LargestId(int32_t empty) const
+    {
+        return m_Items.empty() ? empty : m_Items.back()->UID;
+    }
+
+    std::vector<R*> m_Items;
+    TRecordFile m_File;
+};
