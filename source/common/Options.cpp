@@ -1,0 +1,217 @@
+#include "common/Options.h"
+
+#include "common/Paths.h"
+
+#include <wx/convauto.h>
+#include <wx/fileconf.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+// Every entry at its default; index 0 and index 5 have no key and are never
+// stored.
+TOption gOptionTable[OPT_COUNT] = {
+    {"", kOptionText, "", 0},
+    {"/Application/UID", kOptionText, "", 0},
+    {"/Application/AutoUpdate", kOptionInt, "", 1},
+    {"/Application/LastUpdate", kOptionText, "1970-01-01", 0},
+    {"/Application/Language", kOptionText, "", 0},
+    {"", kOptionText, "", 0},
+    {"/Application/DatabasePath", kOptionText, "", 0},
+    {"/Application/BackupPath", kOptionText, "", 0},
+    {"/Application/BackupCount", kOptionInt, "", 7},
+    {"/Application/Top", kOptionInt, "", 100},
+    {"/Application/Left", kOptionInt, "", 100},
+    {"/Application/Width", kOptionInt, "", 600},
+    {"/Application/Height", kOptionInt, "", 400},
+    {"/Page_Jurnal/Column_Num", kOptionInt, "", 30},
+    {"/Page_Jurnal/Column_Date", kOptionInt, "", 100},
+    {"/Page_Jurnal/Column_Source", kOptionInt, "", 250},
+    {"/Page_Jurnal/Column_Value", kOptionInt, "", 100},
+    {"/Page_Jurnal/Column_Dest", kOptionInt, "", 250},
+    {"/Page_Jurnal/Column_Remark", kOptionInt, "", 150},
+    {"/Page_Jurnal/Filter_Period", kOptionInt, "", 0},
+    {"/Page_Jurnal/Filter_Account", kOptionInt, "", 0},
+    {"/Page_Jurnal/Filter_Bill", kOptionInt, "", 0},
+    {"/Page_Jurnal/Status_Width", kOptionInt, "", 150},
+    {"/Page_Jurnal/Status_Account", kOptionInt, "", 1},
+    {"/Page_Jurnal/Status_Debetor", kOptionInt, "", 1},
+    {"/Page_Jurnal/Status_Creditor", kOptionInt, "", 1},
+    {"/Page_Jurnal/Profit_Font_Color", kOptionText, "#FF0000", 0},
+    {"/Page_Jurnal/Depense_Font_Color", kOptionText, "#000000", 0},
+    {"/Page_Jurnal/Exchange_Font_Color", kOptionText, "#0000FF", 0},
+    {"/Page_Account/Column_Name", kOptionInt, "", 180},
+    {"/Page_Account/Column_Color", kOptionInt, "", 80},
+    {"/Page_Account/Column_Money", kOptionInt, "", 100},
+    {"/Page_Account/Column_Remain", kOptionInt, "", 90},
+    {"/Page_Account/Column_Owner", kOptionInt, "", 100},
+    {"/Page_Bill/Column_Name", kOptionInt, "", 250},
+    {"/Page_Bill/Column_Color", kOptionInt, "", 50},
+    {"/Page_Bill/Column_Profit", kOptionInt, "", 100},
+    {"/Page_Bill/Column_Depense", kOptionInt, "", 100},
+    {"/Page_Bill/Column_Credit", kOptionInt, "", 100},
+    {"/Page_Bill/Column_Debet", kOptionInt, "", 120},
+    {"/Page_Money/Column_Name", kOptionInt, "", 175},
+    {"/Page_Money/Column_Code", kOptionInt, "", 100},
+    {"/Page_Money/Column_Exch", kOptionInt, "", 100},
+    {"/Page_Money/Column_Format", kOptionInt, "", 100},
+    {"/Page_Debt/Column_Client", kOptionInt, "", 100},
+    {"/Page_Debt/Column_Debet", kOptionInt, "", 80},
+    {"/Page_Debt/Column_Credit", kOptionInt, "", 80},
+    {"/Page_Debt/Column_Num", kOptionInt, "", 35},
+    {"/Page_Debt/Column_Date", kOptionInt, "", 80},
+    {"/Page_Debt/Column_Oper", kOptionInt, "", 120},
+    {"/Page_Debt/Column_Value", kOptionInt, "", 80},
+    {"/Page_Debt/Column_Remark", kOptionInt, "", 180},
+    {"/Page_Debt/Panel_Width", kOptionInt, "", 280},
+    {"/Page_Report/Panel_Width", kOptionInt, "", 240},
+    {"/Page_Analyse/Panel_Width", kOptionInt, "", 240},
+    {"/Page_Event/Column_Name", kOptionInt, "", 150},
+    {"/Page_Event/Column_Value", kOptionInt, "", 100},
+    {"/Page_Event/Column_Date", kOptionInt, "", 120},
+    {"/Page_Budget/Column_Name", kOptionInt, "", 200},
+    {"/Page_Budget/Column_Plan", kOptionInt, "", 70},
+    {"/Page_Budget/Column_Fact", kOptionInt, "", 70},
+    {"/Page_Budget/Column_Exec", kOptionInt, "", 110},
+};
+
+namespace {
+
+// A copy of the defaults, for the tests.
+const std::vector<TOption> kDefaults(std::begin(gOptionTable), std::end(gOptionTable));
+
+// Indexes of the two groups (inclusive).
+const int kApplicationFirst = OPT_UID;
+const int kApplicationLast = OPT_LANGUAGE;
+const int kInterfaceFirst = OPT_DATABASEPATH;
+const int kInterfaceLast = OPT_BUDGET_COLUMN_EXEC;
+
+COptions* gOptions = nullptr;
+
+// The configuration file opened for one load or save, installed as the
+// toolkit's global configuration object while it lives.
+class GroupFile
+{
+public:
+    explicit GroupFile(const wxString& path)
+        : m_config(new wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString,
+                                    wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS,
+                                    wxConvAuto())),
+          m_previous(wxConfigBase::Set(m_config.get()))
+    {
+        // Values are taken as stored: a path such as C:\$Data\ stays as it is.
+        m_config->SetExpandEnvVars(false);
+    }
+    ~GroupFile() { wxConfigBase::Set(m_previous); }
+
+    wxFileConfig& Config() { return *m_config; }
+
+private:
+    std::unique_ptr<wxFileConfig> m_config;
+    wxConfigBase* m_previous;
+};
+
+void LoadGroup(const wxString& path, int first, int last)
+{
+    GroupFile file(path);
+    for (int i = first; i <= last; ++i) {
+        TOption& option = gOptionTable[i];
+        if (option.Type == kOptionText) {
+            option.Text = file.Config().Read(option.Key, option.Text);
+        } else {
+            // A stored text that is not a whole number leaves the value as it was.
+            long value;
+            if (file.Config().Read(option.Key, &value, option.Value) && value >= INT32_MIN &&
+                value <= INT32_MAX)
+                option.Value = static_cast<int>(value);
+        }
+    }
+}
+
+void SaveGroup(const wxString& path, int first, int last)
+{
+    GroupFile file(path);
+    for (int i = first; i <= last; ++i) {
+        const TOption& option = gOptionTable[i];
+        if (option.Type == kOptionText)
+            file.Config().Write(option.Key, option.Text);
+        else
+            file.Config().Write(option.Key, static_cast<long>(option.Value));
+    }
+    file.Config().Flush();
+}
+
+} // namespace
+
+COptions::~COptions()
+{
+    SaveApplication();
+}
+
+void COptions::Create()
+{
+    delete gOptions;
+    gOptions = new COptions;
+}
+
+void COptions::Destroy()
+{
+    delete gOptions;
+    gOptions = nullptr;
+}
+
+void COptions::LoadApplication()
+{
+    LoadGroup(GetConfigFile(), kApplicationFirst, kApplicationLast);
+}
+
+void COptions::LoadInterface()
+{
+    LoadGroup(MakeConfigFile(), kInterfaceFirst, kInterfaceLast);
+}
+
+void COptions::SaveApplication()
+{
+    SaveGroup(GetConfigFile(), kApplicationFirst, kApplicationLast);
+}
+
+void COptions::SaveInterface()
+{
+    SaveGroup(MakeConfigFile(), kInterfaceFirst, kInterfaceLast);
+}
+
+void COptions::SaveAll()
+{
+    SaveApplication();
+    SaveInterface();
+}
+
+int COptions::GetInt(int index)
+{
+    return gOptionTable[index].Value;
+}
+
+wxString COptions::GetString(int index)
+{
+    return gOptionTable[index].Text;
+}
+
+bool COptions::SetInt(int index, int value)
+{
+    gOptionTable[index].Value = value;
+    return true;
+}
+
+bool COptions::SetString(int index, const wxString& text)
+{
+    gOptionTable[index].Text = text;
+    return true;
+}
+
+void COptions::ResetForTesting()
+{
+    std::copy(kDefaults.begin(), kDefaults.end(), gOptionTable);
+}

@@ -1,0 +1,152 @@
+#include "common/Paths.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+namespace {
+
+// The cached paths; empty until first asked for.
+wxString gProgramDir;
+wxString gResourceDir;
+wxString gDatabaseDir;
+wxString gBackupDir;
+wxString gBitmapDir;
+wxString gLocaleDir;
+wxString gHelpFile;
+wxString gConfigFile;
+// Set by the test seam; when not empty it stands in for the executable's folder.
+wxString gProgramDirOverride;
+
+wxString WithSeparator(const wxString& dir)
+{
+    if (dir.empty() || dir.Last() == wxFileName::GetPathSeparator())
+        return dir;
+    return dir + wxFileName::GetPathSeparator();
+}
+
+// Makes the folder with its missing parents. A failure is not reported here:
+// the file operation that later uses the folder reports its own.
+void EnsureDir(const wxString& dir)
+{
+    if (!wxFileName::DirExists(dir))
+        wxFileName::Mkdir(dir, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+}
+
+// The cached path `cache`, computed as `parent` + `name` + separator on first use.
+const wxString& SubDir(wxString& cache, const wxString& parent, const char* name)
+{
+    if (cache.empty())
+        cache = parent + name + wxFileName::GetPathSeparator();
+    return cache;
+}
+
+wxString ConfigDir()
+{
+    return GetResourceDir() + "config" + wxFileName::GetPathSeparator();
+}
+
+} // namespace
+
+wxString GetProgramDir()
+{
+    if (gProgramDir.empty()) {
+        if (!gProgramDirOverride.empty()) {
+            gProgramDir = gProgramDirOverride;
+        } else {
+            wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
+            gProgramDir = exe.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+        }
+    }
+    return gProgramDir;
+}
+
+wxString GetResourceDir()
+{
+    return SubDir(gResourceDir, GetProgramDir(), "resources");
+}
+
+wxString GetDatabaseDir()
+{
+    SubDir(gDatabaseDir, GetResourceDir(), "database");
+    EnsureDir(gDatabaseDir);
+    return gDatabaseDir;
+}
+
+wxString GetBackupDir()
+{
+    SubDir(gBackupDir, GetResourceDir(), "backup");
+    EnsureDir(gBackupDir);
+    return gBackupDir;
+}
+
+wxString GetBitmapDir()
+{
+    return SubDir(gBitmapDir, GetResourceDir(), "bitmaps");
+}
+
+wxString GetLocaleDir()
+{
+    return SubDir(gLocaleDir, GetResourceDir(), "locale");
+}
+
+wxString GetHelpFile()
+{
+    if (gHelpFile.empty())
+        gHelpFile = GetResourceDir() + "help" + wxFileName::GetPathSeparator() + "help.zip";
+    return gHelpFile;
+}
+
+wxString GetConfigFile()
+{
+    if (gConfigFile.empty()) {
+        wxString dir = ConfigDir();
+        EnsureDir(dir);
+        gConfigFile = dir + "config";
+    }
+    return gConfigFile;
+}
+
+wxString MakeConfigFile()
+{
+    wxString dir = ConfigDir();
+    EnsureDir(dir);
+    return dir + "config";
+}
+
+namespace {
+
+// Loads "<bitmaps>/<name>.png" by its content; an empty image when that fails.
+wxImage LoadBitmapImage(const wxString& name)
+{
+    wxLogNull quiet;
+    wxString path = GetBitmapDir() + name + ".png";
+    wxImage image;
+    if (wxIsReadable(path))
+        image.LoadFile(path, wxBITMAP_TYPE_ANY, -1);
+    return image;
+}
+
+} // namespace
+
+wxBitmap GetBitmap(const wxString& name)
+{
+    wxImage image = LoadBitmapImage(name);
+    if (!image.IsOk())
+        return wxBitmap();
+    return wxBitmap(image, -1);
+}
+
+wxImage GetImage(const wxString& name)
+{
+    return LoadBitmapImage(name);
+}
+
+void SetProgramDirForTesting(const wxString& dir)
+{
+    gProgramDirOverride = WithSeparator(dir);
+    for (wxString* cache : {&gProgramDir, &gResourceDir, &gDatabaseDir, &gBackupDir, &gBitmapDir,
+                            &gLocaleDir, &gHelpFile, &gConfigFile})
+        cache->clear();
+}

@@ -1,0 +1,46 @@
+// Where the program keeps its files.
+//
+// Everything the program reads or writes at run time lives in the folder
+// "resources" beside the executable: the database, the backup archives, the
+// bitmaps, the translation catalogues, the help book and the configuration.
+// Folder paths end with the native path separator; file paths do not. Each
+// path is computed once per process and then returned from a cache.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+// The folder of the running executable, with its volume.
+wxString GetProgramDir();
+// GetProgramDir() + "resources".
+wxString GetResourceDir();
+// The folder of the table files; created (with its parents) on every call
+// when it is missing.
+wxString GetDatabaseDir();
+// The folder of the backup archives; created on every call when missing.
+wxString GetBackupDir();
+// The folder of the interface bitmaps (never created).
+wxString GetBitmapDir();
+// The search prefix of the translation catalogues (never created).
+wxString GetLocaleDir();
+// The help book, resources/help/help.zip.
+wxString GetHelpFile();
+// The configuration file resources/config/config. Its folder is created only
+// when the path is first computed.
+wxString GetConfigFile();
+// The same path as GetConfigFile(), computed afresh on every call, which
+// re-creates the "config" folder whenever it is missing.
+wxString MakeConfigFile();
+
+// The bitmap "<bitmaps>/<name>.png", or an empty bitmap (IsOk() false) when
+// the file is missing, unreadable or undecodable. Read from disk every time,
+// silently (no log entry, no message box).
+wxBitmap GetBitmap(const wxString& name);
+// The same file as an image, or an empty image.
+wxImage GetImage(const wxString& name);
+
+// Tests only: takes `dir` as the program's folder instead of the executable's
+// and forgets every cached path, so that a test works in a folder of its own.
+// An empty `dir` returns to the executable's folder.
+void SetProgramDirForTesting(const wxString& dir);

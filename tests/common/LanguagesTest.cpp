@@ -1,0 +1,55 @@
+#include "common/Languages.h"
+#include "common/Translate.h"
+
+#include <gtest/gtest.h>
+#include <wx/intl.h>
+
+TEST(Languages, Table)
+{
+    ASSERT_EQ(GetLanguageCount(), 5);
+    const char* codes[] = {"de_DE", "fr_FR", "en_GB", "es_ES", "ru_RU"};
+    const char* names[] = {"Deutsch", "Français", "English", "Español", "Русский"};
+    for (unsigned i = 0; i < 5; ++i) {
+        EXPECT_EQ(GetLanguageCode(i), codes[i]);
+        EXPECT_EQ(GetLanguageName(i), U8(names[i]));
+        EXPECT_EQ(GetLanguageNames()[i], U8(names[i]));
+    }
+    EXPECT_EQ(GetLanguageCode(5), "");
+    EXPECT_EQ(GetLanguageName(5), "");
+    EXPECT_EQ(GetLanguageCode(unsigned(-1)), "");
+}
+
+TEST(Languages, DefaultMoneyBySystemLanguage)
+{
+    const struct { int language; const char* name; const char* code; } cases[] = {
+        {wxLANGUAGE_RUSSIAN, "Российский рубль", "RUR"},
+        {wxLANGUAGE_GERMAN, "Euro", "EUR"},
+        {wxLANGUAGE_SWEDISH_FINLAND, "Euro", "EUR"},
+        {wxLANGUAGE_SWEDISH, "US Dollar", "USD"},
+        {wxLANGUAGE_DUTCH, "US Dollar", "USD"},
+        {wxLANGUAGE_ENGLISH_US, "US Dollar", "USD"},
+        {wxLANGUAGE_CHINESE, "US Dollar", "USD"},
+        {wxLANGUAGE_UNKNOWN, "US Dollar", "USD"},
+        {wxLANGUAGE_ENGLISH_UK, "Pound sterling", "GBP"},
+        {wxLANGUAGE_AZERI_LATIN, "Azərbaycan manatı", "AZN"},
+        {wxLANGUAGE_GREEK, "Ευρώ", "EUR"},
+        {wxLANGUAGE_RUSSIAN_UKRAINE, "Украинская гривна", "UAH"},
+        {wxLANGUAGE_GERMAN_SWISS, "Schweizer Franken", "CHF"},
+        {wxLANGUAGE_NORWEGIAN_NYNORSK, "Norsk krone", "NOK"},
+    };
+    for (const auto& c : cases) {
+        wxString name = "x", code = "x";
+        GetDefaultMoneyFor(c.language, name, code);
+        EXPECT_EQ(name, U8(c.name)) << c.language;
+        EXPECT_EQ(code, c.code) << c.language;
+    }
+}
+
+TEST(Languages, DefaultMoneyFollowsTheSystemLanguage)
+{
+    wxString name, code, expectName, expectCode;
+    GetDefaultMoney(name, code);
+    GetDefaultMoneyFor(wxLocale::GetSystemLanguage(), expectName, expectCode);
+    EXPECT_EQ(name, expectName);
+    EXPECT_EQ(code, expectCode);
+}

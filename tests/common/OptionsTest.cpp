@@ -1,0 +1,155 @@
+#include "common/Options.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+namespace {
+
+class OptionsFile : public testing::Test
+{
+protected:
+    void SetUp() override { COptions::ResetForTesting(); }
+    void TearDown() override
+    {
+        COptions::Destroy();
+        COptions::ResetForTesting();
+    }
+
+    wxString ReadFile()
+    {
+        wxString text;
+        wxFFile file(GetConfigFile(), "rb");
+        if (file.IsOpened())
+            file.ReadAll(&text, wxConvUTF8);
+        return text;
+    }
+    void WriteFile(const char* utf8)
+    {
+        wxFFile file(GetConfigFile(), "wb");
+        file.Write(utf8, strlen(utf8));
+    }
+
+    TempProgramDir m_dir;
+};
+
+} // namespace
+
+TEST_F(OptionsFile, FirstStartWithoutFileKeepsDefaultsAndSaveWritesAllKeys)
+{
+    COptions::LoadApplication();
+    COptions::LoadInterface();
+    EXPECT_EQ(COptions::GetString(OPT_LASTUPDATE), "1970-01-01");
+    EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 600);
+    EXPECT_EQ(COptions::GetInt(OPT_AUTOUPDATE), 1);
+    EXPECT_EQ(COptions::GetString(OPT_JURNAL_PROFIT_FONT_COLOR), "#FF0000");
+    EXPECT_EQ(COptions::GetInt(OPT_BUDGET_COLUMN_EXEC), 110);
+
+    COptions::SaveAll();
+    wxString text = ReadFile();
+    for (int i = 1; i < OPT_COUNT; ++i) {
+        if (gOptionTable[i].Key.empty())
+            continue;
+        wxString name = gOptionTable[i].Key.AfterLast('/');
+        wxString section = gOptionTable[i].Key.BeforeLast('/').AfterLast('/');
+        EXPECT_NE(text.Find("[" + section + "]"), wxNOT_FOUND) << section;
+        EXPECT_NE(text.Find(name + "="), wxNOT_FOUND) << name;
+    }
+    EXPECT_NE(text.Find("LastUpdate=1970-01-01"), wxNOT_FOUND);
+    EXPECT_NE(text.Find("Column_Date=100"), wxNOT_FOUND);
+    EXPECT_EQ(text.Find("\n="), wxNOT_FOUND);  // no entry without a name
+}
+
+TEST_F(OptionsFile, ValuesSurviveSaveAndLoad)
+{
+    COptions::SetString(OPT_LANGUAGE, "ru_RU");
+    COptions::SetString(OPT_DATABASEPATH, "C:\\Data\\$HOME\\%PATH%");
+    COptions::SetInt(OPT_TOP, -20);
+    COptions::SetInt(OPT_JURNAL_COLUMN_DATE, 123);
+    COptions::SetString(OPT_UID, wxString::FromUTF8("клиент 1"));
+    // The order of the shut-down: interface first, then application.
+    COptions::SaveInterface();
+    COptions::SaveApplication();
+
+    COptions::ResetForTesting();
+    COptions::LoadApplication();
+    COptions::LoadInterface();
+    EXPECT_EQ(COptions::GetString(OPT_LANGUAGE), "ru_RU");
+    EXPECT_EQ(COptions::GetString(OPT_DATABASEPATH), "C:\\Data\\$HOME\\%PATH%");
+    EXPECT_EQ(COptions::GetInt(OPT_TOP), -20);
+    EXPECT_EQ(COptions::GetInt(OPT_JURNAL_COLUMN_DATE), 123);
+    EXPECT_EQ(COptions::GetString(OPT_UID), wxString::FromUTF8("клиент 1"));
+    // Stored verbatim, as UTF-8.
+    EXPECT_NE(ReadFile().Find("DatabasePath=C:\\Data\\$HOME\\%PATH%"), wxNOT_FOUND);
+}
+
+TEST_F(OptionsFile, HandEditedFile)
+{
+    WriteFile("[Application]\n"
+              "Width=900\n"
+              "Language=de_DE\n"
+              "Extra=kept\n"
+              "[Page_Jurnal]\n"
+              "Column_Date=wide\n"
+              "Column_Num=12\n"
+              "[Unknown_Section]\n"
+              "Key=value\n");
+    COptions::LoadApplication();
+    COptions::LoadInterface();
+    EXPECT_EQ(COptions::GetString(OPT_LANGUAGE), "de_DE");
+    EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 900);
+    EXPECT_EQ(COptions::GetInt(OPT_JURNAL_COLUMN_DATE), 100);  // a word is not a number
+    EXPECT_EQ(COptions::GetInt(OPT_JURNAL_COLUMN_NUM), 12);
+
+    COptions::SaveAll();
+    wxString text = ReadFile();
+    EXPECT_NE(text.Find("Extra=kept"), wxNOT_FOUND);
+    EXPECT_NE(text.Find("[Unknown_Section]"), wxNOT_FOUND);
+    EXPECT_NE(text.Find("Key=value"), wxNOT_FOUND);
+    EXPECT_NE(text.Find("Column_Date=100"), wxNOT_FOUND);
+}
+
+// Saving one group leaves the other group's lines as the file held them.
+TEST_F(OptionsFile, SavingOneGroupKeepsTheOther)
+{
+    WriteFile("[Application]\nWidth=900\nLanguage=fr_FR\n");
+    COptions::SetString(OPT_LANGUAGE, "es_ES");
+    COptions::SetInt(OPT_WIDTH, 640);
+    COptions::SaveInterface();
+    wxString text = ReadFile();
+    EXPECT_NE(text.Find("Language=fr_FR"), wxNOT_FOUND);
+    EXPECT_NE(text.Find("Width=640"), wxNOT_FOUND);
+    COptions::SaveApplication();
+    EXPECT_NE(ReadFile().Find("Language=es_ES"), wxNOT_FOUND);
+}
+
+TEST_F(OptionsFile, DestroyingTheObjectSavesTheApplicationGroup)
+{
+    COptions::Create();
+    COptions::SetString(OPT_LASTUPDATE, "2024-05-01");
+    COptions::Create();  // replaces the object, saving through the old one
+    EXPECT_NE(ReadFile().Find("LastUpdate=2024-05-01"), wxNOT_FOUND);
+    COptions::SetString(OPT_LASTUPDATE, "2024-06-01");
+    COptions::Destroy();
+    EXPECT_NE(ReadFile().Find("LastUpdate=2024-06-01"), wxNOT_FOUND);
+    EXPECT_EQ(COptions::GetString(OPT_LASTUPDATE), "2024-06-01");  // the table outlives it
+    COptions::Destroy();  // no object: nothing happens
+}
+
+// The application group keeps its cached path; the interface group makes the
+// folder again.
+TEST_F(OptionsFile, DeletedConfigFolder)
+{
+    COptions::SaveAll();
+    const wxString folder = wxFileName(GetConfigFile()).GetPath();
+    ASSERT_TRUE(wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE));
+    {
+        wxLogNull quiet;
+        COptions::SaveApplication();
+    }
+    EXPECT_FALSE(wxFileName::FileExists(GetConfigFile()));
+    COptions::SaveInterface();
+    EXPECT_TRUE(wxFileName::FileExists(GetConfigFile()));
+}

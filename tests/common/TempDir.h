@@ -1,0 +1,35 @@
+// A temporary folder for one test, removed with everything in it afterwards,
+// that also serves as the program's folder while it lives.
+#pragma once
+
+#include "common/Paths.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <string>
+
+class TempProgramDir
+{
+public:
+    TempProgramDir()
+    {
+        std::string pattern = (wxFileName::GetTempDir() + "/varnicott-test-XXXXXX").ToStdString();
+        m_path = wxString(mkdtemp(&pattern[0]));
+        SetProgramDirForTesting(m_path);
+    }
+    ~TempProgramDir()
+    {
+        SetProgramDirForTesting(wxString());
+        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+    }
+    TempProgramDir(const TempProgramDir&) = delete;
+    TempProgramDir& operator=(const TempProgramDir&) = delete;
+
+    // The folder, with a trailing separator.
+    wxString Path() const { return m_path + wxFileName::GetPathSeparator(); }
+
+private:
+    wxString m_path;
+};
