@@ -1,0 +1,260 @@
+#include "dbengine/TDSFile.h"
+
+#include <wx/datetime.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dsfile
+{
+namespace
+{
+// Writes to a replacement file are gathered into blocks of this size.
+constexpr size_t kWriteBlock = 1024 * 1024;
+
+// Flushes the folder entry of a renamed file to disk, so that the rename
+// itself survives a power failure.
+void SyncFolderOf(const wxString& path)
+{
+    const wxString folder = wxFileName(path).GetPath();
+    const int fd = ::open(folder.empty() ? "." : static_cast<const char*>(folder.fn_str()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+    {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+} // namespace
+
+int OpenExisting(const wxString& path, bool writable)
+{
+    if (path.empty())
+        return -1;
+    int fd;
+    do
+        fd = ::open(path.fn_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+int64_t FileLength(int fd)
+{
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return -1;
+    return st.st_size;
+}
+
+int64_t ReadSome(int fd, int64_t offset, void* dest, size_t count)
+{
+    size_t done = 0;
+    while (done < count)
+    {
+        const ssize_t n = ::pread(fd, static_cast<char*>(dest) + done, count - done, offset + done);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += size_t(n);
+    }
+    return int64_t(done);
+}
+
+bool ReadFull(int fd, int64_t offset, void* dest, size_t count)
+{
+    return offset >= 0 && ReadSome(fd, offset, dest, count) == int64_t(count);
+}
+
+bool WriteFull(int fd, int64_t offset, const void* source, size_t count)
+{
+    if (offset < 0)
+        return false;
+    size_t done = 0;
+    while (done < count)
+    {
+        const ssize_t n = ::pwrite(fd, static_cast<const char*>(source) + done, count - done, offset + done);
+        if (n < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+bool MakeFolderOf(const wxString& path)
+{
+    const wxString folder = wxFileName(path).GetPath();
+    if (folder.empty() || wxFileName::DirExists(folder))
+        return true;
+    wxLogNull quiet;
+    return wxFileName::Mkdir(folder, 0777, wxPATH_MKDIR_FULL);
+}
+
+bool PathExists(const wxString& path)
+{
+    struct stat st;
+    return ::lstat(path.fn_str(), &st) == 0;
+}
+
+bool MoveAside(const wxString& path, const char* tag)
+{
+    const wxString base = path + "." + tag + "-" + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
+    wxString name = base;
+    for (int n = 2; PathExists(name); ++n)
+    {
+        if (n > 1000)
+            return false;
+        name = wxString::Format("%s-%d", base, n);
+    }
+    // Not a replacing rename: nothing that exists under the new name is touched.
+    if (::link(path.fn_str(), name.fn_str()) != 0)
+        return false;
+    return ::unlink(path.fn_str()) == 0;
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    Discard();
+}
+
+bool ReplacementFile::Create(const wxString& target)
+{
+    Discard();
+    m_target = target;
+    m_failed = false;
+    m_buffer.clear();
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        m_tempName = wxString::Format("%s.tmp-%ld-%u", target, long(::getpid()), ++counter);
+        // The mode the table files are created with; the umask applies.
+        m_fd = ::open(m_tempName.fn_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (m_fd >= 0)
+            break;
+        if (errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0)
+    {
+        m_tempName.clear();
+        return false;
+    }
+    // A replacement keeps the permissions of the file it replaces.
+    struct stat st;
+    if (::stat(target.fn_str(), &st) == 0)
+        ::fchmod(m_fd, st.st_mode & 07777);
+    m_buffer.reserve(kWriteBlock);
+    return true;
+}
+
+bool ReplacementFile::FlushBuffer()
+{
+    if (m_fd < 0 || m_failed)
+        return false;
+    size_t done = 0;
+    while (done < m_buffer.size())
+    {
+        const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            m_failed = true;
+            return false;
+        }
+        done += size_t(n);
+    }
+    m_buffer.clear();
+    return true;
+}
+
+bool ReplacementFile::Write(const void* data, size_t count)
+{
+    if (m_fd < 0 || m_failed)
+        return false;
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    while (count > 0)
+    {
+        const size_t room = kWriteBlock - m_buffer.size();
+        const size_t part = count < room ? count : room;
+        m_buffer.insert(m_buffer.end(), bytes, bytes + part);
+        bytes += part;
+        count -= part;
+        if (m_buffer.size() == kWriteBlock && !FlushBuffer())
+            return false;
+    }
+    return true;
+}
+
+bool ReplacementFile::WriteZeros(size_t count)
+{
+    static const unsigned char zeros[4096] = {};
+    while (count > 0)
+    {
+        const size_t part = count < sizeof zeros ? count : sizeof zeros;
+        if (!Write(zeros, part))
+            return false;
+        count -= part;
+    }
+    return true;
+}
+
+bool ReplacementFile::Commit()
+{
+    if (m_fd < 0)
+        return false;
+    // The new bytes must be on disk before the rename makes them the table.
+    const bool written = FlushBuffer() && ::fsync(m_fd) == 0;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    // One rename over the target: it replaces the old file atomically, so
+    // there is no moment without a table file.
+    if (!written || !closed || std::rename(m_tempName.fn_str(), m_target.fn_str()) != 0)
+    {
+        Discard();
+        return false;
+    }
+    m_tempName.clear();
+    SyncFolderOf(m_target);
+    return true;
+}
+
+void ReplacementFile::Discard()
+{
+    CloseFd(m_fd);
+    if (!m_tempName.empty())
+        ::unlink(m_tempName.fn_str());
+    m_tempName.clear();
+    m_buffer.clear();
+}
+} // namespace dsfile

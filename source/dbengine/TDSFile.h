@@ -1,0 +1,65 @@
+// File primitives of the table engine: whole reads and writes at an offset,
+// the temporary file that replaces a table file in one rename, and moving a
+// damaged file aside. None of them logs or shows anything.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace dsfile
+{
+// Opens an existing file for reading and writing (or reading only); -1 on failure.
+int OpenExisting(const wxString& path, bool writable);
+void CloseFd(int& fd);
+// The file's length; -1 on failure.
+int64_t FileLength(int fd);
+// Reads exactly `count` bytes at `offset`; false on an error or a short read.
+bool ReadFull(int fd, int64_t offset, void* dest, size_t count);
+// Reads up to `count` bytes at `offset`; the number read, -1 on an error.
+int64_t ReadSome(int fd, int64_t offset, void* dest, size_t count);
+// Writes all `count` bytes at `offset`; false unless every byte was written.
+bool WriteFull(int fd, int64_t offset, const void* source, size_t count);
+// Creates the folder of `path` and every missing folder above it.
+bool MakeFolderOf(const wxString& path);
+// True when something exists under the path.
+bool PathExists(const wxString& path);
+// Renames a file that must not be lost to "<path>.<tag>-<date-time>",
+// adding a number when that name is taken. False when it cannot be moved.
+bool MoveAside(const wxString& path, const char* tag);
+
+// A file written from start to end in the folder of a target file, which it
+// then replaces with one rename, after its bytes have reached the disk: a
+// crash at any moment leaves either the old target or the complete new one.
+// Dropped (deleted) when not committed.
+class ReplacementFile
+{
+public:
+    ReplacementFile() = default;
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // Creates the temporary file beside `target`; false when it cannot.
+    bool Create(const wxString& target);
+    // Appends bytes (buffered); false once any write has failed.
+    bool Write(const void* data, size_t count);
+    bool WriteZeros(size_t count);
+    // Writes out, flushes to disk and closes the temporary file, then renames
+    // it over the target. False (and the temporary file deleted) on failure.
+    bool Commit();
+    // Deletes the temporary file.
+    void Discard();
+
+private:
+    bool FlushBuffer();
+
+    wxString m_target;
+    wxString m_tempName;
+    int m_fd = -1;
+    bool m_failed = false;
+    std::vector<unsigned char> m_buffer;
+};
+} // namespace dsfile

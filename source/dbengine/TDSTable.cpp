@@ -1,0 +1,827 @@
+#include "dbengine/TDSTable.h"
+
+#include "dbengine/TDSFile.h"
+#include "dbengine/TDSFormat.h"
+#include "dbengine/TDSText.h"
+
+#include <cstring>
+#include <limits>
+#include <unistd.h>
+
+using namespace dsformat;
+
+namespace
+{
+// Bytes read at once while records are read one after the other.
+constexpr size_t kReadAheadSize = 256 * 1024;
+
+// A date is stored when it lies from the epoch up to, not including, this
+// second (2038-01-19 03:14:07 UTC); the value -1 is kept for "no date".
+constexpr int64_t kLastStorableSecond = 2147483646;
+
+// The size a new field of `type` takes for the declared `length`; -1 when
+// the type or length cannot be stored.
+int32_t NewFieldSize(int type, int length)
+{
+    switch (type)
+    {
+    case dsString:
+        return length < 0 || length > kMaxRecordSize / kBytesPerChar ? -1 : length * kBytesPerChar;
+    case dsInteger:
+        return kIntegerSize;
+    case dsDouble:
+        return kDoubleSize;
+    case dsDateTime:
+        return kDateTimeSize;
+    case dsMoney:
+        return kMoneySize;
+    case dsBinary:
+        return length < 0 || length > kMaxRecordSize ? -1 : length;
+    case dsBoolean:
+        return kBooleanSize;
+    default:
+        return -1;
+    }
+}
+
+std::string StoredName(const TDSField& field)
+{
+    return std::string(field.Name, strnlen(field.Name, kNameSize));
+}
+
+void EncodeDescriptor(const TDSField& field, unsigned char* out)
+{
+    std::memset(out, 0, kDescriptorSize);
+    PutU16(out + kDescTypeOffset, uint16_t(field.Type));
+    PutU16(out + kDescReservedOffset, field.Reserved);
+    PutI32(out + kDescSizeOffset, field.Size);
+    PutI32(out + kDescOffsetOffset, field.Offset);
+    std::memcpy(out + kDescNameOffset, field.Name, kNameSize);
+}
+
+void DecodeDescriptor(const unsigned char* in, TDSField& field)
+{
+    field.Type = GetI16(in + kDescTypeOffset);
+    field.Reserved = GetU16(in + kDescReservedOffset);
+    field.Size = GetI32(in + kDescSizeOffset);
+    field.Offset = GetI32(in + kDescOffsetOffset);
+    std::memcpy(field.Name, in + kDescNameOffset, kNameSize);
+}
+} // namespace
+
+TDSTable::TDSTable() = default;
+
+TDSTable::~TDSTable()
+{
+    Close();
+}
+
+// ---------------------------------------------------------------------------
+// File and lifecycle
+
+bool TDSTable::SetFileName(const wxString& fileName)
+{
+    if (m_open)
+        return false;
+    m_fileName = fileName;
+    return true;
+}
+
+bool TDSTable::IsTableFile()
+{
+    if (m_open)
+        return true;
+    int fd = dsfile::OpenExisting(m_fileName, false);
+    if (fd < 0)
+        return false;
+    char magic[kMagicSize];
+    const bool ok = dsfile::ReadFull(fd, 0, magic, kMagicSize) && std::memcmp(magic, kMagic, kMagicSize) == 0;
+    dsfile::CloseFd(fd);
+    return ok;
+}
+
+bool TDSTable::Exists(const wxString& fileName)
+{
+    if (m_open)
+        return true;
+    SetFileName(fileName);
+    return IsTableFile();
+}
+
+bool TDSTable::Create()
+{
+    if (m_fileName.empty() || m_open)
+        return false;
+    if (!dsfile::MakeFolderOf(m_fileName))
+        return false;
+    // Whatever lies under the name is the user's: a damaged table file is
+    // moved aside, never overwritten. An empty file holds nothing to keep.
+    if (dsfile::PathExists(m_fileName))
+    {
+        int fd = dsfile::OpenExisting(m_fileName, false);
+        const int64_t length = dsfile::FileLength(fd);
+        dsfile::CloseFd(fd);
+        if (length != 0 && !dsfile::MoveAside(m_fileName, IsTableFile() ? "old" : "damaged"))
+            return false;
+    }
+    unsigned char header[kHeaderSize] = {};
+    std::memcpy(header, kMagic, kMagicSize);
+    header[kVersionOffset] = kCurrentVersion;
+    dsfile::ReplacementFile file;
+    return file.Create(m_fileName) && file.Write(header, sizeof header) && file.Commit();
+}
+
+bool TDSTable::CreateFile(const wxString& fileName)
+{
+    if (m_open)
+        return false;
+    SetFileName(fileName);
+    return Create();
+}
+
+bool TDSTable::Open()
+{
+    if (m_fileName.empty() || m_open)
+        return false;
+    // An "a" or "b" file becomes "c", and a "c" file "d": at most two
+    // upgrades, then the file must open as the current version.
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        char version = 0;
+        if (OpenOnce(version))
+            return true;
+        bool upgraded = false;
+        switch (version)
+        {
+        case 'a':
+            upgraded = UpgradeFromA();
+            break;
+        case 'b':
+            upgraded = UpgradeFromB();
+            break;
+        case 'c':
+            upgraded = UpgradeFromC();
+            break;
+        default:
+            break;
+        }
+        dsfile::CloseFd(m_fd);
+        if (!upgraded)
+            return false;
+    }
+    return false;
+}
+
+// Opens the file once. True when it is a sound version "d" file, now open.
+// For an older version the result is false with `version` set and the file
+// left open for the upgrade; for anything else false with the file closed.
+bool TDSTable::OpenOnce(char& version)
+{
+    version = 0;
+    m_fd = dsfile::OpenExisting(m_fileName, true);
+    if (m_fd < 0)
+        return false;
+    unsigned char head[kHeaderSize];
+    if (!dsfile::ReadFull(m_fd, 0, head, kMagicSize + kVersionSize) || std::memcmp(head, kMagic, kMagicSize) != 0 ||
+        head[kVersionOffset + 1] != 0)
+        return Fail();
+    const char letter = char(head[kVersionOffset]);
+    if (letter == 'a' || letter == 'b' || letter == 'c')
+    {
+        version = letter;
+        return false;
+    }
+    if (letter != kCurrentVersion || !dsfile::ReadFull(m_fd, 0, head, kHeaderSize))
+        return Fail();
+
+    // Every count and size is checked against the file before it is used.
+    const int64_t length = dsfile::FileLength(m_fd);
+    const int32_t fieldCount = GetI32(head + kFieldCountOffset);
+    const int32_t recordCount = GetI32(head + kRecordCountOffset);
+    if (fieldCount < 0 || fieldCount > kMaxFields || recordCount < 0 ||
+        int64_t(kHeaderSize) + int64_t(kDescriptorSize) * fieldCount > length)
+        return Fail();
+    std::vector<unsigned char> block(size_t(fieldCount) * kDescriptorSize);
+    if (!dsfile::ReadFull(m_fd, kHeaderSize, block.data(), block.size()))
+        return Fail();
+    std::vector<TDSField> fields(fieldCount);
+    int64_t recordSize = 0;
+    for (int32_t i = 0; i < fieldCount; ++i)
+    {
+        DecodeDescriptor(&block[size_t(i) * kDescriptorSize], fields[i]);
+        if (fields[i].Size < 0 || recordSize + fields[i].Size > kMaxRecordSize)
+            return Fail();
+        fields[i].Offset = int32_t(recordSize);
+        recordSize += fields[i].Size;
+    }
+    const int64_t dataOffset = int64_t(kHeaderSize) + int64_t(kDescriptorSize) * fieldCount;
+    if (dataOffset + recordSize * recordCount > length)
+        return Fail();
+
+    m_fieldCount = fieldCount;
+    m_recordCount = recordCount;
+    m_fields.swap(fields);
+    m_recordSize = int32_t(recordSize);
+    m_record.assign(size_t(recordSize), 0);
+    m_headerSize = int32_t(kHeaderSize);
+    m_dataOffset = int32_t(dataOffset);
+    m_cursor = 0;
+    m_movedFrom = -1;
+    m_readAheadLength = 0;
+    m_lastReadSlot = -1;
+    m_open = true;
+    if (m_recordCount > 0 && !ReadRecord(0))
+        return false;
+    return true;
+}
+
+bool TDSTable::OpenFile(const wxString& fileName)
+{
+    if (m_open)
+        return false;
+    SetFileName(fileName);
+    return Open();
+}
+
+bool TDSTable::Close()
+{
+    dsfile::CloseFd(m_fd);
+    m_open = false;
+    m_fields.clear();
+    m_fields.shrink_to_fit();
+    m_record.clear();
+    m_record.shrink_to_fit();
+    m_readAhead.clear();
+    m_readAhead.shrink_to_fit();
+    m_readAheadLength = 0;
+    m_lastReadSlot = -1;
+    m_fieldCount = 0;
+    m_recordCount = 0;
+    m_recordSize = 0;
+    m_cursor = 0;
+    m_dataOffset = 0;
+    return true;
+}
+
+bool TDSTable::RemoveFile()
+{
+    if (m_fileName.empty() || m_open)
+        return false;
+    return ::unlink(m_fileName.fn_str()) == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Low-level access to the open file
+
+bool TDSTable::Fail()
+{
+    Close();
+    return false;
+}
+
+int64_t TDSTable::RecordOffset(int slot) const
+{
+    return int64_t(m_dataOffset) + int64_t(slot) * m_recordSize;
+}
+
+bool TDSTable::ReadAt(int64_t offset, void* dest, size_t count)
+{
+    if (dsfile::ReadFull(m_fd, offset, dest, count))
+        return true;
+    return Fail();
+}
+
+bool TDSTable::WriteAt(int64_t offset, const void* source, size_t count)
+{
+    m_readAheadLength = 0;
+    if (dsfile::WriteFull(m_fd, offset, source, count))
+        return true;
+    return Fail();
+}
+
+// Reads record `slot` into the buffer; a read that does not deliver the
+// whole record fails and closes the table.
+bool TDSTable::ReadRecord(int slot)
+{
+    const int64_t offset = RecordOffset(slot);
+    const size_t size = size_t(m_recordSize);
+    const bool sequential = slot == m_lastReadSlot + 1;
+    m_lastReadSlot = slot;
+    if (size == 0)
+        return true;
+    if (offset >= m_readAheadStart && offset + int64_t(size) <= m_readAheadStart + int64_t(m_readAheadLength))
+    {
+        std::memcpy(m_record.data(), &m_readAhead[size_t(offset - m_readAheadStart)], size);
+        return true;
+    }
+    if (!sequential || size > kReadAheadSize / 2)
+        return ReadAt(offset, m_record.data(), size);
+    m_readAhead.resize(kReadAheadSize);
+    const int64_t got = dsfile::ReadSome(m_fd, offset, m_readAhead.data(), kReadAheadSize);
+    if (got < int64_t(size))
+    {
+        m_readAheadLength = 0;
+        return Fail();
+    }
+    m_readAheadStart = offset;
+    m_readAheadLength = size_t(got);
+    std::memcpy(m_record.data(), m_readAhead.data(), size);
+    return true;
+}
+
+bool TDSTable::WriteRecord(int slot)
+{
+    return WriteAt(RecordOffset(slot), m_record.data(), m_record.size());
+}
+
+bool TDSTable::WriteRecordCount(int32_t count)
+{
+    unsigned char bytes[4];
+    PutI32(bytes, count);
+    return WriteAt(kRecordCountOffset, bytes, sizeof bytes);
+}
+
+// ---------------------------------------------------------------------------
+// Schema
+
+bool TDSTable::ValidField(int16_t field) const
+{
+    return m_open && field >= 0 && field < m_fieldCount;
+}
+
+int TDSTable::GetFieldCount() const
+{
+    return m_open ? m_fieldCount : -1;
+}
+
+wxString TDSTable::GetFieldName(int16_t field) const
+{
+    if (!ValidField(field))
+        return wxString();
+    const std::string name = StoredName(m_fields[field]);
+    return wxString::FromAscii(name.c_str());
+}
+
+int TDSTable::GetFieldType(int16_t field) const
+{
+    return ValidField(field) ? m_fields[field].Type : -1;
+}
+
+int TDSTable::GetFieldWidth(int16_t field) const
+{
+    if (!ValidField(field))
+        return -1;
+    const TDSField& f = m_fields[field];
+    return f.Type == dsString ? f.Size / kBytesPerChar : f.Size;
+}
+
+int16_t TDSTable::FieldIndex(const wxString& name) const
+{
+    if (!m_open)
+        return -1;
+    for (int32_t i = 0; i < m_fieldCount; ++i)
+    {
+        if (GetFieldName(int16_t(i)) == name)
+            return int16_t(i);
+    }
+    return -1;
+}
+
+bool TDSTable::FieldExists(const wxString& name) const
+{
+    return FieldIndex(name) != -1;
+}
+
+bool TDSTable::AddField(const wxString& name, int type, int length)
+{
+    if (!m_open || m_fieldCount >= kMaxFields)
+        return false;
+    const int32_t size = NewFieldSize(type, length);
+    if (size < 0 || int64_t(m_recordSize) + size > kMaxRecordSize)
+        return false;
+    TDSField field;
+    field.Type = int16_t(type);
+    field.Size = size;
+    const std::string stored = dstext::AsciiFieldName(name);
+    std::memcpy(field.Name, stored.data(), stored.size());
+    // The name as it will be stored must be new, or two fields would share it.
+    if (FieldExists(name) || FieldExists(wxString::FromAscii(stored.c_str())))
+        return false;
+    return RewriteTable(&field, -1);
+}
+
+bool TDSTable::AddFixedField(const wxString& name, int type)
+{
+    return AddField(name, type, 64);
+}
+
+bool TDSTable::DeleteFieldAt(int16_t field)
+{
+    if (!ValidField(field))
+        return false;
+    return RewriteTable(nullptr, field);
+}
+
+bool TDSTable::DeleteField(const wxString& name)
+{
+    const int16_t field = FieldIndex(name);
+    return field >= 0 && DeleteFieldAt(field);
+}
+
+// Writes the table anew with the field `removed` (or none, -1) left out of
+// every record and the field `added` (or none) appended, zero-filled, to each;
+// the new file replaces the old in one rename and the table is opened again.
+// A failed write to the new file leaves the table open as it was.
+bool TDSTable::RewriteTable(const TDSField* added, int16_t removed)
+{
+    dsfile::ReplacementFile out;
+    if (!out.Create(m_fileName))
+        return false;
+    const int32_t newCount = m_fieldCount + (added ? 1 : 0) - (removed >= 0 ? 1 : 0);
+    unsigned char header[kHeaderSize] = {};
+    std::memcpy(header, kMagic, kMagicSize);
+    header[kVersionOffset] = kCurrentVersion;
+    PutI32(header + kFieldCountOffset, newCount);
+    PutI32(header + kRecordCountOffset, m_recordCount);
+    bool ok = out.Write(header, sizeof header);
+    unsigned char descriptor[kDescriptorSize];
+    for (int32_t i = 0; ok && i < m_fieldCount; ++i)
+    {
+        if (i == removed)
+            continue;
+        EncodeDescriptor(m_fields[i], descriptor);
+        ok = out.Write(descriptor, sizeof descriptor);
+    }
+    if (ok && added)
+    {
+        EncodeDescriptor(*added, descriptor);
+        ok = out.Write(descriptor, sizeof descriptor);
+    }
+    const size_t cutAt = removed >= 0 ? size_t(m_fields[removed].Offset) : m_record.size();
+    const size_t cutSize = removed >= 0 ? size_t(m_fields[removed].Size) : 0;
+    m_lastReadSlot = -1;
+    for (int32_t slot = 0; ok && slot < m_recordCount; ++slot)
+    {
+        if (!ReadRecord(slot))
+            return false; // the table is closed; `out` is dropped
+        ok = out.Write(m_record.data(), cutAt) &&
+             out.Write(m_record.data() + cutAt + cutSize, m_record.size() - cutAt - cutSize) &&
+             (!added || out.WriteZeros(size_t(added->Size)));
+    }
+    if (!ok)
+    {
+        out.Discard();
+        // The current record is read again: the copy loop used the buffer.
+        if (m_recordCount > 0)
+            ReadRecord(m_cursor);
+        return false;
+    }
+    Close();
+    const bool replaced = out.Commit();
+    const bool reopened = Open();
+    return replaced && reopened;
+}
+
+// ---------------------------------------------------------------------------
+// Cursor and records
+
+int TDSTable::GetRecordCount() const
+{
+    return m_open ? m_recordCount : -1;
+}
+
+int TDSTable::GetRecNo() const
+{
+    return m_open ? m_cursor : -1;
+}
+
+bool TDSTable::First()
+{
+    if (!m_open)
+        return false;
+    if (m_recordCount == 0)
+    {
+        m_cursor = 0;
+        return true;
+    }
+    if (!ReadRecord(0))
+        return false;
+    m_cursor = 0;
+    return true;
+}
+
+bool TDSTable::Next()
+{
+    if (!m_open || m_cursor + 1 >= m_recordCount)
+        return false;
+    if (!ReadRecord(m_cursor + 1))
+        return false;
+    ++m_cursor;
+    return true;
+}
+
+bool TDSTable::Go(int slot)
+{
+    if (!m_open || slot < 0 || slot >= m_recordCount)
+        return false;
+    if (!ReadRecord(slot))
+        return false;
+    m_cursor = slot;
+    return true;
+}
+
+bool TDSTable::Prior()
+{
+    if (!m_open || m_cursor <= 0)
+        return false;
+    if (!ReadRecord(m_cursor - 1))
+        return false;
+    --m_cursor;
+    return true;
+}
+
+bool TDSTable::Last()
+{
+    if (!m_open || m_recordCount == 0)
+        return false;
+    if (!ReadRecord(m_recordCount - 1))
+        return false;
+    m_cursor = m_recordCount - 1;
+    return true;
+}
+
+bool TDSTable::Locate(int16_t field, int32_t value)
+{
+    // A field of fewer than four bytes cannot hold the value; reading four
+    // bytes of it could run past the end of the record.
+    if (!ValidField(field) || m_recordCount == 0 || m_fields[field].Size < kIntegerSize)
+        return false;
+    const size_t offset = size_t(m_fields[field].Offset);
+    for (;;)
+    {
+        if (GetI32(&m_record[offset]) == value)
+            return true;
+        if (!Next())
+            return false;
+    }
+}
+
+bool TDSTable::LocateAt(int16_t field, int32_t value, int slot)
+{
+    if (!ValidField(field) || m_fields[field].Size < kIntegerSize)
+        return false;
+    if (slot >= 0 && slot < m_recordCount)
+    {
+        if (!Go(slot))
+            return false;
+        if (GetI32(&m_record[size_t(m_fields[field].Offset)]) == value)
+            return true;
+    }
+    return First() && Locate(field, value);
+}
+
+bool TDSTable::Append()
+{
+    if (!m_open || m_recordCount == std::numeric_limits<int32_t>::max())
+        return false;
+    std::fill(m_record.begin(), m_record.end(), 0);
+    if (!WriteRecord(m_recordCount) || !WriteRecordCount(m_recordCount + 1))
+        return false;
+    ++m_recordCount;
+    m_cursor = m_recordCount - 1;
+    m_lastReadSlot = m_cursor;
+    return true;
+}
+
+bool TDSTable::Post()
+{
+    if (!m_open || m_recordCount == 0)
+        return false;
+    return WriteRecord(m_cursor);
+}
+
+bool TDSTable::Delete()
+{
+    if (!m_open || m_recordCount == 0)
+        return false;
+    const int32_t last = m_recordCount - 1;
+    if (m_cursor >= last)
+    {
+        if (!WriteRecordCount(last))
+            return false;
+        m_recordCount = last;
+        m_movedFrom = -1;
+        if (m_recordCount == 0)
+        {
+            m_cursor = 0;
+            return true;
+        }
+        --m_cursor;
+        return ReadRecord(m_cursor);
+    }
+    // The last record fills the gap before the count shrinks: a crash in
+    // between leaves it twice, never lost.
+    if (!ReadRecord(last) || !WriteRecord(m_cursor) || !WriteRecordCount(last))
+        return false;
+    m_recordCount = last;
+    if (!ReadRecord(m_cursor))
+        return false;
+    m_movedFrom = last;
+    return true;
+}
+
+bool TDSTable::Zap()
+{
+    if (!m_open || !WriteRecordCount(0))
+        return false;
+    m_recordCount = 0;
+    std::fill(m_record.begin(), m_record.end(), 0);
+    m_cursor = 0;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+// The field when the table is open, the index valid, the type `type` (any
+// when -1) and the field at least `minSize` bytes; null otherwise.
+const TDSField* TDSTable::TypedField(int16_t field, int type, int32_t minSize) const
+{
+    if (!ValidField(field))
+        return nullptr;
+    const TDSField& f = m_fields[field];
+    if ((type >= 0 && f.Type != type) || f.Size < minSize)
+        return nullptr;
+    return &f;
+}
+
+wxString TDSTable::GetAsString(int16_t field) const
+{
+    if (!ValidField(field))
+        return wxString();
+    const TDSField& f = m_fields[field];
+    switch (f.Type)
+    {
+    case dsString:
+    case dsBinary:
+        return dstext::DecodeStringField(&m_record[size_t(f.Offset)], size_t(f.Size));
+    case dsInteger:
+        return TypedField(field, dsInteger, kIntegerSize) ? wxString::Format("%i", int(GetInteger(field))) : wxString();
+    case dsDouble:
+        return TypedField(field, dsDouble, kDoubleSize) ? wxString::Format("%e", GetDouble(field)) : wxString();
+    case dsDateTime:
+    {
+        const wxDateTime date = GetDateTime(field);
+        return date.IsValid() ? date.Format("%x") : wxString();
+    }
+    case dsMoney:
+        return TypedField(field, dsMoney, kMoneySize) ? wxString::Format("%.2f", double(GetMoney(field)) / 100.0)
+                                                      : wxString();
+    case dsBoolean:
+        if (!TypedField(field, dsBoolean, kBooleanSize))
+            return wxString();
+        return GetBoolean(field) ? "true" : "false";
+    default:
+        return wxString();
+    }
+}
+
+bool TDSTable::SetString(int16_t field, const wxString& value)
+{
+    const TDSField* f = TypedField(field, dsString, 0);
+    if (!f)
+        return false;
+    const wxScopedCharBuffer utf8 = value.utf8_str();
+    const size_t size = size_t(f->Size);
+    const size_t length = dstext::Utf8CutLength(utf8.data(), utf8.length(), size);
+    unsigned char* dest = &m_record[size_t(f->Offset)];
+    std::memset(dest, 0, size);
+    std::memcpy(dest, utf8.data(), length);
+    return true;
+}
+
+int32_t TDSTable::GetInteger(int16_t field) const
+{
+    const TDSField* f = TypedField(field, dsInteger, kIntegerSize);
+    return f ? GetI32(&m_record[size_t(f->Offset)]) : 0;
+}
+
+bool TDSTable::SetInteger(int16_t field, int32_t value)
+{
+    const TDSField* f = TypedField(field, dsInteger, kIntegerSize);
+    if (!f)
+        return false;
+    PutI32(&m_record[size_t(f->Offset)], value);
+    return true;
+}
+
+double TDSTable::GetDouble(int16_t field) const
+{
+    const TDSField* f = TypedField(field, dsDouble, kDoubleSize);
+    if (!f)
+        return 0.0;
+    const uint64_t bits = GetU64(&m_record[size_t(f->Offset)]);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+bool TDSTable::SetDouble(int16_t field, double value)
+{
+    const TDSField* f = TypedField(field, dsDouble, kDoubleSize);
+    if (!f)
+        return false;
+    uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutU64(&m_record[size_t(f->Offset)], bits);
+    return true;
+}
+
+wxDateTime TDSTable::GetDateTime(int16_t field) const
+{
+    const TDSField* f = TypedField(field, dsDateTime, kDateTimeSize);
+    if (!f)
+        return wxDateTime();
+    // Only the low 32 bits count; -1 is no date.
+    const int32_t seconds = GetI32(&m_record[size_t(f->Offset)]);
+    if (seconds == -1)
+        return wxDateTime();
+    return wxDateTime(wxLongLong(seconds) * 1000);
+}
+
+bool TDSTable::SetDateTime(int16_t field, const wxDateTime& value)
+{
+    const TDSField* f = TypedField(field, dsDateTime, kDateTimeSize);
+    if (!f)
+        return false;
+    int64_t seconds = -1;
+    if (value.IsValid())
+    {
+        const wxLongLong ms = value.GetValue();
+        if (ms >= 0)
+        {
+            const int64_t whole = ms.GetValue() / 1000;
+            if (whole <= kLastStorableSecond)
+                seconds = whole;
+        }
+    }
+    PutI64(&m_record[size_t(f->Offset)], seconds);
+    return true;
+}
+
+int64_t TDSTable::GetMoney(int16_t field) const
+{
+    const TDSField* f = TypedField(field, dsMoney, kMoneySize);
+    return f ? GetI64(&m_record[size_t(f->Offset)]) : 0;
+}
+
+bool TDSTable::SetMoney(int16_t field, int64_t value)
+{
+    const TDSField* f = TypedField(field, dsMoney, kMoneySize);
+    if (!f)
+        return false;
+    PutI64(&m_record[size_t(f->Offset)], value);
+    return true;
+}
+
+bool TDSTable::GetBinary(int16_t field, void* dest, size_t destSize) const
+{
+    const TDSField* f = TypedField(field, -1, 0);
+    if (!f || (!dest && destSize > 0))
+        return false;
+    const size_t size = size_t(f->Size);
+    const size_t count = size < destSize ? size : destSize;
+    if (count > 0)
+        std::memcpy(dest, &m_record[size_t(f->Offset)], count);
+    if (destSize > count)
+        std::memset(static_cast<unsigned char*>(dest) + count, 0, destSize - count);
+    return true;
+}
+
+bool TDSTable::SetBinary(int16_t field, const void* source, size_t length)
+{
+    const TDSField* f = TypedField(field, -1, 0);
+    if (!f || (!source && length > 0))
+        return false;
+    const size_t size = size_t(f->Size);
+    unsigned char* dest = &m_record[size_t(f->Offset)];
+    std::memset(dest, 0, size);
+    if (length > 0)
+        std::memcpy(dest, source, length < size ? length : size);
+    return true;
+}
+
+bool TDSTable::GetBoolean(int16_t field) const
+{
+    const TDSField* f = TypedField(field, dsBoolean, kBooleanSize);
+    return f && m_record[size_t(f->Offset)] != 0;
+}
+
+bool TDSTable::SetBoolean(int16_t field, bool value)
+{
+    const TDSField* f = TypedField(field, dsBoolean, kBooleanSize);
+    if (!f)
+        return false;
+    m_record[size_t(f->Offset)] = value ? 1 : 0;
+    return true;
+}

@@ -1,0 +1,220 @@
+// TDSTable: reads and writes one table file.
+//
+// While a table is open the engine holds the file's field descriptors and one
+// record, the current record, in a buffer of its own. The value accessors read
+// and change fields of that buffer; the cursor operations read another record
+// into it; Post writes it back; Append, Delete and Zap change the record count
+// in the file at once. Adding or deleting a field rewrites the whole file into
+// a temporary file that then replaces the table file with one rename, so that
+// a crash leaves either the old or the new file. Opening a file of an older
+// version upgrades it first.
+//
+// Every operation reports only through its result: the engine logs nothing and
+// shows nothing. A failed seek, read or write on an open table closes it.
+//
+// Finding a record quickly: Locate is a linear scan from the current record.
+// A table class that keeps the slot (GetRecNo) of each record when it loads
+// the table can go straight to it with LocateAt, which checks the slot first
+// and falls back to the scan. Delete fills the gap with the last record; after
+// it, GetMovedFrom names the slot that record came from (its new slot is
+// GetRecNo), so the caller can update its slot map.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Field type codes of a table file.
+enum TDSFieldType
+{
+    dsString = 0,   // UTF-8, four bytes per declared character, NUL-padded
+    dsInteger = 1,  // signed 32-bit
+    dsDouble = 2,   // IEEE binary64
+    dsDateTime = 3, // seconds since 1970-01-01 UTC as signed 32-bit, sign-extended to 64; -1 = none
+    dsMoney = 4,    // signed 64-bit hundredths
+    dsBinary = 5,   // the declared number of raw bytes
+    dsBoolean = 6   // one byte, 0 = false
+};
+
+// One field descriptor as held in memory.
+struct TDSField
+{
+    int16_t Type = 0;      // TDSFieldType code (other codes are kept, not interpreted)
+    uint16_t Reserved = 0; // carried over unchanged when the file is rewritten
+    int32_t Size = 0;      // bytes of the field in every record
+    int32_t Offset = 0;    // offset in the record: the running sum of the sizes before it
+    char Name[24] = {};    // ASCII, NUL-padded; 24 characters leave no NUL
+};
+
+class TDSTable
+{
+public:
+    TDSTable();
+    virtual ~TDSTable();
+    TDSTable(const TDSTable&) = delete;
+    TDSTable& operator=(const TDSTable&) = delete;
+
+    // --- File and lifecycle ---
+
+    // Sets the path of the table file; false while the table is open.
+    bool SetFileName(const wxString& fileName);
+    const wxString& GetFileName() const { return m_fileName; }
+    // True when open; otherwise true when the named file can be read and
+    // begins with the magic.
+    bool IsTableFile();
+    // True when open; otherwise SetFileName, then IsTableFile.
+    bool Exists(const wxString& fileName);
+    // Writes a new, empty table file (creating missing folders); the table
+    // stays closed. An existing file of that name is never destroyed: it is
+    // moved aside as "<name>.damaged-<date-time>" first.
+    bool Create();
+    // False while open; otherwise SetFileName, then Create.
+    bool CreateFile(const wxString& fileName);
+    // Opens the file for reading and writing, upgrading an older version
+    // first, and reads the header, the descriptors and record 0. False for a
+    // missing file, a file that is not a table file, or one whose header or
+    // sizes do not fit the file; such a file is left as it was.
+    bool Open();
+    // SetFileName, then Open.
+    bool OpenFile(const wxString& fileName);
+    // Releases the descriptors and the buffer and closes the file; always true.
+    bool Close();
+    // Deletes the named file; false when no name is set or the table is open.
+    bool RemoveFile();
+    bool IsOpen() const { return m_open; }
+
+    // --- Schema ---
+
+    // The number of fields; -1 when closed.
+    int GetFieldCount() const;
+    // The field's name; empty when closed or the index is invalid.
+    wxString GetFieldName(int16_t field) const;
+    // The type code; -1 when closed or the index is invalid.
+    int GetFieldType(int16_t field) const;
+    // Declared characters of a string field, bytes of any other; -1 on refusal.
+    int GetFieldWidth(int16_t field) const;
+    // Index of the field with exactly this name (case-sensitive); -1 when none.
+    int16_t FieldIndex(const wxString& name) const;
+    bool FieldExists(const wxString& name) const;
+    // Adds a field at the end of every record, zero-filled in each record.
+    // A string field gets 4 bytes per declared character, a binary field the
+    // declared bytes, the other types their fixed size. Non-ASCII characters
+    // of the name are stored as "_" and the name is cut to 24 bytes. False
+    // for an existing name or an unknown type. Ends with record 0 current.
+    bool AddField(const wxString& name, int type, int length);
+    // AddField with the declared length 64, for the fixed-size types.
+    bool AddFixedField(const wxString& name, int type);
+    // Removes the field from every record. Ends with record 0 current.
+    bool DeleteFieldAt(int16_t field);
+    // DeleteFieldAt of FieldIndex of the name; false when there is none.
+    bool DeleteField(const wxString& name);
+
+    // --- Cursor and records ---
+
+    // The number of records; -1 when closed.
+    int GetRecordCount() const;
+    // The slot (index from 0) of the current record; -1 when closed.
+    int GetRecNo() const;
+    // Record 0 current; true without reading on an empty table.
+    bool First();
+    // The record after the current one; false at the last.
+    bool Next();
+    // Record `slot` current; false when out of range.
+    bool Go(int slot);
+    // The record before the current one; false at record 0.
+    bool Prior();
+    // The last record current; false on an empty table.
+    bool Last();
+    // From the current record on, the first record whose field's first four
+    // bytes, read as a signed 32-bit number, equal `value`. On no match the
+    // last record stays current and the result is false.
+    bool Locate(int16_t field, int32_t value);
+    // The fast form of First + Locate: when `slot` is a valid slot whose
+    // record holds `value` in the field, that record becomes current at the
+    // cost of one read; otherwise the whole table is scanned from record 0.
+    bool LocateAt(int16_t field, int32_t value, int slot);
+    // Appends a zeroed record and makes it current (its slot is the last).
+    bool Append();
+    // Writes the buffer over the current record.
+    bool Post();
+    // Deletes the current record. When it was not the last, the last record
+    // is moved into its slot and becomes current (see GetMovedFrom); when it
+    // was the last, the record before it becomes current.
+    bool Delete();
+    // The slot whose record the last successful Delete moved into the current
+    // slot; -1 when that Delete moved nothing (it removed the last record).
+    int GetMovedFrom() const { return m_movedFrom; }
+    // Deletes every record; the table stays open and the file keeps its length.
+    bool Zap();
+
+    // --- Values of the current record ---
+    // Each checks that the table is open, the index valid and (but for the
+    // binary accessors) the field's type the accessor's own. A getter that
+    // refuses gives its failure value; a setter that refuses changes nothing.
+    // Values change the buffer only; the file changes with the next Post.
+
+    wxString GetAsString(int16_t field) const;
+    bool SetString(int16_t field, const wxString& value);
+    int32_t GetInteger(int16_t field) const;
+    bool SetInteger(int16_t field, int32_t value);
+    double GetDouble(int16_t field) const;
+    bool SetDouble(int16_t field, double value);
+    // The invalid date for no date.
+    wxDateTime GetDateTime(int16_t field) const;
+    // Stores whole seconds from 1970-01-01 00:00:00 UTC for a date before
+    // 2038-01-19 03:14:07 UTC; no date for the invalid date or any other date.
+    bool SetDateTime(int16_t field, const wxDateTime& value);
+    int64_t GetMoney(int16_t field) const;
+    bool SetMoney(int16_t field, int64_t value);
+    // Copies the field's bytes (of any type) to `dest`: at most `destSize`
+    // bytes, and zero bytes after the field when the destination is larger.
+    bool GetBinary(int16_t field, void* dest, size_t destSize) const;
+    // Fills the field (of any type) with zeros, then copies the first
+    // min(length, size) bytes of `source`.
+    bool SetBinary(int16_t field, const void* source, size_t length);
+    bool GetBoolean(int16_t field) const;
+    bool SetBoolean(int16_t field, bool value);
+
+private:
+    // Older versions, handed over by Open with the file open; each rewrites
+    // the file in the next version and leaves it closed.
+    bool UpgradeFromA();
+    bool UpgradeFromB();
+    bool UpgradeFromC();
+    bool UpgradeFromAB(bool versionA);
+
+    bool OpenOnce(char& version);
+    bool ReadRecord(int slot);
+    bool WriteRecord(int slot);
+    bool WriteRecordCount(int32_t count);
+    bool ReadAt(int64_t offset, void* dest, size_t count);
+    bool WriteAt(int64_t offset, const void* source, size_t count);
+    bool Fail();
+    bool ValidField(int16_t field) const;
+    const TDSField* TypedField(int16_t field, int type, int32_t minSize) const;
+    int64_t RecordOffset(int slot) const;
+    bool RewriteTable(const TDSField* added, int16_t removed);
+
+    bool m_open = false;            // from a successful Open until Close or a failure
+    wxString m_fileName;            // full path of the table file
+    int m_fd = -1;                  // the open file, for reading and writing
+    int32_t m_fieldCount = 0;       // n, as read from the file
+    int32_t m_recordCount = 0;      // m, kept equal to the count in the file
+    int32_t m_cursor = 0;           // slot of the current record
+    int32_t m_headerSize = 0;       // 18
+    int32_t m_dataOffset = 0;       // 18 + 36 * n, where record 0 begins
+    std::vector<TDSField> m_fields; // descriptors with computed offsets
+    std::vector<unsigned char> m_record; // the current record
+    int32_t m_recordSize = 0;       // R, the sum of the field sizes
+    int m_movedFrom = -1;           // see GetMovedFrom
+
+    // Read-ahead for sequential reading: a window of the file's bytes,
+    // filled when records are read one after the other and dropped on writes.
+    std::vector<unsigned char> m_readAhead;
+    int64_t m_readAheadStart = 0;   // file offset of m_readAhead[0]
+    size_t m_readAheadLength = 0;   // valid bytes in m_readAhead
+    int m_lastReadSlot = -1;        // slot read last, to recognise sequential reading
+};

@@ -1,0 +1,288 @@
+// Rewriting table files of the older versions: "a" and "b" become "c", and
+// "c" becomes the current "d". Each step writes the whole table into a
+// replacement file, which takes the table file's place in one rename; on any
+// failure the old file stays exactly as it was.
+
+#include "dbengine/TDSTable.h"
+
+#include "dbengine/TDSFile.h"
+#include "dbengine/TDSFormat.h"
+#include "dbengine/TDSText.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace dsformat;
+
+namespace
+{
+// Day 25569 of the old day numbers is 1970-01-01.
+constexpr long double kEpochDay = 25569.0L;
+constexpr long double kSecondsPerDay = 86400.0L;
+
+// Reads an old file's records one after the other, in large blocks.
+class RecordReader
+{
+public:
+    RecordReader(int fd, int64_t start) : m_fd(fd), m_position(start) {}
+
+    // Reads the next `size` bytes; false when the file ends first or fails.
+    bool Next(unsigned char* dest, size_t size)
+    {
+        while (size > 0)
+        {
+            if (m_used == m_length)
+            {
+                m_block.resize(kBlock);
+                const int64_t got = dsfile::ReadSome(m_fd, m_position, m_block.data(), kBlock);
+                if (got <= 0)
+                    return false;
+                m_position += got;
+                m_length = size_t(got);
+                m_used = 0;
+            }
+            const size_t part = std::min(size, m_length - m_used);
+            std::memcpy(dest, &m_block[m_used], part);
+            m_used += part;
+            dest += part;
+            size -= part;
+        }
+        return true;
+    }
+
+private:
+    static constexpr size_t kBlock = 256 * 1024;
+    int m_fd;
+    int64_t m_position;
+    std::vector<unsigned char> m_block;
+    size_t m_length = 0;
+    size_t m_used = 0;
+};
+
+double GetDoubleAt(const unsigned char* p)
+{
+    const uint64_t bits = GetU64(p);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// An old date (days since 1899-12-30, the time of day as the fraction) as
+// seconds since 1970-01-01 UTC. The product is taken in 80-bit precision,
+// with no rounding to a double in between, and truncated toward zero; a
+// value outside the 32-bit range becomes the lowest 32-bit value.
+int32_t DaysToSeconds(double days)
+{
+    const long double seconds = std::trunc((static_cast<long double>(days) - kEpochDay) * kSecondsPerDay);
+    if (!(seconds >= std::numeric_limits<int32_t>::min() && seconds <= std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::min();
+    return int32_t(seconds);
+}
+
+// A double of currency units as hundredths: thousandths taken exactly (an
+// 80-bit product of a double and 1000 needs no rounding) and truncated, then
+// rounded to hundredths with a half going away from zero. A value beyond the
+// range of the result (or not a number) is held at the nearest end of it.
+int64_t UnitsToHundredths(double units)
+{
+    constexpr int64_t kLimit = std::numeric_limits<int64_t>::max() - 5;
+    const long double product = std::trunc(static_cast<long double>(units) * 1000.0L);
+    int64_t t;
+    if (std::isnan(product))
+        t = 0;
+    else if (product >= static_cast<long double>(kLimit))
+        t = kLimit;
+    else if (product <= -static_cast<long double>(kLimit))
+        t = -kLimit;
+    else
+        t = int64_t(product);
+    return t >= 0 ? (t + 5) / 10 : -((-t + 5) / 10);
+}
+
+void PutHeader(unsigned char* header, char version, int32_t fieldCount, int32_t recordCount)
+{
+    std::memset(header, 0, kHeaderSize);
+    std::memcpy(header, kMagic, kMagicSize);
+    header[kVersionOffset] = version;
+    PutI32(header + kFieldCountOffset, fieldCount);
+    PutI32(header + kRecordCountOffset, recordCount);
+}
+
+// One field of an old file and of its rewritten form.
+struct FieldMap
+{
+    int16_t type;
+    uint16_t reserved;
+    int32_t oldSize, oldOffset;
+    int32_t newSize, newOffset;
+    std::string name;
+};
+} // namespace
+
+bool TDSTable::UpgradeFromA()
+{
+    return UpgradeFromAB(true);
+}
+
+bool TDSTable::UpgradeFromB()
+{
+    return UpgradeFromAB(false);
+}
+
+// Versions "a" and "b" to "c": names and strings from code page 1251, string
+// widths four times as large, dates from day numbers to seconds.
+bool TDSTable::UpgradeFromAB(bool versionA)
+{
+    const int64_t length = dsfile::FileLength(m_fd);
+    const size_t countsAt = versionA ? kAFieldCountOffset : kFieldCountOffset;
+    const size_t descriptorsAt = versionA ? kAHeaderSize : kHeaderSize;
+    const size_t descriptorSize = versionA ? kADescriptorSize : kDescriptorSize;
+    unsigned char counts[8];
+    if (!dsfile::ReadFull(m_fd, countsAt, counts, sizeof counts))
+        return false;
+    const int32_t fieldCount = GetI32(counts);
+    const int32_t recordCount = GetI32(counts + 4);
+    if (fieldCount < 0 || fieldCount > kMaxFields || recordCount < 0 ||
+        int64_t(descriptorsAt) + int64_t(descriptorSize) * fieldCount > length)
+        return false;
+    std::vector<unsigned char> block(size_t(fieldCount) * descriptorSize);
+    if (!dsfile::ReadFull(m_fd, descriptorsAt, block.data(), block.size()))
+        return false;
+
+    std::vector<FieldMap> fields(fieldCount);
+    int64_t oldSize = 0, newSize = 0;
+    for (int32_t i = 0; i < fieldCount; ++i)
+    {
+        const unsigned char* d = &block[size_t(i) * descriptorSize];
+        FieldMap& f = fields[i];
+        f.type = GetI16(d + kDescTypeOffset);
+        f.reserved = GetU16(d + kDescReservedOffset);
+        f.oldSize = versionA ? GetI16(d + kADescSizeOffset) : GetI32(d + kDescSizeOffset);
+        const unsigned char* name = d + (versionA ? kADescNameOffset : kDescNameOffset);
+        f.name = dstext::Cp1251FieldName(name, strnlen(reinterpret_cast<const char*>(name), kNameSize));
+        if (f.oldSize < 0 || f.oldSize > kMaxRecordSize || (f.type == dsDateTime && f.oldSize != kDateTimeSize))
+            return false;
+        f.newSize = f.type == dsString ? f.oldSize * kBytesPerChar : f.oldSize;
+        f.oldOffset = int32_t(oldSize);
+        f.newOffset = int32_t(newSize);
+        oldSize += f.oldSize;
+        newSize += f.newSize;
+        if (newSize > kMaxRecordSize)
+            return false;
+    }
+    const int64_t dataAt = int64_t(descriptorsAt) + int64_t(descriptorSize) * fieldCount;
+    if (dataAt + oldSize * recordCount > length)
+        return false;
+
+    dsfile::ReplacementFile out;
+    if (!out.Create(m_fileName))
+        return false;
+    unsigned char header[kHeaderSize];
+    PutHeader(header, 'c', fieldCount, recordCount);
+    bool ok = out.Write(header, sizeof header);
+    for (const FieldMap& f : fields)
+    {
+        unsigned char d[kDescriptorSize] = {};
+        PutU16(d + kDescTypeOffset, uint16_t(f.type));
+        PutU16(d + kDescReservedOffset, f.reserved);
+        PutI32(d + kDescSizeOffset, f.newSize);
+        PutI32(d + kDescOffsetOffset, f.newOffset);
+        std::memcpy(d + kDescNameOffset, f.name.data(), f.name.size());
+        ok = ok && out.Write(d, sizeof d);
+    }
+    RecordReader reader(m_fd, dataAt);
+    std::vector<unsigned char> oldRecord(static_cast<size_t>(oldSize)), newRecord(static_cast<size_t>(newSize));
+    for (int32_t r = 0; ok && r < recordCount; ++r)
+    {
+        if (!reader.Next(oldRecord.data(), oldRecord.size()))
+            return false;
+        std::fill(newRecord.begin(), newRecord.end(), 0);
+        for (const FieldMap& f : fields)
+        {
+            const unsigned char* from = &oldRecord[size_t(f.oldOffset)];
+            unsigned char* to = &newRecord[size_t(f.newOffset)];
+            if (f.type == dsString)
+            {
+                const size_t textLength = strnlen(reinterpret_cast<const char*>(from), size_t(f.oldSize));
+                const std::string text = dstext::Cp1251ToUtf8(from, textLength);
+                // At most 3 bytes per character: it always fits.
+                std::memcpy(to, text.data(), std::min(text.size(), size_t(f.newSize)));
+            }
+            else if (f.type == dsDateTime)
+                PutI64(to, DaysToSeconds(GetDoubleAt(from)));
+            else
+                std::memcpy(to, from, size_t(f.oldSize));
+        }
+        ok = out.Write(newRecord.data(), newRecord.size());
+    }
+    if (!ok)
+        return false;
+    dsfile::CloseFd(m_fd);
+    return out.Commit();
+}
+
+// Version "c" to "d": money from a double of units to hundredths. The
+// offsets stored in a "c" descriptor are the real ones and are used here.
+bool TDSTable::UpgradeFromC()
+{
+    const int64_t length = dsfile::FileLength(m_fd);
+    unsigned char header[kHeaderSize];
+    if (!dsfile::ReadFull(m_fd, 0, header, kHeaderSize))
+        return false;
+    const int32_t fieldCount = GetI32(header + kFieldCountOffset);
+    const int32_t recordCount = GetI32(header + kRecordCountOffset);
+    if (fieldCount < 0 || fieldCount > kMaxFields || recordCount < 0 ||
+        int64_t(kHeaderSize) + int64_t(kDescriptorSize) * fieldCount > length)
+        return false;
+    std::vector<unsigned char> block(size_t(fieldCount) * kDescriptorSize);
+    if (!dsfile::ReadFull(m_fd, kHeaderSize, block.data(), block.size()))
+        return false;
+    int64_t recordSize = 0;
+    std::vector<int32_t> moneyOffsets;
+    for (int32_t i = 0; i < fieldCount; ++i)
+    {
+        const unsigned char* d = &block[size_t(i) * kDescriptorSize];
+        const int32_t size = GetI32(d + kDescSizeOffset);
+        if (size < 0 || size > kMaxRecordSize)
+            return false;
+        recordSize += size;
+        if (GetI16(d + kDescTypeOffset) == dsMoney)
+        {
+            if (size != kMoneySize)
+                return false;
+            moneyOffsets.push_back(GetI32(d + kDescOffsetOffset));
+        }
+    }
+    if (recordSize > kMaxRecordSize)
+        return false;
+    // The stored offsets are used, so each must lie inside the record.
+    for (int32_t offset : moneyOffsets)
+    {
+        if (offset < 0 || int64_t(offset) + kMoneySize > recordSize)
+            return false;
+    }
+    const int64_t dataAt = int64_t(kHeaderSize) + int64_t(kDescriptorSize) * fieldCount;
+    if (dataAt + recordSize * recordCount > length)
+        return false;
+
+    dsfile::ReplacementFile out;
+    if (!out.Create(m_fileName))
+        return false;
+    PutHeader(header, kCurrentVersion, fieldCount, recordCount);
+    bool ok = out.Write(header, sizeof header) && out.Write(block.data(), block.size());
+    RecordReader reader(m_fd, dataAt);
+    std::vector<unsigned char> record(static_cast<size_t>(recordSize));
+    for (int32_t r = 0; ok && r < recordCount; ++r)
+    {
+        if (!reader.Next(record.data(), record.size()))
+            return false;
+        for (int32_t offset : moneyOffsets)
+            PutI64(&record[size_t(offset)], UnitsToHundredths(GetDoubleAt(&record[size_t(offset)])));
+        ok = out.Write(record.data(), record.size());
+    }
+    if (!ok)
+        return false;
+    dsfile::CloseFd(m_fd);
+    return out.Commit();
+}

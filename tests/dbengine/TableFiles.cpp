@@ -1,0 +1,107 @@
+#include "TableFiles.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <algorithm>
+#include <iterator>
+#include <stdexcept>
+
+namespace tabletest
+{
+TempFolder::TempFolder()
+{
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/dbengine-test-XXXXXX";
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data()))
+        throw std::runtime_error("cannot create a temporary folder");
+    m_path = buffer.data();
+}
+
+TempFolder::~TempFolder()
+{
+    std::string command = "rm -rf '" + m_path + "'";
+    if (std::system(command.c_str()) != 0)
+    {
+        // Nothing to do: a leftover temporary folder harms no test.
+    }
+}
+
+std::vector<std::string> TempFolder::Entries() const
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(m_path.c_str()))
+    {
+        while (dirent* entry = readdir(dir))
+        {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void Put16(Bytes& b, int v)
+{
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+
+void Put32(Bytes& b, int32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+}
+
+void Put64(Bytes& b, int64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        b.push_back(uint8_t(uint64_t(v) >> (8 * i)));
+}
+
+void PutDouble(Bytes& b, double v)
+{
+    int64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    Put64(b, bits);
+}
+
+void PutText(Bytes& b, const std::string& text, size_t size)
+{
+    for (size_t i = 0; i < size; ++i)
+        b.push_back(i < text.size() ? uint8_t(text[i]) : 0);
+}
+
+int32_t Get32(const Bytes& b, size_t at)
+{
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(b.at(at + i)) << (8 * i);
+    return int32_t(v);
+}
+
+int64_t Get64(const Bytes& b, size_t at)
+{
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i)
+        v |= uint64_t(b.at(at + i)) << (8 * i);
+    return int64_t(v);
+}
+} // namespace tabletest
