@@ -1,0 +1,80 @@
+// The update request: asks the update server which build of the program is
+// the newest one. It is the program's only network access.
+//
+//   GetLatestVersion   the whole request, as the update dialog makes it
+//   IsNewerBuild       whether a version the server reported is newer
+//   the pieces below   client id, query, reply test (tested on their own)
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+// Where the request goes. The build sets the default host (the cache
+// variable VARNICOTT_UPDATE_HOST); tests point it at a server of their own.
+struct UpdateServer
+{
+    wxString host;              // host name or address, without scheme
+    unsigned short port = 80;   // plain HTTP
+};
+
+// Seconds that each step of the request (connect, send, each read) may wait.
+constexpr int kUpdateTimeoutSeconds = 10;
+// The longest reply taken as an answer; a version line is a few bytes.
+constexpr size_t kUpdateReplyLimit = 4096;
+// The product identifier sent with every request.
+constexpr const char* kUpdateProduct = "varnicott";
+
+UpdateServer GetUpdateServer();
+void SetUpdateServer(const UpdateServer& server);
+
+// "http://host" (with ":port" when it is not 80): the program's web site,
+// which is the update server's host.
+wxString GetUpdateSiteUrl();
+
+// The client id made at the given local time: "%y%m%d%H%M%S", twelve digits.
+wxString MakeClientId(const wxDateTime& when);
+
+// True for exactly twelve decimal digits, the only form a client id has.
+bool IsClientId(const wxString& text);
+
+// The value with every byte of its UTF-8 form outside A-Z a-z 0-9 - . _ ~
+// written as %XX, fit for a query value.
+wxString PercentEncode(const wxString& value);
+
+// Path and query of the request: "/update/check.php?prod=...&uid=...&os=...
+// &ver=...&lang=..." with every value percent-encoded; lang is the first two
+// characters of the locale name (nothing for an empty name).
+wxString BuildUpdateQuery(const wxString& clientId, const wxString& osName,
+                          const wxString& version, const wxString& localeName);
+
+// The version in a server reply: when the part before the first ":" ends in
+// "version" (letter case counts), everything after that colon, unchanged;
+// otherwise the empty text.
+wxString JudgeUpdateReply(const wxString& reply);
+
+// The newer-build test: the number after the last "." of the version (read
+// like strtol, 0 when there is none or it does not fit 32 bits) is greater
+// than the build number.
+bool IsNewerBuild(const wxString& version, int buildNumber);
+
+// A reported version made fit to show: trimmed, its first line only, at most
+// 32 characters.
+wxString VersionForDisplay(const wxString& version);
+
+// Sends a GET of the path and query to the update server and judges the
+// reply (JudgeUpdateReply); the empty text on any failure.
+wxString QueryUpdateServer(const wxString& pathAndQuery);
+
+// Asks the update server for the newest version, with the current locale's
+// name ("ru_RU"; may be empty). Makes the client id when the configuration
+// holds none (or holds something that is not one) and keeps it in the options
+// in memory. The result is the version as the server reports it, or the
+// empty text when anything fails: no connection, an error status, a reply
+// that is empty, too long or not a version line. Waits at most
+// kUpdateTimeoutSeconds per step; GUI events are dispatched meanwhile when an
+// event loop runs.
+wxString GetLatestVersion(const wxString& language);
+
+// Makes a request that is waiting give up at once (from an event handler
+// that runs while GetLatestVersion waits). Nothing happens when none runs.
+void AbortUpdateRequest();
