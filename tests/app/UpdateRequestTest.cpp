@@ -1,4 +1,5 @@
-// The update request against a stand-in server on the loopback interface.
+// The update request: its pieces, and the whole request against a stand-in
+// server on the loopback interface.
 #include "LocalUpdateServer.h"
 #include "app/UpdateRequest.h"
 
@@ -22,13 +23,141 @@ private:
 
 const auto* const gToolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
 
-TEST(UpdateRequestTest, Probe)
+wxString Utf8(const char* text)
+{
+    return wxString::FromUTF8(text);
+}
+
+TEST(UpdateRequestTest, ClientIdIsTheLocalTimeInTwelveDigits)
+{
+    wxDateTime when(7, wxDateTime::Mar, 2026, 9, 5, 4);
+    EXPECT_EQ("260307090504", MakeClientId(when));
+    EXPECT_TRUE(IsClientId("260307090504"));
+
+    for (const char* garbled : {"", "26030709050", "2603070905041", "26030709050x",
+                                "2603 7090504", "26030709050\n", "../../etc/pw"})
+        EXPECT_FALSE(IsClientId(Utf8(garbled))) << garbled;
+    EXPECT_FALSE(IsClientId(Utf8("２６０３０７０９０５０４"))); // full-width digits
+}
+
+TEST(UpdateRequestTest, QueryValuesAreEncoded)
+{
+    EXPECT_EQ("/update/check.php?prod=varnicott&uid=260307090504&os=Linux&ver=3.1.6&lang=ru",
+              BuildUpdateQuery("260307090504", "Linux", "3.1.6", "ru_RU"));
+    // No locale: the key stays, last and empty.
+    EXPECT_EQ("/update/check.php?prod=varnicott&uid=260307090504&os=Linux&ver=3.1.6&lang=",
+              BuildUpdateQuery("260307090504", "Linux", "3.1.6", ""));
+    EXPECT_EQ("/update/check.php?prod=varnicott&uid=1&os=Linux&ver=3.1.6&lang=d",
+              BuildUpdateQuery("1", "Linux", "3.1.6", "d"));
+    // A value cannot add keys, end the request line or carry raw bytes.
+    EXPECT_EQ("a%26b%3Dc%20d%0D%0A%3F%23%25", PercentEncode("a&b=c d\r\n?#%"));
+    EXPECT_EQ("%D1%80%D1%83", PercentEncode(Utf8("ру")));
+    EXPECT_EQ("AZaz09-._~", PercentEncode("AZaz09-._~"));
+}
+
+TEST(UpdateRequestTest, ReplyIsJudgedByThePartBeforeTheFirstColon)
+{
+    struct Case
+    {
+        const char* reply;
+        const char* result;
+    } cases[] = {
+        {"version:3.1.221", "3.1.221"},
+        {"latest_version:3.1.221\r\n", "3.1.221\r\n"},
+        {"version: 3.1.221 ", " 3.1.221 "},
+        {"Version:3.1.221", ""},
+        {"VERSION:3.1.300", ""},
+        {"status: version", ""},
+        {"version", ""},
+        {"versio:3.1.221", ""},
+        {"", ""},
+        {"version:", ""},
+        {"version:a:b", "a:b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8(c.result), JudgeUpdateReply(Utf8(c.reply))) << c.reply;
+}
+
+TEST(UpdateRequestTest, NewerBuildReadsTheNumberAfterTheLastPoint)
+{
+    struct Case
+    {
+        const char* version;
+        bool newer;
+    } cases[] = {
+        {"3.1.221", true},      {"3.1.220", false},     {"3.1.221\r\n", true},
+        {"3.2", false},         {"221", true},          {"3.1.beta", false},
+        {"3.1. 221", true},     {"3.1.+221", true},     {"3.1.-300", false},
+        {"3.1.221rc", true},    {"3.1.", false},        {"3.1.99999999999", false},
+        {"3.1.2147483647", true}, {"3.1.2147483648", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.newer, IsNewerBuild(Utf8(c.version), 220)) << c.version;
+}
+
+TEST(UpdateRequestTest, VersionForDisplayIsOneShortLine)
+{
+    EXPECT_EQ("3.1.221", VersionForDisplay(" 3.1.221\r\n"));
+    EXPECT_EQ("3.1.221", VersionForDisplay("3.1.221\nclick here"));
+    EXPECT_EQ(32u, VersionForDisplay(wxString('9', 500)).length());
+}
+
+// --- against the stand-in server ---
+
+TEST(UpdateRequestTest, RepliesGiveTheirResults)
 {
     LocalUpdateServer server;
     ASSERT_TRUE(server.Running());
-    wxString got = QueryUpdateServer(BuildUpdateQuery("261217053000", "Linux", "3.1.6", "ru_RU"));
-    EXPECT_EQ("3.1.221", got);
-    printf("%s\n", server.Requests().c_str());
+    const wxString query = BuildUpdateQuery("260307090504", "Linux", "3.1.6", "ru_RU");
+
+    struct Case
+    {
+        const char* what;
+        int status;
+        std::string body;
+        const char* result;
+    } cases[] = {
+        {"newer", 200, "version:3.1.221", "3.1.221"},
+        {"current", 200, "version:3.1.220", "3.1.220"},
+        {"line end kept", 200, "version:3.1.221\n", "3.1.221\n"},
+        {"letter case", 200, "Version:3.1.221", ""},
+        {"empty", 200, "", ""},
+        {"garbage", 200, std::string("\xff\xfe\x00version:3.1.221", 18), ""},
+        {"html page", 200, "<html><body>Not here</body></html>", ""},
+        {"error status", 404, "version:3.1.221", ""},
+        {"server error", 500, "version:3.1.221", ""},
+        {"oversized", 200, "version:3.1.221" + std::string(kUpdateReplyLimit, ' '), ""},
+        {"at the limit", 200, "version:3.1.221" + std::string(kUpdateReplyLimit - 15, ' '),
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        server.Reply(c.status, c.body);
+        wxString got = QueryUpdateServer(query);
+        if (c.result)
+            EXPECT_EQ(Utf8(c.result), got) << c.what;
+        else
+            EXPECT_TRUE(got.StartsWith("3.1.221")) << c.what;
+    }
+}
+
+TEST(UpdateRequestTest, NoServerGivesTheEmptyResultAtOnce)
+{
+    SetUpdateServer(UpdateServer{"127.0.0.1", LocalUpdateServer::FreePort()});
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ("", QueryUpdateServer("/update/check.php?prod=varnicott"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST(UpdateRequestTest, SilentServerTimesOut)
+{
+    LocalUpdateServer server;
+    ASSERT_TRUE(server.Running());
+    server.ReplyNever();
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ("", QueryUpdateServer("/update/check.php?prod=varnicott"));
+    auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::seconds(kUpdateTimeoutSeconds - 1));
+    EXPECT_LT(waited, std::chrono::seconds(3 * kUpdateTimeoutSeconds));
 }
 
 } // namespace
