@@ -44,12 +44,17 @@ public:
     // Deletes the field when the file has it. False only when the field is
     // there and could not be deleted.
     bool DropField(const wxString& name);
+    // Deletes the field when the file has it; a failed deletion is ignored
+    // (the file is opened again when the failure closed it). False only when
+    // the file cannot be opened again.
+    bool DropObsoleteField(const wxString& name);
     // Index of a field by name, -1 when missing.
     int16_t FieldIndex(const wxString& name);
     // Visits every record from the first: `change` sets fields of the
-    // current record, which is then written back. Does nothing in a table
-    // without records. False when a step fails.
-    bool ForEachRecord(const std::function<void()>& change);
+    // current record and says whether it changed anything, and a changed
+    // record is written back. Does nothing in a table without records.
+    // False when a step fails.
+    bool ForEachRecord(const std::function<bool()>& change);
     // Makes sure a record with id `uid` exists, appending one filled by
     // `write` when there is none. False when a step fails.
     bool EnsureRecord(int32_t uid, const std::function<void()>& write);
@@ -63,7 +68,10 @@ public:
     // Writes the record with id `uid`: finds it, calls `write`, posts.
     // False, with the file unchanged, when the id is not in the file or a
     // step fails.
-    bool Update(int32_t uid, const std::function<void()>& write);
+    // With `appendWhenMissing`, an id that the file lacks gets a new record
+    // (as Append) instead of a false result.
+    bool Update(int32_t uid, const std::function<void()>& write,
+                bool appendWhenMissing = false);
     // Appends a record, fills it with `write` (which must set the id field
     // to `uid`) and posts it. On a failure after the append the appended
     // record is removed again, so no zeroed record is left behind.
@@ -86,6 +94,8 @@ private:
     // Position of the current record (the engine keeps it as its cursor).
     int32_t CurrentSlot();
     bool OpenForChange();
+    // Append on the open file; closes it.
+    bool AppendOpen(int32_t uid, const std::function<void()>& write);
 
     wxString m_Path;
     std::unique_ptr<TDSTable> m_Table;

@@ -117,6 +117,55 @@ protected:
         m_Items.insert(at, record);
     }
 
+    // Reads every record of the open file into a fresh array (each record
+    // made by `make` and filled by `read`), closes the file and sorts the
+    // array by UID. False, with the file closed, when a read fails.
+    template <class Make, class Read>
+    bool ReadRecords(int16_t uidField, Make make, Read read)
+    {
+        Clear();
+        const bool done = m_File.ReadAll(uidField, [&] {
+            R* record = make();
+            read(record);
+            m_Items.push_back(record);
+        });
+        m_File.Close();
+        SortById();
+        return done;
+    }
+
+    // Appends a new record to the file (filled by `write`) and, when that
+    // succeeded, takes it into the array; otherwise frees it and gives null,
+    // leaving memory as it was.
+    template <class Write>
+    R* Store(R* record, Write write)
+    {
+        if (!m_File.Append(record->UID, write)) {
+            delete record;
+            return nullptr;
+        }
+        Insert(record);
+        return record;
+    }
+
+    // `base`, or when some record already has that NAME, `base` followed by
+    // a blank and the first number 1, 2, 3, ... that makes it unused.
+    wxString FreeName(const wxString& base) const
+    {
+        wxString candidate = base;
+        for (long k = 1; HasName(candidate); ++k)
+            candidate = base + wxString::Format(" %ld", k);
+        return candidate;
+    }
+
+    bool HasName(const wxString& name) const
+    {
+        for (const R* record : m_Items)
+            if (record->NAME == name)
+                return true;
+        return false;
+    }
+
     // Smallest and largest UID in memory; `empty` when the table is empty.
     int32_t SmallestId(int32_t empty) const
     {

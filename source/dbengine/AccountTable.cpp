@@ -1,0 +1,147 @@
+#include "dbengine/AccountTable.h"
+
+#include <limits>
+
+#include "common/Translate.h"
+#include "dbengine/TDSTable.h"
+#include "dbengine/TableColor.h"
+
+namespace {
+
+// Name of the root group, in the current interface language.
+wxString RootName()
+{
+    return _("Все счета");
+}
+
+}  // namespace
+
+int CompareAccountIds(const TAccount* a, const TAccount* b)
+{
+    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+}
+
+int CompareAccountGroupItems(const TAccount* a, const TAccount* b)
+{
+    return CompareGroupItems(a, b);
+}
+
+CAccountTable::CAccountTable() : TGroupedTable<TAccount>("account.table") {}
+
+CAccountTable::~CAccountTable() = default;
+
+bool CAccountTable::Load()
+{
+    TDSTable& table = m_File.Table();
+    bool colorAdded = false;
+    bool enableAdded = false;
+    const bool schema =
+        m_File.Open() &&
+        m_File.EnsureField("UID", dsInteger) &&
+        m_File.EnsureField("GROUP", dsInteger) &&
+        m_File.EnsureField("NAME", dsString, 48) &&
+        m_File.EnsureField("MONEY", dsInteger) &&
+        m_File.EnsureField("CREDIT", dsMoney) &&
+        m_File.EnsureField("COLOR", dsInteger, 64, &colorAdded) &&
+        (!colorAdded || m_File.ForEachRecord([&] {
+            const int16_t uid = table.FieldIndex("UID");
+            table.SetInteger(table.FieldIndex("COLOR"), BackfilledColor(table.GetInteger(uid)));
+            return true;
+        })) &&
+        m_File.DropObsoleteField("OWNER") &&
+        m_File.EnsureField("ENABLE", dsBoolean, 64, &enableAdded) &&
+        (!enableAdded || m_File.ForEachRecord([&] {
+            table.SetBoolean(table.FieldIndex("ENABLE"), true);
+            return true;
+        }));
+    if (!schema) {
+        m_File.Close();
+        return false;
+    }
+
+    m_fUID = m_File.FieldIndex("UID");
+    m_fGROUP = m_File.FieldIndex("GROUP");
+    m_fNAME = m_File.FieldIndex("NAME");
+    m_fMONEY = m_File.FieldIndex("MONEY");
+    m_fCREDIT = m_File.FieldIndex("CREDIT");
+    m_fCOLOR = m_File.FieldIndex("COLOR");
+    m_fENABLE = m_File.FieldIndex("ENABLE");
+
+    TAccount root;
+    root.UID = 0;
+    root.GROUP = 0;
+    root.NAME = RootName();
+    root.COLOR = ColorFromStored(0xFFFFFF);
+    root.ENABLE = true;
+    if (!m_File.EnsureRecord(0, [&] { WriteRecord(&root); })) {
+        m_File.Close();
+        return false;
+    }
+
+    m_Group.clear();
+    return ReadRecords(m_fUID, [] { return new TAccount; },
+                       [this](TAccount* record) { ReadRecord(record); });
+}
+
+bool CAccountTable::ReadRecord(TAccount* record)
+{
+    const TDSTable& table = m_File.Table();
+    record->UID = table.GetInteger(m_fUID);
+    record->GROUP = table.GetInteger(m_fGROUP);
+    record->NAME = table.GetAsString(m_fNAME);
+    record->MONEY = table.GetInteger(m_fMONEY);
+    record->CREDIT = table.GetMoney(m_fCREDIT);
+    record->COLOR = ColorFromStored(table.GetInteger(m_fCOLOR));
+    record->ENABLE = table.GetBoolean(m_fENABLE);
+    // The root group's name follows the interface language of each run; the
+    // file keeps the language in which it was written.
+    if (record->UID == 0)
+        record->NAME = RootName();
+    return true;
+}
+
+bool CAccountTable::WriteRecord(const TAccount* record)
+{
+    TDSTable& table = m_File.Table();
+    table.SetInteger(m_fUID, record->UID);
+    table.SetInteger(m_fGROUP, record->GROUP);
+    table.SetString(m_fNAME, record->NAME);
+    table.SetInteger(m_fMONEY, record->MONEY);
+    table.SetMoney(m_fCREDIT, record->CREDIT);
+    table.SetInteger(m_fCOLOR, ColorToStored(record->COLOR));
+    table.SetBoolean(m_fENABLE, record->ENABLE);
+    return true;
+}
+
+bool CAccountTable::Update(TAccount* record)
+{
+    return record && m_File.Update(record->UID, [&] { WriteRecord(record); });
+}
+
+TAccount* CAccountTable::Add(bool isGroup)
+{
+    // Groups count down from below the root, accounts up from above it.
+    const int32_t smallest = std::min<int32_t>(SmallestId(0), 0);
+    const int32_t largest = std::max<int32_t>(LargestId(0), 0);
+    if (isGroup ? smallest == std::numeric_limits<int32_t>::min()
+                : largest == std::numeric_limits<int32_t>::max())
+        return nullptr;
+
+    TAccount* record = new TAccount;
+    record->UID = isGroup ? smallest - 1 : largest + 1;
+    record->NAME = isGroup ? _("Новая группа") : _("Новый счет");
+    record->ENABLE = true;
+    record->COLOR = NewRecordColor();
+    return Store(record, [&] { WriteRecord(record); });
+}
+
+TAccount* CAccountTable::AddNamed(int groupUid, const wxString& name, bool isGroup)
+{
+    TAccount* record = Add(isGroup);
+    if (!record)
+        return nullptr;
+    record->GROUP = groupUid;
+    record->NAME = name;
+    Update(record);
+    return record;
+}

@@ -1,0 +1,148 @@
+#include "dbengine/BillTable.h"
+
+#include <limits>
+
+#include "common/Translate.h"
+#include "dbengine/TDSTable.h"
+#include "dbengine/TableColor.h"
+
+namespace {
+
+// Name of the root group, in the current interface language.
+wxString RootName()
+{
+    return _("Все статьи");
+}
+
+}  // namespace
+
+int CompareBillIds(const TBill* a, const TBill* b)
+{
+    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+}
+
+int CompareBillGroupItems(const TBill* a, const TBill* b)
+{
+    return CompareGroupItems(a, b);
+}
+
+CBillTable::CBillTable() : TGroupedTable<TBill>("bill.table") {}
+
+CBillTable::~CBillTable() = default;
+
+bool CBillTable::Load()
+{
+    TDSTable& table = m_File.Table();
+    bool colorAdded = false;
+    bool enableAdded = false;
+    const bool schema =
+        m_File.Open() &&
+        m_File.EnsureField("UID", dsInteger) &&
+        m_File.EnsureField("TYPE", dsInteger) &&
+        m_File.EnsureField("GROUP", dsInteger) &&
+        m_File.EnsureField("NAME", dsString, 48) &&
+        m_File.EnsureField("CREDIT", dsMoney) &&
+        m_File.EnsureField("DEBET", dsMoney) &&
+        m_File.EnsureField("COLOR", dsInteger, 64, &colorAdded) &&
+        (!colorAdded || m_File.ForEachRecord([&] {
+            const int16_t uid = table.FieldIndex("UID");
+            table.SetInteger(table.FieldIndex("COLOR"), BackfilledColor(table.GetInteger(uid)));
+            return true;
+        })) &&
+        m_File.EnsureField("ENABLE", dsBoolean, 64, &enableAdded) &&
+        (!enableAdded || m_File.ForEachRecord([&] {
+            table.SetBoolean(table.FieldIndex("ENABLE"), true);
+            return true;
+        }));
+    if (!schema) {
+        m_File.Close();
+        return false;
+    }
+
+    m_fUID = m_File.FieldIndex("UID");
+    m_fTYPE = m_File.FieldIndex("TYPE");
+    m_fGROUP = m_File.FieldIndex("GROUP");
+    m_fNAME = m_File.FieldIndex("NAME");
+    m_fCREDIT = m_File.FieldIndex("CREDIT");
+    m_fDEBET = m_File.FieldIndex("DEBET");
+    m_fCOLOR = m_File.FieldIndex("COLOR");
+    m_fENABLE = m_File.FieldIndex("ENABLE");
+
+    TBill root;
+    root.NAME = RootName();
+    root.COLOR = ColorFromStored(0xFFFFFF);
+    root.ENABLE = true;
+    if (!m_File.EnsureRecord(0, [&] { WriteRecord(&root); })) {
+        m_File.Close();
+        return false;
+    }
+
+    m_Group.clear();
+    return ReadRecords(m_fUID, [] { return new TBill; },
+                       [this](TBill* record) { ReadRecord(record); });
+}
+
+bool CBillTable::ReadRecord(TBill* record)
+{
+    const TDSTable& table = m_File.Table();
+    record->UID = table.GetInteger(m_fUID);
+    record->TYPE = table.GetInteger(m_fTYPE);
+    record->GROUP = table.GetInteger(m_fGROUP);
+    record->NAME = table.GetAsString(m_fNAME);
+    record->CREDIT = table.GetMoney(m_fCREDIT);
+    record->DEBET = table.GetMoney(m_fDEBET);
+    record->COLOR = ColorFromStored(table.GetInteger(m_fCOLOR));
+    record->ENABLE = table.GetBoolean(m_fENABLE);
+    // The root group's name follows the interface language of each run.
+    if (record->UID == 0)
+        record->NAME = RootName();
+    return true;
+}
+
+bool CBillTable::WriteRecord(const TBill* record)
+{
+    TDSTable& table = m_File.Table();
+    table.SetInteger(m_fUID, record->UID);
+    table.SetInteger(m_fTYPE, record->TYPE);
+    table.SetInteger(m_fGROUP, record->GROUP);
+    table.SetString(m_fNAME, record->NAME);
+    table.SetMoney(m_fCREDIT, record->CREDIT);
+    table.SetMoney(m_fDEBET, record->DEBET);
+    table.SetInteger(m_fCOLOR, ColorToStored(record->COLOR));
+    table.SetBoolean(m_fENABLE, record->ENABLE);
+    return true;
+}
+
+bool CBillTable::Update(TBill* record)
+{
+    return record && m_File.Update(record->UID, [&] { WriteRecord(record); });
+}
+
+TBill* CBillTable::Add(bool isGroup)
+{
+    // Groups count down from below the root, articles up from above it.
+    const int32_t smallest = std::min<int32_t>(SmallestId(0), 0);
+    const int32_t largest = std::max<int32_t>(LargestId(0), 0);
+    if (isGroup ? smallest == std::numeric_limits<int32_t>::min()
+                : largest == std::numeric_limits<int32_t>::max())
+        return nullptr;
+
+    TBill* record = new TBill;
+    record->UID = isGroup ? smallest - 1 : largest + 1;
+    record->NAME = isGroup ? _("Новая группа") : _("Новая статья");
+    record->ENABLE = true;
+    record->COLOR = NewRecordColor();
+    return Store(record, [&] { WriteRecord(record); });
+}
+
+TBill* CBillTable::AddNamed(int groupUid, const wxString& name, int type, bool isGroup)
+{
+    TBill* record = Add(isGroup);
+    if (!record)
+        return nullptr;
+    record->GROUP = groupUid;
+    record->NAME = name;
+    record->TYPE = type;
+    Update(record);
+    return record;
+}

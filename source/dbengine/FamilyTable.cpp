@@ -1,0 +1,145 @@
+#include "dbengine/FamilyTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <wx/mstream.h>
+
+#include "common/MD5.h"
+#include "common/Translate.h"
+#include "dbengine/TDSTable.h"
+
+namespace {
+
+// Marker byte of a user's own picture.
+constexpr unsigned char kAvatarMarker = 2;
+
+}  // namespace
+
+bool StoreAvatarPng(TUser* user, const wxImage& image)
+{
+    if (!user || !image.IsOk())
+        return false;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    wxMemoryOutputStream png;
+    if (!image.SaveFile(png, wxBITMAP_TYPE_PNG))
+        return false;
+    const size_t length = png.GetSize();
+    if (length == 0 || length > static_cast<size_t>(USER_AVATAR_DATA))
+        return false;
+    user->AVATAR[0] = kAvatarMarker;
+    png.CopyTo(user->AVATAR + 1, length);
+    return true;
+}
+
+int CompareUserIds(const TUser* a, const TUser* b)
+{
+    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+}
+
+CFamilyTable::CFamilyTable() : TRecordTable<TUser>("family.table") {}
+
+CFamilyTable::~CFamilyTable() = default;
+
+bool CFamilyTable::Load()
+{
+    TDSTable& table = m_File.Table();
+    const wxString noPassword = GetMD5Hex(wxString());
+    bool passwordAdded = false;
+    // Every user of an older file starts without a password.
+    const bool schema =
+        m_File.Open() &&
+        m_File.EnsureField("UID", dsInteger) &&
+        m_File.EnsureField("NAME", dsString, 48) &&
+        m_File.DropField("PASS") &&
+        m_File.EnsureField("PASSWD", dsString, 32, &passwordAdded) &&
+        (!passwordAdded || m_File.ForEachRecord([&] {
+            return table.SetString(table.FieldIndex("PASSWD"), noPassword);
+        })) &&
+        m_File.EnsureField("ROLE", dsInteger) &&
+        m_File.EnsureField("AVATAR", dsBinary, USER_AVATAR_SIZE);
+    if (!schema) {
+        m_File.Close();
+        return false;
+    }
+
+    m_fUID = m_File.FieldIndex("UID");
+    m_fNAME = m_File.FieldIndex("NAME");
+    m_fPASSWD = m_File.FieldIndex("PASSWD");
+    m_fROLE = m_File.FieldIndex("ROLE");
+    m_fAVATAR = m_File.FieldIndex("AVATAR");
+
+    // An empty table gets the one user of the program: the head of the
+    // family, without password and picture.
+    if (table.GetRecordCount() == 0) {
+        TUser user;
+        user.UID = 1;
+        user.NAME = _("Пользователь");
+        user.PASSWD = noPassword;
+        user.ROLE = USER_ROLE_HEAD;
+        if (!table.Append() || !WriteRecord(&user) || !table.Post()) {
+            m_File.Close();
+            return false;
+        }
+    }
+
+    return ReadRecords(m_fUID, [] { return new TUser; },
+                       [this](TUser* record) { ReadRecord(record); });
+}
+
+bool CFamilyTable::ReadRecord(TUser* record)
+{
+    const TDSTable& table = m_File.Table();
+    record->UID = table.GetInteger(m_fUID);
+    record->NAME = table.GetAsString(m_fNAME);
+    record->PASSWD = table.GetAsString(m_fPASSWD);
+    record->ROLE = table.GetInteger(m_fROLE);
+    table.GetBinary(m_fAVATAR, record->AVATAR, sizeof record->AVATAR);
+    return true;
+}
+
+bool CFamilyTable::WriteRecord(const TUser* record)
+{
+    TDSTable& table = m_File.Table();
+    table.SetInteger(m_fUID, record->UID);
+    table.SetString(m_fNAME, record->NAME);
+    table.SetString(m_fPASSWD, record->PASSWD);
+    table.SetInteger(m_fROLE, record->ROLE);
+    table.SetBinary(m_fAVATAR, record->AVATAR, sizeof record->AVATAR);
+    return true;
+}
+
+bool CFamilyTable::Update(TUser* record)
+{
+    if (!record || !m_File.Update(record->UID, [&] { WriteRecord(record); }))
+        return false;
+    SortById();
+    return true;
+}
+
+TUser* CFamilyTable::Add()
+{
+    if (GetCount() >= USER_MAX_COUNT)
+        return nullptr;
+
+    // The smallest power of two above every id, the ids taken as unsigned
+    // (the 32nd user's 2^31 is stored as the bit pattern of a negative
+    // int32). Worked in 64 bits, so no step overflows.
+    std::vector<uint32_t> ids;
+    for (const TUser* user : m_Items)
+        ids.push_back(static_cast<uint32_t>(user->UID));
+    std::sort(ids.begin(), ids.end());
+    uint64_t candidate = 1;
+    for (uint32_t id : ids)
+        if (id >= candidate)
+            candidate = uint64_t(id) * 2;
+    if (candidate > (uint64_t(1) << 31))
+        return nullptr;
+
+    TUser* record = new TUser;
+    record->UID = static_cast<int32_t>(static_cast<uint32_t>(candidate));
+    record->PASSWD = GetMD5Hex(wxString());
+    record->ROLE = USER_ROLE_MEMBER;
+    return Store(record, [&] { WriteRecord(record); });
+}

@@ -1,0 +1,113 @@
+#include "dbengine/OperationTable.h"
+
+#include <limits>
+
+#include "dbengine/TDSTable.h"
+
+int CompareOperationIds(const TOperation* a, const TOperation* b)
+{
+    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+}
+
+COperationTable::COperationTable() : TRecordTable<TOperation>("operation.table") {}
+
+COperationTable::~COperationTable() = default;
+
+bool COperationTable::Load()
+{
+    TDSTable& table = m_File.Table();
+    // Older files kept the comment in REMARK, later ones in NOTE: each is
+    // moved into COMMENTS and dropped, NOTE last so that it wins.
+    const auto moveComment = [&](const wxString& old) {
+        if (!table.FieldExists(old))
+            return true;
+        return m_File.ForEachRecord([&] {
+                   table.SetString(table.FieldIndex("COMMENTS"),
+                                   table.GetAsString(table.FieldIndex(old)));
+                   return true;
+               }) &&
+               m_File.DropObsoleteField(old);
+    };
+    // A new EVENT field holds 0 in every record, which is what older
+    // operations get: none of them came from an event.
+    const bool schema =
+        m_File.Open() &&
+        m_File.EnsureField("UID", dsInteger) &&
+        m_File.EnsureField("TYPE", dsInteger) &&
+        m_File.EnsureField("DATE", dsDateTime) &&
+        m_File.EnsureField("SOURCE", dsInteger) &&
+        m_File.EnsureField("DEST", dsInteger) &&
+        m_File.EnsureField("SRCSUM", dsMoney) &&
+        m_File.EnsureField("DSTSUM", dsMoney) &&
+        m_File.EnsureField("COMMENTS", dsString, 640) &&
+        moveComment("REMARK") &&
+        moveComment("NOTE") &&
+        m_File.EnsureField("EVENT", dsInteger) &&
+        m_File.DropObsoleteField("OWNER");
+    if (!schema) {
+        m_File.Close();
+        return false;
+    }
+
+    m_fUID = m_File.FieldIndex("UID");
+    m_fTYPE = m_File.FieldIndex("TYPE");
+    m_fDATE = m_File.FieldIndex("DATE");
+    m_fSOURCE = m_File.FieldIndex("SOURCE");
+    m_fDEST = m_File.FieldIndex("DEST");
+    m_fSRCSUM = m_File.FieldIndex("SRCSUM");
+    m_fDSTSUM = m_File.FieldIndex("DSTSUM");
+    m_fCOMMENTS = m_File.FieldIndex("COMMENTS");
+    m_fEVENT = m_File.FieldIndex("EVENT");
+
+    return ReadRecords(m_fUID, [] { return new TOperation; },
+                       [this](TOperation* record) { ReadRecord(record); });
+}
+
+bool COperationTable::ReadRecord(TOperation* record)
+{
+    const TDSTable& table = m_File.Table();
+    record->UID = table.GetInteger(m_fUID);
+    record->TYPE = table.GetInteger(m_fTYPE);
+    record->DATE = table.GetDateTime(m_fDATE);
+    record->SOURCE = table.GetInteger(m_fSOURCE);
+    record->DEST = table.GetInteger(m_fDEST);
+    record->SRCSUM = table.GetMoney(m_fSRCSUM);
+    record->DSTSUM = table.GetMoney(m_fDSTSUM);
+    record->COMMENTS = table.GetAsString(m_fCOMMENTS);
+    record->EVENT = table.GetInteger(m_fEVENT);
+    record->Visible = false;
+    return true;
+}
+
+bool COperationTable::WriteRecord(const TOperation* record)
+{
+    TDSTable& table = m_File.Table();
+    table.SetInteger(m_fUID, record->UID);
+    table.SetInteger(m_fTYPE, record->TYPE);
+    table.SetDateTime(m_fDATE, record->DATE);
+    table.SetInteger(m_fSOURCE, record->SOURCE);
+    table.SetInteger(m_fDEST, record->DEST);
+    table.SetMoney(m_fSRCSUM, record->SRCSUM);
+    table.SetMoney(m_fDSTSUM, record->DSTSUM);
+    table.SetString(m_fCOMMENTS, record->COMMENTS);
+    table.SetInteger(m_fEVENT, record->EVENT);
+    return true;
+}
+
+bool COperationTable::Update(TOperation* record)
+{
+    return record && m_File.Update(record->UID, [&] { WriteRecord(record); });
+}
+
+TOperation* COperationTable::Add()
+{
+    const int32_t largest = LargestId(-1);
+    if (largest == std::numeric_limits<int32_t>::max())
+        return nullptr;
+
+    TOperation* record = new TOperation;
+    record->UID = largest + 1;
+    record->TYPE = OPER_TRANSFER;
+    record->DATE = wxDateTime::Today();
+    return Store(record, [&] { WriteRecord(record); });
+}

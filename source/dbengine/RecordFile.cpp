@@ -1,0 +1,215 @@
+#include "dbengine/RecordFile.h"
+
+#include "common/Paths.h"
+#include "dbengine/TDSTable.h"
+
+namespace {
+const wxString kUidField = "UID";
+}
+
+TRecordFile::TRecordFile(const wxString& fileName)
+    : m_Path(GetDatabaseDir() + fileName), m_Table(new TDSTable)
+{
+    m_Table->SetFileName(m_Path);
+}
+
+TRecordFile::~TRecordFile() = default;
+
+bool TRecordFile::Open()
+{
+    m_Table->Close();
+    if (!m_Table->Exists(m_Path) && !m_Table->Create())
+        return false;
+    return m_Table->Open();
+}
+
+bool TRecordFile::Close()
+{
+    return m_Table->Close();
+}
+
+bool TRecordFile::EnsureField(const wxString& name, int type, int length, bool* added)
+{
+    if (added)
+        *added = false;
+    if (m_Table->FieldExists(name))
+        return true;
+    if (!m_Table->AddField(name, type, length))
+        return false;
+    if (added)
+        *added = true;
+    return true;
+}
+
+bool TRecordFile::DropField(const wxString& name)
+{
+    if (!m_Table->FieldExists(name))
+        return true;
+    return m_Table->DeleteField(name);
+}
+
+bool TRecordFile::DropObsoleteField(const wxString& name)
+{
+    if (DropField(name))
+        return true;
+    return m_Table->IsOpen() || m_Table->Open();
+}
+
+int16_t TRecordFile::FieldIndex(const wxString& name)
+{
+    return m_Table->FieldIndex(name);
+}
+
+bool TRecordFile::ForEachRecord(const std::function<bool()>& change)
+{
+    // Only while records exist: a new file has none to write back.
+    if (!m_Table->First())
+        return false;
+    for (int slot = 0; slot < m_Table->GetRecordCount(); ++slot) {
+        if (slot > 0 && !m_Table->Next())
+            return false;
+        if (change() && !m_Table->Post())
+            return false;
+    }
+    return true;
+}
+
+bool TRecordFile::EnsureRecord(int32_t uid, const std::function<void()>& write)
+{
+    const int16_t uidField = m_Table->FieldIndex(kUidField);
+    if (m_Table->GetRecordCount() > 0 && m_Table->LocateAt(uidField, uid, 0))
+        return true;
+    if (!m_Table->IsOpen())
+        return false;
+    if (!m_Table->Append())
+        return false;
+    write();
+    return m_Table->Post();
+}
+
+bool TRecordFile::ReadAll(int16_t uidField, const std::function<void()>& read)
+{
+    m_UidField = uidField;
+    m_Slots.clear();
+    if (!m_Table->First())
+        return false;
+    const int count = m_Table->GetRecordCount();
+    m_Slots.reserve(static_cast<size_t>(count));
+    for (int slot = 0; slot < count; ++slot) {
+        if (slot > 0 && !m_Table->Next())
+            return false;
+        read();
+        // A damaged file may hold an id twice; the first record keeps it,
+        // as a scan from the first record would find.
+        m_Slots.emplace(m_Table->GetInteger(uidField), slot);
+    }
+    return true;
+}
+
+bool TRecordFile::OpenForChange()
+{
+    if (!m_Table->Open())
+        return false;
+    if (m_UidField < 0)
+        m_UidField = m_Table->FieldIndex(kUidField);
+    if (m_UidField < 0) {
+        m_Table->Close();
+        return false;
+    }
+    return true;
+}
+
+bool TRecordFile::Locate(int32_t uid)
+{
+    const auto known = m_Slots.find(uid);
+    const int hint = known != m_Slots.end() ? known->second : 0;
+    if (!m_Table->LocateAt(m_UidField, uid, hint))
+        return false;
+    m_Slots[uid] = m_Table->GetRecNo();
+    return true;
+}
+
+int32_t TRecordFile::CurrentSlot()
+{
+    return m_Table->GetRecNo();
+}
+
+bool TRecordFile::Update(int32_t uid, const std::function<void()>& write,
+                         bool appendWhenMissing)
+{
+    if (!OpenForChange())
+        return false;
+    if (!Locate(uid)) {
+        // A failed read has closed the file; a missing id has not.
+        if (appendWhenMissing && m_Table->IsOpen())
+            return AppendOpen(uid, write);
+        m_Table->Close();
+        return false;
+    }
+    write();
+    const bool posted = m_Table->Post();
+    m_Table->Close();
+    return posted;
+}
+
+bool TRecordFile::Append(int32_t uid, const std::function<void()>& write)
+{
+    return OpenForChange() && AppendOpen(uid, write);
+}
+
+bool TRecordFile::AppendOpen(int32_t uid, const std::function<void()>& write)
+{
+    const int before = m_Table->GetRecordCount();
+    if (!m_Table->Append()) {
+        m_Table->Close();
+        return false;
+    }
+    write();
+    if (m_Table->Post()) {
+        m_Slots[uid] = CurrentSlot();
+        m_Table->Close();
+        return true;
+    }
+    // The record could not be written: take the zeroed record off again,
+    // so the file does not gain a phantom record (a second root, an
+    // operation of 1970 with id 0). The engine closed the file on the
+    // failed write; open it again for the removal.
+    if (m_Table->IsOpen() || m_Table->Open()) {
+        if (m_Table->GetRecordCount() == before + 1 && m_Table->Last())
+            m_Table->Delete();
+    }
+    m_Table->Close();
+    return false;
+}
+
+bool TRecordFile::Seek(int32_t uid)
+{
+    if (!OpenForChange())
+        return false;
+    if (!Locate(uid)) {
+        m_Table->Close();
+        return false;
+    }
+    return true;
+}
+
+bool TRecordFile::RemoveCurrent(int32_t uid)
+{
+    if (!m_Table->IsOpen())
+        return false;
+    if (!m_Table->Delete()) {
+        m_Table->Close();
+        return false;
+    }
+    m_Slots.erase(uid);
+    // The file's last record now fills the gap: remember where it went.
+    if (m_Table->GetMovedFrom() >= 0 && m_Table->GetRecordCount() > 0)
+        m_Slots[m_Table->GetInteger(m_UidField)] = CurrentSlot();
+    m_Table->Close();
+    return true;
+}
+
+bool TRecordFile::Remove(int32_t uid)
+{
+    return Seek(uid) && RemoveCurrent(uid);
+}
