@@ -2,6 +2,8 @@
 // nothing, the selection by year and article, and older schemas.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <wx/filefn.h>
 
 #include "TablesTestSupport.h"
@@ -24,7 +26,9 @@ protected:
 
     static bool SameLine(const TBudget& a, const TBudget& b)
     {
-        return std::memcmp(&a, &b, sizeof a) == 0;
+        return a.UID == b.UID && a.YEAR == b.YEAR && a.ARTICLE == b.ARTICLE &&
+               std::memcmp(a.Profit, b.Profit, sizeof a.Profit) == 0 &&
+               std::memcmp(a.Depense, b.Depense, sizeof a.Depense) == 0;
     }
 
     TempProgramDir m_Dir;

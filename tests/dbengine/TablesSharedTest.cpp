@@ -8,6 +8,7 @@
 #include <wx/filefn.h>
 
 #include "TablesTestSupport.h"
+#include "common/Translate.h"
 #include "dbengine/AccountTable.h"
 #include "dbengine/BillTable.h"
 #include "dbengine/EventTable.h"
@@ -204,8 +205,9 @@ protected:
         for (int i = 0; i < table.GetCount(); ++i) {
             const Record* stored = reloaded.Item(i);
             EXPECT_TRUE(Traits::Same(*stored, *table.Item(i))) << "position " << i;
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_LT(reloaded.Item(i - 1)->UID, stored->UID);
+            }
         }
         EXPECT_EQ(RecordCount(Traits::kFile), table.GetCount());
     }
@@ -275,7 +277,7 @@ TYPED_TEST(RecordTableTest, ChangesReachTheFileAndSurviveReload)
     ASSERT_TRUE(table.Update(last));
     ASSERT_TRUE(table.DeleteAt(static_cast<unsigned>(table.GetCount() - 1)));
     EXPECT_EQ(table.Find(moved), nullptr);
-    ASSERT_TRUE(table.Delete(table.Find(ids[0])));
+    ASSERT_TRUE(table.DeleteById(table.Find(ids[0])->UID));
     EXPECT_EQ(table.GetCount(), TypeParam::kDefaults + 3);
     this->ExpectReloadEquals(table);
 
@@ -306,8 +308,9 @@ TYPED_TEST(RecordTableTest, FailedFileStepsLeaveMemoryAsItWas)
         const int32_t uid = added->UID;
 
         ASSERT_TRUE(wxRemoveFile(TablePath(TypeParam::kFile)));
-        if (way == 1)
+        if (way == 1) {
             ASSERT_TRUE(wxMkdir(TablePath(TypeParam::kFile)));
+        }
 
         TypeParam::Change(added, 7);
         EXPECT_FALSE(table.Update(added));
@@ -316,10 +319,11 @@ TYPED_TEST(RecordTableTest, FailedFileStepsLeaveMemoryAsItWas)
         EXPECT_FALSE(table.DeleteById(uid));
         EXPECT_EQ(table.GetCount(), count);
         EXPECT_EQ(table.Find(uid), added);
-        if (way == 0)
+        if (way == 0) {
             EXPECT_FALSE(wxFileExists(TablePath(TypeParam::kFile)));
-        else
+        } else {
             ASSERT_TRUE(wxRmdir(TablePath(TypeParam::kFile)));
+        }
     }
 }
 

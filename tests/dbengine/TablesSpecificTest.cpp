@@ -27,7 +27,8 @@ protected:
     TempProgramDir m_Dir;
 };
 
-// The stored integer of field `field` in every record of a table file.
+// The stored integer (or flag) of field `field` in every record of a table
+// file.
 std::vector<int32_t> StoredIntegers(const wxString& file, const wxString& field)
 {
     std::vector<int32_t> values;
@@ -35,8 +36,9 @@ std::vector<int32_t> StoredIntegers(const wxString& file, const wxString& field)
     if (!table.OpenFile(TablePath(file)))
         return values;
     const int16_t index = table.FieldIndex(field);
+    const bool flag = table.GetFieldType(index) == dsBoolean;
     for (bool more = table.First() && table.GetRecordCount() > 0; more; more = table.Next())
-        values.push_back(table.GetInteger(index));
+        values.push_back(flag ? table.GetBoolean(index) : table.GetInteger(index));
     table.Close();
     return values;
 }
@@ -192,7 +194,7 @@ TEST_F(TableTest, OlderAccountAndArticleFilesGainColourAndEnable)
         }
         EXPECT_EQ(colours[0], 0);  // the root is black
         for (int32_t enabled : StoredIntegers(file, "ENABLE"))
-            EXPECT_EQ(enabled & 0xFF, 1);
+            EXPECT_EQ(enabled, 1);
     }
     for (int i = 0; i < accounts.GetCount(); ++i)
         EXPECT_TRUE(accounts.Item(i)->ENABLE);
