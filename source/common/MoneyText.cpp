@@ -1,0 +1,136 @@
+#include "common/MoneyText.h"
+
+#include <wx/numformatter.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cwchar>
+
+namespace {
+
+BaseMoneyPatternSource gBasePattern = nullptr;
+
+// Result of reading a money text.
+struct Reading
+{
+    bool whole = false;   // the text was read to its end
+    bool number = false;  // at least a leading part was read, without a range error
+    double value = 0;     // the value read (0 when nothing was)
+};
+
+// Removes trailing ASCII white space and makes both "." and "," the decimal
+// point of the C library's current locale, which the conversion uses.
+wxString Normalise(const wxString& text)
+{
+    wxString s = text;
+    size_t end = s.length();
+    while (end > 0) {
+        wxUniChar c = s[end - 1];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v')
+            break;
+        --end;
+    }
+    s.Truncate(end);
+
+    const char* point = std::localeconv()->decimal_point;
+    wxString decimal = point && *point ? wxString(point) : wxString(".");
+    if (decimal != ".")
+        s.Replace(".", decimal);
+    if (decimal != ",")
+        s.Replace(",", decimal);
+    return s;
+}
+
+Reading Read(const wxString& normalised)
+{
+    Reading r;
+    wxWCharBuffer buffer = normalised.wc_str();
+    const wchar_t* start = buffer.data();
+    wchar_t* stop = nullptr;
+    errno = 0;
+    double value = std::wcstod(start, &stop);
+    if (stop == start || errno == ERANGE || !std::isfinite(value))
+        return r;
+    r.number = true;
+    r.value = value;
+    r.whole = *stop == L'\0';
+    return r;
+}
+
+// Hundredths of v rounded half away from zero; false when they do not fit.
+// The product and the sum are formed in extended precision, where v * 100 is
+// exact for every double.
+bool ToHundredths(double v, int64_t& hundredths)
+{
+    long double scaled = static_cast<long double>(v) * 100.0L;
+    scaled = v >= 0 ? scaled + 0.5L : scaled - 0.5L;
+    long double whole = std::trunc(scaled);
+    // 2^63 is exactly representable; the range of int64_t is [-2^63, 2^63).
+    const long double limit = 9223372036854775808.0L;
+    if (!(whole < limit && whole >= -limit))
+        return false;
+    hundredths = static_cast<int64_t>(whole);
+    return true;
+}
+
+wxString Format(int64_t amount, const wxString& pattern, int style)
+{
+    wxString result = pattern;
+    if (result.empty() && gBasePattern)
+        result = gBasePattern();
+    if (result.empty())
+        result = "#.##";
+
+    const int64_t whole = amount / 100;
+    const int cents = static_cast<int>(amount - whole * 100);
+    result.Replace("##", wxString::Format("%02i", cents < 0 ? -cents : cents));
+
+    wxString wholeText;
+    if (amount < 0 && whole == 0)
+        wholeText = "-0";
+    else
+        wholeText = wxNumberFormatter::ToString(static_cast<wxLongLong_t>(whole), style);
+    result.Replace("#", wholeText);
+    return result;
+}
+
+} // namespace
+
+bool IsMoneyText(const wxString& text)
+{
+    wxString s = Normalise(text);
+    if (s.empty())
+        s = "0";
+    Reading r = Read(s);
+    int64_t hundredths;
+    return r.whole && ToHundredths(r.value, hundredths);
+}
+
+double TextToDouble(const wxString& text)
+{
+    return Read(Normalise(text)).value;
+}
+
+int64_t TextToMoney(const wxString& text)
+{
+    int64_t hundredths = 0;
+    if (!ToHundredths(TextToDouble(text), hundredths))
+        return 0;
+    return hundredths;
+}
+
+wxString FormatMoney(int64_t amount, const wxString& pattern)
+{
+    return Format(amount, pattern, wxNumberFormatter::Style_WithThousandsSep);
+}
+
+wxString FormatMoneyForEdit(int64_t amount, const wxString& pattern)
+{
+    return Format(amount, pattern, wxNumberFormatter::Style_None);
+}
+
+void SetBaseMoneyPatternSource(BaseMoneyPatternSource source)
+{
+    gBasePattern = source;
+}
