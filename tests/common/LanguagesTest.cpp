@@ -1,8 +1,12 @@
 #include "common/Languages.h"
+#include "common/Paths.h"
+#include "TempDir.h"
 #include "common/Translate.h"
 
 #include <gtest/gtest.h>
+#include <wx/init.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 
 TEST(Languages, Table)
 {
@@ -52,4 +56,24 @@ TEST(Languages, DefaultMoneyFollowsTheSystemLanguage)
     GetDefaultMoneyFor(wxLocale::GetSystemLanguage(), expectName, expectCode);
     EXPECT_EQ(name, expectName);
     EXPECT_EQ(code, expectCode);
+}
+
+// A Russian system running the English interface names its base currency
+// from the English catalogue (built into the resources folder).
+TEST(Languages, RussianCurrencyThroughTheInterfaceCatalogue)
+{
+    wxInitializer init;
+    SetProgramDirForTesting(BuiltProgramDir());
+    {
+        wxLogNull quiet;
+        wxLocale locale;
+        ASSERT_TRUE(locale.Init(wxLANGUAGE_ENGLISH_UK, wxLOCALE_DONT_LOAD_DEFAULT));
+        wxLocale::AddCatalogLookupPathPrefix(GetLocaleDir());
+        ASSERT_TRUE(locale.AddCatalog("tamblin"));
+        wxString name, code;
+        GetDefaultMoneyFor(wxLANGUAGE_RUSSIAN, name, code);
+        EXPECT_EQ(name, "Russian rouble");
+        EXPECT_EQ(code, "RUR");
+    }
+    SetProgramDirForTesting(wxString());
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/filename.h>
+#include <wx/init.h>
 
 TEST(Paths, LayoutUnderTheProgramFolder)
 {
@@ -59,6 +60,7 @@ TEST(Paths, ConfigFolderMadeOnceByGetAndAlwaysByMake)
 
 TEST(Paths, ExecutableFolderWithoutOverride)
 {
+    wxInitializer init;
     SetProgramDirForTesting(wxString());
     wxString dir = GetProgramDir();
     EXPECT_TRUE(dir.EndsWith("/"));

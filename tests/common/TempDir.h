@@ -6,6 +6,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/stdpaths.h>
 
 #include <cstdlib>
 #include <string>
@@ -33,3 +34,14 @@ public:
 private:
     wxString m_path;
 };
+
+// The build folder, where the program and its resources folder are: two levels
+// above the test programs. Needs the toolkit initialised (a wxInitializer in a
+// test without windows).
+inline wxString BuiltProgramDir()
+{
+    wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
+    exe.RemoveLastDir();
+    exe.RemoveLastDir();
+    return exe.GetPath();
+}

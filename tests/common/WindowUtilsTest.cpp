@@ -12,7 +12,6 @@
 #include <wx/html/helpctrl.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
-#include <wx/stdpaths.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
@@ -176,10 +175,7 @@ TEST_F(WindowUtils, BitmapsByName)
 // Every bitmap the windows ask for is in the built resources folder.
 TEST_F(WindowUtils, EveryBitmapOfTheProgramIsThere)
 {
-    wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
-    exe.RemoveLastDir();  // tests/bin -> tests
-    exe.RemoveLastDir();  // tests -> build
-    SetProgramDirForTesting(exe.GetPath());
+    SetProgramDirForTesting(BuiltProgramDir());
     for (const char* name : kBitmapNames) {
         wxImage image = GetImage(name);
         EXPECT_TRUE(image.IsOk()) << name;
