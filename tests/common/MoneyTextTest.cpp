@@ -113,6 +113,7 @@ TEST_F(MoneyLocale, FormatWithPattern)
 
 TEST_F(MoneyLocale, ThousandsSeparatorFollowsTheLocale)
 {
+    EXPECT_EQ(FormatMoney(123456789, "#.##"), "1234567.89");  // no locale: no separator
     ASSERT_TRUE(Use(wxLANGUAGE_GERMAN));
     EXPECT_EQ(FormatMoney(123456789, "#.##"), "1.234.567.89");
     ASSERT_TRUE(Use(wxLANGUAGE_RUSSIAN));

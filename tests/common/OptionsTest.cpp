@@ -153,3 +153,34 @@ TEST_F(OptionsFile, DeletedConfigFolder)
     COptions::SaveInterface();
     EXPECT_TRUE(wxFileName::FileExists(GetConfigFile()));
 }
+
+// A damaged file: every entry keeps its value, and the next save writes a
+// file that loads again.
+TEST_F(OptionsFile, GarbledFile)
+{
+    std::string junk = "[Application\nWidth\n=\n\xff\xfe\x00\x01[[]]\n";
+    for (int i = 0; i < 512; ++i)
+        junk += static_cast<char>((i * 7919) % 256);
+    {
+        wxFFile file(GetConfigFile(), "wb");
+        file.Write(junk.data(), junk.size());
+    }
+    {
+        wxLogNull quiet;
+        COptions::LoadApplication();
+        COptions::LoadInterface();
+    }
+    EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 600);
+    EXPECT_EQ(COptions::GetString(OPT_LASTUPDATE), "1970-01-01");
+    COptions::SetString(OPT_LANGUAGE, "fr_FR");
+    {
+        wxLogNull quiet;
+        COptions::SaveAll();
+    }
+    COptions::ResetForTesting();
+    {
+        wxLogNull quiet;
+        COptions::LoadApplication();
+    }
+    EXPECT_EQ(COptions::GetString(OPT_LANGUAGE), "fr_FR");
+}
