@@ -80,6 +80,22 @@ TEST_P(DaySerialZones, StoredValueOfKnownDays)
     EXPECT_EQ(DayToDate(kDaySerialEpoch), wxDateTime(1, wxDateTime::Jan, 1970));
 }
 
+// Where local midnight falls on the UTC day before (zones east of UTC), a
+// day's serial is the count of whole UTC days, which is what files written
+// there hold.
+TEST_P(DaySerialZones, EastOfUtcMatchesWholeUtcDays)
+{
+    for (int n = 25600; n < 50400; n += 13) {
+        const time_t ticks = DayToDate(n).GetTicks();
+        std::tm utc;
+        gmtime_r(&ticks, &utc);
+        if (utc.tm_hour >= 12) {
+            EXPECT_EQ(DateToDay(DayToDate(n)), static_cast<int>(ticks / 86400) + kDaySerialEpoch)
+                << n << " " << GetParam();
+        }
+    }
+}
+
 TEST_P(DaySerialZones, InstantsOutsideTheStoredRangeGiveTheEpoch)
 {
     EXPECT_EQ(DateToDay(wxDateTime()), kDaySerialEpoch);
@@ -93,7 +109,9 @@ TEST_P(DaySerialZones, InstantsOutsideTheStoredRangeGiveTheEpoch)
 
 INSTANTIATE_TEST_SUITE_P(Zones, DaySerialZones,
                          testing::Values("UTC", "Europe/Moscow", "America/New_York",
-                                         "Pacific/Kiritimati", "Pacific/Pago_Pago"));
+                                         "Pacific/Kiritimati", "Pacific/Pago_Pago",
+                                         // Without the zone database as well.
+                                         "MSK-3", "EST5EDT,M3.2.0,M11.1.0"));
 
 TEST(MonthAbbr, EnglishAbbreviations)
 {
