@@ -1,0 +1,441 @@
+#include "dbengine/Database.h"
+
+#include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <cstring>
+
+#include "common/Paths.h"
+
+std::unique_ptr<CFamilyTable> gFamilyTable;
+std::unique_ptr<CMoneyTable> gMoneyTable;
+std::unique_ptr<CBillTable> gBillTable;
+std::unique_ptr<CAccountTable> gAccountTable;
+std::unique_ptr<CEventTable> gEventTable;
+std::unique_ptr<COperationTable> gOperationTable;
+std::unique_ptr<CBudgetTable> gBudgetTable;
+
+namespace {
+
+// UID of the logged-on user; outlives closing and reopening the database.
+int gCurrentUserId = 0;
+
+// Marker of a stored picture in the first byte of the user's picture field.
+const unsigned char kAvatarStored = 2;
+
+// The journal filter; made with the operation table and released with it.
+std::unique_ptr<CFilter> gJurnalFilter;
+
+// Constructs a table into its global and loads it.
+template <class T> bool LoadTable(std::unique_ptr<T>& table)
+{
+    table = std::make_unique<T>();
+    return table->Load();
+}
+
+// The accessors shared by every table, over a table that may be absent.
+template <class T> int Count(const std::unique_ptr<T>& table)
+{
+    return table ? int(table->GetCount()) : 0;
+}
+
+template <class T> auto Item(const std::unique_ptr<T>& table, int index) -> decltype(table->Item(0))
+{
+    // A negative index is a large unsigned one: outside every table.
+    return table ? table->Item(unsigned(index)) : nullptr;
+}
+
+template <class T> auto Find(const std::unique_ptr<T>& table, int uid) -> decltype(table->Find(0))
+{
+    return table ? table->Find(uid) : nullptr;
+}
+
+// True when no record but the one with UID exceptUid has the name; with
+// checkUid false, when no record at all has it.
+template <class T>
+bool NameAvailable(const std::unique_ptr<T>& table, const wxString& name, bool checkUid, int exceptUid)
+{
+    const int count = Count(table);
+    for (int i = 0; i < count; ++i) {
+        const auto* record = table->Item(unsigned(i));
+        if (record->NAME == name && (!checkUid || record->UID != exceptUid))
+            return false;
+    }
+    return true;
+}
+
+template <class T, class R> bool UpdateRecord(const std::unique_ptr<T>& table, R* record)
+{
+    return table && record && table->Update(record);
+}
+
+template <class T, class R> bool DeleteRecord(const std::unique_ptr<T>& table, R* record)
+{
+    return table && record && table->Delete(record);
+}
+
+// Whether an operation or an event of kind type uses the account uid on
+// its source or destination side: accounts are the source of the outgoing
+// kinds, the destination of the incoming ones, and both sides of a transfer.
+bool UsesAccount(int type, int source, int dest, int uid)
+{
+    return (type <= 0 && source == uid) || (type >= 0 && dest == uid);
+}
+
+// The same for an article: the destination of the outgoing kinds, the source
+// of the incoming ones; a transfer has no article.
+bool UsesBill(int type, int source, int dest, int uid)
+{
+    return (type < 0 && dest == uid) || (type > 0 && source == uid);
+}
+
+template <class T> bool GroupHasMembers(const std::unique_ptr<T>& table, int uid)
+{
+    const int count = Count(table);
+    for (int i = 0; i < count; ++i)
+        if (table->Item(unsigned(i))->GROUP == uid)
+            return true;
+    return false;
+}
+
+// The usage code of an account or article uid, tested with uses().
+template <class T> int Usage(const std::unique_ptr<T>& table, int uid, bool (*uses)(int, int, int, int))
+{
+    if (uid < 0 && GroupHasMembers(table, uid))
+        return USAGE_GROUP;
+    const int operations = GetOperationCount();
+    for (int i = 0; i < operations; ++i) {
+        const TOperation* op = GetOperation(i);
+        if (uses(op->TYPE, op->SOURCE, op->DEST, uid))
+            return USAGE_OPERATION;
+    }
+    const int events = GetEventCount();
+    for (int i = 0; i < events; ++i) {
+        const TEvent* event = GetEvent(i);
+        if (uses(event->TYPE, event->SOURCE, event->DEST, uid))
+            return USAGE_EVENT;
+    }
+    return USAGE_NONE;
+}
+
+// The earliest (later = false) or latest operation date at local midnight.
+wxDateTime OperationDateBound(bool later)
+{
+    wxDateTime result;
+    const int count = GetOperationCount();
+    for (int i = 0; i < count; ++i) {
+        const wxDateTime& date = GetOperation(i)->DATE;
+        if (!date.IsValid())
+            continue;
+        if (!result.IsValid() || (later ? date > result : date < result))
+            result = date;
+    }
+    if (result.IsValid())
+        result.ResetTime();
+    return result;
+}
+
+} // namespace
+
+bool OpenDatabase()
+{
+    CloseDatabase();
+    const bool loaded = LoadTable(gFamilyTable) && LoadTable(gMoneyTable) && LoadTable(gBillTable)
+                        && LoadTable(gAccountTable) && LoadTable(gEventTable)
+                        && LoadTable(gOperationTable) && LoadTable(gBudgetTable);
+    // A half-open database would let a caller that overlooks the failure work
+    // on some tables and miss the rest; close it whole instead.
+    if (!loaded) {
+        CloseDatabase();
+        return false;
+    }
+    gJurnalFilter = std::make_unique<CFilter>();
+    return true;
+}
+
+void CloseDatabase()
+{
+    gJurnalFilter.reset();
+    gBudgetTable.reset();
+    gOperationTable.reset();
+    gEventTable.reset();
+    gAccountTable.reset();
+    gBillTable.reset();
+    gMoneyTable.reset();
+    gFamilyTable.reset();
+}
+
+bool IsDatabaseOpen()
+{
+    return gFamilyTable && gMoneyTable && gBillTable && gAccountTable && gEventTable && gOperationTable
+           && gBudgetTable;
+}
+
+// ---- Users ----
+
+int GetUserCount() { return Count(gFamilyTable); }
+TUser* GetUser(int index) { return Item(gFamilyTable, index); }
+TUser* FindUser(int uid) { return Find(gFamilyTable, uid); }
+bool IsUserNameFree(const wxString& name) { return NameAvailable(gFamilyTable, name, false, 0); }
+
+bool IsUserNameUnique(const TUser* user, const wxString& name)
+{
+    return NameAvailable(gFamilyTable, name, user != nullptr, user ? user->UID : 0);
+}
+
+TUser* AddUser() { return gFamilyTable ? gFamilyTable->Add() : nullptr; }
+bool UpdateUser(TUser* user) { return UpdateRecord(gFamilyTable, user); }
+bool CanDeleteUser(const TUser*) { return true; }
+
+bool DeleteUser(TUser* user)
+{
+    return gFamilyTable && user && gFamilyTable->DeleteById(user->UID);
+}
+
+bool CanSetUserRole(const TUser* user, int role)
+{
+    if (role == 2)
+        return true;
+    const int count = GetUserCount();
+    for (int i = 0; i < count; ++i) {
+        const TUser* other = GetUser(i);
+        if ((!user || other->UID != user->UID) && other->ROLE == 2)
+            return true;
+    }
+    return false;
+}
+
+wxImage GetUserAvatar(const TUser* user)
+{
+    wxImage image = GetImage("user_u");
+    if (!user || user->AVATAR[0] == 0)
+        return image;
+    wxMemoryInputStream stream(user->AVATAR + 1, USER_AVATAR_DATA);
+    wxImage stored;
+    // Quiet: a picture that does not decode leaves the default one.
+    wxLogNull quiet;
+    if (stored.LoadFile(stream, wxBITMAP_TYPE_ANY) && stored.IsOk())
+        return stored;
+    return image;
+}
+
+bool SetUserAvatar(TUser* user, const wxImage& image)
+{
+    if (!user || !image.IsOk())
+        return false;
+    wxMemoryOutputStream stream;
+    if (!image.SaveFile(stream, wxBITMAP_TYPE_PNG))
+        return false;
+    const size_t size = size_t(stream.GetLength());
+    // A picture that does not fit would run past the field: refuse it.
+    if (size == 0 || size > size_t(USER_AVATAR_DATA))
+        return false;
+    stream.CopyTo(user->AVATAR + 1, size);
+    user->AVATAR[0] = kAvatarStored;
+    return true;
+}
+
+bool SetUserAvatarBitmap(TUser* user, const wxBitmap& bitmap)
+{
+    return bitmap.IsOk() && SetUserAvatar(user, bitmap.ConvertToImage());
+}
+
+int GetCurrentUserId() { return gCurrentUserId; }
+TUser* GetCurrentUser() { return FindUser(gCurrentUserId); }
+void SetCurrentUserId(int uid) { gCurrentUserId = uid; }
+
+// ---- Currencies ----
+
+int GetMoneyCount() { return Count(gMoneyTable); }
+TMoney* GetMoney(int index) { return Item(gMoneyTable, index); }
+TMoney* FindMoney(int uid) { return Find(gMoneyTable, uid); }
+TMoney* GetBaseMoney() { return FindMoney(0); }
+bool IsMoneyNameFree(const wxString& name) { return NameAvailable(gMoneyTable, name, false, 0); }
+
+bool IsMoneyNameUnique(const TMoney* money, const wxString& name)
+{
+    return NameAvailable(gMoneyTable, name, money != nullptr, money ? money->UID : 0);
+}
+
+TMoney* AddMoney() { return gMoneyTable ? gMoneyTable->Add() : nullptr; }
+bool UpdateMoney(TMoney* money) { return UpdateRecord(gMoneyTable, money); }
+
+bool IsMoneyUnused(const TMoney* money)
+{
+    if (!money)
+        return false;
+    const int count = GetAccountCount();
+    for (int i = 0; i < count; ++i)
+        if (GetAccount(i)->MONEY == money->UID)
+            return false;
+    return true;
+}
+
+bool DeleteMoney(TMoney* money) { return DeleteRecord(gMoneyTable, money); }
+
+// ---- Articles ----
+
+int GetBillCount() { return Count(gBillTable); }
+TBill* GetBill(int index) { return Item(gBillTable, index); }
+TBill* FindBill(int uid) { return Find(gBillTable, uid); }
+TBill* GetRootBill() { return FindBill(0); }
+bool IsBillNameFree(const wxString& name) { return NameAvailable(gBillTable, name, false, 0); }
+
+bool IsBillNameUnique(const TBill* bill, const wxString& name)
+{
+    return NameAvailable(gBillTable, name, bill != nullptr, bill ? bill->UID : 0);
+}
+
+TBill* AddBill(bool isGroup) { return gBillTable ? gBillTable->Add(isGroup) : nullptr; }
+bool UpdateBill(TBill* bill) { return UpdateRecord(gBillTable, bill); }
+
+int GetBillUsage(const TBill* bill)
+{
+    return bill ? Usage(gBillTable, bill->UID, UsesBill) : USAGE_NONE;
+}
+
+bool DeleteBill(TBill* bill) { return DeleteRecord(gBillTable, bill); }
+
+void SelectBillGroup(int groupUid)
+{
+    if (gBillTable)
+        gBillTable->SelectGroup(groupUid);
+}
+
+int GetBillGroupCount() { return gBillTable ? int(gBillTable->GetGroupCount()) : 0; }
+
+TBill* GetBillGroupItem(int index)
+{
+    return gBillTable ? gBillTable->GroupItem(unsigned(index)) : nullptr;
+}
+
+int CompareBills(const TBill* first, const TBill* second)
+{
+    return gBillTable ? gBillTable->Compare(first, second) : 0;
+}
+
+// ---- Accounts ----
+
+int GetAccountCount() { return Count(gAccountTable); }
+TAccount* GetAccount(int index) { return Item(gAccountTable, index); }
+TAccount* FindAccount(int uid) { return Find(gAccountTable, uid); }
+TAccount* GetRootAccount() { return FindAccount(0); }
+bool IsAccountNameFree(const wxString& name) { return NameAvailable(gAccountTable, name, false, 0); }
+
+bool IsAccountNameUnique(const TAccount* account, const wxString& name)
+{
+    return NameAvailable(gAccountTable, name, account != nullptr, account ? account->UID : 0);
+}
+
+TAccount* AddAccount(bool isGroup) { return gAccountTable ? gAccountTable->Add(isGroup) : nullptr; }
+bool UpdateAccount(TAccount* account) { return UpdateRecord(gAccountTable, account); }
+
+int GetAccountUsage(const TAccount* account)
+{
+    return account ? Usage(gAccountTable, account->UID, UsesAccount) : USAGE_NONE;
+}
+
+bool DeleteAccount(TAccount* account) { return DeleteRecord(gAccountTable, account); }
+
+void SelectAccountGroup(int groupUid)
+{
+    if (gAccountTable)
+        gAccountTable->SelectGroup(groupUid);
+}
+
+int GetAccountGroupCount() { return gAccountTable ? int(gAccountTable->GetGroupCount()) : 0; }
+
+TAccount* GetAccountGroupItem(int index)
+{
+    return gAccountTable ? gAccountTable->GroupItem(unsigned(index)) : nullptr;
+}
+
+int CompareAccounts(const TAccount* first, const TAccount* second)
+{
+    return gAccountTable ? gAccountTable->Compare(first, second) : 0;
+}
+
+// ---- Operations ----
+
+int GetOperationCount() { return Count(gOperationTable); }
+TOperation* GetOperation(int index) { return Item(gOperationTable, index); }
+TOperation* FindOperation(int uid) { return Find(gOperationTable, uid); }
+TOperation* AddOperation() { return gOperationTable ? gOperationTable->Add() : nullptr; }
+bool UpdateOperation(TOperation* operation) { return UpdateRecord(gOperationTable, operation); }
+bool DeleteOperation(TOperation* operation) { return DeleteRecord(gOperationTable, operation); }
+wxDateTime GetFirstOperationDate() { return OperationDateBound(false); }
+wxDateTime GetLastOperationDate() { return OperationDateBound(true); }
+
+void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid, const wxString& text)
+{
+    if (!gOperationTable || !gJurnalFilter)
+        return;
+    gJurnalFilter->Set(date, periodKind, accountUid, billUid, text);
+    const int count = GetOperationCount();
+    for (int i = 0; i < count; ++i) {
+        TOperation* op = GetOperation(i);
+        op->Visible = gJurnalFilter->Match(op);
+    }
+}
+
+// ---- Scheduled events ----
+
+int GetEventCount() { return Count(gEventTable); }
+TEvent* GetEvent(int index) { return Item(gEventTable, index); }
+TEvent* FindEvent(int uid) { return Find(gEventTable, uid); }
+bool IsEventNameFree(const wxString& name) { return NameAvailable(gEventTable, name, false, 0); }
+
+bool IsEventNameUnique(const TEvent* event, const wxString& name)
+{
+    return NameAvailable(gEventTable, name, event != nullptr, event ? event->UID : 0);
+}
+
+TEvent* AddEvent() { return gEventTable ? gEventTable->Add() : nullptr; }
+bool UpdateEvent(TEvent* event) { return UpdateRecord(gEventTable, event); }
+
+bool DeleteEvent(TEvent* event)
+{
+    if (!gEventTable || !event)
+        return false;
+    const int uid = event->UID;
+    const int operations = GetOperationCount();
+    for (int i = 0; i < operations; ++i) {
+        TOperation* op = GetOperation(i);
+        if (op->EVENT == uid) {
+            op->EVENT = 0;
+            UpdateOperation(op);
+        }
+    }
+    const int events = GetEventCount();
+    for (int i = 0; i < events; ++i) {
+        TEvent* copy = GetEvent(i);
+        if (copy != event && copy->STATUS == uid) {
+            copy->STATUS = EVENT_STATUS_ORPHAN;
+            UpdateEvent(copy);
+        }
+    }
+    return gEventTable->Delete(event);
+}
+
+// ---- Budget ----
+
+TBudget GetBudget(int year, int billUid)
+{
+    if (!gBudgetTable) {
+        TBudget line;
+        line.YEAR = year;
+        line.ARTICLE = billUid;
+        return line;
+    }
+    return gBudgetTable->Get(year, billUid);
+}
+
+bool SetBudget(TBudget line)
+{
+    return gBudgetTable && gBudgetTable->Set(line) != -1;
+}
+
+bool DeleteBudget(int year, int billUid)
+{
+    return gBudgetTable && gBudgetTable->DeleteLines(year, billUid);
+}

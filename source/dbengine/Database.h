@@ -1,0 +1,171 @@
+// The database access layer: the only way in which the windows reach records.
+//
+// Free functions over the seven table objects that the layer holds from
+// OpenDatabase to CloseDatabase. Records are handed out as pointers into the
+// tables' arrays; a pointer stays valid until that record is deleted or the
+// database is closed. Positions count from 0 in ascending UID order (for
+// accounts and articles: the groups, then the root record, then the items);
+// an item outside the table and a missing id give null. Names compare as
+// whole texts, case-sensitive. Every change goes to its table file at once.
+//
+// While the database is closed (or after a failed open) every accessor
+// answers as for an empty table: counts 0, records null, changes false.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/datetime.h>
+#include <wx/image.h>
+#include <wx/string.h>
+
+#include <memory>
+
+#include "dbengine/AccountTable.h"
+#include "dbengine/BillTable.h"
+#include "dbengine/BudgetTable.h"
+#include "dbengine/EventTable.h"
+#include "dbengine/FamilyTable.h"
+#include "dbengine/MoneyTable.h"
+#include "dbengine/OperationTable.h"
+
+// The tables, owned by the layer while the database is open, empty otherwise.
+// The report builders walk some of them directly.
+extern std::unique_ptr<CFamilyTable> gFamilyTable;
+extern std::unique_ptr<CMoneyTable> gMoneyTable;
+extern std::unique_ptr<CBillTable> gBillTable;
+extern std::unique_ptr<CAccountTable> gAccountTable;
+extern std::unique_ptr<CEventTable> gEventTable;
+extern std::unique_ptr<COperationTable> gOperationTable;
+extern std::unique_ptr<CBudgetTable> gBudgetTable;
+
+// Loads the seven tables of the database folder (users, currencies, articles,
+// accounts, events, operations, budget). On a failure nothing stays open:
+// the tables already loaded are released and false comes back.
+bool OpenDatabase();
+// Releases the tables; every record pointer becomes invalid. Writes nothing.
+void CloseDatabase();
+// True between a successful OpenDatabase and CloseDatabase.
+bool IsDatabaseOpen();
+
+// Why an account or article may not be deleted.
+enum {
+    USAGE_NONE = 0,      // it may be deleted
+    USAGE_GROUP = 1,     // a group that still has members
+    USAGE_OPERATION = 2, // an operation uses it
+    USAGE_EVENT = 3      // a scheduled event uses it
+};
+
+// Users
+int GetUserCount();
+TUser* GetUser(int index);
+TUser* FindUser(int uid);
+bool IsUserNameFree(const wxString& name);
+bool IsUserNameUnique(const TUser* user, const wxString& name);
+TUser* AddUser();
+bool UpdateUser(TUser* user);
+bool CanDeleteUser(const TUser* user);
+bool DeleteUser(TUser* user);
+// True when the role is 2 (head of the family) or another user is the head.
+bool CanSetUserRole(const TUser* user, int role);
+// The user's picture, or the default picture "user_u" when none is stored or
+// the stored one does not decode.
+wxImage GetUserAvatar(const TUser* user);
+// Stores the picture as PNG in the record in memory (the caller saves it
+// with UpdateUser). False, with the record unchanged, when the PNG does not
+// fit into the record's picture field or cannot be made.
+bool SetUserAvatar(TUser* user, const wxImage& image);
+bool SetUserAvatarBitmap(TUser* user, const wxBitmap& bitmap);
+int GetCurrentUserId();
+TUser* GetCurrentUser();
+void SetCurrentUserId(int uid);
+
+// Currencies
+int GetMoneyCount();
+TMoney* GetMoney(int index);
+TMoney* FindMoney(int uid);
+TMoney* GetBaseMoney();
+bool IsMoneyNameFree(const wxString& name);
+bool IsMoneyNameUnique(const TMoney* money, const wxString& name);
+TMoney* AddMoney();
+bool UpdateMoney(TMoney* money);
+// True when no account record (groups and the root included) uses it.
+bool IsMoneyUnused(const TMoney* money);
+bool DeleteMoney(TMoney* money);
+
+// Articles
+int GetBillCount();
+TBill* GetBill(int index);
+TBill* FindBill(int uid);
+TBill* GetRootBill();
+bool IsBillNameFree(const wxString& name);
+bool IsBillNameUnique(const TBill* bill, const wxString& name);
+TBill* AddBill(bool isGroup);
+bool UpdateBill(TBill* bill);
+int GetBillUsage(const TBill* bill);
+bool DeleteBill(TBill* bill);
+void SelectBillGroup(int groupUid);
+int GetBillGroupCount();
+TBill* GetBillGroupItem(int index);
+int CompareBills(const TBill* first, const TBill* second);
+
+// Accounts
+int GetAccountCount();
+TAccount* GetAccount(int index);
+TAccount* FindAccount(int uid);
+TAccount* GetRootAccount();
+bool IsAccountNameFree(const wxString& name);
+bool IsAccountNameUnique(const TAccount* account, const wxString& name);
+TAccount* AddAccount(bool isGroup);
+bool UpdateAccount(TAccount* account);
+int GetAccountUsage(const TAccount* account);
+bool DeleteAccount(TAccount* account);
+void SelectAccountGroup(int groupUid);
+int GetAccountGroupCount();
+TAccount* GetAccountGroupItem(int index);
+int CompareAccounts(const TAccount* first, const TAccount* second);
+
+// Operations
+int GetOperationCount();
+TOperation* GetOperation(int index);
+TOperation* FindOperation(int uid);
+TOperation* AddOperation();
+bool UpdateOperation(TOperation* operation);
+bool DeleteOperation(TOperation* operation);
+// The earliest (latest) DATE of the journal at 00:00 local time; the invalid
+// date when the journal is empty.
+wxDateTime GetFirstOperationDate();
+wxDateTime GetLastOperationDate();
+// Sets the journal filter (made with the database as the current month, any
+// account, article and text) and flags every operation's Visible with it.
+void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid,
+                     const wxString& text);
+
+// Scheduled events
+int GetEventCount();
+TEvent* GetEvent(int index);
+TEvent* FindEvent(int uid);
+bool IsEventNameFree(const wxString& name);
+bool IsEventNameUnique(const TEvent* event, const wxString& name);
+TEvent* AddEvent();
+bool UpdateEvent(TEvent* event);
+
+// STATUS of a postponed copy whose parent event was deleted: still a copy
+// (STATUS not 0), but linked to no event, so that an event that later gets
+// the parent's UID is not taken for its parent. Event UIDs start at 1, and
+// -1 is what older files used for "ordinary".
+const int EVENT_STATUS_ORPHAN = -2;
+// Clears the links of the operations made from the event (EVENT 0) and of its
+// postponed copies (STATUS EVENT_STATUS_ORPHAN), then deletes it. The result
+// is that of the deletion.
+bool DeleteEvent(TEvent* event);
+
+// Budget lines, by value
+TBudget GetBudget(int year, int billUid);
+bool SetBudget(TBudget line);
+bool DeleteBudget(int year, int billUid);
+
+#include "dbengine/Balances.h"
+#include "dbengine/DefaultData.h"
+#include "dbengine/Filter.h"
+#include "dbengine/ListCompare.h"
+#include "dbengine/NextEventDate.h"
+#include "dbengine/TreeFill.h"

@@ -1,0 +1,178 @@
+#include "dbengine/Filter.h"
+
+#include "dbengine/Database.h"
+
+namespace {
+
+// The upper-case letter of c, or c itself. Covers the alphabets a household
+// writes its comments in (Latin with its European accents, Greek, Cyrillic);
+// the table is our own so that the result never depends on the C library's
+// locale.
+wchar_t UpperChar(wchar_t c)
+{
+    if (c < 0x80)
+        return (c >= L'a' && c <= L'z') ? wchar_t(c - 0x20) : c;
+    if (c >= 0xE0 && c <= 0xFE)
+        return c == 0xF7 ? c : wchar_t(c - 0x20); // 0xF7 is the division sign
+    if (c == 0xFF)
+        return 0x178;
+    // Latin Extended-A: pairs of capital (even) and small (odd) letters,
+    // except two runs where the capital is odd.
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        return (c & 1) ? wchar_t(c - 1) : c;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1) ? c : wchar_t(c - 1);
+    // Greek small letters; final sigma becomes the capital sigma.
+    if (c == 0x3C2)
+        return 0x3A3;
+    if (c >= 0x3B1 && c <= 0x3CB)
+        return wchar_t(c - 0x20);
+    if (c == 0x3AC)
+        return 0x386;
+    if (c >= 0x3AD && c <= 0x3AF)
+        return wchar_t(c - 0x25);
+    if (c == 0x3CC)
+        return 0x38C;
+    if (c == 0x3CD || c == 0x3CE)
+        return wchar_t(c - 0x3F);
+    // Cyrillic: а..я, ѐ..џ (ё among them), then the pairs of the historic
+    // and national letters.
+    if (c >= 0x430 && c <= 0x44F)
+        return wchar_t(c - 0x20);
+    if (c >= 0x450 && c <= 0x45F)
+        return wchar_t(c - 0x50);
+    if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F))
+        return (c & 1) ? wchar_t(c - 1) : c;
+    if (c >= 0x4C1 && c <= 0x4CE)
+        return (c & 1) ? c : wchar_t(c - 1);
+    if (c == 0x4CF)
+        return 0x4C0;
+    return c;
+}
+
+// The first moment of the local day of date.
+wxDateTime DayStart(const wxDateTime& date)
+{
+    return wxDateTime(date.GetDay(), date.GetMonth(), date.GetYear());
+}
+
+// The last moment of the local day of date, 23:59:59.999.
+wxDateTime DayEnd(const wxDateTime& date)
+{
+    return wxDateTime(date.GetDay(), date.GetMonth(), date.GetYear(), 23, 59, 59, 999);
+}
+
+// True when the record is the group or item uid, or lies below group uid.
+template <class R> bool Matches(const R* record, int uid, bool (*inGroup)(const R*, int))
+{
+    return record && inGroup(record, uid);
+}
+
+} // namespace
+
+wxString UpperText(const wxString& text)
+{
+    std::wstring result(text.wc_str());
+    for (auto& c : result)
+        c = UpperChar(c);
+    return wxString(result);
+}
+
+bool ContainsUpper(const wxString& text, const wxString& upperNeedle)
+{
+    if (upperNeedle.empty())
+        return true;
+    // wc_str() is the string's own storage in wide-character builds and a
+    // temporary buffer elsewhere; either lives to the end of this function.
+    const auto hayText = text.wc_str();
+    const auto needleText = upperNeedle.wc_str();
+    const wchar_t* hay = hayText;
+    const wchar_t* needle = needleText;
+    const size_t hayLength = text.length();
+    const size_t needleLength = upperNeedle.length();
+    if (needleLength > hayLength)
+        return false;
+    for (size_t start = 0; start + needleLength <= hayLength; ++start) {
+        size_t i = 0;
+        while (i < needleLength && UpperChar(hay[start + i]) == needle[i])
+            ++i;
+        if (i == needleLength)
+            return true;
+    }
+    return false;
+}
+
+CFilter::CFilter()
+    : Kind(PERIOD_MONTH), Account(0), Bill(0)
+{
+    Set(wxDateTime::Today(), PERIOD_MONTH, 0, 0, wxString());
+}
+
+bool CFilter::Set(const wxDateTime& date, int kind, int account, int bill, const wxString& text)
+{
+    Date = date;
+    Kind = kind;
+    Account = account;
+    Bill = bill;
+    Text = UpperText(text);
+
+    if (!date.IsValid()) {
+        // No day to build a period around: only PERIOD_ALL lets anything pass.
+        Begin = End = wxDateTime();
+        return true;
+    }
+    wxDateTime first = DayStart(date);
+    wxDateTime last = first;
+    switch (kind) {
+    case PERIOD_MONTH:
+        first.SetDay(1);
+        last.SetToLastMonthDay(date.GetMonth(), date.GetYear());
+        break;
+    case PERIOD_WEEK: {
+        // wxDateTime counts Sunday as day 0; our weeks run Monday to Sunday.
+        const int sinceMonday = (int(date.GetWeekDay()) + 6) % 7;
+        first -= wxDateSpan::Days(sinceMonday);
+        last = first + wxDateSpan::Days(6);
+        break;
+    }
+    case PERIOD_YEAR:
+        first = wxDateTime(1, wxDateTime::Jan, date.GetYear());
+        last = wxDateTime(31, wxDateTime::Dec, date.GetYear());
+        break;
+    default:
+        break;
+    }
+    Begin = DayStart(first);
+    End = DayEnd(last);
+    return true;
+}
+
+bool CFilter::Match(const TOperation* operation) const
+{
+    if (!operation)
+        return false;
+    if (Kind != PERIOD_ALL) {
+        if (!operation->DATE.IsValid() || !Begin.IsValid())
+            return false;
+        if (operation->DATE < Begin || operation->DATE > End)
+            return false;
+    }
+    if (Account != 0) {
+        const bool source = operation->TYPE <= 0
+                            && Matches<TAccount>(FindAccount(operation->SOURCE), Account, IsAccountInGroup);
+        const bool dest = !source && operation->TYPE >= 0
+                          && Matches<TAccount>(FindAccount(operation->DEST), Account, IsAccountInGroup);
+        if (!source && !dest)
+            return false;
+    }
+    if (Bill != 0) {
+        bool match = false;
+        if (operation->TYPE > 0)
+            match = Matches<TBill>(FindBill(operation->SOURCE), Bill, IsBillInGroup);
+        else if (operation->TYPE < 0)
+            match = Matches<TBill>(FindBill(operation->DEST), Bill, IsBillInGroup);
+        if (!match)
+            return false;
+    }
+    return ContainsUpper(operation->COMMENTS, Text);
+}

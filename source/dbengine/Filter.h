@@ -1,0 +1,56 @@
+// The journal filter: which operations the journal page shows.
+//
+// A filter holds a period around a date, an account or account group, an
+// article or article group and a text to find in the comment. The operation
+// table owns one; SetJurnalFilter sets it and flags every operation with the
+// result of Match.
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+struct TOperation;
+
+// Period kinds of the journal filter.
+enum {
+    PERIOD_ALL = 0,   // no date limit
+    PERIOD_YEAR = 1,  // the calendar year of the date
+    PERIOD_MONTH = 2, // the calendar month of the date
+    PERIOD_WEEK = 3,  // Monday to Sunday around the date
+    PERIOD_DAY = 4    // the date's day; every unknown kind acts as this
+};
+
+class CFilter
+{
+public:
+    // The current month, any account, any article, any text.
+    CFilter();
+    virtual ~CFilter() = default;
+
+    // Stores the values (the text upper-cased) and computes Begin and End.
+    // Always true.
+    bool Set(const wxDateTime& date, int kind, int account, int bill, const wxString& text);
+
+    // True when the operation passes the period, the account, the article
+    // and the text, tested in that order. Needs the open database to look
+    // the accounts and articles up.
+    bool Match(const TOperation* operation) const;
+
+    wxDateTime Date; // the date around which the period is built
+    int Kind;        // period kind, PERIOD_ALL .. PERIOD_DAY
+    int Account;     // 0 any account, > 0 that account, < 0 that group and below
+    int Bill;        // 0 any article, > 0 that article, < 0 that group and below
+    wxString Text;   // text to find in the comment, upper-cased; empty = any
+    wxDateTime Begin; // first moment of the period, 00:00:00.000
+    wxDateTime End;   // last moment of the period, 23:59:59.999
+};
+
+// The upper-case form of a text, the same in every locale: Latin, Greek and
+// Cyrillic letters are mapped by their Unicode case pairs, whatever the C
+// library's locale says (its "C" locale leaves Cyrillic as it is).
+wxString UpperText(const wxString& text);
+
+// True when the upper-case form of text contains upperNeedle, which the
+// caller has already upper-cased with UpperText. An empty needle is found
+// in every text.
+bool ContainsUpper(const wxString& text, const wxString& upperNeedle);

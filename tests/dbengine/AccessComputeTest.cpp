@@ -1,0 +1,391 @@
+// Computations over the open database: next dates of scheduled events,
+// balances and debts, the journal filter and group membership. Run in
+// several time zones (see CMakeLists.txt).
+#include <cmath>
+#include <limits>
+
+#include "common/DaySerial.h"
+#include "dbengine/AccessTestDb.h"
+
+namespace {
+
+wxString Text(const wxDateTime& date)
+{
+    return date.IsValid() ? date.Format("%Y-%m-%d %H:%M:%S.%l") : wxString("invalid");
+}
+
+} // namespace
+
+// ---- Next date of a scheduled event ----
+
+class NextEventDateTest : public AccessTestDb
+{
+protected:
+    // An event with the rule and LAST, NEXT set as the event editor leaves
+    // them before the computation.
+    static TEvent Rule(char period, std::initializer_list<uint32_t> mask, const wxDateTime& last,
+                       char condition = 'N')
+    {
+        TEvent event;
+        event.PERIOD = period;
+        int i = 0;
+        for (uint32_t word : mask)
+            event.MASK[i++] = word;
+        event.CONDITION = condition;
+        event.LAST = last;
+        event.NEXT = last;
+        return event;
+    }
+};
+
+TEST_F(NextEventDateTest, RulesGiveTheNextDay)
+{
+    struct Case
+    {
+        const char* what;
+        TEvent event;
+        wxDateTime next;
+    };
+    TEvent feb29 = Rule('Y', {}, Day(2016, 3, 1));
+    feb29.MASK[1] = 1u << 28;
+    TEvent feb30 = Rule('Y', {}, Day(2016, 3, 1));
+    feb30.MASK[1] = 1u << 29;
+    TEvent countLeft = Rule('W', {0x40}, Day(2016, 8, 8), 'C');
+    countLeft.COND0 = 2;
+    TEvent countDone = Rule('W', {0x40}, Day(2016, 8, 8), 'C');
+    countDone.COND0 = 0;
+    TEvent sumLeft = Rule('D', {1}, Day(2016, 8, 8), 'S');
+    sumLeft.COND3 = 0.5;
+    TEvent sumDone = Rule('D', {1}, Day(2016, 8, 8), 'S');
+    sumDone.COND3 = 0;
+    const Case cases[] = {
+        {"weekly Monday from a Monday", Rule('W', {0x40}, Day(2016, 8, 8)), Day(2016, 8, 15)},
+        {"weekly Monday and Friday", Rule('W', {0x44}, Day(2016, 8, 8)), Day(2016, 8, 12)},
+        {"weekend from a Friday", Rule('W', {0x03}, Day(2016, 8, 12)), Day(2016, 8, 13)},
+        {"working days from a Friday", Rule('W', {0x7C}, Day(2016, 8, 12)), Day(2016, 8, 15)},
+        {"monthly 31st from the 15th", Rule('M', {1u << 30}, Day(2016, 9, 15)), Day(2016, 10, 31)},
+        {"monthly 31st skips February", Rule('M', {1u << 30}, Day(2016, 1, 31)), Day(2016, 3, 31)},
+        {"monthly 1st and 31st", Rule('M', {1u | (1u << 30)}, Day(2016, 4, 30)), Day(2016, 5, 1)},
+        {"yearly 29 February", feb29, Day(2020, 2, 29)},
+        {"every 3 days", Rule('D', {3}, Day(2016, 8, 10)), Day(2016, 8, 13)},
+        {"every 0 days", Rule('D', {0}, Day(2016, 8, 10)), Day(2016, 8, 10)},
+        {"every day over the new year", Rule('D', {1}, Day(2016, 12, 31)), Day(2017, 1, 1)},
+        {"unknown period stays", Rule('X', {}, Day(2016, 8, 10)), Day(2016, 8, 10)},
+        {"count left", countLeft, Day(2016, 8, 15)},
+        {"count used up", countDone, wxDateTime()},
+        {"sum left", sumLeft, Day(2016, 8, 9)},
+        {"sum paid", sumDone, wxDateTime()},
+        {"weekly without a day", Rule('W', {0}, Day(2016, 8, 8)), wxDateTime()},
+        {"monthly on a 32nd day", Rule('M', {0x80000000u}, Day(2016, 8, 8)), wxDateTime()},
+        {"yearly on 30 February only", feb30, wxDateTime()},
+    };
+    for (const Case& c : cases) {
+        TEvent event = c.event;
+        EXPECT_TRUE(CalcNextEventDate(&event));
+        EXPECT_EQ(Text(event.NEXT), Text(c.next)) << c.what;
+        EXPECT_EQ(Text(event.LAST), Text(c.event.LAST)) << c.what << ": LAST kept";
+    }
+}
+
+TEST_F(NextEventDateTest, OnceFallsOnTheDayEnteredAndThenFinishes)
+{
+    // The schedule panel stores the day through DateToDay; the day entered
+    // must come back in every time zone.
+    const wxDateTime day = Day(2016, 8, 20);
+    TEvent event = Rule('O', {uint32_t(DateToDay(day))}, Day(2016, 8, 10));
+    CalcNextEventDate(&event);
+    EXPECT_EQ(Text(event.NEXT), Text(day));
+
+    // On its own day it is still due.
+    event.LAST = day;
+    CalcNextEventDate(&event);
+    EXPECT_EQ(Text(event.NEXT), Text(day));
+
+    // Carried out a day later: finished.
+    event.LAST = Day(2016, 8, 21);
+    CalcNextEventDate(&event);
+    EXPECT_FALSE(event.NEXT.IsValid());
+}
+
+TEST_F(NextEventDateTest, DateRangeStartsBeforeItsFirstDayOrToday)
+{
+    const wxDateTime today = wxDateTime::Today();
+
+    // A range ahead: the search starts the day before it.
+    TEvent ahead = Rule('D', {1}, Day(2016, 1, 1), 'D');
+    ahead.COND1 = today + wxDateSpan::Days(22);
+    ahead.COND2 = today + wxDateSpan::Days(51);
+    CalcNextEventDate(&ahead);
+    EXPECT_EQ(Text(ahead.LAST), Text(today + wxDateSpan::Days(21)));
+    EXPECT_EQ(Text(ahead.NEXT), Text(ahead.COND1));
+
+    // A range that ends today: the next day lies outside it.
+    TEvent ending = Rule('D', {1}, Day(2016, 1, 1), 'D');
+    ending.COND1 = today - wxDateSpan::Days(29);
+    ending.COND2 = today;
+    CalcNextEventDate(&ending);
+    EXPECT_EQ(Text(ending.LAST), Text(today));
+    EXPECT_FALSE(ending.NEXT.IsValid());
+
+    // A finished event stays as it is, LAST included.
+    TEvent finished = Rule('D', {1}, Day(2016, 1, 1), 'D');
+    finished.COND1 = ahead.COND1;
+    finished.COND2 = ahead.COND2;
+    finished.NEXT = wxDateTime();
+    CalcNextEventDate(&finished);
+    EXPECT_EQ(Text(finished.LAST), Text(Day(2016, 1, 1)));
+    EXPECT_FALSE(finished.NEXT.IsValid());
+}
+
+// ---- Balances and debts ----
+
+class BalancesTest : public AccessTestDb
+{
+protected:
+    void SetUp() override
+    {
+        AccessTestDb::SetUp();
+        dollar = AddMoney();
+        dollar->EXCHA = 65;
+        dollar->EXCHB = 1;
+        ASSERT_TRUE(UpdateMoney(dollar));
+        rouble = NewAccount("Кошелёк", 0, 0, 10000);
+        usd = NewAccount("Доллары", 0, dollar->UID);
+        debtor = NewBill("Должник", 0, 7);
+        creditor = NewBill("Кредитор", 0, 7);
+        food = NewBill("Продукты", 0, 4);
+        group = NewAccount("Группа", 0, 0, 0, true);
+    }
+
+    TMoney* dollar = nullptr;
+    TAccount* rouble = nullptr;
+    TAccount* usd = nullptr;
+    TAccount* group = nullptr;
+    TBill* debtor = nullptr;
+    TBill* creditor = nullptr;
+    TBill* food = nullptr;
+};
+
+TEST_F(BalancesTest, EveryKindMovesItsSides)
+{
+    const wxDateTime d = Day(2016, 5, 3);
+    NewOperation(OPER_TRANSFER, d, rouble->UID, usd->UID, 10000, 150);
+    NewOperation(OPER_CREDIT_GIVE, d, rouble->UID, debtor->UID, 50000, 50000);
+    NewOperation(OPER_CREDIT_RETURN, d, debtor->UID, rouble->UID, 20000, 20000);
+    NewOperation(OPER_CREDIT_GET, d, creditor->UID, rouble->UID, 100000, 100000);
+    NewOperation(OPER_CREDIT_REPAY, d, rouble->UID, creditor->UID, 40000, 40000);
+    NewOperation(OPER_EXPENSE, d, rouble->UID, food->UID, 1000, 1000);
+    NewOperation(OPER_INCOME, d, food->UID, usd->UID, 5, 5);
+    ASSERT_TRUE(CalcBalances(wxDateTime()));
+
+    EXPECT_EQ(rouble->Balance, 10000 - 10000 - 50000 + 20000 + 100000 - 40000 - 1000);
+    EXPECT_EQ(usd->Balance, 150 + 5);
+    EXPECT_EQ(debtor->DebetBalance, 30000);
+    EXPECT_EQ(debtor->CreditBalance, 0);
+    EXPECT_EQ(creditor->CreditBalance, 60000);
+    EXPECT_EQ(creditor->DebetBalance, 0);
+    // Income and expense leave the articles at their opening amounts.
+    EXPECT_EQ(food->DebetBalance, 0);
+    EXPECT_EQ(food->CreditBalance, 0);
+    EXPECT_EQ(group->Balance, 0);
+    EXPECT_EQ(GetRootAccount()->Balance, 0);
+}
+
+TEST_F(BalancesTest, DateLimitIncludesItsOwnMoment)
+{
+    debtor->DEBET = 700;
+    ASSERT_TRUE(UpdateBill(debtor));
+    const wxDateTime at = Day(2016, 5, 3, 14, 20);
+    NewOperation(OPER_EXPENSE, at, rouble->UID, food->UID, 100, 100);
+    NewOperation(OPER_EXPENSE, at + wxTimeSpan::Millisecond(), rouble->UID, food->UID, 1, 1);
+    NewOperation(OPER_CREDIT_GIVE, wxDateTime::Today() + wxDateSpan::Year(), rouble->UID, debtor->UID, 5, 5);
+
+    CalcBalances(at);
+    EXPECT_EQ(rouble->Balance, 10000 - 100);
+    EXPECT_EQ(debtor->DebetBalance, 700);
+
+    CalcBalances(at - wxTimeSpan::Millisecond());
+    EXPECT_EQ(rouble->Balance, 10000);
+
+    // Debts count the credit of next year; balances of today do not.
+    CalcDebts();
+    EXPECT_EQ(debtor->DebetBalance, 705);
+    CalcBalances(wxDateTime());
+    EXPECT_EQ(debtor->DebetBalance, 700);
+}
+
+TEST_F(BalancesTest, InvalidDateMeansTheEndOfToday)
+{
+    const wxDateTime today = wxDateTime::Today();
+    NewOperation(OPER_INCOME, today + wxTimeSpan(23, 59, 59), food->UID, rouble->UID, 1, 1);
+    NewOperation(OPER_INCOME, today + wxDateSpan::Day(), food->UID, rouble->UID, 10, 10);
+    CalcBalances(wxDateTime());
+    EXPECT_EQ(rouble->Balance, 10001);
+}
+
+TEST_F(BalancesTest, BadRatesLeaveAmountsUnconverted)
+{
+    EXPECT_DOUBLE_EQ(ToBaseMoney(150, dollar->UID), 150 * 65.0);
+    EXPECT_DOUBLE_EQ(ToBaseMoney(150, 0), 150.0);
+    EXPECT_DOUBLE_EQ(ToBaseMoney(150, 999), 150.0);
+    struct Rates
+    {
+        double a, b;
+    };
+    const Rates bad[] = {{0, 1}, {1, 0}, {-2, 1}, {0, 0}, {std::numeric_limits<double>::infinity(), 1}};
+    for (const Rates& r : bad) {
+        dollar->EXCHA = r.a;
+        dollar->EXCHB = r.b;
+        ASSERT_TRUE(UpdateMoney(dollar));
+        const double converted = ToBaseMoney(150, dollar->UID);
+        EXPECT_TRUE(std::isfinite(converted)) << r.a << "/" << r.b;
+        EXPECT_DOUBLE_EQ(converted, 150.0) << r.a << "/" << r.b;
+    }
+}
+
+// ---- Group membership ----
+
+class MembershipTest : public AccessTestDb
+{
+};
+
+TEST_F(MembershipTest, NegativeIdsMeanEverythingBelowTheGroup)
+{
+    TBill* top = NewBill("Верх", 0, 0, true);
+    TBill* middle = NewBill("Середина", top->UID, 0, true);
+    TBill* leaf = NewBill("Лист", middle->UID, 4);
+    TBill* other = NewBill("Другое", 0, 4);
+
+    EXPECT_TRUE(IsBillInGroup(leaf, 0));
+    EXPECT_TRUE(IsBillInGroup(leaf, leaf->UID));
+    EXPECT_TRUE(IsBillInGroup(leaf, middle->UID));
+    EXPECT_TRUE(IsBillInGroup(leaf, top->UID));
+    EXPECT_FALSE(IsBillInGroup(other, top->UID));
+    EXPECT_FALSE(IsBillInGroup(top, top->UID)) << "a group is not a member of itself";
+    EXPECT_FALSE(IsBillInGroup(leaf, other->UID));
+    EXPECT_FALSE(IsBillInGroup(nullptr, 0));
+}
+
+TEST_F(MembershipTest, DamagedGroupChainsEnd)
+{
+    TAccount* a = NewAccount("A", 0, 0, 0, true);
+    TAccount* b = NewAccount("B", a->UID, 0, 0, true);
+    a->GROUP = b->UID; // a circle: a under b under a
+    ASSERT_TRUE(UpdateAccount(a));
+    TAccount* inCircle = NewAccount("в круге", a->UID);
+    TAccount* orphan = NewAccount("сирота", -99);
+
+    EXPECT_TRUE(IsAccountInGroup(inCircle, b->UID));
+    EXPECT_FALSE(IsAccountInGroup(inCircle, -50));
+    EXPECT_FALSE(IsAccountInGroup(orphan, -50));
+    EXPECT_FALSE(IsAccountInGroup(orphan, -99 - 1));
+    EXPECT_TRUE(IsAccountInGroup(orphan, -99));
+}
+
+// ---- Journal filter ----
+
+class FilterTest : public AccessTestDb
+{
+};
+
+TEST_F(FilterTest, PeriodBounds)
+{
+    // The period runs from 00:00:00.000 of its first day to 23:59:59.999
+    // of its last, in local time.
+    struct Case
+    {
+        wxDateTime date;
+        int kind;
+        wxDateTime firstDay, lastDay;
+    };
+    const Case cases[] = {
+        // A week filter on a Sunday covers the six days before it.
+        {Day(2016, 8, 14, 15), PERIOD_WEEK, Day(2016, 8, 8), Day(2016, 8, 14)},
+        {Day(2016, 8, 8), PERIOD_WEEK, Day(2016, 8, 8), Day(2016, 8, 14)},
+        {Day(2016, 1, 1), PERIOD_WEEK, Day(2015, 12, 28), Day(2016, 1, 3)},
+        {Day(2016, 2, 15), PERIOD_MONTH, Day(2016, 2, 1), Day(2016, 2, 29)},
+        {Day(2015, 2, 15), PERIOD_MONTH, Day(2015, 2, 1), Day(2015, 2, 28)},
+        {Day(2016, 4, 30), PERIOD_YEAR, Day(2016, 1, 1), Day(2016, 12, 31)},
+        {Day(2016, 4, 30, 12), PERIOD_DAY, Day(2016, 4, 30), Day(2016, 4, 30)},
+        {Day(2016, 4, 30, 12), 17, Day(2016, 4, 30), Day(2016, 4, 30)},
+        // The day the clocks go forward in New York is an hour short.
+        {Day(2016, 3, 13, 12), PERIOD_DAY, Day(2016, 3, 13), Day(2016, 3, 13)},
+        {Day(2016, 3, 27, 12), PERIOD_WEEK, Day(2016, 3, 21), Day(2016, 3, 27)},
+    };
+    for (const Case& c : cases) {
+        CFilter filter;
+        filter.Set(c.date, c.kind, 0, 0, wxString());
+        const wxDateTime end(c.lastDay.GetDay(), c.lastDay.GetMonth(), c.lastDay.GetYear(), 23, 59, 59, 999);
+        EXPECT_EQ(Text(filter.Begin), Text(c.firstDay)) << Text(c.date) << " kind " << c.kind;
+        EXPECT_EQ(Text(filter.End), Text(end)) << Text(c.date) << " kind " << c.kind;
+    }
+}
+
+TEST_F(FilterTest, DefaultIsTheCurrentMonth)
+{
+    CFilter filter;
+    const wxDateTime today = wxDateTime::Today();
+    EXPECT_EQ(filter.Kind, PERIOD_MONTH);
+    EXPECT_EQ(Text(filter.Begin), Text(wxDateTime(1, today.GetMonth(), today.GetYear())));
+    EXPECT_EQ(filter.Account, 0);
+    EXPECT_EQ(filter.Bill, 0);
+    EXPECT_TRUE(filter.Text.empty());
+}
+
+TEST_F(FilterTest, MatchesPeriodSidesAndText)
+{
+    TAccount* cash = NewAccount("Кошелёк");
+    TAccount* bankGroup = NewAccount("Банки", 0, 0, 0, true);
+    TAccount* bank = NewAccount("Банк", bankGroup->UID);
+    TBill* foodGroup = NewBill("Питание", 0, 0, true);
+    TBill* food = NewBill("Продукты", foodGroup->UID, 4);
+    TBill* salary = NewBill("Зарплата", 0, 2);
+
+    const wxDateTime begin = Day(2016, 8, 8);
+    TOperation* first = NewOperation(OPER_EXPENSE, begin, cash->UID, food->UID, 1, 1, "Хлеб и МОЛОКО");
+    TOperation* last = NewOperation(OPER_INCOME, Day(2016, 8, 14) + wxTimeSpan(23, 59, 59, 999),
+                                    salary->UID, bank->UID, 1, 1, "аванс");
+    TOperation* transfer = NewOperation(OPER_TRANSFER, Day(2016, 8, 10), cash->UID, bank->UID, 1, 1, "Milk");
+    TOperation* after = NewOperation(OPER_EXPENSE, Day(2016, 8, 15), bank->UID, food->UID, 1, 1);
+    TOperation* undated = NewOperation(OPER_EXPENSE, wxDateTime(), bank->UID, food->UID, 1, 1);
+    TOperation* lost = NewOperation(OPER_EXPENSE, begin, 777, 888, 1, 1);
+
+    struct Case
+    {
+        const char* what;
+        int kind, account, bill;
+        const char* text;
+        std::vector<const TOperation*> visible;
+    };
+    const Case cases[] = {
+        {"week", PERIOD_WEEK, 0, 0, "", {first, last, transfer, lost}},
+        {"all dates", PERIOD_ALL, 0, 0, "", {first, last, transfer, after, undated, lost}},
+        {"account: either side of a transfer", PERIOD_WEEK, cash->UID, 0, "", {first, transfer}},
+        {"account group", PERIOD_WEEK, bankGroup->UID, 0, "", {last, transfer}},
+        {"article drops transfers", PERIOD_WEEK, 0, food->UID, "", {first}},
+        {"article group", PERIOD_ALL, 0, foodGroup->UID, "", {first, after, undated}},
+        {"income article", PERIOD_WEEK, 0, salary->UID, "", {last}},
+        {"small letters find capitals", PERIOD_WEEK, 0, 0, "молоко", {first}},
+        {"capitals find small letters", PERIOD_WEEK, 0, 0, "АВАНС", {last}},
+        {"latin text", PERIOD_WEEK, 0, 0, "mILK", {transfer}},
+        {"no such text", PERIOD_WEEK, 0, 0, "сыр", {}},
+    };
+    for (const Case& c : cases) {
+        SetJurnalFilter(begin, c.kind, c.account, c.bill, wxString::FromUTF8(c.text));
+        for (int i = 0; i < GetOperationCount(); ++i) {
+            const TOperation* op = GetOperation(i);
+            const bool expected = std::find(c.visible.begin(), c.visible.end(), op) != c.visible.end();
+            EXPECT_EQ(op->Visible, expected) << c.what << ", operation " << op->UID;
+        }
+    }
+}
+
+TEST(UpperText, MapsCyrillicWhateverTheLocale)
+{
+    EXPECT_EQ(UpperText(wxString::FromUTF8("ёжик в тумане, Straße ÿ")),
+              wxString::FromUTF8("ЁЖИК В ТУМАНЕ, STRAßE Ÿ"));
+    EXPECT_TRUE(ContainsUpper(wxString::FromUTF8("Оплата за газ"), UpperText(wxString::FromUTF8("ГАЗ"))));
+    EXPECT_TRUE(ContainsUpper("abc", wxString()));
+    EXPECT_FALSE(ContainsUpper("", "A"));
+    EXPECT_FALSE(ContainsUpper("ab", "ABC"));
+}

@@ -1,0 +1,322 @@
+// The database access functions: positions and ids, names, usage checks,
+// deletion of events, dates of the journal, users, default data, budget
+// lines, list comparisons, and the behaviour of a closed database.
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+
+#include <cstring>
+
+#include "dbengine/AccessTestDb.h"
+
+namespace {
+
+wxString U(const char* text) { return wxString::FromUTF8(text); }
+
+// Opens the database again from its files.
+void Reopen()
+{
+    CloseDatabase();
+    ASSERT_TRUE(OpenDatabase());
+}
+
+} // namespace
+
+class DatabaseTest : public AccessTestDb
+{
+};
+
+TEST_F(DatabaseTest, DefaultDataIdsAndNames)
+{
+    ASSERT_TRUE(CreateDefaultData());
+    Reopen();
+
+    ASSERT_EQ(GetAccountCount(), 3);
+    EXPECT_EQ(GetAccount(0), GetRootAccount());
+    EXPECT_EQ(GetAccount(1)->NAME, U("Кошелёк"));
+    EXPECT_EQ(GetAccount(2)->NAME, U("Банковский счёт"));
+    EXPECT_EQ(GetAccount(GetAccountCount()), nullptr);
+    EXPECT_EQ(GetAccount(-1), nullptr);
+
+    // Ten groups, the root, thirty-two articles; groups first by position.
+    ASSERT_EQ(GetBillCount(), 10 + 1 + 32);
+    EXPECT_EQ(GetBill(0)->UID, -10);
+    EXPECT_EQ(GetBill(10), GetRootBill());
+    struct Expected
+    {
+        int uid;
+        const char* name;
+        int type;
+        int group;
+    };
+    const Expected expected[] = {
+        {-1, "Гигиена и здоровье", 0, 0}, {-2, "Должники и кредиторы", 0, 0}, {-7, "Работа", 0, 0},
+        {-10, "Хозяйственные", 0, 0},      {1, "Медицина", 4, -1},            {5, "Должник", 7, -2},
+        {6, "Кредитор", 7, -2},            {10, "Другое", 4, -3},              {21, "Зарплата", 2, -7},
+        {30, "Другое", 4, -10},            {32, "Мебель", 4, -10},
+    };
+    for (const Expected& e : expected) {
+        const TBill* bill = FindBill(e.uid);
+        ASSERT_NE(bill, nullptr) << e.uid;
+        EXPECT_EQ(bill->NAME, U(e.name)) << e.uid;
+        EXPECT_EQ(bill->TYPE, e.type) << e.uid;
+        EXPECT_EQ(bill->GROUP, e.group) << e.uid;
+        EXPECT_TRUE(bill->ENABLE) << e.uid;
+    }
+    SelectBillGroup(-7);
+    ASSERT_EQ(GetBillGroupCount(), 1);
+    EXPECT_EQ(GetBillGroupItem(0)->UID, 21);
+
+    // A second run adds a second set with new ids.
+    CreateDefaultData();
+    EXPECT_EQ(GetAccountCount(), 5);
+    EXPECT_EQ(GetBillCount(), 1 + 2 * 42);
+    EXPECT_EQ(FindBill(-11)->NAME, U("Гигиена и здоровье"));
+}
+
+TEST_F(DatabaseTest, FindAndNames)
+{
+    EXPECT_EQ(FindEvent(1), nullptr);
+    EXPECT_EQ(FindOperation(0), nullptr);
+    EXPECT_EQ(GetEvent(0), nullptr);
+    EXPECT_EQ(GetBaseMoney(), FindMoney(0));
+    ASSERT_NE(GetBaseMoney(), nullptr);
+
+    TAccount* wallet = NewAccount("Кошелёк");
+    EXPECT_EQ(FindAccount(wallet->UID), wallet);
+    EXPECT_FALSE(IsAccountNameFree(U("Кошелёк")));
+    EXPECT_TRUE(IsAccountNameFree(U("КОШЕЛЁК"))) << "case-sensitive";
+    EXPECT_TRUE(IsAccountNameFree(U("Кошелёк "))) << "no trimming";
+    EXPECT_TRUE(IsAccountNameUnique(wallet, U("Кошелёк")));
+    TAccount* other = NewAccount("Карта");
+    EXPECT_FALSE(IsAccountNameUnique(other, U("Кошелёк")));
+
+    TBill* bill = NewBill("Газ");
+    EXPECT_TRUE(IsBillNameUnique(bill, U("Газ")));
+    EXPECT_FALSE(IsBillNameFree(U("Газ")));
+
+    TEvent* event = AddEvent();
+    ASSERT_NE(event, nullptr);
+    EXPECT_FALSE(IsEventNameFree(event->NAME));
+    EXPECT_TRUE(IsEventNameUnique(event, event->NAME));
+    EXPECT_FALSE(IsUserNameFree(GetUser(0)->NAME));
+    EXPECT_FALSE(IsMoneyNameFree(GetBaseMoney()->NAME));
+}
+
+TEST_F(DatabaseTest, UsageRefusals)
+{
+    TAccount* group = NewAccount("Банки", 0, 0, 0, true);
+    TAccount* member = NewAccount("Банк", group->UID);
+    TAccount* eventOnly = NewAccount("Вклад");
+    TAccount* transferDest = NewAccount("Сейф");
+    TAccount* unused = NewAccount("Пусто");
+    TAccount* emptyGroup = NewAccount("Пустая группа", 0, 0, 0, true);
+    TBill* income = NewBill("Зарплата", 0, 2);
+    TBill* expense = NewBill("Продукты", 0, 4);
+    TBill* eventBill = NewBill("Кредитор", 0, 7);
+    TBill* billGroup = NewBill("Группа", 0, 0, true);
+    NewBill("В группе", billGroup->UID, 4);
+
+    NewOperation(OPER_INCOME, wxDateTime::Today(), income->UID, member->UID, 1, 1);
+    NewOperation(OPER_EXPENSE, wxDateTime::Today(), member->UID, expense->UID, 1, 1);
+    NewOperation(OPER_TRANSFER, wxDateTime::Today(), member->UID, transferDest->UID, 1, 1);
+    TEvent* event = AddEvent();
+    event->TYPE = OPER_CREDIT_GET;
+    event->SOURCE = eventBill->UID;
+    event->DEST = eventOnly->UID;
+    ASSERT_TRUE(UpdateEvent(event));
+
+    EXPECT_EQ(GetAccountUsage(group), USAGE_GROUP) << "a group with members, even used ones";
+    EXPECT_EQ(GetAccountUsage(member), USAGE_OPERATION);
+    EXPECT_EQ(GetAccountUsage(transferDest), USAGE_OPERATION);
+    EXPECT_EQ(GetAccountUsage(eventOnly), USAGE_EVENT);
+    EXPECT_EQ(GetAccountUsage(unused), USAGE_NONE);
+    EXPECT_EQ(GetAccountUsage(emptyGroup), USAGE_NONE);
+    EXPECT_EQ(GetAccountUsage(GetRootAccount()), USAGE_NONE) << "the root is no group with members";
+    EXPECT_EQ(GetBillUsage(income), USAGE_OPERATION);
+    EXPECT_EQ(GetBillUsage(expense), USAGE_OPERATION);
+    EXPECT_EQ(GetBillUsage(eventBill), USAGE_EVENT);
+    EXPECT_EQ(GetBillUsage(billGroup), USAGE_GROUP);
+
+    // The base currency is used by the root account in every database.
+    EXPECT_FALSE(IsMoneyUnused(GetBaseMoney()));
+    TMoney* dollar = AddMoney();
+    EXPECT_TRUE(IsMoneyUnused(dollar));
+    unused->MONEY = dollar->UID;
+    ASSERT_TRUE(UpdateAccount(unused));
+    EXPECT_FALSE(IsMoneyUnused(dollar));
+}
+
+TEST_F(DatabaseTest, DeleteEventUnlinksOperationsAndCopies)
+{
+    TEvent* event = AddEvent();
+    TEvent* copy = AddEvent();
+    copy->STATUS = event->UID;
+    ASSERT_TRUE(UpdateEvent(copy));
+    const int uid = event->UID;
+    for (int i = 0; i < 3; ++i) {
+        TOperation* op = NewOperation(OPER_EXPENSE, wxDateTime::Today(), 1, 1, 1, 1);
+        op->EVENT = uid;
+        ASSERT_TRUE(UpdateOperation(op));
+    }
+    TOperation* unrelated = NewOperation(OPER_EXPENSE, wxDateTime::Today(), 1, 1, 1, 1);
+    unrelated->EVENT = copy->UID;
+    ASSERT_TRUE(UpdateOperation(unrelated));
+
+    EXPECT_TRUE(DeleteEvent(event));
+    Reopen();
+    EXPECT_EQ(FindEvent(uid), nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(GetOperation(i)->EVENT, 0) << "on disk";
+    EXPECT_EQ(GetOperation(3)->EVENT, GetEvent(0)->UID);
+    // The copy stays a postponed copy, linked to no event.
+    ASSERT_EQ(GetEventCount(), 1);
+    EXPECT_EQ(GetEvent(0)->STATUS, EVENT_STATUS_ORPHAN);
+
+    // The result is that of the deletion.
+    TEvent stranger;
+    stranger.UID = 999;
+    EXPECT_FALSE(DeleteEvent(&stranger));
+    EXPECT_FALSE(DeleteEvent(nullptr));
+}
+
+TEST_F(DatabaseTest, FirstAndLastOperationDates)
+{
+    EXPECT_FALSE(GetFirstOperationDate().IsValid());
+    EXPECT_FALSE(GetLastOperationDate().IsValid());
+    NewOperation(OPER_EXPENSE, Day(2016, 6, 1, 9, 5), 1, 1, 1, 1);
+    NewOperation(OPER_EXPENSE, Day(2016, 5, 3, 14, 20), 1, 1, 1, 1);
+    NewOperation(OPER_EXPENSE, Day(2017, 1, 2, 23, 59), 1, 1, 1, 1);
+    EXPECT_EQ(GetFirstOperationDate(), Day(2016, 5, 3));
+    EXPECT_EQ(GetLastOperationDate(), Day(2017, 1, 2));
+}
+
+TEST_F(DatabaseTest, UserRolesAndCurrentUser)
+{
+    ASSERT_EQ(GetUserCount(), 1);
+    TUser* head = GetUser(0);
+    EXPECT_EQ(head->UID, 1);
+    EXPECT_EQ(head->ROLE, 2);
+    EXPECT_FALSE(CanSetUserRole(head, 1)) << "the only head of the family";
+    EXPECT_TRUE(CanSetUserRole(head, 2));
+    EXPECT_TRUE(CanDeleteUser(head));
+
+    EXPECT_EQ(GetCurrentUser(), nullptr);
+    SetCurrentUserId(1);
+    EXPECT_EQ(GetCurrentUser(), head);
+    // The logged-on user outlives a reopening of the database.
+    Reopen();
+    EXPECT_EQ(GetCurrentUserId(), 1);
+    EXPECT_EQ(GetCurrentUser(), FindUser(1));
+
+    TUser* member = AddUser();
+    ASSERT_NE(member, nullptr);
+    EXPECT_TRUE(CanSetUserRole(member, 1));
+    EXPECT_TRUE(DeleteUser(member));
+    EXPECT_EQ(GetUserCount(), 1);
+    SetCurrentUserId(0);
+}
+
+TEST_F(DatabaseTest, Avatars)
+{
+    wxInitAllImageHandlers();
+    // The default picture, from the bitmaps folder.
+    const wxString bitmaps = m_dir.Path() + "resources" + wxFileName::GetPathSeparator() + "bitmaps";
+    ASSERT_TRUE(wxFileName::Mkdir(bitmaps, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    wxImage fallback(48, 48);
+    fallback.SetRGB(wxRect(0, 0, 48, 48), 10, 20, 30);
+    ASSERT_TRUE(fallback.SaveFile(bitmaps + wxFileName::GetPathSeparator() + "user_u.png", wxBITMAP_TYPE_PNG));
+
+    TUser* user = GetUser(0);
+    wxImage shown = GetUserAvatar(user);
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_EQ(shown.GetRed(5, 5), 10);
+
+    wxImage picture(16, 16);
+    picture.SetRGB(wxRect(0, 0, 16, 16), 200, 100, 50);
+    ASSERT_TRUE(SetUserAvatar(user, picture));
+    EXPECT_EQ(user->AVATAR[0], 2);
+    ASSERT_TRUE(UpdateUser(user));
+    Reopen();
+    user = GetUser(0);
+    shown = GetUserAvatar(user);
+    ASSERT_TRUE(shown.IsOk());
+    EXPECT_EQ(shown.GetWidth(), 16);
+    EXPECT_EQ(shown.GetGreen(3, 3), 100);
+
+    // A picture whose PNG does not fit is refused and changes nothing.
+    wxImage noise(200, 200);
+    unsigned seed = 1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            noise.SetRGB(x, y, seed >> 24, seed >> 16, seed >> 8);
+        }
+    unsigned char before[USER_AVATAR_SIZE];
+    std::memcpy(before, user->AVATAR, sizeof(before));
+    EXPECT_FALSE(SetUserAvatar(user, noise));
+    EXPECT_EQ(std::memcmp(before, user->AVATAR, sizeof(before)), 0);
+
+    // Bytes that do not decode show the default picture.
+    std::memset(user->AVATAR + 1, 0xAB, 100);
+    EXPECT_EQ(GetUserAvatar(user).GetRed(5, 5), 10);
+}
+
+TEST_F(DatabaseTest, BudgetLines)
+{
+    TBudget line = GetBudget(2016, 7);
+    EXPECT_EQ(line.UID, -1);
+    EXPECT_EQ(line.YEAR, 2016);
+    EXPECT_EQ(line.ARTICLE, 7);
+    line.Profit[2] = 500;
+    ASSERT_TRUE(SetBudget(line));
+    TBudget other = GetBudget(2017, 7);
+    other.Depense[0] = 1;
+    ASSERT_TRUE(SetBudget(other));
+    EXPECT_EQ(GetBudget(0, 7).Profit[2], 500);
+    EXPECT_TRUE(DeleteBudget(0, 7));
+    EXPECT_EQ(GetBudget(0, 7).UID, -1);
+}
+
+TEST_F(DatabaseTest, ListComparisons)
+{
+    TBill* latin = NewBill("Zeta");
+    TBill* lower = NewBill("alpha");
+    TBill* cyrillic = NewBill("Аванс");
+    TBill* twin = NewBill("Аванс");
+    EXPECT_LT(CompareBillName(latin->UID, cyrillic->UID, 0), 0);
+    EXPECT_LT(CompareBillName(latin->UID, lower->UID, 0), 0) << "capitals first";
+    EXPECT_GT(CompareBillName(cyrillic->UID, lower->UID, 0), 0);
+    EXPECT_EQ(CompareBillName(cyrillic->UID, twin->UID, 0), 0);
+
+    TOperation* early = NewOperation(OPER_EXPENSE, Day(2016, 5, 3, 10), 1, 1, 1, 1);
+    TOperation* later = NewOperation(OPER_EXPENSE, Day(2016, 5, 3, 10) + wxTimeSpan::Millisecond(), 1, 1, 1, 1);
+    TOperation* same = NewOperation(OPER_EXPENSE, Day(2016, 5, 3, 10), 1, 1, 1, 1);
+    EXPECT_EQ(CompareOperDate(early->UID, later->UID, 0), -1);
+    EXPECT_EQ(CompareOperDate(later->UID, early->UID, 0), 1);
+    EXPECT_EQ(CompareOperDate(early->UID, same->UID, 0), 0);
+}
+
+TEST(ClosedDatabase, FailedOpenLeavesNothingHalfOpen)
+{
+    TempProgramDir dir;
+    // A folder where a table file should be: its table cannot be created.
+    const wxString database = dir.Path() + "resources" + wxFileName::GetPathSeparator() + "database";
+    ASSERT_TRUE(wxFileName::Mkdir(database + wxFileName::GetPathSeparator() + "event.table", wxS_DIR_DEFAULT,
+                                  wxPATH_MKDIR_FULL));
+    EXPECT_FALSE(OpenDatabase());
+    EXPECT_FALSE(IsDatabaseOpen());
+    // Every accessor answers as for an empty database.
+    EXPECT_EQ(GetUserCount(), 0);
+    EXPECT_EQ(GetMoneyCount(), 0);
+    EXPECT_EQ(GetBaseMoney(), nullptr);
+    EXPECT_EQ(GetRootAccount(), nullptr);
+    EXPECT_EQ(AddAccount(false), nullptr);
+    EXPECT_EQ(AddOperation(), nullptr);
+    EXPECT_FALSE(UpdateEvent(nullptr));
+    EXPECT_EQ(GetBudget(2016, 1).UID, -1);
+    EXPECT_TRUE(CalcBalances(wxDateTime()));
+    SetJurnalFilter(wxDateTime::Today(), PERIOD_ALL, 0, 0, wxString());
+    EXPECT_TRUE(CreateDefaultData());
+    CloseDatabase();
+}
