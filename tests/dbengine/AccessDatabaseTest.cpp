@@ -4,6 +4,9 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/image.h>
+#include <wx/init.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 
 #include <cstring>
 
@@ -72,6 +75,24 @@ TEST_F(DatabaseTest, DefaultDataIdsAndNames)
     EXPECT_EQ(GetAccountCount(), 5);
     EXPECT_EQ(GetBillCount(), 1 + 2 * 42);
     EXPECT_EQ(FindBill(-11)->NAME, U("Гигиена и здоровье"));
+}
+
+// Names are stored in the language active when the data is made; a name
+// the catalogue lacks would stay Russian.
+TEST_F(DatabaseTest, DefaultDataInTheInterfaceLanguage)
+{
+    wxInitializer toolkit;
+    wxLogNull quiet;
+    wxLocale locale;
+    ASSERT_TRUE(locale.Init(wxLANGUAGE_ENGLISH_UK, wxLOCALE_DONT_LOAD_DEFAULT));
+    wxLocale::AddCatalogLookupPathPrefix(BuiltProgramDir() + "/resources/locale");
+    ASSERT_TRUE(locale.AddCatalog("tamblin"));
+    ASSERT_TRUE(CreateDefaultData());
+    Reopen();
+    EXPECT_EQ(FindAccount(1)->NAME, "Wallet");
+    EXPECT_EQ(FindBill(-7)->NAME, "Work");
+    EXPECT_EQ(FindBill(21)->NAME, "Salary");
+    EXPECT_EQ(GetRootBill()->NAME, "All categories");
 }
 
 TEST_F(DatabaseTest, FindAndNames)
