@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "common/MoneyText.h"
 #include "common/Paths.h"
 
 std::unique_ptr<CFamilyTable> gFamilyTable;
@@ -135,11 +136,20 @@ wxDateTime OperationDateBound(bool later)
     return result;
 }
 
+// The pattern of the base currency, for amounts written without a pattern
+// of their own; empty while the database is closed.
+wxString BaseMoneyPattern()
+{
+    const TMoney* base = GetBaseMoney();
+    return base ? base->FORMATSTR : wxString();
+}
+
 } // namespace
 
 bool OpenDatabase()
 {
     CloseDatabase();
+    SetBaseMoneyPatternSource(BaseMoneyPattern);
     const bool loaded = LoadTable(gFamilyTable) && LoadTable(gMoneyTable) && LoadTable(gBillTable)
                         && LoadTable(gAccountTable) && LoadTable(gEventTable)
                         && LoadTable(gOperationTable) && LoadTable(gBudgetTable);

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "common/MoneyText.h"
 #include "dbengine/AccessTestDb.h"
 
 namespace {
@@ -297,6 +298,18 @@ TEST_F(DatabaseTest, BudgetLines)
     EXPECT_EQ(GetBudget(0, 7).Profit[2], 500);
     EXPECT_TRUE(DeleteBudget(0, 7));
     EXPECT_EQ(GetBudget(0, 7).UID, -1);
+}
+
+// Amounts written without a pattern of their own take the base currency's.
+TEST_F(DatabaseTest, FormatMoneyTakesTheBasePattern)
+{
+    TMoney* base = GetBaseMoney();
+    base->FORMATSTR = "# ##";
+    ASSERT_TRUE(UpdateMoney(base));
+    EXPECT_EQ(FormatMoney(-150, wxString()), "-1 50");
+    base->FORMATSTR = wxString();
+    ASSERT_TRUE(UpdateMoney(base));
+    EXPECT_EQ(FormatMoney(-150, wxString()), "-1.50");
 }
 
 TEST_F(DatabaseTest, ListComparisons)
