@@ -1,0 +1,92 @@
+#include "app/AutoBackup.h"
+
+#include "common/Paths.h"
+#include "common/Translate.h"
+#include "dbengine/Backup.h"
+
+#include <wx/datetime.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/stdpaths.h>
+
+#include <algorithm>
+#include <vector>
+
+void AutoBackup()
+{
+    const wxString folder = GetBackupDir();  // made with its parents when missing
+    if (!wxDirExists(folder))
+        return;
+    const wxString today = folder + wxDateTime::Today().Format("%Y-%m-%d") + ".zip";
+    if (!wxFileExists(today))
+        BackupDatabase(today);
+    PruneDailyBackups(folder, kDailyBackupsKept);
+}
+
+bool IsDailyBackupName(const wxString& name)
+{
+    static const char kPattern[] = "dddd-dd-dd.zip";
+    if (name.length() != sizeof kPattern - 1)
+        return false;
+    for (size_t i = 0; i < name.length(); ++i) {
+        const wxUniChar c = name[i];
+        if (kPattern[i] == 'd' ? !(c >= '0' && c <= '9') : c != kPattern[i])
+            return false;
+    }
+    return true;
+}
+
+void PruneDailyBackups(const wxString& folder, size_t keep)
+{
+    wxLogNull quiet;
+    wxDir dir(folder);
+    if (!dir.IsOpened())
+        return;
+    std::vector<wxString> archives;
+    wxString name;
+    for (bool more = dir.GetFirst(&name, "*.zip", wxDIR_FILES); more; more = dir.GetNext(&name))
+        if (IsDailyBackupName(name))
+            archives.push_back(name);
+    if (archives.size() <= keep)
+        return;
+    // Dated names sort oldest first.
+    std::sort(archives.begin(), archives.end());
+    const wxString base = wxFileName::DirName(folder).GetPath(wxPATH_GET_SEPARATOR);
+    for (size_t i = 0; i + keep < archives.size(); ++i)
+        wxRemoveFile(base + archives[i]);  // one that stays is not retried
+}
+
+wxString GetOldDatabaseDir()
+{
+    wxFileName dir = wxFileName::DirName(wxStandardPaths::Get().GetDocumentsDir());
+    dir.AppendDir(U8("Ольмирта"));
+    dir.AppendDir("database");
+    return dir.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR);
+}
+
+bool MigrateOldDatabase()
+{
+    const wxString target = GetDatabaseDir();
+    if (wxFileExists(target + "account.table"))
+        return false;
+    wxLogNull quiet;
+    const wxString source = GetOldDatabaseDir();
+    for (const char* name : kTableFileNames) {
+        if (wxString(name) == "budget.table")
+            continue;  // the older version had no budget
+        const wxString from = source + name;
+        if (!wxFileExists(from))
+            continue;
+        // Copied under a temporary name and renamed, so that a copy that
+        // breaks off leaves no truncated table file behind.
+        const wxString to = target + name;
+        const wxString temporary = wxFileName::CreateTempFileName(to + ".copy");
+        if (temporary.empty())
+            continue;
+        if (!wxCopyFile(from, temporary, true) || !wxRenameFile(temporary, to, true))
+            wxRemoveFile(temporary);
+    }
+    return true;
+}

@@ -1,0 +1,45 @@
+// Backup of the whole database into one zip archive, and restore from one.
+//
+// An archive holds every "*.table" file of the database folder as an entry
+// with its bare name, stamped with the time of the backup, and carries the
+// comment "tamblin <version> <platform>" that marks it as ours. Neither
+// function shows a message: the callers word the result.
+#pragma once
+
+#include <wx/string.h>
+
+// The word that every archive comment of ours contains.
+extern const char kArchiveWord[];
+
+// The seven table files, in the order in which a restore replaces them.
+extern const char* const kTableFileNames[7];
+
+// The comment written into every backup archive.
+wxString GetArchiveComment();
+
+// Writes the table files into a new archive at zipPath, replacing a file of
+// that name. The archive is written beside zipPath under a temporary name and
+// renamed onto it only once it is complete, so a failure (an unreadable table,
+// a full disk) leaves no truncated archive and whatever was at zipPath stays.
+// False on any failure, and for a zipPath that names a table file of the
+// database folder.
+bool BackupDatabase(const wxString& zipPath);
+
+// Replaces the database by the tables of the archive at zipPath, all or
+// nothing. The archive is refused, with nothing changed, when its comment
+// lacks kArchiveWord, when it cannot be read whole (a truncated archive, an
+// entry whose data fails its check), when an entry of a table name does not
+// hold a table file, or when it has no entry for one of the tables other than
+// "budget.table" (an archive without that one restores an empty budget).
+// Only entries named exactly like a table file count; the first of several
+// entries of one name wins. The database is closed around the replacement and
+// is open again when the function returns: on the restored tables after a
+// success, on the previous ones after a failure. True only when every table
+// was replaced and the database opened on them.
+bool RestoreDatabase(const wxString& zipPath);
+
+// Tests only: replaces the function that moves a restored table file onto its
+// target (normally wxRenameFile), so that a test can make one replacement
+// fail. Null returns to the normal one.
+using RestoreRenameFunction = bool (*)(const wxString& from, const wxString& to);
+void SetRestoreRenameForTesting(RestoreRenameFunction rename);

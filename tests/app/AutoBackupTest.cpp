@@ -1,0 +1,191 @@
+#include "app/AutoBackup.h"
+
+#include "common/Paths.h"
+#include "common/TempDir.h"
+#include "common/Translate.h"
+#include "dbengine/Backup.h"
+
+#include <gtest/gtest.h>
+#include <wx/datetime.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+namespace
+{
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { m_init = std::make_unique<wxInitializer>(); }
+    void TearDown() override { m_init.reset(); }
+
+private:
+    std::unique_ptr<wxInitializer> m_init;
+};
+::testing::Environment* const gWx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+void Write(const wxString& path, const std::string& bytes)
+{
+    std::ofstream out(path.utf8_string(), std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string Read(const wxString& path)
+{
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<wxString> Files(const wxString& folder)
+{
+    std::set<wxString> names;
+    wxDir dir(folder);
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name))
+        names.insert(name);
+    return names;
+}
+
+wxString TodaysArchiveName()
+{
+    return wxDateTime::Today().Format("%Y-%m-%d") + ".zip";
+}
+
+class DailyBackup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Write(GetDatabaseDir() + "account.table", "accounts");
+        Write(GetDatabaseDir() + "operation.table", std::string(5000, 'o'));
+    }
+    TempProgramDir m_dir;
+};
+} // namespace
+
+TEST(DailyBackupName, OnlyDatedZipNamesCount)
+{
+    for (const char* name : {"2026-12-17.zip", "1999-01-01.zip", "0000-00-00.zip"})
+        EXPECT_TRUE(IsDailyBackupName(name)) << name;
+    for (const char* name : {"photos.zip", "2026-12-17.ZIP", "2026-1-17.zip", "2026-12-170.zip",
+                             "x2026-12-17.zip", "2026_12_17.zip", "2026-12-17.zip.tmp", ""})
+        EXPECT_FALSE(IsDailyBackupName(name)) << name;
+}
+
+// Nine dated archives and a new day: today's is written, the three oldest
+// go, and the user's own archives and files stay.
+TEST_F(DailyBackup, WritesTodaysArchiveAndKeepsSevenDated)
+{
+    const wxString folder = GetBackupDir();
+    for (int day = 1; day <= 9; ++day)
+        Write(folder + wxString::Format("2020-01-%02d.zip", day), "old");
+    for (const char* mine : {"photos.zip", "2020-1-1.zip", "Archive.zip", "notes.txt"})
+        Write(folder + mine, "the user's");
+
+    AutoBackup();
+
+    const wxString today = TodaysArchiveName();
+    EXPECT_EQ(Files(folder),
+              (std::set<wxString>{"2020-01-04.zip", "2020-01-05.zip", "2020-01-06.zip",
+                                  "2020-01-07.zip", "2020-01-08.zip", "2020-01-09.zip", today,
+                                  "photos.zip", "2020-1-1.zip", "Archive.zip", "notes.txt"}));
+    wxFileInputStream file(folder + today);
+    wxZipInputStream zip(file);
+    EXPECT_EQ(zip.GetComment(), GetArchiveComment());
+    std::set<wxString> entries;
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()})
+        entries.insert(entry->GetName());
+    EXPECT_EQ(entries, (std::set<wxString>{"account.table", "operation.table"}));
+}
+
+// A second start on the same day keeps the archive of the first one, but
+// prunes all the same.
+TEST_F(DailyBackup, SecondStartOfTheDayOnlyPrunes)
+{
+    const wxString folder = GetBackupDir();
+    Write(folder + TodaysArchiveName(), "written at the first start");
+    for (int day = 1; day <= 8; ++day)
+        Write(folder + wxString::Format("2021-03-%02d.zip", day), "old");
+
+    AutoBackup();
+
+    EXPECT_EQ(Read(folder + TodaysArchiveName()), "written at the first start");
+    EXPECT_EQ(Files(folder).size(), kDailyBackupsKept);
+    EXPECT_EQ(Files(folder).count("2021-03-02.zip"), 0u);
+    EXPECT_EQ(Files(folder).count("2021-03-03.zip"), 1u);
+}
+
+// When the backup folder cannot be made, nothing is written and nothing
+// fails.
+TEST_F(DailyBackup, NoFolderNoArchive)
+{
+    const wxString resources = m_dir.Path() + "resources/";
+    Write(resources + "backup", "a file where the folder should be");
+    AutoBackup();
+    EXPECT_EQ(Read(resources + "backup"), "a file where the folder should be");
+    EXPECT_EQ(Files(resources), std::set<wxString>{"backup"});
+}
+
+namespace
+{
+// A home folder of its own whose XDG documents folder is "Docs".
+class OlderFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const wxString home = m_dir.Path() + "home";
+        ASSERT_TRUE(wxFileName::Mkdir(home + "/.config", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        Write(home + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+        setenv("HOME", home.utf8_string().c_str(), 1);
+        unsetenv("XDG_CONFIG_HOME");
+        m_old = home + "/Docs/" + U8("Ольмирта") + "/database/";
+        ASSERT_TRUE(wxFileName::Mkdir(m_old, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        m_db = GetDatabaseDir();
+    }
+    TempProgramDir m_dir;
+    wxString m_old;
+    wxString m_db;
+};
+} // namespace
+
+TEST_F(OlderFolder, IsInTheDocumentsFolder)
+{
+    EXPECT_EQ(GetOldDatabaseDir(), m_old);
+}
+
+// The older version's tables are copied, except a budget, which it did not
+// have; what the older folder lacks is not made up.
+TEST_F(OlderFolder, CopiesTheTablesOfTheOlderVersion)
+{
+    Write(m_old + "operation.table", "old operations");
+    Write(m_old + "money.table", "old currencies");
+    Write(m_old + "budget.table", "not from the older version");
+    Write(m_old + "other.table", "not ours");
+
+    EXPECT_TRUE(MigrateOldDatabase());
+    EXPECT_EQ(Files(m_db), (std::set<wxString>{"operation.table", "money.table"}));
+    EXPECT_EQ(Read(m_db + "operation.table"), "old operations");
+    EXPECT_EQ(Read(m_db + "money.table"), "old currencies");
+}
+
+TEST_F(OlderFolder, NothingWhenTheDatabaseHasAccounts)
+{
+    Write(m_db + "account.table", "current accounts");
+    Write(m_old + "account.table", "old accounts");
+    Write(m_old + "operation.table", "old operations");
+
+    EXPECT_FALSE(MigrateOldDatabase());
+    EXPECT_EQ(Files(m_db), std::set<wxString>{"account.table"});
+    EXPECT_EQ(Read(m_db + "account.table"), "current accounts");
+}

@@ -1,0 +1,223 @@
+#include "BackupTestSupport.h"
+
+#include "dbengine/Database.h"
+
+#include <wx/dir.h>
+#include <wx/init.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+namespace backuptest
+{
+namespace
+{
+// The toolkit's base services for the whole test program.
+class WxEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { m_init = std::make_unique<wxInitializer>(); }
+    void TearDown() override { m_init.reset(); }
+
+private:
+    std::unique_ptr<wxInitializer> m_init;
+};
+::testing::Environment* const gWx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// Lists an archive with python's zipfile; argv[1] is the archive.
+const char kLister[] = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    print(z.comment.decode('ascii'))
+    for i in z.infolist():
+        with open(sys.argv[2] + i.filename, 'rb') as f:
+            same = 'same' if z.read(i) == f.read() else 'differs'
+        print('%s\t%d\t%04d-%02d-%02d %02d:%02d:%02d\t%s' % ((i.filename, i.file_size) + i.date_time + (same,)))
+    print('OK' if z.testzip() is None else 'BAD')
+)";
+
+wxString Line(const wxString& text) { return text + "\n"; }
+} // namespace
+
+Bytes ReadBytes(const wxString& path)
+{
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const wxString& path, const Bytes& bytes)
+{
+    std::ofstream out(path.utf8_string(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::map<wxString, Bytes> FolderFiles(const wxString& folder)
+{
+    std::map<wxString, Bytes> files;
+    wxDir dir(folder);
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more;
+         more = dir.GetNext(&name))
+        files[name] = ReadBytes(folder + name);
+    return files;
+}
+
+void WriteZip(const wxString& path, const std::vector<ZipItem>& items, const wxString& comment)
+{
+    wxFileOutputStream file(path);
+    ASSERT_TRUE(file.IsOk()) << path;
+    wxZipOutputStream zip(file);
+    for (const ZipItem& item : items) {
+        auto* entry = new wxZipEntry(item.name);
+        entry->SetMethod(wxZIP_METHOD_STORE);
+        ASSERT_TRUE(zip.PutNextEntry(entry));
+        ASSERT_TRUE(zip.WriteAll(item.data.data(), item.data.size()));
+    }
+    zip.SetComment(comment);
+    ASSERT_TRUE(zip.Close());
+}
+
+std::vector<std::string> ReadZipIndependently(const wxString& path, const wxString& folder)
+{
+    const std::string script = (wxFileName::GetTempDir() + "/varnicott-ziplist.py").utf8_string();
+    {
+        std::ofstream out(script);
+        out << kLister;
+    }
+    const std::string command = "python3 '" + script + "' '" + path.utf8_string() + "' '" + folder.utf8_string() + "' 2>&1";
+    std::vector<std::string> lines;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return lines;
+    char buffer[4096];
+    while (fgets(buffer, sizeof buffer, pipe)) {
+        std::string line(buffer);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        lines.push_back(line);
+    }
+    pclose(pipe);
+    return lines;
+}
+
+wxString DumpRecords()
+{
+    wxString text;
+    for (int i = 0; i < GetUserCount(); ++i) {
+        const TUser* r = GetUser(i);
+        text += Line(wxString::Format("user %d %s %d", r->UID, r->NAME, r->ROLE));
+    }
+    for (int i = 0; i < GetMoneyCount(); ++i) {
+        const TMoney* r = GetMoney(i);
+        text += Line(wxString::Format("money %d %s %s", r->UID, r->NAME, r->CODE));
+    }
+    for (int i = 0; i < GetBillCount(); ++i) {
+        const TBill* r = GetBill(i);
+        text += Line(wxString::Format("bill %d %d %d %s %lld %lld %d", r->UID, r->TYPE, r->GROUP,
+                                      r->NAME, (long long)r->CREDIT, (long long)r->DEBET,
+                                      r->ENABLE));
+    }
+    for (int i = 0; i < GetAccountCount(); ++i) {
+        const TAccount* r = GetAccount(i);
+        text += Line(wxString::Format("account %d %d %s %d %lld %d", r->UID, r->GROUP, r->NAME,
+                                      r->MONEY, (long long)r->CREDIT, r->ENABLE));
+    }
+    for (int i = 0; i < GetEventCount(); ++i) {
+        const TEvent* r = GetEvent(i);
+        text += Line(wxString::Format("event %d %s %d %lld", r->UID, r->NAME, r->TYPE,
+                                      (long long)r->SUMM));
+    }
+    for (int i = 0; i < GetOperationCount(); ++i) {
+        const TOperation* r = GetOperation(i);
+        text += Line(wxString::Format("operation %d %d %s %d %d %lld %lld %s %d", r->UID, r->TYPE,
+                                      r->DATE.FormatISOCombined(), r->SOURCE, r->DEST,
+                                      (long long)r->SRCSUM, (long long)r->DSTSUM, r->COMMENTS,
+                                      r->EVENT));
+    }
+    for (int year : {2025, 2026}) {
+        for (int i = 0; i < GetBillCount(); ++i) {
+            const TBudget line = GetBudget(year, GetBill(i)->UID);
+            if (line.UID >= 0)
+                text += Line(wxString::Format("budget %d %d %d %lld %lld", line.UID, line.YEAR,
+                                              line.ARTICLE, (long long)line.Profit[0],
+                                              (long long)line.Depense[11]));
+        }
+    }
+    return text;
+}
+
+void DatabaseTest::SetUp()
+{
+    m_db = GetDatabaseDir();
+    ASSERT_TRUE(OpenDatabase());
+    TAccount* cash = AddAccount(false);
+    ASSERT_TRUE(cash);
+    cash->NAME = wxString::FromUTF8("Кошелёк");
+    cash->CREDIT = 150000;
+    ASSERT_TRUE(UpdateAccount(cash));
+    TBill* food = AddBill(false);
+    ASSERT_TRUE(food);
+    food->NAME = "Food";
+    food->TYPE = 4;
+    ASSERT_TRUE(UpdateBill(food));
+    for (int i = 0; i < 40; ++i) {
+        TOperation* op = AddOperation();
+        ASSERT_TRUE(op);
+        op->TYPE = -1;
+        op->SOURCE = cash->UID;
+        op->DEST = food->UID;
+        op->SRCSUM = op->DSTSUM = 1000 + i;
+        op->DATE = wxDateTime(1 + i % 28, wxDateTime::Mar, 2026);
+        op->COMMENTS = wxString::Format("bread %d", i);
+        ASSERT_TRUE(UpdateOperation(op));
+    }
+    TEvent* rent = AddEvent();
+    ASSERT_TRUE(rent);
+    rent->NAME = "Rent";
+    rent->SUMM = 50000;
+    ASSERT_TRUE(UpdateEvent(rent));
+    TBudget plan;
+    plan.YEAR = 2026;
+    plan.ARTICLE = food->UID;
+    plan.Profit[0] = 7;
+    plan.Depense[11] = 90000;
+    ASSERT_TRUE(SetBudget(plan));
+}
+
+void DatabaseTest::TearDown()
+{
+    CloseDatabase();
+}
+
+void DatabaseTest::ChangeSomething()
+{
+    TOperation* op = AddOperation();
+    ASSERT_TRUE(op);
+    op->COMMENTS = "added after the backup";
+    ASSERT_TRUE(UpdateOperation(op));
+    ASSERT_TRUE(DeleteOperation(GetOperation(0)));
+    TAccount* cash = GetAccount(GetAccountCount() - 1);
+    cash->NAME = "Renamed";
+    ASSERT_TRUE(UpdateAccount(cash));
+    ASSERT_TRUE(DeleteBudget(2026, GetBill(GetBillCount() - 1)->UID));
+}
+
+std::vector<ZipItem> DatabaseTest::TableItems(const std::vector<wxString>& names)
+{
+    std::vector<wxString> wanted = names;
+    if (wanted.empty())
+        wanted = {"account.table", "bill.table",  "budget.table",   "event.table",
+                  "family.table",  "money.table", "operation.table"};
+    std::vector<ZipItem> items;
+    for (const wxString& name : wanted)
+        items.push_back({name, ReadBytes(m_db + name)});
+    return items;
+}
+
+} // namespace backuptest

@@ -1,0 +1,217 @@
+#include "BackupTestSupport.h"
+
+#include "dbengine/Backup.h"
+#include "dbengine/Database.h"
+
+#include <wx/filename.h>
+
+using namespace backuptest;
+
+namespace
+{
+// The database as it was when the archive was made: its records, and the
+// bytes of its table files.
+struct State
+{
+    wxString records;
+    std::map<wxString, Bytes> files;
+};
+
+class Restore : public DatabaseTest
+{
+protected:
+    State Now() { return {DumpRecords(), FolderFiles(m_db)}; }
+
+    // Expects the database open and exactly in the state given, with no
+    // file added or left over in its folder.
+    void ExpectState(const State& state, const wxString& context)
+    {
+        EXPECT_TRUE(IsDatabaseOpen()) << context;
+        EXPECT_EQ(DumpRecords(), state.records) << context;
+        EXPECT_EQ(FolderFiles(m_db), state.files) << context;
+    }
+
+    wxString Archive(const wxString& name) { return m_dir.Path() + name; }
+};
+
+// Table file content that the engine will not open: the magic, then a
+// version letter it does not know.
+const Bytes kUnknownVersion("DSTABLE\0z\0\0\0\0\0\0\0\0\0", 18);
+} // namespace
+
+TEST_F(Restore, RoundTripGivesBackEveryRecordAndByte)
+{
+    SetCurrentUserId(GetUser(0)->UID);
+    const int user = GetCurrentUserId();
+    WriteBytes(m_db + "notes.table", "kept by the user");
+    const State saved = Now();
+    ASSERT_TRUE(BackupDatabase(Archive("backup.zip")));
+
+    ChangeSomething();
+    WriteBytes(m_db + "notes.table", "changed after the backup");
+    ASSERT_NE(DumpRecords(), saved.records);
+
+    ASSERT_TRUE(RestoreDatabase(Archive("backup.zip")));
+    State expected = saved;
+    expected.files["notes.table"] = "changed after the backup";  // not a table of ours
+    ExpectState(expected, "after the restore");
+    EXPECT_EQ(GetCurrentUserId(), user);
+}
+
+// The restore asked for on the command line runs before the database is
+// first opened; it leaves it open on the restored tables.
+TEST_F(Restore, WorksOnAClosedDatabase)
+{
+    const State saved = Now();
+    ASSERT_TRUE(BackupDatabase(Archive("backup.zip")));
+    ChangeSomething();
+    CloseDatabase();
+    ASSERT_TRUE(RestoreDatabase(Archive("backup.zip")));
+    ExpectState(saved, "restored while closed");
+}
+
+// Every archive that is not a whole backup of ours is refused before any
+// table file is touched.
+TEST_F(Restore, RefusesWhatIsNotAWholeBackupAndChangesNothing)
+{
+    const std::vector<ZipItem> tables = TableItems();
+    ASSERT_TRUE(BackupDatabase(Archive("good.zip")));
+    ChangeSomething();
+    const State current = Now();
+    const wxString comment = "tamblin 3.1.6 linux";
+
+    auto with = [&](const wxString& name, const Bytes& data) {
+        std::vector<ZipItem> items = tables;
+        for (ZipItem& item : items)
+            if (item.name == name)
+                item.data = data;
+        return items;
+    };
+    auto renamed = [&](const wxString& from, const wxString& to) {
+        std::vector<ZipItem> items = tables;
+        for (ZipItem& item : items)
+            if (item.name == from)
+                item.name = to;
+        return items;
+    };
+    std::vector<ZipItem> inFolder = tables;
+    for (ZipItem& item : inFolder)
+        item.name = "database/" + item.name;
+
+    WriteZip(Archive("no-comment.zip"), tables, "");
+    WriteZip(Archive("other-case.zip"), tables, "Tamblin 3.1.6 linux");
+    WriteZip(Archive("in-folder.zip"), inFolder, comment);
+    WriteZip(Archive("no-operations.zip"), renamed("operation.table", "operations.table"), comment);
+    WriteZip(Archive("capital.zip"), renamed("account.table", "Account.table"), comment);
+    WriteZip(Archive("not-a-table.zip"), with("money.table", "hello"), comment);
+    WriteZip(Archive("empty-entry.zip"), with("family.table", ""), comment);
+    WriteZip(Archive("bad-version.zip"), with("event.table", kUnknownVersion), comment);
+    WriteZip(Archive("just-comment.zip"), {}, comment);
+    WriteBytes(Archive("not-zip.zip"), "PK but not really an archive");
+
+    // Cut in half, and with one byte of the stored operation table flipped.
+    const Bytes good = ReadBytes(Archive("good.zip"));
+    WriteBytes(Archive("truncated.zip"), good.substr(0, good.size() / 2));
+    WriteZip(Archive("stored.zip"), tables, comment);
+    Bytes damaged = ReadBytes(Archive("stored.zip"));
+    const size_t data = damaged.find("operation.table") + 15 + 100;
+    ASSERT_LT(data, damaged.size());
+    damaged[data] ^= 0x40;
+    WriteBytes(Archive("damaged.zip"), damaged);
+
+    for (const char* name :
+         {"no-comment.zip", "other-case.zip", "in-folder.zip", "no-operations.zip", "capital.zip",
+          "not-a-table.zip", "empty-entry.zip", "bad-version.zip", "just-comment.zip",
+          "not-zip.zip", "truncated.zip", "damaged.zip", "does-not-exist.zip"}) {
+        EXPECT_FALSE(RestoreDatabase(Archive(name))) << name;
+        ExpectState(current, name);
+    }
+    // The stored archive itself was fine.
+    EXPECT_TRUE(RestoreDatabase(Archive("stored.zip")));
+}
+
+// An archive of a version without a budget restores the other six tables
+// and an empty budget; the program word may stand amid other words.
+TEST_F(Restore, ArchiveWithoutBudgetGivesAnEmptyBudget)
+{
+    const State saved = Now();
+    const int food = GetBill(GetBillCount() - 1)->UID;
+    ASSERT_GE(GetBudget(2026, food).UID, 0);
+    std::vector<ZipItem> items = TableItems({"account.table", "bill.table", "event.table",
+                                             "family.table", "money.table", "operation.table"});
+    WriteZip(Archive("old.zip"), items, "backup of tamblin 2.0 windows");
+    ChangeSomething();
+    // Budget lines made after that archive are dropped too.
+    TBudget plan;
+    plan.YEAR = 2025;
+    plan.ARTICLE = food;
+    ASSERT_TRUE(SetBudget(plan));
+
+    ASSERT_TRUE(RestoreDatabase(Archive("old.zip")));
+    EXPECT_TRUE(IsDatabaseOpen());
+    EXPECT_EQ(GetBudget(2026, food).UID, -1);
+    EXPECT_EQ(GetBudget(2025, food).UID, -1);
+    for (const ZipItem& item : items)
+        EXPECT_EQ(ReadBytes(m_db + item.name), saved.files.at(item.name)) << item.name;
+}
+
+// Of two entries with one table's name the first is restored, whole and
+// alone.
+TEST_F(Restore, FirstOfTwoEntriesOfOneNameWins)
+{
+    const std::vector<ZipItem> first = TableItems();
+    const State saved = Now();
+    ChangeSomething();
+    const std::vector<ZipItem> second = TableItems();
+
+    std::vector<ZipItem> items = first;
+    items.insert(items.end(), second.begin(), second.end());
+    WriteZip(Archive("twice.zip"), items, "tamblin");
+    ASSERT_TRUE(RestoreDatabase(Archive("twice.zip")));
+    ExpectState(saved, "first of each");
+
+    items = second;
+    items.insert(items.end(), first.begin(), first.end());
+    WriteZip(Archive("twice.zip"), items, "tamblin");
+    ASSERT_TRUE(RestoreDatabase(Archive("twice.zip")));
+    EXPECT_EQ(FolderFiles(m_db)["operation.table"], second.back().data);
+}
+
+namespace
+{
+wxString gFailingTarget;  // the table file whose replacement fails
+
+bool FailOnTarget(const wxString& from, const wxString& to)
+{
+    if (to.EndsWith(gFailingTarget))
+        return false;
+    return wxRenameFile(from, to, true);
+}
+} // namespace
+
+// A replacement that fails half way puts back the tables already replaced
+// and leaves the database open on them; so does a restored table that does
+// not load.
+TEST_F(Restore, FailureWhileReplacingPutsEverythingBack)
+{
+    ASSERT_TRUE(BackupDatabase(Archive("backup.zip")));
+    ChangeSomething();
+    const State current = Now();
+
+    SetRestoreRenameForTesting(&FailOnTarget);
+    for (const char* target : {"account.table", "money.table", "operation.table"}) {
+        gFailingTarget = target;
+        EXPECT_FALSE(RestoreDatabase(Archive("backup.zip"))) << target;
+        ExpectState(current, target);
+    }
+    SetRestoreRenameForTesting(nullptr);
+
+    // Every check of the archive passes, but the engine cannot open one of
+    // its tables once it is in place.
+    std::vector<ZipItem> items = TableItems();
+    items.back().data = kUnknownVersion;  // operation.table, the last replaced
+    items.back().data += Bytes(100, '\0');
+    WriteZip(Archive("unloadable.zip"), items, "tamblin");
+    EXPECT_FALSE(RestoreDatabase(Archive("unloadable.zip")));
+    ExpectState(current, "unloadable table");
+}
