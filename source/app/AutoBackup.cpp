@@ -76,17 +76,10 @@ bool MigrateOldDatabase()
     for (const char* name : kTableFileNames) {
         if (wxString(name) == "budget.table")
             continue;  // the older version had no budget
-        const wxString from = source + name;
-        if (!wxFileExists(from))
-            continue;
-        // Copied under a temporary name and renamed, so that a copy that
-        // breaks off leaves no truncated table file behind.
-        const wxString to = target + name;
-        const wxString temporary = wxFileName::CreateTempFileName(to + ".copy");
-        if (temporary.empty())
-            continue;
-        if (!wxCopyFile(from, temporary, true) || !wxRenameFile(temporary, to, true))
-            wxRemoveFile(temporary);
+        // Each file on its own: one that cannot be copied leaves no partial
+        // table file and does not stop the others.
+        if (wxFileExists(source + name))
+            CopyFileSafely(source + name, target + name);
     }
     return true;
 }

@@ -3,24 +3,30 @@
 #include "common/Paths.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
-#include "dbengine/TDSTable.h"
+#include "dbengine/TDSFile.h"
+#include "dbengine/TDSFormat.h"
 
 #include <wx/datetime.h>
 #include <wx/dir.h>
-#include <wx/file.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/stream.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 const char kArchiveWord[] = "tamblin";
 
-const char* const kTableFileNames[7] = {
+const char* const kTableFileNames[kTableFileCount] = {
     "account.table", "bill.table",  "budget.table",   "event.table",
     "family.table",  "money.table", "operation.table",
 };
@@ -34,18 +40,11 @@ const char kOptionalTable[] = "budget.table";
 // Size of the chunks in which table files and entries are copied.
 constexpr size_t kCopyChunk = 1 << 20;
 
-RestoreRenameFunction gRestoreRename = nullptr;
-
-bool RenameForRestore(const wxString& from, const wxString& to)
-{
-    if (gRestoreRename)
-        return gRestoreRename(from, to);
-    return wxRenameFile(from, to, true);
-}
+RestoreCommitCheck gCommitCheck = nullptr;
 
 // True when path names a "*.table" file of the database folder, under any
 // spelling of that folder (a link to it included).
-bool IsInDatabaseAsTable(const wxString& path)
+bool IsTableOfDatabase(const wxString& path)
 {
     const wxFileName target(path);
     if (!target.GetFullName().EndsWith(".table"))
@@ -53,45 +52,29 @@ bool IsInDatabaseAsTable(const wxString& path)
     return wxFileName::DirName(target.GetPath()).SameAs(wxFileName::DirName(GetDatabaseDir()));
 }
 
-// A file of our own making that is removed when the object goes, unless it
-// was released first.
-class ScratchFile
+// The zip writer's output: a replacement file, which becomes the archive
+// only when it is committed. Not seekable, so every entry's sizes follow its
+// data.
+class ReplacementOutputStream : public wxOutputStream
 {
 public:
-    ScratchFile() = default;
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-    ~ScratchFile() { Remove(); }
+    explicit ReplacementOutputStream(dsfile::ReplacementFile& file) : m_file(file) {}
 
-    // Creates a new empty file whose name starts with prefix and opens it
-    // for writing; false when that fails.
-    bool Create(const wxString& prefix)
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
     {
-        m_path = wxFileName::CreateTempFileName(prefix, &m_file);
-        return !m_path.empty() && m_file.IsOpened();
+        if (!m_file.Write(buffer, size)) {
+            m_lasterror = wxSTREAM_WRITE_ERROR;
+            return 0;
+        }
+        m_written += static_cast<wxFileOffset>(size);
+        return size;
     }
-
-    // Closes the file, true when everything written reached it.
-    bool Close() { return !m_file.IsOpened() || (!m_file.Error() && m_file.Close()); }
-
-    void Remove()
-    {
-        if (m_file.IsOpened())
-            m_file.Close();
-        if (!m_path.empty() && wxFileExists(m_path))
-            wxRemoveFile(m_path);
-        m_path.clear();
-    }
-
-    // Forgets the file, which is now someone else's (renamed away).
-    void Release() { m_path.clear(); }
-
-    const wxString& Path() const { return m_path; }
-    wxFile& File() { return m_file; }
+    wxFileOffset OnSysTell() const override { return m_written; }
 
 private:
-    wxString m_path;  // empty when there is no file to remove
-    wxFile m_file;
+    dsfile::ReplacementFile& m_file;
+    wxFileOffset m_written = 0;  // bytes handed to the file so far
 };
 
 // Copies the whole file at path into the current entry of zip; false when
@@ -110,35 +93,42 @@ bool CopyFileIntoEntry(const wxString& path, wxZipOutputStream& zip, std::vector
             break;
         if (!zip.WriteAll(buffer.data(), got))
             return false;
-        copied += got;
+        copied += static_cast<wxFileOffset>(got);
     }
     return in.GetLastError() == wxSTREAM_EOF && copied == length;
 }
 
 // Copies the data of the current entry of zip into file; false when the
 // entry cannot be read whole, its length or check sum differs from what the
-// archive records, or the file refuses the data.
-bool CopyEntryIntoFile(wxZipInputStream& zip, const wxZipEntry& entry, wxFile& file,
-                       std::vector<char>& buffer)
+// archive records, it does not begin like a table file, or the file refuses
+// the data.
+bool CopyEntryIntoFile(wxZipInputStream& zip, const wxZipEntry& entry,
+                       dsfile::ReplacementFile& file, std::vector<char>& buffer)
 {
+    char head[dsformat::kMagicSize];
+    size_t headLength = 0;
     wxFileOffset copied = 0;
     for (;;) {
         zip.Read(buffer.data(), buffer.size());
         const size_t got = zip.LastRead();
         if (got == 0)
             break;
-        if (file.Write(buffer.data(), got) != got)
+        const size_t part = std::min(got, sizeof head - headLength);
+        std::memcpy(head + headLength, buffer.data(), part);
+        headLength += part;
+        if (!file.Write(buffer.data(), got))
             return false;
-        copied += got;
+        copied += static_cast<wxFileOffset>(got);
     }
     // The stream compares the data's CRC-32 and length with the entry's at
-    // its end and reports a read error when they differ.
-    return zip.GetLastError() == wxSTREAM_EOF && copied == entry.GetSize();
+    // its end, and reports a read error when they differ.
+    return zip.GetLastError() == wxSTREAM_EOF && copied == entry.GetSize()
+           && headLength == sizeof head && std::memcmp(head, dsformat::kMagic, sizeof head) == 0;
 }
 
 int TableIndex(const wxString& entryName)
 {
-    for (size_t i = 0; i < std::size(kTableFileNames); ++i)
+    for (size_t i = 0; i < kTableFileCount; ++i)
         if (entryName == kTableFileNames[i])
             return static_cast<int>(i);
     return -1;
@@ -147,60 +137,80 @@ int TableIndex(const wxString& entryName)
 // One table file during a restore.
 struct TableSlot
 {
-    wxString target;        // the table file in the database folder
-    ScratchFile restored;   // the archive's content for it, beside it
-    ScratchFile previous;   // a copy of the file it replaces, until the end
-    bool hadTarget = false; // whether there was a file to replace
+    wxString target;                   // the table file in the database folder
+    dsfile::ReplacementFile restored;  // the archive's content for it
+    wxString previous;  // a second name of the file it replaced, while needed
     bool replaced = false;  // whether the restored content is in place
 };
+using TableSlots = std::array<TableSlot, kTableFileCount>;
+
+// Gives the table file a second name (a hard link), which keeps its content
+// when the restored file is renamed over it. False when that fails.
+bool KeepPrevious(TableSlot& slot)
+{
+    for (int n = 1; n < 100; ++n) {
+        const wxString name = wxString::Format("%s.previous-%d", slot.target, n);
+        if (::link(slot.target.fn_str(), name.fn_str()) == 0) {
+            slot.previous = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
 
 // Puts the previous files back in place of the restored ones, last first.
-// A previous copy that cannot be moved back stays on the disk.
-void PutBack(std::array<TableSlot, 7>& slots)
+// A previous file that cannot be moved back stays on the disk under its
+// second name.
+void PutBack(TableSlots& slots)
 {
     for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
         if (!it->replaced)
             continue;
-        if (it->hadTarget) {
-            // Moved back, or, when that fails, kept on the disk as the only
-            // copy of the old data: either way it is not removed.
-            wxRenameFile(it->previous.Path(), it->target, true);
-            it->previous.Release();
-        } else {
+        if (it->previous.empty())
             wxRemoveFile(it->target);
-        }
+        else if (std::rename(it->previous.fn_str(), it->target.fn_str()) == 0)
+            it->previous.clear();
         it->replaced = false;
     }
 }
 
-// Moves every restored file onto its table file, in the order of the slots,
-// keeping a copy of each file replaced. On the first failure the files
-// already replaced are put back and false comes back.
-bool ReplaceTables(std::array<TableSlot, 7>& slots)
+// Drops the second names of the files replaced, once they are not needed.
+void ForgetPrevious(TableSlots& slots)
 {
     for (TableSlot& slot : slots) {
-        slot.hadTarget = wxFileExists(slot.target);
-        if (slot.hadTarget) {
-            if (!slot.previous.Create(slot.target + ".old") || !slot.previous.Close()
-                || !wxCopyFile(slot.target, slot.previous.Path(), true)) {
-                PutBack(slots);
-                return false;
-            }
-        }
-        if (!RenameForRestore(slot.restored.Path(), slot.target)) {
+        if (!slot.previous.empty())
+            wxRemoveFile(slot.previous);
+        slot.previous.clear();
+    }
+}
+
+// Puts every restored file in place of its table file, in the order of the
+// slots. On the first failure the files already replaced are put back and
+// false comes back.
+bool ReplaceTables(TableSlots& slots)
+{
+    for (TableSlot& slot : slots) {
+        const bool ok = (!wxFileExists(slot.target) || KeepPrevious(slot))
+                        && (!gCommitCheck || gCommitCheck(slot.target))
+                        && slot.restored.Commit();
+        if (!ok) {
+            if (!slot.previous.empty())
+                wxRemoveFile(slot.previous);  // its target is untouched
+            slot.previous.clear();
             PutBack(slots);
             return false;
         }
-        slot.restored.Release();
         slot.replaced = true;
     }
     return true;
 }
 
-// Reads the archive at zipPath into the restored files of the slots; false,
-// with no table file touched, when the archive is not one of ours or not
-// whole, or lacks a table that must be there.
-bool ReadArchive(const wxString& zipPath, std::array<TableSlot, 7>& slots)
+// Reads the archive at zipPath into the restored files of the slots; false
+// when the archive is not one of ours, not whole, or lacks a table that must
+// be there. Touches no table file.
+bool ReadArchive(const wxString& zipPath, TableSlots& slots)
 {
     wxFileInputStream file(zipPath);
     if (!file.IsOk())
@@ -210,35 +220,28 @@ bool ReadArchive(const wxString& zipPath, std::array<TableSlot, 7>& slots)
         return false;
 
     std::vector<char> buffer(kCopyChunk);
-    std::array<bool, 7> found{};
+    std::array<bool, kTableFileCount> found{};
     for (;;) {
         std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry());
         if (!entry)
             break;
-        // A name with a folder part, another case or another name is not
-        // a table of ours; a second entry of one name is ignored.
+        // Only the exact names count: one with a folder part or in another
+        // case is not a table of ours, and a second entry of a name is
+        // ignored.
         const int index = entry->IsDir() ? -1 : TableIndex(entry->GetName());
         if (index < 0 || found[index])
             continue;
-        if (!CopyEntryIntoFile(zip, *entry, slots[index].restored.File(), buffer))
+        if (!CopyEntryIntoFile(zip, *entry, slots[index].restored, buffer))
             return false;
         found[index] = true;
     }
     if (zip.GetLastError() != wxSTREAM_EOF)
         return false;
 
-    for (size_t i = 0; i < slots.size(); ++i) {
-        if (!slots[i].restored.Close())
+    // Without an entry a table would come back empty; only the budget may.
+    for (size_t i = 0; i < kTableFileCount; ++i)
+        if (!found[i] && std::strcmp(kTableFileNames[i], kOptionalTable) != 0)
             return false;
-        if (!found[i]) {
-            if (wxString(kTableFileNames[i]) != kOptionalTable)
-                return false;
-            continue;  // restored as an empty file, which loads as a new table
-        }
-        TDSTable table;
-        if (!table.Exists(slots[i].restored.Path()))
-            return false;
-    }
     return true;
 }
 
@@ -252,7 +255,7 @@ wxString GetArchiveComment()
 bool BackupDatabase(const wxString& zipPath)
 {
     wxLogNull quiet;  // the result is the report; the streams would log too
-    if (zipPath.empty() || IsInDatabaseAsTable(zipPath))
+    if (zipPath.empty() || IsTableOfDatabase(zipPath))
         return false;
 
     const wxString folder = GetDatabaseDir();
@@ -264,39 +267,31 @@ bool BackupDatabase(const wxString& zipPath)
     for (bool more = dir.GetFirst(&name, "*.table", wxDIR_FILES); more; more = dir.GetNext(&name))
         names.push_back(name);
 
-    // Written under a temporary name beside the target, so that the target
-    // is either the old file or a complete new archive.
-    ScratchFile archive;
-    if (!archive.Create(zipPath + "."))
+    // Written beside the target under another name and renamed onto it only
+    // when complete: the target is either the old file or the whole archive.
+    dsfile::ReplacementFile archive;
+    if (!archive.Create(zipPath))
         return false;
-    {
-        wxFileOutputStream out(archive.File());
-        wxZipOutputStream zip(out);
-        std::vector<char> buffer(kCopyChunk);
-        for (const wxString& tableName : names) {
-            if (!zip.PutNextEntry(tableName, wxDateTime::Now()))
-                return false;
-            if (!CopyFileIntoEntry(folder + tableName, zip, buffer))
-                return false;
-        }
-        zip.SetComment(GetArchiveComment());
-        if (!zip.Close() || !out.IsOk())
+    ReplacementOutputStream out(archive);
+    wxZipOutputStream zip(out);
+    std::vector<char> buffer(kCopyChunk);
+    for (const wxString& tableName : names) {
+        if (!zip.PutNextEntry(tableName, wxDateTime::Now())
+            || !CopyFileIntoEntry(folder + tableName, zip, buffer))
             return false;
     }
-    if (!archive.Close() || !wxRenameFile(archive.Path(), zipPath, true))
-        return false;
-    archive.Release();
-    return true;
+    zip.SetComment(GetArchiveComment());
+    return zip.Close() && out.IsOk() && archive.Commit();
 }
 
 bool RestoreDatabase(const wxString& zipPath)
 {
     wxLogNull quiet;  // the zip stream logs damaged entries; the result says it
     const wxString folder = GetDatabaseDir();
-    std::array<TableSlot, 7> slots;
-    for (size_t i = 0; i < slots.size(); ++i) {
+    TableSlots slots;
+    for (size_t i = 0; i < kTableFileCount; ++i) {
         slots[i].target = folder + kTableFileNames[i];
-        if (!slots[i].restored.Create(slots[i].target + ".new"))
+        if (!slots[i].restored.Create(slots[i].target))
             return false;
     }
     if (!ReadArchive(zipPath, slots))
@@ -314,10 +309,30 @@ bool RestoreDatabase(const wxString& zipPath)
         OpenDatabase();
         return false;
     }
+    ForgetPrevious(slots);
     return true;
 }
 
-void SetRestoreRenameForTesting(RestoreRenameFunction rename)
+bool CopyFileSafely(const wxString& from, const wxString& to)
 {
-    gRestoreRename = rename;
+    wxLogNull quiet;
+    wxFileInputStream in(from);
+    dsfile::ReplacementFile out;
+    if (!in.IsOk() || !out.Create(to))
+        return false;
+    std::vector<char> buffer(kCopyChunk);
+    for (;;) {
+        in.Read(buffer.data(), buffer.size());
+        const size_t got = in.LastRead();
+        if (got == 0)
+            break;
+        if (!out.Write(buffer.data(), got))
+            return false;
+    }
+    return in.GetLastError() == wxSTREAM_EOF && out.Commit();
+}
+
+void SetRestoreCommitCheckForTesting(RestoreCommitCheck check)
+{
+    gCommitCheck = check;
 }

@@ -12,7 +12,8 @@
 extern const char kArchiveWord[];
 
 // The seven table files, in the order in which a restore replaces them.
-extern const char* const kTableFileNames[7];
+constexpr size_t kTableFileCount = 7;
+extern const char* const kTableFileNames[kTableFileCount];
 
 // The comment written into every backup archive.
 wxString GetArchiveComment();
@@ -38,8 +39,13 @@ bool BackupDatabase(const wxString& zipPath);
 // was replaced and the database opened on them.
 bool RestoreDatabase(const wxString& zipPath);
 
-// Tests only: replaces the function that moves a restored table file onto its
-// target (normally wxRenameFile), so that a test can make one replacement
-// fail. Null returns to the normal one.
-using RestoreRenameFunction = bool (*)(const wxString& from, const wxString& to);
-void SetRestoreRenameForTesting(RestoreRenameFunction rename);
+// Copies the file at from onto to through a temporary file beside to, which
+// replaces to only once it is complete and on the disk: a copy that breaks
+// off leaves to as it was and no partial file. False on any failure.
+bool CopyFileSafely(const wxString& from, const wxString& to);
+
+// Tests only: a function asked, just before each restored table file is put
+// in place of its target, whether that replacement may go ahead; false makes
+// it fail as a failed rename would. Null (the default) lets every one go.
+using RestoreCommitCheck = bool (*)(const wxString& target);
+void SetRestoreCommitCheckForTesting(RestoreCommitCheck check);

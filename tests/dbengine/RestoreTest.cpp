@@ -181,11 +181,9 @@ namespace
 {
 wxString gFailingTarget;  // the table file whose replacement fails
 
-bool FailOnTarget(const wxString& from, const wxString& to)
+bool FailOnTarget(const wxString& target)
 {
-    if (to.EndsWith(gFailingTarget))
-        return false;
-    return wxRenameFile(from, to, true);
+    return !target.EndsWith(gFailingTarget);
 }
 } // namespace
 
@@ -198,13 +196,13 @@ TEST_F(Restore, FailureWhileReplacingPutsEverythingBack)
     ChangeSomething();
     const State current = Now();
 
-    SetRestoreRenameForTesting(&FailOnTarget);
+    SetRestoreCommitCheckForTesting(&FailOnTarget);
     for (const char* target : {"account.table", "money.table", "operation.table"}) {
         gFailingTarget = target;
         EXPECT_FALSE(RestoreDatabase(Archive("backup.zip"))) << target;
         ExpectState(current, target);
     }
-    SetRestoreRenameForTesting(nullptr);
+    SetRestoreCommitCheckForTesting(nullptr);
 
     // Every check of the archive passes, but the engine cannot open one of
     // its tables once it is in place.
