@@ -177,7 +177,8 @@ int main(int argc, char** argv)
             if (!BackupDatabase(ours))
                 result = 1;
             const long oursMs = watch.Time();
-            wxRemoveFile(wxString::FromUTF8(theirs));
+            if (wxFileExists(wxString::FromUTF8(theirs)))
+                wxRemoveFile(wxString::FromUTF8(theirs));
             watch.Start();
             if (RunZip(theirs, files) != 0)
                 result = 2;
@@ -193,7 +194,7 @@ int main(int argc, char** argv)
             const double ratio = double(bestOurs) / double(std::max(bestZip, 1L));
             std::printf("operations %ld, table files %s bytes\n", options.operations,
                         TableBytes(files).ToString().utf8_string().c_str());
-            std::printf("backup %ld ms (%s bytes), zip -6 %ld ms (%s bytes), ratio %.2f\n",
+            std::printf("backup %ld ms (%s), zip -6 %ld ms (%s), ratio %.2f\n",
                         bestOurs, wxFileName::GetHumanReadableSize(wxFileName::GetSize(ours)).utf8_string().c_str(),
                         bestZip,
                         wxFileName::GetHumanReadableSize(wxFileName::GetSize(wxString::FromUTF8(theirs))).utf8_string().c_str(),

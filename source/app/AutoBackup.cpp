@@ -16,6 +16,7 @@
 
 void AutoBackup()
 {
+    wxLogNull quiet;  // nothing of the daily backup is shown
     const wxString folder = GetBackupDir();  // made with its parents when missing
     if (!wxDirExists(folder))
         return;
