@@ -77,9 +77,11 @@ private:
     wxFileOffset m_written = 0;  // bytes handed to the file so far
 };
 
-// Copies the whole file at path into the current entry of zip; false when
-// the file cannot be read to its end or the archive refuses the data.
-bool CopyFileIntoEntry(const wxString& path, wxZipOutputStream& zip, std::vector<char>& buffer)
+// Reads the whole file at path in chunks and hands each to write, which
+// returns false to stop; true when the file was read to its end and every
+// chunk taken.
+template <class Write>
+bool ReadWholeFile(const wxString& path, std::vector<char>& buffer, Write write)
 {
     wxFileInputStream in(path);
     if (!in.IsOk())
@@ -91,7 +93,7 @@ bool CopyFileIntoEntry(const wxString& path, wxZipOutputStream& zip, std::vector
         const size_t got = in.LastRead();
         if (got == 0)
             break;
-        if (!zip.WriteAll(buffer.data(), got))
+        if (!write(buffer.data(), got))
             return false;
         copied += static_cast<wxFileOffset>(got);
     }
@@ -276,8 +278,11 @@ bool BackupDatabase(const wxString& zipPath)
     wxZipOutputStream zip(out);
     std::vector<char> buffer(kCopyChunk);
     for (const wxString& tableName : names) {
+        const auto toEntry = [&zip](const char* data, size_t size) {
+            return zip.WriteAll(data, size);
+        };
         if (!zip.PutNextEntry(tableName, wxDateTime::Now())
-            || !CopyFileIntoEntry(folder + tableName, zip, buffer))
+            || !ReadWholeFile(folder + tableName, buffer, toEntry))
             return false;
     }
     zip.SetComment(GetArchiveComment());
@@ -316,20 +321,12 @@ bool RestoreDatabase(const wxString& zipPath)
 bool CopyFileSafely(const wxString& from, const wxString& to)
 {
     wxLogNull quiet;
-    wxFileInputStream in(from);
     dsfile::ReplacementFile out;
-    if (!in.IsOk() || !out.Create(to))
+    if (!out.Create(to))
         return false;
     std::vector<char> buffer(kCopyChunk);
-    for (;;) {
-        in.Read(buffer.data(), buffer.size());
-        const size_t got = in.LastRead();
-        if (got == 0)
-            break;
-        if (!out.Write(buffer.data(), got))
-            return false;
-    }
-    return in.GetLastError() == wxSTREAM_EOF && out.Commit();
+    const auto toFile = [&out](const char* data, size_t size) { return out.Write(data, size); };
+    return ReadWholeFile(from, buffer, toFile) && out.Commit();
 }
 
 void SetRestoreCommitCheckForTesting(RestoreCommitCheck check)

@@ -5,11 +5,12 @@
 #include "common/Translate.h"
 #include "dbengine/Backup.h"
 
+#include "support/WxBaseEnvironment.h"
+
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
-#include <wx/init.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -21,17 +22,6 @@
 
 namespace
 {
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { m_init = std::make_unique<wxInitializer>(); }
-    void TearDown() override { m_init.reset(); }
-
-private:
-    std::unique_ptr<wxInitializer> m_init;
-};
-::testing::Environment* const gWx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
 void Write(const wxString& path, const std::string& bytes)
 {
     std::ofstream out(path.utf8_string(), std::ios::binary | std::ios::trunc);

@@ -1,9 +1,9 @@
 #include "BackupTestSupport.h"
 
 #include "dbengine/Database.h"
+#include "support/WxBaseEnvironment.h"
 
 #include <wx/dir.h>
-#include <wx/init.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -17,18 +17,6 @@ namespace backuptest
 {
 namespace
 {
-// The toolkit's base services for the whole test program.
-class WxEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { m_init = std::make_unique<wxInitializer>(); }
-    void TearDown() override { m_init.reset(); }
-
-private:
-    std::unique_ptr<wxInitializer> m_init;
-};
-::testing::Environment* const gWx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
 // Lists an archive with python's zipfile; argv[1] is the archive.
 const char kLister[] = R"(
 import sys, zipfile
