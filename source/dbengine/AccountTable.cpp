@@ -88,7 +88,7 @@ bool CAccountTable::ReadRecord(TAccount* record)
     const TDSTable& table = m_File.Table();
     record->UID = table.GetInteger(m_fUID);
     record->GROUP = table.GetInteger(m_fGROUP);
-    record->NAME = table.GetAsString(m_fNAME);
+    AssignText(record->NAME, table.GetAsString(m_fNAME));
     record->MONEY = table.GetInteger(m_fMONEY);
     record->CREDIT = table.GetMoney(m_fCREDIT);
     record->COLOR = ColorFromStored(table.GetInteger(m_fCOLOR));

@@ -88,7 +88,7 @@ bool CBillTable::ReadRecord(TBill* record)
     record->UID = table.GetInteger(m_fUID);
     record->TYPE = table.GetInteger(m_fTYPE);
     record->GROUP = table.GetInteger(m_fGROUP);
-    record->NAME = table.GetAsString(m_fNAME);
+    AssignText(record->NAME, table.GetAsString(m_fNAME));
     record->CREDIT = table.GetMoney(m_fCREDIT);
     record->DEBET = table.GetMoney(m_fDEBET);
     record->COLOR = ColorFromStored(table.GetInteger(m_fCOLOR));

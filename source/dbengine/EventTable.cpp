@@ -96,7 +96,7 @@ bool CEventTable::ReadRecord(TEvent* record)
 {
     const TDSTable& table = m_File.Table();
     record->UID = table.GetInteger(m_fUID);
-    record->NAME = table.GetAsString(m_fNAME);
+    AssignText(record->NAME, table.GetAsString(m_fNAME));
     record->TYPE = table.GetInteger(m_fTYPE);
     record->SOURCE = table.GetInteger(m_fSOURCE);
     record->DEST = table.GetInteger(m_fDEST);

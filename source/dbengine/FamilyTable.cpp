@@ -92,8 +92,8 @@ bool CFamilyTable::ReadRecord(TUser* record)
 {
     const TDSTable& table = m_File.Table();
     record->UID = table.GetInteger(m_fUID);
-    record->NAME = table.GetAsString(m_fNAME);
-    record->PASSWD = table.GetAsString(m_fPASSWD);
+    AssignText(record->NAME, table.GetAsString(m_fNAME));
+    AssignText(record->PASSWD, table.GetAsString(m_fPASSWD));
     record->ROLE = table.GetInteger(m_fROLE);
     table.GetBinary(m_fAVATAR, record->AVATAR, sizeof record->AVATAR);
     return true;

@@ -96,11 +96,11 @@ bool CMoneyTable::ReadRecord(TMoney* record)
 {
     const TDSTable& table = m_File.Table();
     record->UID = table.GetInteger(m_fUID);
-    record->NAME = table.GetAsString(m_fNAME);
-    record->CODE = table.GetAsString(m_fCODE);
+    AssignText(record->NAME, table.GetAsString(m_fNAME));
+    AssignText(record->CODE, table.GetAsString(m_fCODE));
     record->EXCHA = table.GetDouble(m_fEXCHA);
     record->EXCHB = table.GetDouble(m_fEXCHB);
-    record->FORMATSTR = table.GetAsString(m_fFORMATSTR);
+    AssignText(record->FORMATSTR, table.GetAsString(m_fFORMATSTR));
     record->Rate = record->EXCHA / record->EXCHB;
     return true;
 }

@@ -73,7 +73,7 @@ bool COperationTable::ReadRecord(TOperation* record)
     record->DEST = table.GetInteger(m_fDEST);
     record->SRCSUM = table.GetMoney(m_fSRCSUM);
     record->DSTSUM = table.GetMoney(m_fDSTSUM);
-    record->COMMENTS = table.GetAsString(m_fCOMMENTS);
+    AssignText(record->COMMENTS, table.GetAsString(m_fCOMMENTS));
     record->EVENT = table.GetInteger(m_fEVENT);
     record->Visible = false;
     return true;

@@ -1,5 +1,7 @@
 #include "dbengine/RecordFile.h"
 
+#include <algorithm>
+
 #include "common/Paths.h"
 #include "dbengine/TDSTable.h"
 
@@ -99,11 +101,48 @@ bool TRecordFile::ReadAll(int16_t uidField, const std::function<void()>& read)
         if (slot > 0 && !m_Table->Next())
             return false;
         read();
-        // A damaged file may hold an id twice; the first record keeps it,
-        // as a scan from the first record would find.
-        m_Slots.emplace(m_Table->GetInteger(uidField), slot);
+        m_Slots.emplace_back(m_Table->GetInteger(uidField), slot);
     }
+    // Files are mostly written in id order, so sorting is usually skipped.
+    // A damaged file may hold an id twice; the first record keeps it, as a
+    // scan from the first record would find.
+    const auto byId = [](const std::pair<int32_t, int32_t>& a,
+                         const std::pair<int32_t, int32_t>& b) { return a.first < b.first; };
+    if (!std::is_sorted(m_Slots.begin(), m_Slots.end(), byId))
+        std::stable_sort(m_Slots.begin(), m_Slots.end(), byId);
+    m_Slots.erase(std::unique(m_Slots.begin(), m_Slots.end(),
+                              [](const std::pair<int32_t, int32_t>& a,
+                                 const std::pair<int32_t, int32_t>& b) { return a.first == b.first; }),
+                  m_Slots.end());
     return true;
+}
+
+int32_t TRecordFile::FindSlot(int32_t uid) const
+{
+    const auto at = std::lower_bound(
+        m_Slots.begin(), m_Slots.end(), uid,
+        [](const std::pair<int32_t, int32_t>& entry, int32_t id) { return entry.first < id; });
+    return at != m_Slots.end() && at->first == uid ? at->second : -1;
+}
+
+void TRecordFile::SetSlot(int32_t uid, int32_t slot)
+{
+    const auto at = std::lower_bound(
+        m_Slots.begin(), m_Slots.end(), uid,
+        [](const std::pair<int32_t, int32_t>& entry, int32_t id) { return entry.first < id; });
+    if (at != m_Slots.end() && at->first == uid)
+        at->second = slot;
+    else
+        m_Slots.insert(at, {uid, slot});
+}
+
+void TRecordFile::ForgetSlot(int32_t uid)
+{
+    const auto at = std::lower_bound(
+        m_Slots.begin(), m_Slots.end(), uid,
+        [](const std::pair<int32_t, int32_t>& entry, int32_t id) { return entry.first < id; });
+    if (at != m_Slots.end() && at->first == uid)
+        m_Slots.erase(at);
 }
 
 bool TRecordFile::OpenForChange()
@@ -121,11 +160,10 @@ bool TRecordFile::OpenForChange()
 
 bool TRecordFile::Locate(int32_t uid)
 {
-    const auto known = m_Slots.find(uid);
-    const int hint = known != m_Slots.end() ? known->second : 0;
-    if (!m_Table->LocateAt(m_UidField, uid, hint))
+    const int32_t known = FindSlot(uid);
+    if (!m_Table->LocateAt(m_UidField, uid, known >= 0 ? known : 0))
         return false;
-    m_Slots[uid] = m_Table->GetRecNo();
+    SetSlot(uid, m_Table->GetRecNo());
     return true;
 }
 
@@ -166,7 +204,7 @@ bool TRecordFile::AppendOpen(int32_t uid, const std::function<void()>& write)
     }
     write();
     if (m_Table->Post()) {
-        m_Slots[uid] = CurrentSlot();
+        SetSlot(uid, CurrentSlot());
         m_Table->Close();
         return true;
     }
@@ -201,10 +239,10 @@ bool TRecordFile::RemoveCurrent(int32_t uid)
         m_Table->Close();
         return false;
     }
-    m_Slots.erase(uid);
+    ForgetSlot(uid);
     // The file's last record now fills the gap: remember where it went.
     if (m_Table->GetMovedFrom() >= 0 && m_Table->GetRecordCount() > 0)
-        m_Slots[m_Table->GetInteger(m_UidField)] = CurrentSlot();
+        SetSlot(m_Table->GetInteger(m_UidField), CurrentSlot());
     m_Table->Close();
     return true;
 }

@@ -7,11 +7,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <wx/string.h>
 
 class TDSTable;
+
+// Puts a text read from a table into a record member without copying it
+// (the toolkit's strings have no move assignment).
+inline void AssignText(wxString& target, wxString text)
+{
+    target.swap(text);
+}
 
 class TRecordFile
 {
@@ -101,6 +109,14 @@ private:
     std::unique_ptr<TDSTable> m_Table;
     // Index of the id field in the file; -1 until the first ReadAll.
     int16_t m_UidField = -1;
-    // Id -> position of its record in the file; a hint, checked before use.
-    std::unordered_map<int32_t, int32_t> m_Slots;
+    // Remembered position of a record by id: -1 when none is known.
+    int32_t FindSlot(int32_t uid) const;
+    void SetSlot(int32_t uid, int32_t slot);
+    void ForgetSlot(int32_t uid);
+
+    // (id, position of its record in the file), sorted by id: a hint,
+    // checked against the stored id before use. A flat sorted array costs
+    // one allocation for a whole journal where a hash map costs one per
+    // record.
+    std::vector<std::pair<int32_t, int32_t>> m_Slots;
 };

@@ -103,8 +103,9 @@ protected:
     // that share an id keep their file order).
     void SortById()
     {
-        std::stable_sort(m_Items.begin(), m_Items.end(),
-                         [](const R* a, const R* b) { return a->UID < b->UID; });
+        const auto byId = [](const R* a, const R* b) { return a->UID < b->UID; };
+        if (!std::is_sorted(m_Items.begin(), m_Items.end(), byId))
+            std::stable_sort(m_Items.begin(), m_Items.end(), byId);
     }
 
     // Takes ownership of a stored record and puts it at the place of its

@@ -1,0 +1,159 @@
+// Benchmark of the record tables on a large journal: loading the operation
+// table into memory against a raw read of its file, and the cost of changing
+// and deleting one operation at two table sizes (it must not grow with the
+// table).
+//
+//   bench_tables [--records N]    (default 100000)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include "common/Paths.h"
+#include "dbengine/OperationTable.h"
+#include "dbengine/TDSTable.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// Fills the operation table file with `count` operations, written straight
+// through the engine.
+bool Generate(int count)
+{
+    COperationTable schema;
+    if (!schema.Load())
+        return false;
+    TDSTable table;
+    if (!table.OpenFile(GetDatabaseDir() + "operation.table"))
+        return false;
+    const int16_t uid = table.FieldIndex("UID"), type = table.FieldIndex("TYPE"),
+                  date = table.FieldIndex("DATE"), source = table.FieldIndex("SOURCE"),
+                  dest = table.FieldIndex("DEST"), srcsum = table.FieldIndex("SRCSUM"),
+                  dstsum = table.FieldIndex("DSTSUM"), comments = table.FieldIndex("COMMENTS");
+    for (int i = 0; i < count; ++i) {
+        if (!table.Append())
+            return false;
+        table.SetInteger(uid, i);
+        table.SetInteger(type, i % 3 - 1);
+        table.SetDateTime(date, wxDateTime(static_cast<time_t>(1300000000 + 3600 * i)));
+        table.SetInteger(source, 1 + i % 50);
+        table.SetInteger(dest, 1 + i % 200);
+        table.SetMoney(srcsum, 100 + i);
+        table.SetMoney(dstsum, 100 + i);
+        table.SetString(comments, wxString::Format(wxString::FromUTF8("Покупка номер %d"), i));
+        if (!table.Post())
+            return false;
+    }
+    return table.Close();
+}
+
+// Seconds to read the file with cat into /dev/null.
+double RawRead(const wxString& path)
+{
+    const std::string command = "cat '" + path.ToStdString() + "' > /dev/null";
+    const Clock::time_point start = Clock::now();
+    if (std::system(command.c_str()) != 0)
+        return -1.0;
+    return Seconds(start);
+}
+
+struct ChangeCost
+{
+    double update = 0;  // microseconds per Update
+    double remove = 0;  // microseconds per DeleteById
+};
+
+// Average cost of updating and of deleting single operations spread over a
+// table of `count` records, after deleting some from the middle so that the
+// file's order is shuffled.
+ChangeCost MeasureChanges(COperationTable& table, int rounds)
+{
+    std::mt19937 random(7);
+    ChangeCost cost;
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        TOperation* op = table.Item(random() % table.GetCount());
+        op->DSTSUM += 1;
+        if (!table.Update(op))
+            return ChangeCost{-1, -1};
+    }
+    cost.update = Seconds(start) * 1e6 / rounds;
+    start = Clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        if (!table.DeleteAt(random() % table.GetCount()))
+            return ChangeCost{-1, -1};
+    }
+    cost.remove = Seconds(start) * 1e6 / rounds;
+    return cost;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int records = 100000;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--records") == 0)
+            records = std::atoi(argv[i + 1]);
+    if (records < 100) {
+        std::fprintf(stderr, "--records must be at least 100\n");
+        return 2;
+    }
+
+    wxInitializer toolkit;
+    std::string pattern = (wxFileName::GetTempDir() + "/varnicott-bench-XXXXXX").ToStdString();
+    const wxString dir = wxString(mkdtemp(&pattern[0]));
+    SetProgramDirForTesting(dir);
+    const wxString path = GetDatabaseDir() + "operation.table";
+
+    int status = 0;
+    const int small = std::max(100, records / 100);
+    std::printf("record tables, operation table of %d records\n", records);
+    for (int size : {small, records}) {
+        if (wxFileExists(path))
+            wxRemoveFile(path);
+        if (!Generate(size)) {
+            std::fprintf(stderr, "cannot write the table\n");
+            status = 1;
+            break;
+        }
+        RawRead(path);  // both reads from a warm cache
+        const double raw = RawRead(path);
+        COperationTable table;
+        const Clock::time_point start = Clock::now();
+        if (!table.Load() || table.GetCount() != size) {
+            std::fprintf(stderr, "cannot load the table\n");
+            status = 1;
+            break;
+        }
+        const double load = Seconds(start);
+        const long long bytes = wxFileName::GetSize(path).GetValue();
+        const ChangeCost cost = MeasureChanges(table, std::min(200, size / 4));
+        if (cost.update < 0) {
+            std::fprintf(stderr, "a change failed\n");
+            status = 1;
+            break;
+        }
+        std::printf("  %7d records, %6.1f MB: load %8.1f ms, cat %7.1f ms, ratio %5.2f (at most 3); "
+                    "update %6.1f us, delete %6.1f us per record\n",
+                    size, bytes / 1e6, load * 1e3, raw * 1e3, raw > 0 ? load / raw : 0.0,
+                    cost.update, cost.remove);
+    }
+
+    SetProgramDirForTesting(wxString());
+    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+    return status;
+}
