@@ -73,24 +73,27 @@ void WriteZip(const wxString& path, const std::vector<ZipItem>& items, const wxS
 
 std::vector<std::string> ReadZipIndependently(const wxString& path, const wxString& folder)
 {
-    const std::string script = (wxFileName::GetTempDir() + "/varnicott-ziplist.py").utf8_string();
+    // A script file of this call's own: test programs run in parallel.
+    const wxString scriptPath = wxFileName::CreateTempFileName("varnicott-ziplist");
+    const std::string script = scriptPath.utf8_string();
     {
         std::ofstream out(script);
         out << kLister;
     }
-    const std::string command = "python3 '" + script + "' '" + path.utf8_string() + "' '" + folder.utf8_string() + "' 2>&1";
+    const std::string command = "python3 '" + script + "' '" + path.utf8_string() + "' '"
+                                + folder.utf8_string() + "' 2>&1";
     std::vector<std::string> lines;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return lines;
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, pipe)) {
-        std::string line(buffer);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        lines.push_back(line);
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (fgets(buffer, sizeof buffer, pipe)) {
+            std::string line(buffer);
+            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+                line.pop_back();
+            lines.push_back(line);
+        }
+        pclose(pipe);
     }
-    pclose(pipe);
+    wxRemoveFile(scriptPath);
     return lines;
 }
 
