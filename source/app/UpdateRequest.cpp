@@ -9,12 +9,9 @@
 #include <memory>
 #include <string>
 
-#ifndef VARNICOTT_UPDATE_HOST
-#define VARNICOTT_UPDATE_HOST "www.varnicott.example"
-#endif
-
 namespace {
 
+// The build names the host (source/app/CMakeLists.txt).
 UpdateServer gServer{VARNICOTT_UPDATE_HOST, 80};
 
 // The request that is waiting, so that an event handler can interrupt it.
