@@ -1,5 +1,8 @@
 #include "app/UpdateRequest.h"
 
+#include "common/Options.h"
+#include "common/WindowUtils.h"
+
 #include <wx/log.h>
 #include <wx/protocol/http.h>
 #include <wx/sckstrm.h>
@@ -26,6 +29,7 @@ bool FetchReply(const UpdateServer& server, const wxString& pathAndQuery, std::s
     wxLogNull quiet;
     wxHTTP http;
     http.SetTimeout(kUpdateTimeoutSeconds);
+    http.SetHeader("User-Agent", wxString(kUpdateProduct) + "/" + GetVersion());
     if (!http.Connect(server.host, server.port))
         return false;
 
@@ -184,6 +188,17 @@ wxString QueryUpdateServer(const wxString& pathAndQuery)
     if (!FetchReply(gServer, pathAndQuery, body))
         return wxString();
     return JudgeUpdateReply(wxString::FromUTF8(body.data(), body.size()));
+}
+
+wxString GetLatestVersion(const wxString& language)
+{
+    wxString clientId = COptions::GetString(OPT_UID);
+    // Only an id in the form it was made in is sent: a value edited by hand
+    // or damaged in the configuration is replaced by a new one.
+    if (!IsClientId(clientId))
+        clientId = MakeClientId(wxDateTime::Now());
+    COptions::SetString(OPT_UID, clientId);
+    return QueryUpdateServer(BuildUpdateQuery(clientId, GetOSName(), GetVersion(), language));
 }
 
 void AbortUpdateRequest()

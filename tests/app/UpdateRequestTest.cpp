@@ -2,6 +2,8 @@
 // server on the loopback interface.
 #include "LocalUpdateServer.h"
 #include "app/UpdateRequest.h"
+#include "common/Options.h"
+#include "common/WindowUtils.h"
 
 #include <gtest/gtest.h>
 #include <wx/init.h>
@@ -137,6 +139,47 @@ TEST(UpdateRequestTest, RepliesGiveTheirResults)
             EXPECT_EQ(Utf8(c.result), got) << c.what;
         else
             EXPECT_TRUE(got.StartsWith("3.1.221")) << c.what;
+    }
+}
+
+TEST(UpdateRequestTest, ServerReceivesTheRequestByteForByte)
+{
+    LocalUpdateServer server;
+    ASSERT_TRUE(server.Running());
+    COptions::ResetForTesting();
+    COptions::SetString(OPT_UID, "260307090504");
+
+    EXPECT_EQ("3.1.221", GetLatestVersion("ru_RU"));
+    std::string expected =
+        "GET /update/check.php?prod=varnicott&uid=260307090504&os=" +
+        GetOSName().ToStdString() + "&ver=" + GetVersion().ToStdString() +
+        "&lang=ru HTTP/1.0\r\n"
+        "Host: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n"
+        "User-Agent: varnicott/" + GetVersion().ToStdString() + "\r\n"
+        "\r\n";
+    EXPECT_EQ(expected, server.Requests());
+    EXPECT_EQ("260307090504", COptions::GetString(OPT_UID));
+}
+
+TEST(UpdateRequestTest, ClientIdIsMadeOnceAndGarbledOnesReplaced)
+{
+    LocalUpdateServer server;
+    ASSERT_TRUE(server.Running());
+    for (const char* stored : {"", "26030709050x", "1 OR 1=1&os=Windows"}) {
+        COptions::ResetForTesting();
+        COptions::SetString(OPT_UID, stored);
+        GetLatestVersion("");
+        wxString made = COptions::GetString(OPT_UID);
+        EXPECT_TRUE(IsClientId(made)) << stored;
+        // The second request of the run sends the same id.
+        GetLatestVersion("");
+        EXPECT_EQ(made, COptions::GetString(OPT_UID));
+        std::string uid = "&uid=" + made.ToStdString() + "&";
+        std::string requests = server.Requests();
+        size_t first = requests.find(uid);
+        ASSERT_NE(std::string::npos, first) << stored;
+        EXPECT_NE(std::string::npos, requests.find(uid, first + 1)) << stored;
+        EXPECT_EQ(std::string::npos, requests.find("Windows")) << stored;
     }
 }
 

@@ -1,0 +1,288 @@
+// The update dialog: when it is due, what it stores, and its panels for the
+// answers of a stand-in update server.
+#include "LocalUpdateServer.h"
+#include "app/UpdateDialog.h"
+#include "app/UpdateRequest.h"
+#include "common/Options.h"
+#include "common/TempDir.h"
+#include "common/WindowUtils.h"
+#include "support/GuiTestMain.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/ffile.h>
+#include <wx/hyperlink.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+
+namespace {
+
+wxString Utf8(const char* text)
+{
+    return wxString::FromUTF8(text);
+}
+
+wxString DaysAgo(int days)
+{
+    return (wxDateTime::Today() - wxDateSpan::Days(days)).Format("%Y-%m-%d");
+}
+
+// Saves what the screen shows around the window when VARNICOTT_SCREENSHOTS
+// names a folder (for looking at the panels by eye; needs xwd and convert).
+void Screenshot(wxWindow* window, const char* name)
+{
+    wxString folder;
+    if (!wxGetEnv("VARNICOTT_SCREENSHOTS", &folder))
+        return;
+    guitest::Pump(300);
+    wxRect rect = window->GetScreenRect();
+    rect.Inflate(10);
+    wxString command = wxString::Format(
+        "sh -c 'xwd -root | /usr/bin/convert xwd:- -crop %dx%d+%d+%d %s/%s.png'", rect.width,
+        rect.height, rect.x, rect.y, folder, name);
+    wxExecute(command, wxEXEC_SYNC);
+}
+
+wxString gLocaleName = "ru_RU";
+wxString gOpenedUrl;
+
+class UpdateDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        COptions::ResetForTesting();
+        gLocaleName = "ru_RU";
+        gOpenedUrl.clear();
+        TUpdateDialog::SetLocaleNameSource([] { return gLocaleName; });
+        TUpdateDialog::SetBrowserOpener([](const wxString& url) { gOpenedUrl = url; });
+        gUpdateDialogPosition = wxDefaultPosition;
+        // The dialog's picture, from the program's bitmaps.
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxFileName::Mkdir(m_dir.Path() + "resources/bitmaps", 0777, wxPATH_MKDIR_FULL);
+        wxCopyFile(SOURCE_BITMAPS "/software_update.png",
+                   m_dir.Path() + "resources/bitmaps/software_update.png");
+    }
+    void TearDown() override
+    {
+        guitest::DestroyAllTopLevels();
+        TUpdateDialog::SetLocaleNameSource(nullptr);
+        TUpdateDialog::SetBrowserOpener(nullptr);
+    }
+
+    // The text with its line breaks (wrapped texts) as blanks.
+    static wxString OneLine(wxString text)
+    {
+        text.Replace("\n", " ");
+        return text;
+    }
+
+    // The dialog's control with the label (line breaks aside), or null.
+    template <class T> static T* Find(wxWindow* dialog, const wxString& label)
+    {
+        for (wxWindow* child : dialog->GetChildren()) {
+            if (auto* found = dynamic_cast<T*>(child);
+                found && OneLine(found->GetLabel()) == OneLine(label))
+                return found;
+            if (T* deeper = Find<T>(child, label))
+                return deeper;
+        }
+        return nullptr;
+    }
+
+    static void Click(wxButton* button)
+    {
+        ASSERT_TRUE(button);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        guitest::Pump(50);
+    }
+
+    // The one panel of the dialog that is shown.
+    static wxPanel* ShownPanel(wxWindow* dialog)
+    {
+        wxPanel* shown = nullptr;
+        int count = 0;
+        for (wxWindow* child : dialog->GetChildren())
+            if (auto* panel = dynamic_cast<wxPanel*>(child); panel && panel->IsShown()) {
+                shown = panel;
+                ++count;
+            }
+        return count == 1 ? shown : nullptr;
+    }
+
+    TempProgramDir m_dir;
+};
+
+TEST(UpdateScheduleTest, DueFromTheFourteenthDayAfterTheStoredDate)
+{
+    wxDateTime now(15, wxDateTime::Mar, 2026, 0, 0, 0);
+    struct Case
+    {
+        const char* stored;
+        bool due;
+    } cases[] = {
+        {"2026-03-01", true},  // 14 days: due from 00:00
+        {"2026-03-02", false}, // 13 days
+        {"2026-03-15", false}, // today
+        {"2027-01-01", false}, // a date ahead of the clock
+        {"1970-01-01", true},  // the default
+        {"", true},            // not a date: due
+        {"yesterday", true},
+        {"2026-02-30", true},
+        {"2026-03-02x", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.due, IsUpdateCheckDue(c.stored, now)) << c.stored;
+    EXPECT_FALSE(IsUpdateCheckDue("2026-03-01", now - wxTimeSpan::Milliseconds(1)));
+}
+
+TEST_F(UpdateDialogTest, AutomaticRunThirteenDaysAfterShowsNothingAndStoresNothing)
+{
+    COptions::SetString(OPT_LASTUPDATE, DaysAgo(13));
+    TUpdateDialog dialog(nullptr);
+    EXPECT_FALSE(dialog.Run(true));
+    EXPECT_EQ(DaysAgo(13), COptions::GetString(OPT_LASTUPDATE));
+    EXPECT_FALSE(wxFileExists(GetConfigFile()));
+}
+
+TEST_F(UpdateDialogTest, RunStoresTodayAndWritesTheOptions)
+{
+    const wxString today = wxDateTime::Today().Format("%Y-%m-%d");
+    for (bool automatic : {true, false}) {
+        // Fourteen days ago is due; the manual run does not look at the date.
+        COptions::SetString(OPT_LASTUPDATE, automatic ? DaysAgo(14) : today);
+        TUpdateDialog dialog(nullptr);
+        bool shown = false;
+        wxTEST_DIALOG(shown = dialog.Run(automatic),
+                      wxExpectDismissableModal<TUpdateDialog>(wxID_CANCEL));
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(today, COptions::GetString(OPT_LASTUPDATE));
+        wxString config;
+        ASSERT_TRUE(wxFFile(GetConfigFile()).ReadAll(&config));
+        EXPECT_NE(wxNOT_FOUND, config.Find("LastUpdate=" + today)) << config;
+        wxRemoveFile(GetConfigFile());
+    }
+}
+
+TEST_F(UpdateDialogTest, PanelsForTheServersAnswers)
+{
+    LocalUpdateServer server;
+    ASSERT_TRUE(server.Running());
+    struct Case
+    {
+        const char* name;
+        int status;
+        const char* body;
+        const char* panelText;
+        wxString line;
+    } cases[] = {
+        {"newer", 200, "version:3.1.221\r\n", "Доступна новая версия программы",
+         GetProgramTitle() + " 3.1.221"},
+        {"current", 200, "version:3.1.220", "Вы уже используете новейшую версию программы",
+         GetProgramTitle() + " " + GetVersion()},
+        {"refused", 200, "Version:3.1.221",
+         "Не удалось соединиться с сервером обновлений", wxString()},
+    };
+    for (const Case& c : cases) {
+        server.Reply(c.status, c.body);
+        gUpdateDialogPosition = wxDefaultPosition;
+        auto* dialog = new TUpdateDialog(nullptr);
+        ASSERT_TRUE(guitest::ShowAndWait(dialog));
+        if (std::string(c.name) == "newer" && wxGetEnv("VARNICOTT_SCREENSHOTS", nullptr)) {
+            Screenshot(dialog, "update_intro");
+            // The checking panel is on screen only while a request waits.
+            wxWindow* intro = ShownPanel(dialog);
+            wxWindow* checking =
+                Find<wxStaticText>(dialog, Utf8("Программа проверяет наличие обновлений"))
+                    ->GetParent();
+            intro->Hide();
+            checking->Show();
+            dialog->Layout();
+            Screenshot(dialog, "update_checking");
+            checking->Hide();
+            intro->Show();
+            dialog->Layout();
+        }
+        EXPECT_EQ(Find<wxButton>(dialog, Utf8("Проверить обновление"))->GetParent(),
+                  ShownPanel(dialog));
+
+        Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
+        wxStaticText* text = Find<wxStaticText>(dialog, Utf8(c.panelText));
+        ASSERT_TRUE(text) << c.name;
+        EXPECT_EQ(text->GetParent(), ShownPanel(dialog)) << c.name;
+        if (!c.line.empty()) {
+            EXPECT_TRUE(Find<wxStaticText>(dialog, c.line)) << c.name;
+        }
+        Screenshot(dialog, (std::string("update_") + c.name).c_str());
+        dialog->Destroy();
+        guitest::Pump(30);
+    }
+}
+
+TEST_F(UpdateDialogTest, NoServerShowsTheErrorPanelWithTheDownloadLink)
+{
+    SetUpdateServer(UpdateServer{"127.0.0.1", LocalUpdateServer::FreePort()});
+    auto* dialog = new TUpdateDialog(nullptr);
+    ASSERT_TRUE(guitest::ShowAndWait(dialog));
+    Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
+
+    wxStaticText* reason = Find<wxStaticText>(dialog, Utf8("Не удалось соединиться с сервером обновлений"));
+    ASSERT_TRUE(reason);
+    EXPECT_EQ(wxFONTWEIGHT_BOLD, reason->GetFont().GetWeight());
+    const wxString url = GetDownloadPageUrl("ru_RU", GetOSName());
+    auto* link = Find<wxHyperlinkCtrl>(dialog, url);
+    ASSERT_TRUE(link);
+    EXPECT_EQ(url, link->GetURL());
+    EXPECT_EQ(link->GetParent(), ShownPanel(dialog));
+}
+
+TEST_F(UpdateDialogTest, DownloadOpensTheDownloadPageAndEndsWithOk)
+{
+    LocalUpdateServer server;
+    ASSERT_TRUE(server.Running());
+    server.Reply(200, "version:3.1.300");
+    auto* dialog = new TUpdateDialog(nullptr);
+    ASSERT_TRUE(guitest::ShowAndWait(dialog));
+    Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
+    Click(Find<wxButton>(dialog, Utf8("Загрузить обновление")));
+    EXPECT_EQ(GetDownloadPageUrl("ru_RU", GetOSName()), gOpenedUrl);
+    EXPECT_EQ(wxID_OK, dialog->GetReturnCode());
+    EXPECT_FALSE(dialog->IsShown());
+}
+
+TEST_F(UpdateDialogTest, LinksTakeTheLanguageOfTheLocale)
+{
+    SetUpdateServer(UpdateServer{"updates.example.org", 80});
+    const wxString os = GetOSName().Lower();
+    EXPECT_EQ("http://updates.example.org/de/download/" + os + "/varnicott.php",
+              GetDownloadPageUrl("de_DE", GetOSName()));
+    EXPECT_EQ("http://updates.example.org/de/products/varnicott/index.php",
+              GetProductPageUrl("de_DE"));
+    EXPECT_EQ("http://updates.example.org//products/varnicott/index.php", GetProductPageUrl(""));
+
+    gLocaleName = "de_DE";
+    auto* dialog = new TUpdateDialog(nullptr);
+    EXPECT_TRUE(Find<wxHyperlinkCtrl>(dialog, GetDownloadPageUrl("de_DE", GetOSName())));
+    auto* details =
+        Find<wxHyperlinkCtrl>(dialog, Utf8("Посмотреть подробную информацию об обновлении"));
+    ASSERT_TRUE(details);
+    EXPECT_EQ(GetProductPageUrl("de_DE"), details->GetURL());
+}
+
+TEST_F(UpdateDialogTest, ReopensWhereItWasClosed)
+{
+    {
+        TUpdateDialog dialog(nullptr);
+        EXPECT_EQ(wxSize(400, 300), dialog.GetSize());
+        dialog.Move(120, 90);
+    }
+    EXPECT_EQ(wxPoint(120, 90), gUpdateDialogPosition);
+    TUpdateDialog again(nullptr);
+    EXPECT_EQ(wxPoint(120, 90), again.GetPosition());
+}
+
+} // namespace
