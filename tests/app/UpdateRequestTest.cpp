@@ -4,26 +4,13 @@
 #include "app/UpdateRequest.h"
 #include "common/Options.h"
 #include "common/WindowUtils.h"
+#include "support/WxBaseEnvironment.h"
 
 #include <gtest/gtest.h>
-#include <wx/init.h>
 
 #include <chrono>
 
 namespace {
-
-// Sockets need the toolkit started; these tests need no display.
-class ToolkitEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override { m_init = new wxInitializer; }
-    void TearDown() override { delete m_init; }
-
-private:
-    wxInitializer* m_init = nullptr;
-};
-
-const auto* const gToolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
 
 wxString Utf8(const char* text)
 {
