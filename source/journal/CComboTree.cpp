@@ -1,0 +1,211 @@
+#include "journal/CComboTree.h"
+
+#include <wx/imaglist.h>
+
+#include "journal/JournalBitmaps.h"
+#include "dbengine/TreeFill.h"
+
+namespace {
+
+// One id for every drop-down tree, drawn when the program starts; the tree's
+// event table reacts to it.
+const wxWindowID ID_COMBO_TREE = wxNewId();
+
+constexpr int IMAGE_SIZE = 16;
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(CComboTree, wxTreeCtrl)
+    EVT_MOTION(CComboTree::OnMouseMotion)
+    EVT_TREE_SEL_CHANGED(ID_COMBO_TREE, CComboTree::OnSelChanged)
+    EVT_TREE_ITEM_COLLAPSING(ID_COMBO_TREE, CComboTree::OnItemCollapsing)
+    EVT_TREE_ITEM_ACTIVATED(ID_COMBO_TREE, CComboTree::OnItemActivated)
+wxEND_EVENT_TABLE()
+
+CComboTree::CComboTree()
+    : m_groupsSelectable(false)
+{
+}
+
+void CComboTree::Init()
+{
+}
+
+bool CComboTree::Create(wxWindow* parent)
+{
+    wxTreeCtrl::Create(parent, ID_COMBO_TREE, wxPoint(0, 0), wxSize(100, 1000),
+                       wxTR_NO_LINES | wxTR_FULL_ROW_HIGHLIGHT | wxBORDER_SIMPLE,
+                       wxDefaultValidator, wxEmptyString);
+    // Image 0 an item, 1 a closed group, 2 an open group: the tree fill gives
+    // its rows these indexes.
+    wxImageList* images = new wxImageList(IMAGE_SIZE, IMAGE_SIZE, true, 1);
+    images->Add(GetSizedBitmap("list_item", IMAGE_SIZE));
+    images->Add(GetSizedBitmap("list_close", IMAGE_SIZE));
+    images->Add(GetSizedBitmap("list_open", IMAGE_SIZE));
+    AssignImageList(images);
+    m_groupsSelectable = true;
+    return true;
+}
+
+wxWindow* CComboTree::GetControl()
+{
+    return this;
+}
+
+void CComboTree::SetStringValue(const wxString&)
+{
+    // The drop-down's text never selects a row: rows are chosen by id.
+}
+
+wxString CComboTree::GetStringValue() const
+{
+    return m_chosen.IsOk() ? GetItemText(m_chosen) : wxString();
+}
+
+void CComboTree::OnDismiss()
+{
+    // A click selects a row without choosing it, and a group row refused by
+    // activation stays selected. When the popup closes, the selection goes
+    // back to the chosen row, so that the id the owner reads is always the
+    // row the drop-down shows.
+    if (m_chosen.IsOk())
+    {
+        if (GetSelection() != m_chosen)
+            SelectItem(m_chosen);
+    }
+    else if (GetSelection().IsOk())
+        Unselect();
+}
+
+void CComboTree::Fill(int kind, int filter, bool groupsOnly, bool activeOnly)
+{
+    Freeze();
+    if (kind == 0)
+        FillAccountTree(this, filter, groupsOnly, activeOnly);
+    else if (kind == 1)
+        FillBillTree(this, filter, groupsOnly, activeOnly);
+    Unselect();
+    m_chosen = wxTreeItemId();
+    if (wxComboCtrl* combo = GetComboCtrl())
+        combo->SetText(wxString());
+    wxTreeItemId root = GetRootItem();
+    if (root.IsOk())
+        Expand(root);
+    Thaw();
+}
+
+int CComboTree::GetSelectedId() const
+{
+    // The generic tree keeps its current row after the selection is cleared:
+    // only a row that is really selected counts.
+    wxTreeItemId item = GetSelection();
+    return item.IsOk() && IsSelected(item) ? GetItemUid(item) : 0;
+}
+
+bool CComboTree::SelectById(int id)
+{
+    if (GetCount() == 0)
+        return false;
+    wxComboCtrl* combo = GetComboCtrl();
+    wxTreeItemId item = FindItemById(id);
+    if (item.IsOk())
+    {
+        m_chosen = item;
+        SelectItem(item);
+        EnsureVisible(item);
+        if (combo)
+            combo->SetText(GetItemText(item));
+    }
+    else
+    {
+        // Nothing chosen either: an empty drop-down stands for no choice.
+        m_chosen = wxTreeItemId();
+        Unselect();
+        if (combo)
+            combo->SetText(wxString());
+    }
+    return true;
+}
+
+wxTreeItemId CComboTree::FindItemById(int id) const
+{
+    for (wxTreeItemId item = GetRootItem(); item.IsOk(); item = GetNextTreeItem(item))
+        if (GetItemUid(item) == id && GetItemData(item))
+            return item;
+    return wxTreeItemId();
+}
+
+wxTreeItemId CComboTree::GetNextTreeItem(const wxTreeItemId& item) const
+{
+    if (!item.IsOk())
+        return wxTreeItemId();
+    wxTreeItemIdValue cookie;
+    wxTreeItemId next = GetFirstChild(item, cookie);
+    if (next.IsOk())
+        return next;
+    for (wxTreeItemId at = item; at.IsOk(); at = GetItemParent(at))
+    {
+        next = GetNextSibling(at);
+        if (next.IsOk())
+            return next;
+    }
+    return wxTreeItemId();
+}
+
+int CComboTree::GetItemUid(const wxTreeItemId& item) const
+{
+    const CTreeData* data = dynamic_cast<const CTreeData*>(GetItemData(item));
+    return data ? data->Uid : 0;
+}
+
+bool CComboTree::IsGroupRow(const wxTreeItemId& item) const
+{
+    // Groups carry negative ids and the root 0; the fill gives exactly these
+    // rows a group picture.
+    return GetItemImage(item, wxTreeItemIcon_Normal) != TREE_IMAGE_ITEM;
+}
+
+void CComboTree::OnMouseMotion(wxMouseEvent&)
+{
+    // Consumed: mouse movement over the popup does nothing.
+}
+
+void CComboTree::OnSelChanged(wxTreeEvent& event)
+{
+    wxTreeItemId item = GetSelection();
+    if (item.IsOk())
+    {
+        if (ItemHasChildren(item) && !IsExpanded(item))
+            Expand(item);
+        else if (IsExpanded(item) && item != GetRootItem())
+            Collapse(item);
+    }
+    event.Skip();
+}
+
+void CComboTree::OnItemCollapsing(wxTreeEvent& event)
+{
+    if (event.GetItem() == GetRootItem())
+        event.Veto();
+}
+
+void CComboTree::OnItemActivated(wxTreeEvent& event)
+{
+    wxTreeItemId item = GetSelection();
+    if (!item.IsOk())
+        item = event.GetItem();
+    if (!item.IsOk())
+        return;
+    // A refused group row is not chosen: the drop-down keeps showing the row
+    // chosen before, and closing the popup selects that row again.
+    if (!m_groupsSelectable && IsGroupRow(item))
+        return;
+    m_chosen = item;
+    wxComboCtrl* combo = GetComboCtrl();
+    if (!combo)
+        return;
+    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+    chosen.SetEventObject(combo);
+    combo->GetEventHandler()->ProcessEvent(chosen);
+    Dismiss();
+}

@@ -1,0 +1,30 @@
+#include "journal/TreeClick.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/combo.h>
+#include <wx/uiaction.h>
+
+#include "journal/CComboTree.h"
+#include "support/GuiTestMain.h"
+
+void DoubleClickTreeRow(wxComboCtrl* combo, int id)
+{
+    if (!combo->IsPopupShown())
+        combo->Popup();
+    guitest::Pump(200);
+    ASSERT_TRUE(combo->IsPopupShown());
+    CComboTree* tree = dynamic_cast<CComboTree*>(combo->GetPopupControl());
+    ASSERT_TRUE(tree);
+    wxTreeItemId item = tree->FindItemById(id);
+    ASSERT_TRUE(item.IsOk()) << "no row for " << id;
+    tree->EnsureVisible(item);
+    guitest::Pump(100);
+    wxRect rect;
+    ASSERT_TRUE(tree->GetBoundingRect(item, rect, true));
+    wxUIActionSimulator sim;
+    sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
+    guitest::Pump(50);
+    sim.MouseDblClick();
+    guitest::Pump(300);
+}
