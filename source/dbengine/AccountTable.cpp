@@ -18,7 +18,7 @@ wxString RootName()
 
 int CompareAccountIds(const TAccount* a, const TAccount* b)
 {
-    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+    return CompareById(a, b);
 }
 
 int CompareAccountGroupItems(const TAccount* a, const TAccount* b)

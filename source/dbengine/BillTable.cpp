@@ -18,7 +18,7 @@ wxString RootName()
 
 int CompareBillIds(const TBill* a, const TBill* b)
 {
-    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+    return CompareById(a, b);
 }
 
 int CompareBillGroupItems(const TBill* a, const TBill* b)

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/DaySerial.h"
+#include "dbengine/RecordTable.h"
 #include "dbengine/TDSTable.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool IsEmptyPlan(const TBudget& line)
 
 int CompareBudgetIds(const TBudget* a, const TBudget* b)
 {
-    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+    return CompareById(a, b);
 }
 
 CBudgetTable::CBudgetTable() : m_File("budget.table") {}

@@ -31,7 +31,7 @@ int64_t StoredSum(double hundredths)
 
 int CompareEventIds(const TEvent* a, const TEvent* b)
 {
-    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+    return CompareById(a, b);
 }
 
 CEventTable::CEventTable() : TRecordTable<TEvent>("event.table") {}

@@ -3,39 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include <wx/mstream.h>
-
 #include "common/MD5.h"
 #include "common/Translate.h"
 #include "dbengine/TDSTable.h"
 
-namespace {
-
-// Marker byte of a user's own picture.
-constexpr unsigned char kAvatarMarker = 2;
-
-}  // namespace
-
-bool StoreAvatarPng(TUser* user, const wxImage& image)
-{
-    if (!user || !image.IsOk())
-        return false;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryOutputStream png;
-    if (!image.SaveFile(png, wxBITMAP_TYPE_PNG))
-        return false;
-    const size_t length = png.GetSize();
-    if (length == 0 || length > static_cast<size_t>(USER_AVATAR_DATA))
-        return false;
-    user->AVATAR[0] = kAvatarMarker;
-    png.CopyTo(user->AVATAR + 1, length);
-    return true;
-}
-
 int CompareUserIds(const TUser* a, const TUser* b)
 {
-    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+    return CompareById(a, b);
 }
 
 CFamilyTable::CFamilyTable() : TRecordTable<TUser>("family.table") {}

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <wx/image.h>
 #include <wx/string.h>
 
 #include "dbengine/RecordTable.h"
@@ -38,12 +37,6 @@ struct TUser
 
 // The records of the user table, owned by it, in ascending UID order.
 using UserArray = std::vector<TUser*>;
-
-// Stores the image as the user's picture, in memory only: marker 2 and the
-// image's PNG form from byte 1 on (the bytes after the PNG keep what they
-// held). A picture whose PNG form does not fit into the field is refused:
-// false, and the record is unchanged. The caller stores the record.
-bool StoreAvatarPng(TUser* user, const wxImage& image);
 
 // UID ascending.
 int CompareUserIds(const TUser* a, const TUser* b);

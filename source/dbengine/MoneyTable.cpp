@@ -30,7 +30,7 @@ double ReadRate(const TDSTable& table, int16_t field)
 
 int CompareMoneyIds(const TMoney* a, const TMoney* b)
 {
-    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+    return CompareById(a, b);
 }
 
 CMoneyTable::CMoneyTable() : TRecordTable<TMoney>("money.table") {}

@@ -6,7 +6,7 @@
 
 int CompareOperationIds(const TOperation* a, const TOperation* b)
 {
-    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+    return CompareById(a, b);
 }
 
 COperationTable::COperationTable() : TRecordTable<TOperation>("operation.table") {}

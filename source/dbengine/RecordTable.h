@@ -12,6 +12,13 @@
 
 #include "dbengine/RecordFile.h"
 
+// Order of two records by UID ascending: -1, 0 or 1.
+template <class R>
+int CompareById(const R* a, const R* b)
+{
+    return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
+}
+
 template <class R>
 class TRecordTable
 {

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <limits>
 
-#include <wx/image.h>
 
 #include "TablesTestSupport.h"
 #include "common/Languages.h"
@@ -470,36 +469,6 @@ TEST_F(TableTest, OlderUserFileLosesPassAndStartsWithoutPassword)
         EXPECT_EQ(table.Item(i)->ROLE, 0);
         EXPECT_EQ(table.Item(i)->AVATAR[0], 0);
     }
-}
-
-TEST_F(TableTest, AvatarIsStoredAsPngOnlyWhenItFits)
-{
-    CFamilyTable table;
-    ASSERT_TRUE(table.Load());
-    TUser* user = table.Find(1);
-
-    wxImage small(16, 16);
-    small.SetRGB(wxRect(0, 0, 8, 8), 200, 10, 10);
-    ASSERT_TRUE(StoreAvatarPng(user, small));
-    EXPECT_EQ(user->AVATAR[0], 2);
-    EXPECT_EQ(std::memcmp(user->AVATAR + 1, "\x89PNG", 4), 0);
-    ASSERT_TRUE(table.Update(user));
-    CFamilyTable reloaded;
-    ASSERT_TRUE(reloaded.Load());
-    EXPECT_EQ(std::memcmp(reloaded.Find(1)->AVATAR, user->AVATAR, USER_AVATAR_SIZE), 0);
-
-    // Noise does not compress: its PNG form is far beyond the field.
-    wxImage large(128, 128);
-    uint32_t seed = 12345;
-    unsigned char* data = large.GetData();
-    for (int i = 0; i < 128 * 128 * 3; ++i) {
-        seed = seed * 1103515245u + 12345u;
-        data[i] = static_cast<unsigned char>(seed >> 16);
-    }
-    TUser before = *user;
-    EXPECT_FALSE(StoreAvatarPng(user, large));
-    EXPECT_EQ(std::memcmp(before.AVATAR, user->AVATAR, USER_AVATAR_SIZE), 0);
-    EXPECT_FALSE(StoreAvatarPng(user, wxImage()));
 }
 
 }  // namespace
