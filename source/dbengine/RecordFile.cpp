@@ -141,8 +141,9 @@ void TRecordFile::ForgetSlot(int32_t uid)
     const auto at = std::lower_bound(
         m_Slots.begin(), m_Slots.end(), uid,
         [](const std::pair<int32_t, int32_t>& entry, int32_t id) { return entry.first < id; });
+    // Marked rather than erased: erasing would move the whole array.
     if (at != m_Slots.end() && at->first == uid)
-        m_Slots.erase(at);
+        at->second = -1;
 }
 
 bool TRecordFile::OpenForChange()
