@@ -7,6 +7,7 @@
 #include <limits>
 
 
+#include "TableFiles.h"
 #include "TablesTestSupport.h"
 #include "common/Languages.h"
 #include "common/MD5.h"
@@ -312,6 +313,44 @@ TEST_F(TableTest, OlderOperationCommentsMoveIntoCommentsWithNoteWinning)
     EXPECT_EQ(table.Find(8)->COMMENTS, U8("заметка 2"));
     EXPECT_EQ(table.Find(8)->EVENT, 0);
     EXPECT_EQ(table.Find(8)->TYPE, -1);
+}
+
+// A journal of an older file version (money as doubles of units) and an
+// older schema is brought to the current version and schema on disk before
+// it is read.
+TEST_F(TableTest, OlderVersionJournalIsUpgradedThenMigrated)
+{
+    using namespace tabletest;
+    Bytes file = {'D', 'S', 'T', 'A', 'B', 'L', 'E', 0, 'c', 0};
+    Put32(file, 3);  // fields
+    Put32(file, 2);  // records
+    const auto descriptor = [&](int type, int size, int offset, const char* name) {
+        Put16(file, type);
+        Put16(file, 0);
+        Put32(file, size);
+        Put32(file, offset);
+        PutText(file, name, 24);
+    };
+    descriptor(dsInteger, 4, 0, "UID");
+    descriptor(dsMoney, 8, 4, "SRCSUM");
+    descriptor(dsString, 40, 12, "REMARK");
+    Put32(file, 5);
+    PutDouble(file, 12.34);
+    PutText(file, "first", 40);
+    Put32(file, 6);
+    PutDouble(file, -2.675);
+    PutText(file, "second", 40);
+    WriteFile(TablePath("operation.table").ToStdString(), file);
+
+    COperationTable table;
+    ASSERT_TRUE(table.Load());
+    EXPECT_EQ(FieldNames("operation.table"),
+              "UID SRCSUM TYPE DATE SOURCE DEST DSTSUM COMMENTS EVENT");
+    ASSERT_EQ(table.GetCount(), 2);
+    EXPECT_EQ(table.Find(5)->SRCSUM, 1234);
+    EXPECT_EQ(table.Find(6)->SRCSUM, -267);
+    EXPECT_EQ(table.Find(6)->COMMENTS, "second");
+    EXPECT_EQ(ReadFile(TablePath("operation.table").ToStdString())[8], 'd');
 }
 
 // --- Scheduled events ---
