@@ -3,7 +3,10 @@
 // and deleting one operation at two table sizes (it must not grow with the
 // table).
 //
-//   bench_tables [--records N]    (default 100000)
+//   bench_tables [--records N] [--runs R]
+//
+// N records (100000 by default); each time is the best of R runs (3).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -105,9 +108,13 @@ ChangeCost MeasureChanges(COperationTable& table, int rounds)
 int main(int argc, char** argv)
 {
     int records = 100000;
-    for (int i = 1; i + 1 < argc; ++i)
+    int runs = 3;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--records") == 0)
             records = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--runs") == 0)
+            runs = std::max(1, std::atoi(argv[i + 1]));
+    }
     if (records < 100) {
         std::fprintf(stderr, "--records must be at least 100\n");
         return 2;
@@ -130,16 +137,25 @@ int main(int argc, char** argv)
             status = 1;
             break;
         }
-        RawRead(path);  // both reads from a warm cache
-        const double raw = RawRead(path);
+        RawRead(path);  // every read from a warm cache
+        double raw = 1e9;
+        double load = 1e9;
+        double first = 0;  // the first load, into memory the process never used
         COperationTable table;
-        const Clock::time_point start = Clock::now();
-        if (!table.Load() || table.GetCount() != size) {
+        bool loaded = true;
+        for (int run = 0; run < runs && loaded; ++run) {
+            raw = std::min(raw, RawRead(path));
+            const Clock::time_point start = Clock::now();
+            loaded = table.Load() && table.GetCount() == size;
+            load = std::min(load, Seconds(start));
+            if (run == 0)
+                first = Seconds(start);
+        }
+        if (!loaded) {
             std::fprintf(stderr, "cannot load the table\n");
             status = 1;
             break;
         }
-        const double load = Seconds(start);
         const long long bytes = wxFileName::GetSize(path).GetValue();
         const ChangeCost cost = MeasureChanges(table, std::min(200, size / 4));
         if (cost.update < 0) {
@@ -147,10 +163,10 @@ int main(int argc, char** argv)
             status = 1;
             break;
         }
-        std::printf("  %7d records, %6.1f MB: load %8.1f ms, cat %7.1f ms, ratio %5.2f (at most 3); "
-                    "update %6.1f us, delete %6.1f us per record\n",
-                    size, bytes / 1e6, load * 1e3, raw * 1e3, raw > 0 ? load / raw : 0.0,
-                    cost.update, cost.remove);
+        std::printf("  %7d records, %6.1f MB: load %7.1f ms (first %7.1f ms), cat %6.1f ms, "
+                    "ratio %5.2f (at most 3); update %5.1f us, delete %5.1f us per record\n",
+                    size, bytes / 1e6, load * 1e3, first * 1e3, raw * 1e3,
+                    raw > 0 ? load / raw : 0.0, cost.update, cost.remove);
     }
 
     SetProgramDirForTesting(wxString());
