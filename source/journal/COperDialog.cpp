@@ -80,9 +80,11 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     wxBoxSizer* dateRow = new wxBoxSizer(wxHORIZONTAL);
     m_date = new wxDatePickerCtrl(this, ID_OPER_DATE, wxDateTime::Today(), wxDefaultPosition,
                                   wxDefaultSize, wxDP_DROPDOWN, wxDefaultValidator, "date");
-    // The table files hold dates from 1970 up to January 2038 only; a date
-    // outside would be stored as no date at all.
-    m_date->SetRange(wxDateTime(1, wxDateTime::Jan, 1970), wxDateTime(18, wxDateTime::Jan, 2038));
+    // The table files hold instants from 1970-01-01 00:00 UTC up to
+    // 2038-01-19 03:14 UTC only; a date outside would be stored as no date at
+    // all. The first and last days are left out so that local midnight stays
+    // inside in every time zone.
+    m_date->SetRange(wxDateTime(2, wxDateTime::Jan, 1970), wxDateTime(18, wxDateTime::Jan, 2038));
     dateRow->Add(m_date, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     dateRow->AddSpacer(32);
     m_kindCaption = new wxStaticText(this, wxID_ANY, _("Операция"));

@@ -424,6 +424,18 @@ TEST_F(OperDialogTest, EditWithAnIdTheKindDoesNotListAsksForIt)
     });
     EXPECT_FALSE(m_dialog->EditOperation(oper));
     EXPECT_EQ(oper->DEST, testdb::SALARY);
+
+    // An account that no longer exists: an empty drop-down, no crash.
+    oper->SOURCE = 99;
+    m_dialog->Destroy();
+    m_dialog = new COperDialog(m_panel);
+    WhileOpen([&] {
+        EXPECT_EQ(Source()->GetValue(), "");
+        EXPECT_EQ(Label("currency1"), "RUB") << "with nothing chosen the root group's currency";
+        PressOK();
+        EXPECT_EQ(Status(), U("Выберите источник"));
+    });
+    EXPECT_FALSE(m_dialog->EditOperation(oper));
 }
 
 TEST_F(OperDialogTest, RepeatTakesKindAndSidesOnly)
