@@ -1,0 +1,161 @@
+#include "journal/CPanelStatus.h"
+
+#include <wx/button.h>
+#include <wx/dcclient.h>
+#include <wx/listctrl.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "common/Options.h"
+#include "common/Translate.h"
+#include "dbengine/Database.h"
+
+namespace {
+
+const wxWindowID ID_STATUS_ACCOUNT = wxNewId();
+const wxWindowID ID_STATUS_DEBETOR = wxNewId();
+const wxWindowID ID_STATUS_CREDITOR = wxNewId();
+
+// Header texts; each takes the section's total.
+const char kAccountHeader[] = "Остаток на счетах  -  %s";
+const char kDebetorHeader[] = "Нам должны  -  %s";
+const char kCreditorHeader[] = "Мы должны  -  %s";
+
+// The width an amount needs in the font: its text followed by "00".
+int AmountWidth(wxWindow* window, const wxString& text, const wxFont& font)
+{
+    int width = 0, height = 0;
+    window->GetTextExtent(text + "00", &width, &height, nullptr, nullptr, &font);
+    return width;
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(CPanelStatus, wxPanel)
+    EVT_BUTTON(ID_STATUS_ACCOUNT, CPanelStatus::OnHeaderButton)
+    EVT_BUTTON(ID_STATUS_DEBETOR, CPanelStatus::OnHeaderButton)
+    EVT_BUTTON(ID_STATUS_CREDITOR, CPanelStatus::OnHeaderButton)
+    EVT_PAINT(CPanelStatus::OnPaint)
+    EVT_SIZE(CPanelStatus::OnSize)
+wxEND_EVENT_TABLE()
+
+CPanelStatus::CPanelStatus(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxPanel(parent, id, pos, size, style, "panel")
+{
+    SetMinSize(wxSize(0, 0));
+    m_sizer = new wxBoxSizer(wxVERTICAL);
+    AddSection(&m_accountButton, &m_accountList, _("Остаток на счетах"), ID_STATUS_ACCOUNT);
+    AddSection(&m_debetorButton, &m_debetorList, wxString(), ID_STATUS_DEBETOR);
+    AddSection(&m_creditorButton, &m_creditorList, wxString(), ID_STATUS_CREDITOR);
+    SetSizer(m_sizer);
+    Layout();
+}
+
+void CPanelStatus::AddSection(wxButton** button, wxListCtrl** list, const wxString& title, wxWindowID buttonId)
+{
+    *button = new wxButton(this, buttonId, title, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    m_sizer->Add(*button, 0, wxEXPAND | wxBOTTOM, 2);
+    *list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                           wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL, wxDefaultValidator, "listCtrl");
+    (*list)->AppendColumn(wxString(), wxLIST_FORMAT_LEFT);
+    (*list)->AppendColumn(wxString(), wxLIST_FORMAT_RIGHT);
+    (*list)->SetColumnWidth(1, 15);
+    m_sizer->Add(*list, 1, wxEXPAND | wxBOTTOM, 2);
+}
+
+void CPanelStatus::ShowRows(wxListCtrl* list, const std::vector<TStatusRow>& rows, bool grow)
+{
+    list->Freeze();
+    list->DeleteAllItems();
+    const wxFont normal = list->GetFont();
+    const wxFont bold = wxNORMAL_FONT->Bold();
+    int widest = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const long row = list->InsertItem(long(i), rows[i].Name);
+        list->SetItem(row, 1, rows[i].Amount);
+        list->SetItemData(row, rows[i].Uid);
+        if (rows[i].Bold)
+            list->SetItemFont(row, bold);
+        widest = std::max(widest, AmountWidth(list, rows[i].Amount, rows[i].Bold ? bold : normal));
+    }
+    if (!grow || widest > list->GetColumnWidth(1))
+        list->SetColumnWidth(1, widest);
+    list->Thaw();
+}
+
+void CPanelStatus::RefreshBalances()
+{
+    CalcBalances(wxDateTime());
+
+    std::vector<TStatusRow> rows;
+    const double total = BuildAccountRows(rows);
+    // The amount column of the accounts only ever widens.
+    ShowRows(m_accountList, rows, true);
+    m_accountButton->SetLabel(FormatStatusHeader(kAccountHeader, total));
+
+    rows.clear();
+    const double debt = BuildDebtRows(rows, true);
+    ShowRows(m_debetorList, rows, false);
+    m_debetorButton->SetLabel(FormatStatusHeader(kDebetorHeader, debt));
+
+    rows.clear();
+    const double credit = BuildDebtRows(rows, false);
+    ShowRows(m_creditorList, rows, false);
+    m_creditorButton->SetLabel(FormatStatusHeader(kCreditorHeader, credit));
+
+    FitNameColumns();
+}
+
+bool CPanelStatus::LoadSettings()
+{
+    m_accountList->Show(COptions::GetInt(OPT_JURNAL_STATUS_ACCOUNT) != 0);
+    m_debetorList->Show(COptions::GetInt(OPT_JURNAL_STATUS_DEBETOR) != 0);
+    m_creditorList->Show(COptions::GetInt(OPT_JURNAL_STATUS_CREDITOR) != 0);
+    m_sizer->Layout();
+    return true;
+}
+
+bool CPanelStatus::SaveSettings()
+{
+    COptions::SetInt(OPT_JURNAL_STATUS_ACCOUNT, m_accountList->IsShown() ? 1 : 0);
+    COptions::SetInt(OPT_JURNAL_STATUS_DEBETOR, m_debetorList->IsShown() ? 1 : 0);
+    COptions::SetInt(OPT_JURNAL_STATUS_CREDITOR, m_creditorList->IsShown() ? 1 : 0);
+    return true;
+}
+
+void CPanelStatus::OnHeaderButton(wxCommandEvent& event)
+{
+    wxListCtrl* list = nullptr;
+    if (event.GetId() == ID_STATUS_ACCOUNT)
+        list = m_accountList;
+    else if (event.GetId() == ID_STATUS_DEBETOR)
+        list = m_debetorList;
+    else if (event.GetId() == ID_STATUS_CREDITOR)
+        list = m_creditorList;
+    if (list)
+        list->Show(!list->IsShown());
+    m_sizer->Layout();
+}
+
+void CPanelStatus::FitNameColumns()
+{
+    for (wxListCtrl* list : {m_accountList, m_creditorList, m_debetorList}) {
+        // A narrow panel would leave a negative width, which the list takes
+        // for "automatic"; the column then shrinks to nothing instead.
+        const int width = StatusNameColumnWidth(list->GetClientSize().x, list->GetColumnWidth(1));
+        if (list->GetColumnWidth(0) != width)
+            list->SetColumnWidth(0, width);
+    }
+}
+
+void CPanelStatus::OnPaint(wxPaintEvent& event)
+{
+    FitNameColumns();
+    event.Skip();
+}
+
+void CPanelStatus::OnSize(wxSizeEvent&)
+{
+    Layout();
+    FitNameColumns();
+}

@@ -1,0 +1,63 @@
+// The balance panel at the left of the journal page: account balances by
+// group with the grand total in the base currency, the debtors and the
+// creditors. Each section is a header button carrying its total over a
+// two-column list; the button hides and shows the list.
+#pragma once
+
+#include <vector>
+
+#include <wx/panel.h>
+
+#include "journal/StatusRows.h"
+
+class wxBoxSizer;
+class wxButton;
+class wxListCtrl;
+
+class CPanelStatus : public wxPanel
+{
+public:
+    CPanelStatus(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                 const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
+    CPanelStatus(const CPanelStatus&) = delete;
+    CPanelStatus& operator=(const CPanelStatus&) = delete;
+
+    // Computes the balances as of the end of today and refills the three
+    // lists and header texts.
+    void RefreshBalances();
+
+    // Shows or hides each list by its option.
+    virtual bool LoadSettings();
+    // Stores whether each list is shown.
+    virtual bool SaveSettings();
+
+    wxButton* GetAccountButton() const { return m_accountButton; }
+    wxButton* GetDebetorButton() const { return m_debetorButton; }
+    wxButton* GetCreditorButton() const { return m_creditorButton; }
+    wxListCtrl* GetAccountList() const { return m_accountList; }
+    wxListCtrl* GetDebetorList() const { return m_debetorList; }
+    wxListCtrl* GetCreditorList() const { return m_creditorList; }
+
+private:
+    // A header button and its list, appended to the main sizer.
+    void AddSection(wxButton** button, wxListCtrl** list, const wxString& title, wxWindowID buttonId);
+    // Replaces the list's rows; the amount column is made wide enough for
+    // every amount (only ever wider when `grow` is set).
+    void ShowRows(wxListCtrl* list, const std::vector<TStatusRow>& rows, bool grow);
+    // Fits the name columns to the lists' widths.
+    void FitNameColumns();
+
+    void OnHeaderButton(wxCommandEvent& event);
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    wxButton* m_accountButton;
+    wxListCtrl* m_accountList;
+    wxButton* m_debetorButton;
+    wxListCtrl* m_debetorList;
+    wxButton* m_creditorButton;
+    wxListCtrl* m_creditorList;
+    wxBoxSizer* m_sizer;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,47 @@
+// The main window stand-in for the journal's window tests: a frame with a
+// status bar over a database of the test's own, and the records of a small
+// journal.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/statusbr.h>
+
+#include "journal/JurnalTestDb.h"
+#include "support/GuiTestMain.h"
+
+class JurnalWindowTest : public JurnalTestDb
+{
+protected:
+    void SetUp() override
+    {
+        JurnalTestDb::SetUp();
+        m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(1000, 700));
+        m_frame->CreateStatusBar();
+    }
+
+    void TearDown() override
+    {
+        guitest::DestroyAllTopLevels();
+        JurnalTestDb::TearDown();
+    }
+
+    wxString Status() const { return m_frame->GetStatusBar()->GetStatusText(0); }
+
+    // Income 500.00, expense 250.50 and a transfer of 100.00, all in the base
+    // currency, dated in March 2024 (the transfer first); the ids are kept.
+    void SeedJournal()
+    {
+        m_cards = NewAccount("Карты", 0, 0, 0, true)->UID;
+        m_cash = NewAccount("Наличные", 0, 0, 100000)->UID;
+        m_card = NewAccount("Виза", m_cards, 0, 20000)->UID;
+        m_food = NewBill("Еда", 0, BILL_EXPENSE)->UID;
+        m_salary = NewBill("Зарплата", 0, BILL_INCOME)->UID;
+        m_income = NewOperation(OPER_INCOME, Day(2024, 3, 10), m_salary, m_card, 50000, 50000, "аванс")->UID;
+        m_expense = NewOperation(OPER_EXPENSE, Day(2024, 3, 12), m_cash, m_food, 25050, 25050, "хлеб и молоко")->UID;
+        m_transfer = NewOperation(OPER_TRANSFER, Day(2024, 3, 1), m_cash, m_card, 10000, 10000)->UID;
+    }
+
+    wxFrame* m_frame = nullptr;
+    int m_cards = 0, m_cash = 0, m_card = 0, m_food = 0, m_salary = 0;
+    int m_income = 0, m_expense = 0, m_transfer = 0;
+};
