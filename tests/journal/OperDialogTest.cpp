@@ -342,6 +342,16 @@ TEST_F(OperDialogTest, EmptyAmountsStoreZeroOnTheDayGiven)
     EXPECT_EQ(oper->DSTSUM, 0);
 }
 
+TEST_F(OperDialogTest, DateOutsideTheStoredRangeOpensOnToday)
+{
+    // The table files cannot hold a date before 1970: such a date is not
+    // offered, so that nothing is stored without its date.
+    WhileOpen([&] {
+        EXPECT_TRUE(Find<wxDatePickerCtrl>("date")->GetValue().IsSameDate(wxDateTime::Today()));
+    });
+    EXPECT_EQ(m_dialog->NewOperation(wxDateTime(1, wxDateTime::Jun, 1965), 1, 0, 0), -1);
+}
+
 TEST_F(OperDialogTest, KindChangeClearsCurrenciesAndMovesThePlanBox)
 {
     WhileOpen([&] {
