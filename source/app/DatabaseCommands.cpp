@@ -1,0 +1,179 @@
+#include "app/DatabaseCommands.h"
+
+#include "common/Paths.h"
+#include "common/Translate.h"
+#include "dbengine/Backup.h"
+#include "dbengine/Database.h"
+#include "dbengine/DefaultData.h"
+
+#include <wx/dir.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+namespace {
+
+bool LaunchProcess(const std::vector<wxString>& command)
+{
+    // The argument vector form runs the program directly, without a shell.
+    std::vector<const wchar_t*> argv;
+    for (const wxString& part : command)
+        argv.push_back(part.wc_str());
+    argv.push_back(nullptr);
+    return wxExecute(argv.data(), wxEXEC_ASYNC) > 0;
+}
+
+ProcessLauncher gLauncher = LaunchProcess;
+
+// Restores from the archive and reports the outcome. The pages are reloaded
+// first, whatever happened: a restore closes the database and frees every
+// record the pages point into.
+bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& path)
+{
+    bool restored = RestoreDatabase(path);
+    if (!IsDatabaseOpen())
+        OpenDatabase();
+    if (context.reloadPages)
+        context.reloadPages();
+    if (restored) {
+        wxMessageBox(_("База данных успешно восстановлена из резервной копии."),
+                     _("Восстановление"), wxOK | wxICON_INFORMATION);
+    } else {
+        wxMessageBox(_("Не удалось восстановить базу данных из резервной копии"),
+                     _("Восстановление"), wxOK | wxICON_ERROR);
+    }
+    return restored;
+}
+
+bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& title)
+{
+    return wxMessageBox(text, title, wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION, parent) == wxYES;
+}
+
+} // namespace
+
+wxString BackupFileWildcard()
+{
+    return _("Файлы резервных копий ( *.zip )|*.zip|Все файлы ( *.* )|*.*");
+}
+
+std::vector<wxString> ListArchives(const wxString& backupDir)
+{
+    wxArrayString found;
+    if (wxDirExists(backupDir))
+        wxDir::GetAllFiles(backupDir, &found, "*.zip", wxDIR_FILES);
+    std::vector<wxString> paths(found.begin(), found.end());
+    std::sort(paths.begin(), paths.end(),
+              [](const wxString& a, const wxString& b) { return a.Cmp(b) < 0; });
+    return paths;
+}
+
+wxString ArchiveLabel(const wxString& path)
+{
+    return wxFileName(path).GetName();
+}
+
+std::map<int, wxString> AppendArchiveItems(wxMenu* menu, const wxString& backupDir)
+{
+    std::map<int, wxString> items;
+    for (const wxString& path : ListArchives(backupDir)) {
+        int id = wxNewId();
+        menu->Append(id, ArchiveLabel(path), _("Восстановление базы из автоматической копии"));
+        items[id] = path;
+    }
+    return items;
+}
+
+void DeleteTableFiles(const wxString& databaseDir)
+{
+    wxLogNull quiet;
+    for (const char* name : kTableFileNames) {
+        wxString path = databaseDir + name;
+        if (wxFileExists(path))
+            wxRemoveFile(path);
+    }
+}
+
+void BackupToChosenFile(wxWindow* parent)
+{
+    wxFileDialog dialog(parent, _("Создание резервной копии"), wxString(), wxString(),
+                        BackupFileWildcard(), wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxString path = dialog.GetPath();
+    if (wxFileExists(path) &&
+        wxMessageBox(wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path),
+                     _("Резервное копирование"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
+                     parent) != wxYES)
+        return;
+    if (!BackupDatabase(path)) {
+        wxMessageBox(_("Не удалось создать резервную копию базы данных"),
+                     _("Резервное копирование"), wxOK | wxICON_ERROR);
+    }
+}
+
+bool RestoreFromChosenFile(const DatabaseCommandContext& context)
+{
+    wxFileDialog dialog(context.parent, _("Восстановление из резервной копии"), wxString(),
+                        wxString(), BackupFileWildcard(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    return RestoreAndReport(context, dialog.GetPath());
+}
+
+bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxString& path)
+{
+    if (!AskYesNo(context.parent,
+                  _("Вы действительно хотите восстановить базу данных на выбранную дату?"),
+                  _("Восстановление базы данных")))
+        return false;
+    return RestoreAndReport(context, path);
+}
+
+bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
+{
+    const wxString title = _("Очистка базы данных");
+    if (!AskYesNo(context.parent,
+                  _("Вы действительно хотите очистить базу данных?") + "\n" +
+                      _("Все данные будут утеряны!"),
+                  title))
+        return false;
+
+    CloseDatabase();
+    DeleteTableFiles(GetDatabaseDir());
+    // Empty tables come back with the rows every new table file gets.
+    OpenDatabase();
+    if (context.reloadPages)
+        context.reloadPages();
+
+    if (AskYesNo(context.parent,
+                 _("База данных очищена.") + "\n" + _("Создать стандартные счета и статьи?"),
+                 title) &&
+        CreateDefaultData()) {
+        if (context.reloadPages)
+            context.reloadPages();
+        wxMessageBox(_("База данных создана."), title, wxOK | wxICON_INFORMATION);
+    }
+    return true;
+}
+
+std::vector<wxString> RestartCommand()
+{
+    return {wxStandardPaths::Get().GetExecutablePath()};
+}
+
+bool StartNewInstance()
+{
+    return gLauncher(RestartCommand());
+}
+
+void SetProcessLauncherForTesting(ProcessLauncher launcher)
+{
+    gLauncher = launcher ? launcher : LaunchProcess;
+}

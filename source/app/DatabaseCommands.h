@@ -1,0 +1,75 @@
+// The main window's commands on the database as a whole: backup to a chosen
+// file, restore from a chosen file or from a daily archive, clearing, and the
+// restart of the program that follows a successful restore and every
+// clearing. The window binds its menu items to these; they need nothing of it
+// but a parent for their dialogs and a way to reload its pages.
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class wxMenu;
+class wxWindow;
+
+// The wildcard of the backup and restore file dialogs.
+wxString BackupFileWildcard();
+
+// Full paths of the archives in the folder: files matching "*.zip" (no
+// subfolders, no hidden files), sorted ascending by case-sensitive comparison,
+// which puts archives named by date oldest first.
+std::vector<wxString> ListArchives(const wxString& backupDir);
+
+// The menu label of an archive: its file name without folder and without the
+// last extension ("2026-12-01" for ".../2026-12-01.zip").
+wxString ArchiveLabel(const wxString& path);
+
+// Appends one item per archive of the folder to the restore submenu, each
+// with a fresh id; returns the id of every item with the path of its archive.
+// The menu is built once: archives written later appear at the next start.
+std::map<int, wxString> AppendArchiveItems(wxMenu* menu, const wxString& backupDir);
+
+// Deletes the seven table files of the folder; a file that cannot be deleted
+// is passed over.
+void DeleteTableFiles(const wxString& databaseDir);
+
+// What a command needs of the main window.
+struct DatabaseCommandContext
+{
+    // Parent of the questions and file dialogs.
+    wxWindow* parent = nullptr;
+    // Called after the database was closed and opened again, before any
+    // message box can repaint the window: every page drops what it held of
+    // the old records and shows the new ones.
+    std::function<void()> reloadPages;
+};
+
+// The backup command: a save-file dialog, a question before an existing file
+// is replaced, the archive, an error box on failure.
+void BackupToChosenFile(wxWindow* parent);
+
+// The restore commands. Each returns true when the database was restored and
+// the program must restart; on failure it shows the error box, makes sure the
+// database is open again and returns false. Restoring from a daily archive
+// asks first; restoring from a chosen file asks nothing.
+bool RestoreFromChosenFile(const DatabaseCommandContext& context);
+bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxString& path);
+
+// The clearing command with its two questions. Returns true when the user
+// confirmed it and the database was cleared (the program must restart),
+// false when the first answer was not Yes (nothing changed).
+bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context);
+
+// Starts a new process of the program: the running executable's full path,
+// no arguments, no shell, not waited for. False when it could not start.
+bool StartNewInstance();
+
+// The command that StartNewInstance runs: the executable path alone.
+std::vector<wxString> RestartCommand();
+
+// Lets a test see the command instead of starting a process; null restores
+// the real launcher.
+using ProcessLauncher = bool (*)(const std::vector<wxString>& command);
+void SetProcessLauncherForTesting(ProcessLauncher launcher);

@@ -1,0 +1,290 @@
+// The database commands of the main window: the archive items of the restore
+// menu, backup, restore and clearing with their questions and messages, and
+// the command that restarts the program.
+#include "app/DatabaseCommands.h"
+#include "common/Paths.h"
+#include "common/TempDir.h"
+#include "dbengine/Backup.h"
+#include "dbengine/Database.h"
+#include "support/GuiTestMain.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/stdpaths.h>
+#include <wx/testing.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// What happened, in order: questions, boxes and page reloads.
+std::vector<std::string> gSteps;
+
+// A message box that is expected, answered, and noted in gSteps by its kind.
+class ExpectBox : public wxExpectModal<wxMessageDialog>
+{
+public:
+    ExpectBox(const char* step, int answer) : wxExpectModal<wxMessageDialog>(answer), m_step(step)
+    {
+    }
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override
+    {
+        gSteps.push_back(m_step);
+        m_texts.push_back(dialog->GetMessage());
+        return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
+    }
+
+private:
+    std::string m_step;
+
+public:
+    static std::vector<wxString> m_texts;
+};
+std::vector<wxString> ExpectBox::m_texts;
+
+// A file dialog that is expected and answered with a path. The toolkit's
+// chooser takes a new path over a few turns of the event loop.
+class ExpectFile : public wxExpectModal<wxFileDialog>
+{
+public:
+    explicit ExpectFile(const wxString& path, int id = wxID_OK)
+        : wxExpectModal<wxFileDialog>(path, id)
+    {
+    }
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override
+    {
+        int result = wxExpectModal<wxFileDialog>::OnInvoked(dialog);
+        for (int i = 0; i < 100 && dialog->GetPath() != m_path; ++i)
+            guitest::Pump(10);
+        return result;
+    }
+};
+
+wxString Utf8(const char* text)
+{
+    return wxString::FromUTF8(text);
+}
+
+void Touch(const wxString& path, const char* content = "x")
+{
+    wxFFile(path, "wb").Write(wxString(content));
+}
+
+class DatabaseCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        gSteps.clear();
+        ExpectBox::m_texts.clear();
+        m_context.parent = nullptr;
+        m_context.reloadPages = [] { gSteps.push_back("reload"); };
+        ASSERT_TRUE(OpenDatabase());
+        m_bare = Counts();
+        CreateDefaultData();
+        m_full = Counts();
+        ASSERT_GT(m_full, m_bare);
+    }
+    void TearDown() override
+    {
+        CloseDatabase();
+        guitest::DestroyAllTopLevels();
+    }
+
+    // Accounts, articles and groups of the open database.
+    static std::vector<int> Counts()
+    {
+        return {GetAccountCount(), GetAccountGroupCount(), GetBillCount(), GetBillGroupCount()};
+    }
+
+    TempProgramDir m_dir;
+    DatabaseCommandContext m_context;
+    std::vector<int> m_bare, m_full;
+};
+
+TEST(ArchiveMenuTest, ArchivesOfTheBackupFolderOldestFirst)
+{
+    TempProgramDir dir;
+    const wxString folder = GetBackupDir();
+    for (const char* name : {"2026-12-03.zip", "2026-12-01.zip", "2026-12-02.zip", "photos.zip",
+                             "B.zip", "notes.txt", "archive.zip.bak", ".hidden.zip"})
+        Touch(folder + name);
+    wxFileName::Mkdir(folder + "folder.zip");
+
+    std::vector<wxString> expected = {"2026-12-01", "2026-12-02", "2026-12-03", "B", "photos"};
+    std::vector<wxString> paths = ListArchives(folder);
+    ASSERT_EQ(expected.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(folder + expected[i] + ".zip", paths[i]);
+        EXPECT_EQ(expected[i], ArchiveLabel(paths[i]));
+    }
+    EXPECT_EQ("a.b", ArchiveLabel("/x/y/a.b.zip"));
+
+    wxMenu menu;
+    menu.Append(wxID_OPEN, Utf8("Из файла..."));
+    menu.AppendSeparator();
+    std::map<int, wxString> items = AppendArchiveItems(&menu, folder);
+    ASSERT_EQ(expected.size() + 2, menu.GetMenuItemCount());
+    ASSERT_EQ(expected.size(), items.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        wxMenuItem* item = menu.FindItemByPosition(i + 2);
+        EXPECT_EQ(expected[i], item->GetItemLabelText());
+        EXPECT_EQ(Utf8("Восстановление базы из автоматической копии"), item->GetHelp());
+        // The item's id leads to its archive, whatever its label says.
+        EXPECT_EQ(paths[i], items.at(item->GetId()));
+    }
+
+    // An empty backup folder adds nothing.
+    wxMenu empty;
+    EXPECT_TRUE(AppendArchiveItems(&empty, dir.Path()).empty());
+    EXPECT_EQ(0u, empty.GetMenuItemCount());
+}
+
+TEST_F(DatabaseCommandsTest, ClearingAnsweredNoChangesNothing)
+{
+    wxTEST_DIALOG(EXPECT_FALSE(ClearDatabaseWithQuestions(m_context)), ExpectBox("ask", wxNO));
+    EXPECT_EQ(m_full, Counts());
+    EXPECT_EQ(std::vector<std::string>{"ask"}, gSteps);
+    EXPECT_EQ(Utf8("Вы действительно хотите очистить базу данных?\nВсе данные будут утеряны!"),
+              ExpectBox::m_texts.at(0));
+}
+
+TEST_F(DatabaseCommandsTest, ClearingYesThenNoLeavesTheRowsOfNewTables)
+{
+    TBudget line;
+    line.YEAR = 2026;
+    line.ARTICLE = 1;
+    line.Profit[0] = 100;
+    ASSERT_TRUE(SetBudget(line));
+
+    wxTEST_DIALOG(EXPECT_TRUE(ClearDatabaseWithQuestions(m_context)), ExpectBox("ask", wxYES),
+                  ExpectBox("ask", wxNO));
+    EXPECT_EQ(m_bare, Counts());
+    EXPECT_EQ(-1, GetBudget(2026, 1).UID);
+    // The pages are reloaded before the second question can repaint them.
+    EXPECT_EQ((std::vector<std::string>{"ask", "reload", "ask"}), gSteps);
+    EXPECT_EQ(Utf8("База данных очищена.\nСоздать стандартные счета и статьи?"),
+              ExpectBox::m_texts.at(1));
+    // What the next start reads is what is on the disk.
+    CloseDatabase();
+    ASSERT_TRUE(OpenDatabase());
+    EXPECT_EQ(m_bare, Counts());
+}
+
+TEST_F(DatabaseCommandsTest, ClearingYesTwiceCreatesTheDefaultData)
+{
+    wxTEST_DIALOG(EXPECT_TRUE(ClearDatabaseWithQuestions(m_context)), ExpectBox("ask", wxYES),
+                  ExpectBox("ask", wxYES), ExpectBox("info", wxOK));
+    EXPECT_EQ(m_full, Counts());
+    EXPECT_EQ((std::vector<std::string>{"ask", "reload", "ask", "reload", "info"}), gSteps);
+    EXPECT_EQ(Utf8("База данных создана."), ExpectBox::m_texts.at(2));
+}
+
+TEST_F(DatabaseCommandsTest, RestoreFromADailyArchive)
+{
+    const wxString archive = GetBackupDir() + "2026-12-01.zip";
+    ASSERT_TRUE(BackupDatabase(archive));
+    wxTEST_DIALOG(ClearDatabaseWithQuestions(m_context), ExpectBox("ask", wxYES),
+                  ExpectBox("ask", wxNO));
+    ASSERT_EQ(m_bare, Counts());
+    gSteps.clear();
+
+    // No: nothing happens.
+    wxTEST_DIALOG(EXPECT_FALSE(RestoreFromDailyArchive(m_context, archive)),
+                  ExpectBox("ask", wxNO));
+    EXPECT_EQ(m_bare, Counts());
+
+    // Yes: restored, pages reloaded before the message, restart asked for.
+    gSteps.clear();
+    wxTEST_DIALOG(EXPECT_TRUE(RestoreFromDailyArchive(m_context, archive)),
+                  ExpectBox("ask", wxYES), ExpectBox("info", wxOK));
+    EXPECT_EQ((std::vector<std::string>{"ask", "reload", "info"}), gSteps);
+    EXPECT_EQ(m_full, Counts());
+
+    // An archive deleted since the menu was built: the error box, no restart,
+    // and the database still open on what it held.
+    wxRemoveFile(archive);
+    gSteps.clear();
+    wxTEST_DIALOG(EXPECT_FALSE(RestoreFromDailyArchive(m_context, archive)),
+                  ExpectBox("ask", wxYES), ExpectBox("error", wxOK));
+    EXPECT_EQ((std::vector<std::string>{"ask", "reload", "error"}), gSteps);
+    EXPECT_TRUE(IsDatabaseOpen());
+    EXPECT_EQ(m_full, Counts());
+}
+
+TEST_F(DatabaseCommandsTest, RestoreFromAChosenFileAsksNothing)
+{
+    const wxString archive = m_dir.Path() + "mine.zip";
+    ASSERT_TRUE(BackupDatabase(archive));
+    wxTEST_DIALOG(ClearDatabaseWithQuestions(m_context), ExpectBox("ask", wxYES),
+                  ExpectBox("ask", wxNO));
+    gSteps.clear();
+
+    wxTEST_DIALOG(EXPECT_FALSE(RestoreFromChosenFile(m_context)),
+                  ExpectFile(wxString(), wxID_CANCEL));
+    EXPECT_TRUE(gSteps.empty());
+
+    wxTEST_DIALOG(EXPECT_TRUE(RestoreFromChosenFile(m_context)),
+                  ExpectFile(archive), ExpectBox("info", wxOK));
+    EXPECT_EQ(m_full, Counts());
+
+    // Not an archive of ours: the error box, the data as it was.
+    Touch(m_dir.Path() + "other.zip", "not a zip");
+    gSteps.clear();
+    wxTEST_DIALOG(EXPECT_FALSE(RestoreFromChosenFile(m_context)),
+                  ExpectFile(m_dir.Path() + "other.zip"),
+                  ExpectBox("error", wxOK));
+    EXPECT_EQ((std::vector<std::string>{"reload", "error"}), gSteps);
+    EXPECT_TRUE(IsDatabaseOpen());
+    EXPECT_EQ(m_full, Counts());
+}
+
+TEST_F(DatabaseCommandsTest, BackupAsksBeforeReplacingAFile)
+{
+    const wxString target = m_dir.Path() + "copy.zip";
+    wxTEST_DIALOG(BackupToChosenFile(nullptr), ExpectFile(target));
+    EXPECT_TRUE(gSteps.empty());
+    ASSERT_TRUE(wxFileExists(target));
+
+    Touch(target, "keep me");
+    wxTEST_DIALOG(BackupToChosenFile(nullptr), ExpectFile(target),
+                  ExpectBox("replace?", wxNO));
+    wxString kept;
+    wxFFile(target).ReadAll(&kept);
+    EXPECT_EQ("keep me", kept);
+
+    wxTEST_DIALOG(BackupToChosenFile(nullptr), ExpectFile(target),
+                  ExpectBox("replace?", wxYES));
+    EXPECT_GT(wxFileName(target).GetSize(), 100u);
+
+    // A folder that does not exist: the error box.
+    gSteps.clear();
+    wxTEST_DIALOG(BackupToChosenFile(nullptr),
+                  ExpectFile(m_dir.Path() + "missing/copy.zip"),
+                  ExpectBox("error", wxOK));
+    EXPECT_EQ(std::vector<std::string>{"error"}, gSteps);
+}
+
+std::vector<wxString> gStarted;
+
+TEST(RestartTest, StartsTheProgramsOwnExecutableWithoutArguments)
+{
+    SetProcessLauncherForTesting([](const std::vector<wxString>& command) {
+        gStarted = command;
+        return true;
+    });
+    EXPECT_TRUE(StartNewInstance());
+    SetProcessLauncherForTesting(nullptr);
+    ASSERT_EQ(1u, gStarted.size());
+    EXPECT_EQ(wxStandardPaths::Get().GetExecutablePath(), gStarted[0]);
+    EXPECT_TRUE(wxFileName(gStarted[0]).IsAbsolute());
+}
+
+} // namespace
