@@ -105,3 +105,43 @@ int64_t Get64(const Bytes& b, size_t at)
     return int64_t(v);
 }
 } // namespace tabletest
+
+namespace tabletest
+{
+Bytes OldTableFile(char version, const std::vector<OldField>& fields, const std::vector<Bytes>& records,
+                   int recordCount)
+{
+    if (recordCount == kCountOfRecords)
+        recordCount = int(records.size());
+    Bytes b = {'D', 'S', 'T', 'A', 'B', 'L', 'E', 0, uint8_t(version), 0};
+    if (version == 'a')
+    {
+        // 238 bytes that no reader may rely on.
+        b.insert(b.end(), 238, 0xEE);
+    }
+    Put32(b, int32_t(fields.size()));
+    Put32(b, recordCount);
+    int offset = 0;
+    for (const OldField& f : fields)
+    {
+        const int stored = f.storedOffset >= 0 ? f.storedOffset : offset;
+        Put16(b, f.type);
+        Put16(b, 0);
+        if (version == 'a')
+        {
+            Put16(b, f.size);
+            Put16(b, stored);
+        }
+        else
+        {
+            Put32(b, f.size);
+            Put32(b, stored);
+        }
+        PutText(b, f.name, 24);
+        offset += f.size;
+    }
+    for (const Bytes& r : records)
+        b.insert(b.end(), r.begin(), r.end());
+    return b;
+}
+} // namespace tabletest

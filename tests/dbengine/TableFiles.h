@@ -38,3 +38,24 @@ void PutText(Bytes& b, const std::string& text, size_t size);
 int32_t Get32(const Bytes& b, size_t at);
 int64_t Get64(const Bytes& b, size_t at);
 } // namespace tabletest
+
+namespace tabletest
+{
+// Default record count of OldTableFile: the number of records given.
+constexpr int kCountOfRecords = -2147483647 - 1;
+
+// One field of a hand-made table file of any version.
+struct OldField
+{
+    int type;
+    int size;            // bytes in the record
+    std::string name;    // raw name bytes (code page 1251 in "a" and "b")
+    int storedOffset = -1; // written into the descriptor; -1: the real offset
+};
+
+// A table file of version 'a', 'b', 'c' or 'd' laid out by hand: header,
+// descriptors in the version's form, and the given records (each the raw
+// bytes of one record in the version's own layout).
+Bytes OldTableFile(char version, const std::vector<OldField>& fields, const std::vector<Bytes>& records,
+                   int recordCount = kCountOfRecords);
+} // namespace tabletest
