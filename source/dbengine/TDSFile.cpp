@@ -173,7 +173,6 @@ bool ReplacementFile::Create(const wxString& target)
     struct stat st;
     if (::stat(target.fn_str(), &st) == 0)
         ::fchmod(m_fd, st.st_mode & 07777);
-    m_buffer.reserve(kWriteBlock);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "dbengine/TDSFormat.h"
 #include "dbengine/TDSText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <unistd.h>
@@ -305,19 +306,26 @@ bool TDSTable::ReadRecord(int slot)
 {
     const int64_t offset = RecordOffset(slot);
     const size_t size = size_t(m_recordSize);
-    const bool sequential = slot == m_lastReadSlot + 1;
+    // Only a run of records read one after the other is served from the
+    // read-ahead window; any other read goes to the file.
+    const bool sequential = m_lastReadSlot >= 0 && slot == m_lastReadSlot + 1;
     m_lastReadSlot = slot;
+    if (!sequential)
+        m_readAheadLength = 0;
     if (size == 0)
         return true;
-    if (offset >= m_readAheadStart && offset + int64_t(size) <= m_readAheadStart + int64_t(m_readAheadLength))
+    if (sequential && offset >= m_readAheadStart && offset + int64_t(size) <= m_readAheadStart + int64_t(m_readAheadLength))
     {
         std::memcpy(m_record.data(), &m_readAhead[size_t(offset - m_readAheadStart)], size);
         return true;
     }
     if (!sequential || size > kReadAheadSize / 2)
         return ReadAt(offset, m_record.data(), size);
-    m_readAhead.resize(kReadAheadSize);
-    const int64_t got = dsfile::ReadSome(m_fd, offset, m_readAhead.data(), kReadAheadSize);
+    // The window never reaches past the last counted record.
+    const size_t window = size_t(std::min<int64_t>(kReadAheadSize, RecordOffset(m_recordCount) - offset));
+    if (m_readAhead.size() < window)
+        m_readAhead.resize(window);
+    const int64_t got = dsfile::ReadSome(m_fd, offset, m_readAhead.data(), window);
     if (got < int64_t(size))
     {
         m_readAheadLength = 0;
@@ -358,8 +366,13 @@ wxString TDSTable::GetFieldName(int16_t field) const
 {
     if (!ValidField(field))
         return wxString();
+    // Names are ASCII; a damaged file's other bytes are taken one byte per
+    // character so that distinct names stay distinct.
     const std::string name = StoredName(m_fields[field]);
-    return wxString::FromAscii(name.c_str());
+    wxString result;
+    for (unsigned char c : name)
+        result += wxUniChar(unsigned(c));
+    return result;
 }
 
 int TDSTable::GetFieldType(int16_t field) const
@@ -405,7 +418,7 @@ bool TDSTable::AddField(const wxString& name, int type, int length)
     const std::string stored = dstext::AsciiFieldName(name);
     std::memcpy(field.Name, stored.data(), stored.size());
     // The name as it will be stored must be new, or two fields would share it.
-    if (FieldExists(name) || FieldExists(wxString::FromAscii(stored.c_str())))
+    if (FieldExists(name) || FieldExists(wxString(stored.c_str(), wxConvISO8859_1)))
         return false;
     return RewriteTable(&field, -1);
 }
@@ -459,7 +472,6 @@ bool TDSTable::RewriteTable(const TDSField* added, int16_t removed)
     }
     const size_t cutAt = removed >= 0 ? size_t(m_fields[removed].Offset) : m_record.size();
     const size_t cutSize = removed >= 0 ? size_t(m_fields[removed].Size) : 0;
-    m_lastReadSlot = -1;
     for (int32_t slot = 0; ok && slot < m_recordCount; ++slot)
     {
         if (!ReadRecord(slot))
@@ -589,7 +601,7 @@ bool TDSTable::Append()
         return false;
     ++m_recordCount;
     m_cursor = m_recordCount - 1;
-    m_lastReadSlot = m_cursor;
+    m_lastReadSlot = -1;
     return true;
 }
 

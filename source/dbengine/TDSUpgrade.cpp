@@ -9,6 +9,7 @@
 #include "dbengine/TDSFormat.h"
 #include "dbengine/TDSText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,7 +26,8 @@ constexpr long double kSecondsPerDay = 86400.0L;
 class RecordReader
 {
 public:
-    RecordReader(int fd, int64_t start) : m_fd(fd), m_position(start) {}
+    // Reads from `start` on, `total` bytes in all.
+    RecordReader(int fd, int64_t start, int64_t total) : m_fd(fd), m_position(start), m_left(total) {}
 
     // Reads the next `size` bytes; false when the file ends first or fails.
     bool Next(unsigned char* dest, size_t size)
@@ -34,11 +36,13 @@ public:
         {
             if (m_used == m_length)
             {
-                m_block.resize(kBlock);
-                const int64_t got = dsfile::ReadSome(m_fd, m_position, m_block.data(), kBlock);
+                const size_t want = size_t(std::min<int64_t>(kBlock, m_left));
+                m_block.resize(want);
+                const int64_t got = want > 0 ? dsfile::ReadSome(m_fd, m_position, m_block.data(), want) : 0;
                 if (got <= 0)
                     return false;
                 m_position += got;
+                m_left -= got;
                 m_length = size_t(got);
                 m_used = 0;
             }
@@ -55,6 +59,7 @@ private:
     static constexpr size_t kBlock = 256 * 1024;
     int m_fd;
     int64_t m_position;
+    int64_t m_left;
     std::vector<unsigned char> m_block;
     size_t m_length = 0;
     size_t m_used = 0;
@@ -191,7 +196,7 @@ bool TDSTable::UpgradeFromAB(bool versionA)
         std::memcpy(d + kDescNameOffset, f.name.data(), f.name.size());
         ok = ok && out.Write(d, sizeof d);
     }
-    RecordReader reader(m_fd, dataAt);
+    RecordReader reader(m_fd, dataAt, oldSize * recordCount);
     std::vector<unsigned char> oldRecord(static_cast<size_t>(oldSize)), newRecord(static_cast<size_t>(newSize));
     for (int32_t r = 0; ok && r < recordCount; ++r)
     {
@@ -271,7 +276,7 @@ bool TDSTable::UpgradeFromC()
         return false;
     PutHeader(header, kCurrentVersion, fieldCount, recordCount);
     bool ok = out.Write(header, sizeof header) && out.Write(block.data(), block.size());
-    RecordReader reader(m_fd, dataAt);
+    RecordReader reader(m_fd, dataAt, recordSize * recordCount);
     std::vector<unsigned char> record(static_cast<size_t>(recordSize));
     for (int32_t r = 0; ok && r < recordCount; ++r)
     {

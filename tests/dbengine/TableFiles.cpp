@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <dirent.h>
+#include <ftw.h>
 #include <fstream>
 #include <algorithm>
 #include <iterator>
@@ -21,13 +23,17 @@ TempFolder::TempFolder()
     m_path = buffer.data();
 }
 
+namespace
+{
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
+} // namespace
+
 TempFolder::~TempFolder()
 {
-    std::string command = "rm -rf '" + m_path + "'";
-    if (std::system(command.c_str()) != 0)
-    {
-        // Nothing to do: a leftover temporary folder harms no test.
-    }
+    nftw(m_path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 std::vector<std::string> TempFolder::Entries() const
