@@ -2,7 +2,9 @@
 
 #include "dbengine/TDSFormat.h"
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace dstext
 {
@@ -18,6 +20,75 @@ size_t Utf8CutLength(const char* text, size_t length, size_t limit)
     return cut;
 }
 
+namespace
+{
+// True when every one of the `size` bytes is 0. A string field is mostly
+// padding and every record passes here, so this compares whole blocks.
+bool AllZero(const unsigned char* bytes, size_t size)
+{
+    static const unsigned char zeros[4096] = {};
+    while (size > 0)
+    {
+        const size_t part = size < sizeof zeros ? size : sizeof zeros;
+        if (std::memcmp(bytes, zeros, part) != 0)
+            return false;
+        bytes += part;
+        size -= part;
+    }
+    return true;
+}
+
+// Decodes UTF-8 into `out` (room for `length` characters): the number of
+// characters, or -1 when the bytes are not valid UTF-8 (a stray or missing
+// continuation byte, an overlong form, a surrogate, or a value above U+10FFFF).
+long DecodeUtf8(const unsigned char* text, size_t length, wchar_t* out)
+{
+    long count = 0;
+    size_t i = 0;
+    while (i < length)
+    {
+        const unsigned char lead = text[i];
+        if (lead < 0x80)
+        {
+            out[count++] = wchar_t(lead);
+            ++i;
+            continue;
+        }
+        size_t extra;
+        char32_t c, lowest;
+        if ((lead & 0xE0) == 0xC0)
+            extra = 1, c = lead & 0x1F, lowest = 0x80;
+        else if ((lead & 0xF0) == 0xE0)
+            extra = 2, c = lead & 0x0F, lowest = 0x800;
+        else if ((lead & 0xF8) == 0xF0)
+            extra = 3, c = lead & 0x07, lowest = 0x10000;
+        else
+            return -1;
+        if (length - i <= extra)
+            return -1;
+        for (size_t k = 1; k <= extra; ++k)
+        {
+            const unsigned char next = text[i + k];
+            if ((next & 0xC0) != 0x80)
+                return -1;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (c < lowest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return -1;
+        if (sizeof(wchar_t) == 2 && c > 0xFFFF)
+        {
+            // Two UTF-16 units; four bytes were read, so the room suffices.
+            out[count++] = wchar_t(0xD800 + ((c - 0x10000) >> 10));
+            out[count++] = wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        }
+        else
+            out[count++] = wchar_t(c);
+        i += extra + 1;
+    }
+    return count;
+}
+} // namespace
+
 wxString DecodeStringField(const unsigned char* field, size_t size)
 {
     const char* text = reinterpret_cast<const char*>(field);
@@ -26,18 +97,20 @@ wxString DecodeStringField(const unsigned char* field, size_t size)
     // The whole field must be valid UTF-8. Behind the NUL there are normally
     // only NUL bytes, which are; anything else there is checked by decoding
     // the whole field.
-    for (size_t i = textLength; i < size; ++i)
-    {
-        if (text[i] != 0)
-        {
-            if (wxString::FromUTF8(text, size).empty())
-                return wxString();
-            break;
-        }
-    }
+    if (!AllZero(field + textLength, size - textLength) && wxString::FromUTF8(text, size).empty())
+        return wxString();
     if (textLength == 0)
         return wxString();
-    return wxString::FromUTF8(text, textLength);
+    wchar_t small[512];
+    std::vector<wchar_t> large;
+    wchar_t* out = small;
+    if (textLength > sizeof small / sizeof small[0])
+    {
+        large.resize(textLength);
+        out = large.data();
+    }
+    const long count = DecodeUtf8(field, textLength, out);
+    return count < 0 ? wxString() : wxString(out, size_t(count));
 }
 
 std::string AsciiFieldName(const wxString& name)
