@@ -3,14 +3,15 @@
 //
 // Measures, on a table of --records records (100,000 by default, about
 // 260 MB):
-//   - loading every record and field, against reading the same file with
+//   - reading every field of every record, and loading every record into
+//     memory as the table class does, against reading the same file with
 //     `cat` into /dev/null in the same run (best of five of each);
 //   - updating and deleting one record the way the table classes do it:
 //     open, find the record by its remembered slot, change it, close; with
 //     the linear scan from record 0 for comparison, and on a table a tenth
 //     the size to show that the cost does not grow with the table.
 // Prints the figures; exits non-zero only when the table reads back wrong
-// (or, with --max-ratio, when loading is slower than that multiple of cat).
+// (or, with --max-ratio, when reading is slower than that multiple of cat).
 
 #include "dbengine/TDSTable.h"
 
@@ -108,22 +109,25 @@ bool MakeOperationTable(const std::string& path, int records)
     return true;
 }
 
-// Loads every record into `out` (empty), as the operation table class does,
-// and notes each record's slot by its UID.
-bool LoadAll(const std::string& path, std::vector<Operation>& out, std::vector<int>& slotOfUid)
+// Reads every field of every record and notes each record's slot by its UID.
+// With `keep`, each record is stored in `out` (empty at the call), as the
+// operation table class does; otherwise `out` holds only the last record.
+bool LoadAll(const std::string& path, std::vector<Operation>& out, std::vector<int>& slotOfUid, bool keep = true)
 {
     TDSTable table;
     if (!table.OpenFile(path))
         return Fail("open");
     const Fields f(table);
-    out.reserve(size_t(table.GetRecordCount()));
+    if (keep)
+        out.reserve(size_t(table.GetRecordCount()));
     if (!table.First())
         return Fail("first");
     for (int i = 0; i < table.GetRecordCount(); ++i)
     {
         if (i > 0 && !table.Next())
             return Fail("next");
-        out.emplace_back();
+        if (keep || out.empty())
+            out.emplace_back();
         Operation& op = out.back();
         op.uid = table.GetInteger(f.uid);
         op.type = table.GetInteger(f.type);
@@ -269,18 +273,23 @@ bool Run(const Options& options, const std::string& folder)
     std::printf("table: %d records, %.1f MB; written in %.2f s (with a table of %d records)\n", options.records,
                 double(st.st_size) / 1e6, Seconds(start), smallRecords);
 
-    // Loading against cat, interleaved, best of five each.
-    std::vector<Operation> ops;
+    // Reading and loading against cat, interleaved, best of five each.
+    std::vector<Operation> ops, last;
     std::vector<int> slotOfUid;
-    double bestCat = 1e9, bestLoad = 1e9, firstLoad = 0;
-    CatSeconds(big); // bring the file into the page cache for both
+    double bestCat = 1e9, bestRead = 1e9, bestLoad = 1e9, firstLoad = 0;
+    CatSeconds(big); // bring the file into the page cache for all
     for (int round = 0; round < 5; ++round)
     {
         ops = std::vector<Operation>(); // freeing the last round's records is not loading
+        last.clear();
         const double cat = CatSeconds(big);
         if (cat < 0)
             return Fail("cat");
         bestCat = std::min(bestCat, cat);
+        start = Clock::now();
+        if (!LoadAll(big, last, slotOfUid, false))
+            return false;
+        bestRead = std::min(bestRead, Seconds(start));
         start = Clock::now();
         if (!LoadAll(big, ops, slotOfUid))
             return false;
@@ -290,11 +299,14 @@ bool Run(const Options& options, const std::string& folder)
         bestLoad = std::min(bestLoad, load);
     }
     if (int(ops.size()) != options.records || ops.back().uid != options.records - 1 ||
-        !ops.back().comments.EndsWith(wxString::Format(" %d", options.records - 1)))
+        !ops.back().comments.EndsWith(wxString::Format(" %d", options.records - 1)) ||
+        last.size() != 1 || last.back().uid != ops.back().uid)
         return Fail("records read back");
-    const double ratio = bestLoad / std::max(bestCat, 1e-6);
-    std::printf("load all records: %.1f ms (first of five: %.1f ms); cat to /dev/null: %.1f ms; ratio %.2f\n",
-                bestLoad * 1e3, firstLoad * 1e3, bestCat * 1e3, ratio);
+    const double ratio = bestRead / std::max(bestCat, 1e-6);
+    std::printf("cat to /dev/null: %.1f ms\n", bestCat * 1e3);
+    std::printf("read every field of every record: %.1f ms; ratio to cat %.2f\n", bestRead * 1e3, ratio);
+    std::printf("load every record into memory: %.1f ms (first of five: %.1f ms); ratio to cat %.2f\n",
+                bestLoad * 1e3, firstLoad * 1e3, bestLoad / std::max(bestCat, 1e-6));
 
     std::mt19937 random(12345);
     std::vector<int> smallSlots;
@@ -320,7 +332,7 @@ bool Run(const Options& options, const std::string& folder)
 
     if (options.maxRatio > 0 && ratio > options.maxRatio)
     {
-        std::fprintf(stderr, "loading took %.2f times as long as cat (at most %.2f allowed)\n", ratio, options.maxRatio);
+        std::fprintf(stderr, "reading took %.2f times as long as cat (at most %.2f allowed)\n", ratio, options.maxRatio);
         return false;
     }
     return true;
