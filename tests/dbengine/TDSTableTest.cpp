@@ -384,9 +384,13 @@ TEST_F(TableTest, DeleteOfTheOnlyRecordAndZap)
 TEST_F(TableTest, AddAndDeleteFieldsKeepTheRecords)
 {
     AddRecords({10, 20});
+    table.Close();
+    const Bytes before = ReadFile(path);
+    ASSERT_TRUE(table.Open());
     EXPECT_FALSE(table.AddField("NAME", dsString, 10)); // existing name
     EXPECT_FALSE(table.AddField("X", 7, 4));            // unknown type
     EXPECT_FALSE(table.DeleteField("NOPE"));
+    EXPECT_EQ(ReadFile(path), before);
     ASSERT_TRUE(table.AddField("NOTE", dsString, 48));
     ASSERT_TRUE(table.AddFixedField("DATE", dsDateTime));
     ASSERT_TRUE(table.AddField(wxString::FromUTF8("\xD0\x98\xD0\xBC\xD1\x8F"), dsInteger, 0)); // stored as "___"
@@ -450,4 +454,30 @@ TEST(TableFiles, CreateMovesAnExistingFileAsideInsteadOfReplacingIt)
     WriteFile(path, {});
     ASSERT_TRUE(table.Create());
     EXPECT_EQ(folder.Entries().size(), 2u);
+}
+
+TEST_F(TableTest, NamesHoldAtMost24Bytes)
+{
+    const wxString full = "ABCDEFGHIJKLMNOPQRSTUVWX"; // 24 characters, no NUL in the file
+    ASSERT_TRUE(table.AddFixedField(full, dsInteger));
+    EXPECT_EQ(table.GetFieldName(2), full);
+    EXPECT_EQ(table.FieldIndex(full), 2);
+    // A longer name is stored cut, so it may not repeat a stored one.
+    EXPECT_FALSE(table.AddFixedField(full + "YZ", dsInteger));
+    table.Close();
+    const Bytes file = ReadFile(path);
+    ASSERT_EQ(file.size(), 18u + 3 * 36);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&file[18 + 2 * 36 + 12]), 24), std::string(full.mb_str()));
+}
+
+TEST_F(TableTest, DatesAsTextAreLocalDates)
+{
+    ASSERT_TRUE(table.AddFixedField("DATE", dsDateTime));
+    const int16_t date = table.FieldIndex("DATE");
+    AddRecords({1});
+    const wxDateTime when = Utc(2020, wxDateTime::Mar, 5, 23, 30, 0);
+    ASSERT_TRUE(table.SetDateTime(date, when));
+    EXPECT_EQ(table.GetAsString(date), when.Format("%x"));
+    ASSERT_TRUE(table.SetDateTime(date, wxDateTime()));
+    EXPECT_EQ(table.GetAsString(date), "");
 }
