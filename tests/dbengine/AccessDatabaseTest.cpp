@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "common/MoneyText.h"
+#include "common/Paths.h"
 #include "dbengine/AccessTestDb.h"
 
 namespace {
@@ -76,6 +77,43 @@ TEST_F(DatabaseTest, DefaultDataIdsAndNames)
     EXPECT_EQ(GetAccountCount(), 5);
     EXPECT_EQ(GetBillCount(), 1 + 2 * 42);
     EXPECT_EQ(FindBill(-11)->NAME, U("Гигиена и здоровье"));
+}
+
+// A new database with its default data, on disk: header, descriptors and
+// records of exactly the schemas' sizes, nothing more.
+TEST_F(DatabaseTest, FreshDefaultDatabaseFileSizes)
+{
+    ASSERT_TRUE(CreateDefaultData());
+    CloseDatabase();
+    // 18 bytes of header, 36 per field, then the records.
+    auto size = [](int fields, int recordBytes, int records) { return 18 + 36 * fields + recordBytes * records; };
+    struct Expected
+    {
+        const char* file;
+        int size;
+    };
+    const Expected expected[] = {
+        // UID GROUP NAME(48) MONEY CREDIT COLOR ENABLE; the root and two accounts
+        {"account.table", size(7, 4 + 4 + 192 + 4 + 8 + 4 + 1, 3)},
+        // UID TYPE GROUP NAME(48) CREDIT DEBET COLOR ENABLE; root, 10 groups, 32 articles
+        {"bill.table", size(8, 4 + 4 + 4 + 192 + 8 + 8 + 4 + 1, 43)},
+        // UID NAME(32) CODE(3) EXCHA EXCHB FORMATSTR(32); the base currency
+        {"money.table", size(6, 4 + 128 + 12 + 8 + 8 + 128, 1)},
+        // UID TYPE DATE SOURCE DEST SRCSUM DSTSUM COMMENTS(640) EVENT
+        {"operation.table", size(9, 4 + 4 + 8 + 4 + 4 + 8 + 8 + 2560 + 4, 0)},
+        // UID NAME(64) TYPE SOURCE DEST SUMM PERIOD MASK CONDITION COND0..COND3 LAST NEXT STATUS
+        {"event.table", size(16, 4 + 256 + 4 + 4 + 4 + 8 + 1 + 48 + 1 + 4 + 8 + 8 + 8 + 8 + 8 + 4, 0)},
+        // UID NAME(48) PASSWD(32) ROLE AVATAR; the default user
+        {"family.table", size(5, 4 + 192 + 128 + 4 + 10240, 1)},
+        // UID YEAR ARTICLE and income and expense of twelve months
+        {"budget.table", size(27, 3 * 4 + 24 * 8, 0)},
+    };
+    const wxString folder = GetDatabaseDir();
+    for (const Expected& e : expected)
+        EXPECT_EQ(wxFileName::GetSize(folder + e.file), wxULongLong(e.size)) << e.file;
+    wxArrayString files;
+    EXPECT_EQ(wxDir::GetAllFiles(folder, &files), 7u) << "no other file in the database folder";
+    ASSERT_TRUE(OpenDatabase());
 }
 
 // Names are stored in the language active when the data is made; a name
