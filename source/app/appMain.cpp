@@ -1,12 +1,186 @@
 #include "app/appMain.h"
-#include "common/Translate.h"
 
-#include <wx/frame.h>
+#include "app/AutoBackup.h"
+#include "app/LanguageChooser.h"
+#include "app/StartupSteps.h"
+#include "app/appFrame.h"
+#include "common/Languages.h"
+#include "common/Options.h"
+#include "common/Paths.h"
+#include "common/Translate.h"
+#include "common/WindowUtils.h"
+#include "dbengine/Backup.h"
+#include "dbengine/Database.h"
+
+#include <wx/filedlg.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/html/helpctrl.h>
+#include <wx/html/htmprint.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/msgout.h>
+
+#include <clocale>
+
+namespace {
+
+const char kCatalog[] = "tamblin";
+
+} // namespace
+
+appMain::appMain() : m_locale(nullptr), m_printer(nullptr)
+{
+    // A release program shows no assertion boxes; informational log
+    // messages are kept.
+    wxSetAssertHandler(nullptr);
+    wxLog::SetLogLevel(wxLOG_Info);
+    COptions::Create();
+}
+
+appMain::~appMain()
+{
+    COptions::Destroy();
+    delete m_locale;
+    m_locale = nullptr;
+    DestroyHelpController();
+    delete m_printer;
+    m_printer = nullptr;
+}
 
 bool appMain::OnInit()
 {
     SetAppName("varnicott");
-    auto* frame = new wxFrame(nullptr, wxID_ANY, _("Домашняя бухгалтерия"));
+    COptions::LoadApplication();
+    wxLocale::AddCatalogLookupPathPrefix(GetLocaleDir());
+
+    // The system language first, so that the chooser speaks it.
+    SetLanguage(wxLANGUAGE_DEFAULT);
+
+    wxString language = COptions::GetString(OPT_LANGUAGE);
+    if (language.empty()) {
+        language = ChooseLanguage();
+        COptions::SetString(OPT_LANGUAGE, language);
+    }
+    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(language);
+    if (!info || !SetLanguage(info->Language)) {
+        wxMessageBox(wxString::Format("Failed to set language to %s, using default system language",
+                                      language),
+                     "Failed to change language", wxOK | wxICON_WARNING, nullptr);
+    }
+    if (!m_locale) {
+        // Without a locale the C library would read narrow text as ASCII.
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    GetHelpController()->AddBook(wxFileName(GetHelpFile()), false);
+    wxInitAllImageHandlers();
+
+    wxString usage;
+    StartCommand command = ParseCommandLine(argc, argv, usage);
+    if (command == StartCommand::ShowUsage) {
+        wxMessageOutput::Get()->Output(usage);
+        return false;
+    }
+    if (command == StartCommand::Restore && !RestoreFromArchive())
+        return false;
+
+    // A restore has opened the database on the restored tables already;
+    // opening it a second time would only load them again.
+    if (!IsDatabaseOpen()) {
+        MigrateOldDatabase();
+        if (IsDatabaseNew()) {
+            if (OpenDatabase())
+                CreateDefaultData();
+            CloseDatabase();
+        }
+        // Nothing goes on without the tables: no backup of a database that
+        // does not load, and no window over absent tables.
+        if (!OpenDatabase()) {
+            wxMessageBox(wxString::Format(_("Не удалось открыть базу данных в папке %s"),
+                                          GetDatabaseDir()),
+                         GetProgramTitle(), wxOK | wxICON_ERROR, nullptr);
+            return false;
+        }
+    }
+
+    AutoBackup();
+
+    // Until the log-on dialog exists, only the one user without a password
+    // can log on.
+    if (!LogOnWithoutPassword())
+        return false;
+
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    SetTopWindow(frame);
     frame->Show();
+    frame->Raise();
+    frame->ShowDueEvents();
     return true;
+}
+
+wxString appMain::AskArchivePath()
+{
+    wxFileDialog dialog(nullptr, _("Восстановление из резервной копии"), GetBackupDir(),
+                        wxEmptyString,
+                        _("Файлы резервных копий ( *.zip )|*.zip|Все файлы ( *.* )|*.*"),
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
+bool appMain::RestoreFromArchive()
+{
+    wxString path = AskArchivePath();
+    if (path.empty())
+        return false;
+    if (!RestoreDatabase(path)) {
+        wxMessageBox(_("Не удалось восстановить базу данных из резервной копии"),
+                     _("Восстановление"), wxOK | wxICON_ERROR, nullptr);
+        return false;
+    }
+    wxMessageBox(_("База данных успешно восстановлена из резервной копии."), _("Восстановление"),
+                 wxOK | wxICON_INFORMATION, nullptr);
+    return true;
+}
+
+wxLocale* appMain::MakeLocale(int language)
+{
+    auto* locale = new wxLocale;
+    // The result of Init is not used: the locale's own state tells.
+    locale->Init(language, wxLOCALE_LOAD_DEFAULT);
+    if (locale->IsOk() && locale->AddCatalog(kCatalog))
+        return locale;
+    delete locale;
+    return nullptr;
+}
+
+bool appMain::SetLanguage(int language)
+{
+    wxLogNull noLog;
+
+    // A probe first, so that a language that does not load leaves the
+    // current one in place. Each locale restores its predecessor when it is
+    // deleted, so the deletions below keep the toolkit's stack in order.
+    wxLocale* probe = MakeLocale(language);
+    if (!probe)
+        return false;
+    delete probe;
+
+    delete m_locale;
+    m_locale = MakeLocale(language);
+    return m_locale != nullptr;
+}
+
+wxString appMain::GetLocaleName() const
+{
+    return m_locale ? m_locale->GetCanonicalName() : wxString();
+}
+
+wxHtmlEasyPrinting* appMain::GetPrinter()
+{
+    if (!m_printer)
+        m_printer = new wxHtmlEasyPrinting("Printing", nullptr);
+    return m_printer;
 }

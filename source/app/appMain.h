@@ -1,10 +1,54 @@
+// The application object: start-up, shut-down and the services that every
+// window may ask of it (the interface language and the shared HTML printer).
 #pragma once
+
 #include <wx/app.h>
+#include <wx/string.h>
+
+class wxHtmlEasyPrinting;
+class wxLocale;
 
 class appMain : public wxApp
 {
 public:
+    // Creates the options table with its defaults; reads nothing yet.
+    appMain();
+    // Writes the application options and frees the language, the help
+    // controller and the printer, in this order.
+    ~appMain() override;
+
+    appMain(const appMain&) = delete;
+    appMain& operator=(const appMain&) = delete;
+
+    // The start-up sequence; false ends the program without an event loop.
     bool OnInit() override;
+
+    // Sets the interface language (a wxLanguage value, wxLANGUAGE_DEFAULT for
+    // the system's). A language is taken only when both the toolkit's locale
+    // and the program's catalogue load for it; otherwise the result is false
+    // and the current language stays as it was.
+    bool SetLanguage(int language);
+    // The canonical name of the current language ("ru_RU"); empty when no
+    // language has been set.
+    wxString GetLocaleName() const;
+    // The one HTML printer of the program, made on the first request.
+    wxHtmlEasyPrinting* GetPrinter();
+
+protected:
+    // The archive picked in the restore dialog; empty when it was cancelled.
+    virtual wxString AskArchivePath();
+
+private:
+    // Restore asked for on the command line: the user picks an archive, the
+    // database is restored from it (and left open). False when the dialog was
+    // cancelled or the restore failed.
+    bool RestoreFromArchive();
+    // The locale made for `language` with the program's catalogue, or null
+    // when either does not load.
+    static wxLocale* MakeLocale(int language);
+
+    wxLocale* m_locale;             // the current language; null when none is set
+    wxHtmlEasyPrinting* m_printer;  // the shared printer; null until first asked for
 };
 
 wxDECLARE_APP(appMain);

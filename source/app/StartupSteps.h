@@ -1,0 +1,29 @@
+// Steps of the start-up that need no window, kept apart so that they can be
+// tested on their own.
+#pragma once
+
+#include <wx/chartype.h>
+#include <wx/string.h>
+
+// What the command line asks of the start-up.
+enum class StartCommand
+{
+    Run,        // start normally
+    Restore,    // restore the database from an archive first ("r", "restore")
+    ShowUsage,  // show the usage text and end ("?", "help", or a bad command line)
+};
+
+// Parses the process arguments (argv[0] is the program) with the program's
+// switch table. For ShowUsage, `usage` receives the text to show, the
+// parser's error report first when there was one.
+StartCommand ParseCommandLine(int argc, wxChar** argv, wxString& usage);
+
+// True when the database folder holds no account table yet, so the new
+// database has to be filled with the default accounts and articles.
+bool IsDatabaseNew();
+
+// Logs the user on without asking, as the log-on does when the database has
+// exactly one user and that user has no password (the stored digest is the
+// digest of the empty text): that user becomes the current user and the
+// result is true. Any other user table gives false and logs nobody on.
+bool LogOnWithoutPassword();

@@ -1,0 +1,272 @@
+#include "app/appFrame.h"
+
+#include "app/CAboutDialog.h"
+#include "app/WindowPlacement.h"
+#include "common/Options.h"
+#include "common/Paths.h"
+#include "common/Translate.h"
+#include "common/WindowUtils.h"
+#include "journal/CPage.h"
+
+#include <wx/display.h>
+#include <wx/html/helpctrl.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/statusbr.h>
+
+namespace appid {
+const wxWindowID Print = wxNewId();
+const wxWindowID DepositCalc = wxNewId();
+const wxWindowID CreditCalc = wxNewId();
+const wxWindowID DatabaseMenu = wxNewId();
+const wxWindowID Backup = wxNewId();
+const wxWindowID RestoreMenu = wxNewId();
+const wxWindowID RestoreFile = wxNewId();
+const wxWindowID ClearDatabase = wxNewId();
+const wxWindowID CheckUpdate = wxNewId();
+const wxWindowID StatusBar = wxNewId();
+const wxWindowID Notebook = wxNewId();
+
+namespace {
+const wxWindowID kPages[PAGE_COUNT] = {wxNewId(), wxNewId(), wxNewId(), wxNewId(), wxNewId(),
+                                       wxNewId(), wxNewId(), wxNewId(), wxNewId()};
+} // namespace
+
+wxWindowID Page(int index)
+{
+    return kPages[index];
+}
+} // namespace appid
+
+namespace {
+
+// Size of the page pictures on the notebook's tabs.
+const int kTabImageSize = 32;
+
+// The bitmap of each page's tab, in notebook order.
+const char* const kPageBitmaps[PAGE_COUNT] = {
+    "page_journal", "page_account", "page_bill",    "page_valuta", "page_credit",
+    "page_report",  "page_analyze", "page_plan",    "page_budget",
+};
+
+// The label of each page's tab, in the current language.
+wxString PageLabel(PageIndex index)
+{
+    switch (index) {
+    case PAGE_JURNAL: return _("Журнал");
+    case PAGE_ACCOUNT: return _("Счета");
+    case PAGE_BILL: return _("Статьи");
+    case PAGE_MONEY: return _("Валюты");
+    case PAGE_DEBT: return _("Долги");
+    case PAGE_REPORT: return _("Отчёты");
+    case PAGE_ANALYZE: return _("Анализ");
+    case PAGE_EVENT: return _("Планирование");
+    case PAGE_BUDGET: return _("Бюджет");
+    case PAGE_COUNT: break;
+    }
+    return wxString();
+}
+
+// A tab picture of the image list's size; a blank one when the file is
+// missing, so that every page keeps its own picture index.
+wxBitmap TabBitmap(const char* name)
+{
+    wxBitmap bitmap = GetBitmap(name);
+    if (!bitmap.IsOk()) {
+        wxImage blank(kTabImageSize, kTabImageSize);
+        blank.SetMaskColour(0, 0, 0);
+        return wxBitmap(blank);
+    }
+    if (bitmap.GetWidth() != kTabImageSize || bitmap.GetHeight() != kTabImageSize) {
+        wxImage image = bitmap.ConvertToImage();
+        image.Rescale(kTabImageSize, kTabImageSize, wxIMAGE_QUALITY_HIGH);
+        return wxBitmap(image);
+    }
+    return bitmap;
+}
+
+} // namespace
+
+appFrame::appFrame(wxWindow* parent, wxWindowID id)
+    : wxFrame(parent, id, GetProgramTitle(), wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE),
+      m_notebook(nullptr),
+      m_pages(),
+      m_pageJurnal(nullptr)
+{
+    CreateMenus();
+
+    auto* statusBar = new wxStatusBar(this, appid::StatusBar, 0);
+    const int widths[] = {-1};
+    const int styles[] = {wxSB_NORMAL};
+    statusBar->SetFieldsCount(1, widths);
+    statusBar->SetStatusStyles(1, styles);
+    SetStatusBar(statusBar);
+
+    CreateNotebook();
+    CreatePages();
+
+    // Connected only now, so that adding the pages refreshed none of them.
+    Bind(wxEVT_MENU, &appFrame::OnQuit, this, wxID_EXIT);
+    Bind(wxEVT_MENU, &appFrame::OnAbout, this, wxID_ABOUT);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &appFrame::OnPageChanged, this, appid::Notebook);
+    Bind(wxEVT_MENU, &appFrame::OnHelp, this, wxID_HELP);
+
+    wxIcon icon;
+    icon.CopyFromBitmap(GetProgramIcon());
+    SetIcon(icon);
+
+    COptions::LoadInterface();
+    LoadSettings();
+
+    if (m_pageJurnal)
+        m_notebook->ChangeSelection(m_notebook->FindPage(m_pageJurnal));
+}
+
+appFrame::~appFrame()
+{
+    SaveSettings();
+}
+
+void appFrame::CreateMenus()
+{
+    auto* fileMenu = new wxMenu;
+    auto* print = new wxMenuItem(fileMenu, appid::Print, _("Печать"), _("Печать"));
+    wxBitmap printBitmap = GetBitmap("menu_print");
+    if (printBitmap.IsOk())
+        print->SetBitmap(printBitmap);
+    fileMenu->Append(print);
+    fileMenu->AppendSeparator();
+    fileMenu->Append(wxID_EXIT, _("Выход"), _("Выйти из программы"));
+
+    auto* toolsMenu = new wxMenu;
+    toolsMenu->Append(appid::DepositCalc, _("Депозитный калькулятор"),
+                      _("Расчет прибыльности банковских вкладов"));
+    toolsMenu->Append(appid::CreditCalc, _("Кредитный калькулятор"), _("Расчет выплат по кредитам"));
+
+    auto* restoreMenu = new wxMenu;
+    restoreMenu->Append(appid::RestoreFile, _("Из файла..."),
+                        _("Восстановление базы из ранее созданной резервной копии"));
+    restoreMenu->AppendSeparator();
+
+    auto* databaseMenu = new wxMenu;
+    databaseMenu->Append(appid::Backup, _("Резервное копирование"),
+                         _("Создание резервной копии базы данных"));
+    databaseMenu->Append(appid::RestoreMenu, _("Восстановление"), restoreMenu);
+    databaseMenu->AppendSeparator();
+    databaseMenu->Append(appid::ClearDatabase, _("Очистить"), _("Очистка базы данных"));
+
+    auto* serviceMenu = new wxMenu;
+    serviceMenu->AppendSubMenu(toolsMenu, _("Инструменты"));
+    serviceMenu->AppendSeparator();
+    serviceMenu->Append(appid::DatabaseMenu, _("База данных"), databaseMenu);
+    serviceMenu->AppendSeparator();
+    serviceMenu->Append(wxID_PREFERENCES, _("Настройки"), _("Установка параметров программы"));
+
+    auto* helpMenu = new wxMenu;
+    helpMenu->Append(wxID_HELP, _("Справка"), _("Справка о работе с программой"));
+    helpMenu->AppendSeparator();
+    helpMenu->Append(appid::CheckUpdate, _("Проверить наличие обновлений..."),
+                     _("Проверка и установка новой версии программы"));
+    helpMenu->AppendSeparator();
+    helpMenu->Append(wxID_ABOUT, _("О программе"), _("Показать информацию о программе"));
+
+    auto* menuBar = new wxMenuBar;
+    menuBar->Append(fileMenu, _("Файл"));
+    menuBar->Append(serviceMenu, _("Сервис"));
+    menuBar->Append(helpMenu, _("Помощь"));
+    SetMenuBar(menuBar);
+}
+
+void appFrame::CreateNotebook()
+{
+    m_notebook = new wxNotebook(this, appid::Notebook, wxDefaultPosition, wxDefaultSize, 0);
+    auto* images = new wxImageList(kTabImageSize, kTabImageSize, true, PAGE_COUNT);
+    for (const char* name : kPageBitmaps)
+        images->Add(TabBitmap(name));
+    m_notebook->AssignImageList(images);
+}
+
+void appFrame::CreatePages()
+{
+    // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
+}
+
+void appFrame::AddPage(PageIndex index, CPage* page)
+{
+    // Pages keep notebook order whichever is added first.
+    size_t position = 0;
+    for (int i = 0; i < index; ++i)
+        if (m_pages[i])
+            ++position;
+    m_pages[index] = page;
+    m_notebook->InsertPage(position, page, PageLabel(index), false, index);
+    if (index == PAGE_JURNAL) {
+        m_pageJurnal = page;
+        // Selected without a page-changed event: adding a page refreshes nothing.
+        m_notebook->ChangeSelection(position);
+    }
+}
+
+bool appFrame::LoadSettings()
+{
+    std::vector<wxRect> displays;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        displays.push_back(wxDisplay(i).GetGeometry());
+    wxRect stored(COptions::GetInt(OPT_LEFT), COptions::GetInt(OPT_TOP),
+                  COptions::GetInt(OPT_WIDTH), COptions::GetInt(OPT_HEIGHT));
+    wxRect place = PlaceMainWindow(stored, wxGetDisplaySize(), displays);
+    SetSize(place.x, place.y, place.width, place.height, wxSIZE_AUTO);
+
+    for (CPage* page : m_pages)
+        if (page)
+            page->LoadSettings();
+    return true;
+}
+
+bool appFrame::SaveSettings()
+{
+    wxPoint position = GetPosition();
+    wxSize size = GetSize();
+    COptions::SetInt(OPT_TOP, position.y);
+    COptions::SetInt(OPT_LEFT, position.x);
+    COptions::SetInt(OPT_WIDTH, size.GetWidth());
+    COptions::SetInt(OPT_HEIGHT, size.GetHeight());
+
+    for (CPage* page : m_pages)
+        if (page)
+            page->SaveSettings();
+    COptions::SaveInterface();
+    return true;
+}
+
+void appFrame::ShowDueEvents()
+{
+    if (m_pageJurnal)
+        m_pageJurnal->RefreshPage();
+}
+
+void appFrame::OnPageChanged(wxBookCtrlEvent& event)
+{
+    int selection = event.GetSelection();
+    if (selection >= 0 && static_cast<size_t>(selection) < m_notebook->GetPageCount())
+        static_cast<CPage*>(m_notebook->GetPage(selection))->RefreshPage();
+}
+
+void appFrame::OnQuit(wxCommandEvent&)
+{
+    Close(false);
+}
+
+void appFrame::OnHelp(wxCommandEvent&)
+{
+    GetHelpController()->Display("index.html");
+}
+
+void appFrame::OnAbout(wxCommandEvent&)
+{
+    auto* about = new CAboutDialog(this, wxID_ANY);
+    about->ShowModal();
+    about->Destroy();
+}

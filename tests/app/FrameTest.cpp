@@ -1,0 +1,174 @@
+// The main window under Xvfb: its layout from and to the options, its
+// notebook, and the order in which it calls its pages.
+#include "app/appFrame.h"
+#include "common/Options.h"
+#include "common/Paths.h"
+#include "journal/CPage.h"
+#include "support/GuiTestMain.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/statusbr.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Every call the frame makes on its pages, in order.
+std::vector<std::string> gCalls;
+
+class RecordingPage : public CPage
+{
+public:
+    RecordingPage(wxWindow* parent, const std::string& name) : CPage(parent, wxID_ANY), m_name(name)
+    {
+    }
+    void RefreshPage() override { gCalls.push_back("refresh " + m_name); }
+    bool LoadSettings() override
+    {
+        gCalls.push_back("load " + m_name);
+        return true;
+    }
+    bool SaveSettings() override
+    {
+        // The file is written only after every page has stored its values.
+        gCalls.push_back("save " + m_name + (wxFileExists(GetConfigFile()) ? " (file exists)" : ""));
+        return true;
+    }
+
+private:
+    std::string m_name;
+};
+
+struct FrameTest : ::testing::Test
+{
+    wxString dir;
+
+    void SetUp() override
+    {
+        dir = wxFileName::CreateTempFileName("varnicott-frame");
+        wxRemoveFile(dir);
+        ASSERT_TRUE(wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL));
+        SetProgramDirForTesting(dir);
+        gCalls.clear();
+    }
+    void TearDown() override
+    {
+        guitest::DestroyAllTopLevels();
+        SetProgramDirForTesting(wxString());
+        wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    static void StoreLayout(int left, int top, int width, int height)
+    {
+        COptions::SetInt(OPT_LEFT, left);
+        COptions::SetInt(OPT_TOP, top);
+        COptions::SetInt(OPT_WIDTH, width);
+        COptions::SetInt(OPT_HEIGHT, height);
+    }
+};
+
+} // namespace
+
+TEST_F(FrameTest, BarsAndNotebook)
+{
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    wxStatusBar* status = frame->GetStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetFieldsCount(), 1);
+    EXPECT_EQ(status->GetId(), appid::StatusBar);
+    EXPECT_FALSE(status->HasFlag(wxSTB_SIZEGRIP));
+
+    wxNotebook* notebook = frame->GetNotebook();
+    EXPECT_EQ(notebook->GetId(), appid::Notebook);
+    ASSERT_NE(notebook->GetImageList(), nullptr);
+    EXPECT_EQ(notebook->GetImageList()->GetImageCount(), PAGE_COUNT);
+    int width = 0, height = 0;
+    notebook->GetImageList()->GetSize(0, width, height);
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 32);
+
+    // Help texts go to the one field of the status bar.
+    wxMenuBar* bar = frame->GetMenuBar();
+    ASSERT_NE(bar->FindItem(wxID_EXIT), nullptr);
+    ASSERT_NE(bar->FindItem(wxID_PREFERENCES), nullptr);
+    ASSERT_NE(bar->FindItem(wxID_HELP), nullptr);
+    ASSERT_NE(bar->FindItem(wxID_ABOUT), nullptr);
+    frame->DoGiveHelp(bar->FindItem(wxID_EXIT)->GetHelp(), true);
+    EXPECT_EQ(status->GetStatusText(0), bar->FindItem(wxID_EXIT)->GetHelp());
+    EXPECT_FALSE(status->GetStatusText(0).empty());
+}
+
+TEST_F(FrameTest, LayoutComesFromTheOptionsAndGoesBackToTheFile)
+{
+    StoreLayout(-40, -10, 640, 480);
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    EXPECT_EQ(frame->GetPosition(), wxPoint(0, 0));
+    EXPECT_EQ(frame->GetSize(), wxSize(640, 480));
+
+    frame->SetSize(120, 90, 700, 500);
+    guitest::Pump(100);
+    wxPoint position = frame->GetPosition();
+    wxSize size = frame->GetSize();
+    frame->Destroy();
+    guitest::Pump(100);
+
+    EXPECT_EQ(COptions::GetInt(OPT_LEFT), position.x);
+    EXPECT_EQ(COptions::GetInt(OPT_TOP), position.y);
+    EXPECT_EQ(COptions::GetInt(OPT_WIDTH), size.x);
+    EXPECT_EQ(COptions::GetInt(OPT_HEIGHT), size.y);
+    wxString text;
+    wxFFile(GetConfigFile(), "rb").ReadAll(&text, wxConvUTF8);
+    EXPECT_NE(text.Find(wxString::Format("Width=%d", size.x)), wxNOT_FOUND) << text;
+    EXPECT_NE(text.Find(wxString::Format("Left=%d", position.x)), wxNOT_FOUND) << text;
+}
+
+TEST_F(FrameTest, WindowOffEveryScreenComesBack)
+{
+    wxSize display = wxGetDisplaySize();
+    StoreLayout(display.x, 50, 600, 400);
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    EXPECT_EQ(frame->GetPosition(), wxPoint(0, 50));
+}
+
+// Pages are loaded in notebook order, refreshed when they become current
+// (not when they are added), and saved in order before the file is written.
+TEST_F(FrameTest, PagesAreCalledInTheirOrder)
+{
+    StoreLayout(100, 100, 600, 400);
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    frame->AddPage(PAGE_BUDGET, new RecordingPage(frame->GetNotebook(), "budget"));
+    frame->AddPage(PAGE_JURNAL, new RecordingPage(frame->GetNotebook(), "jurnal"));
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    wxNotebook* notebook = frame->GetNotebook();
+    ASSERT_EQ(notebook->GetPageCount(), 2u);
+    EXPECT_EQ(notebook->GetPage(0), frame->GetPage(PAGE_JURNAL));
+    EXPECT_EQ(notebook->GetPageImage(0), PAGE_JURNAL);
+    EXPECT_EQ(notebook->GetPageImage(1), PAGE_BUDGET);
+    EXPECT_EQ(notebook->GetPageText(1), L"Бюджет");
+
+    frame->LoadSettings();
+    notebook->SetSelection(1);
+    guitest::Pump(50);
+    notebook->SetSelection(0);
+    guitest::Pump(50);
+    frame->ShowDueEvents();
+    if (wxFileExists(GetConfigFile()))
+        wxRemoveFile(GetConfigFile());
+    frame->Destroy();
+    guitest::Pump(100);
+
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"load jurnal", "load budget", "refresh budget",
+                                                "refresh jurnal", "refresh jurnal", "save jurnal",
+                                                "save budget"}));
+    EXPECT_TRUE(wxFileExists(GetConfigFile()));
+}

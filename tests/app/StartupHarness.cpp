@@ -1,0 +1,229 @@
+// Runs the program's real start-up and shut-down in this process, answering
+// its modal dialogs instead of a user, and reports what it saw on stdout as
+// "key=value" lines for the start-up tests.
+//
+//   startup_harness --root DIR [--choose ROW] [--archive FILE] [--about] [--hold MS]
+//                   [-- program arguments]
+//
+// --root    the folder that stands for the program's folder
+// --choose  the row the user picks in the language chooser
+// --archive the archive the user picks for a restore (else it is cancelled)
+// --about   also opens the About box and reports its texts
+// --hold    keeps the windows on screen this long before closing (screenshots)
+#include "app/CAboutDialog.h"
+#include "app/appFrame.h"
+#include "app/appMain.h"
+#include "common/Paths.h"
+#include "dbengine/Database.h"
+
+#include <wx/choicdlg.h>
+#include <wx/filedlg.h>
+#include <wx/init.h>
+#include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The program's application object, except that the archive of a restore
+// comes from the harness's command line: the toolkit's file dialog cannot be
+// answered with a file without a user. The dialog itself is still shown (and
+// cancelled by the answerer below), so its texts are reported.
+class HarnessApp : public appMain
+{
+public:
+    wxString archive;
+
+protected:
+    wxString AskArchivePath() override
+    {
+        appMain::AskArchivePath();
+        return archive;
+    }
+};
+
+// What wxIMPLEMENT_APP_NO_MAIN does, with the harness's class made in place
+// of the program's.
+static wxAppConsole* CreateHarnessApp()
+{
+    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "startup harness");
+    return new HarnessApp;
+}
+static wxAppInitializer gHarnessAppInitializer(CreateHarnessApp);
+appMain& wxGetApp()
+{
+    return *static_cast<appMain*>(wxApp::GetInstance());
+}
+
+namespace {
+
+void Report(const char* key, const wxString& value)
+{
+    wxString line = value;
+    line.Replace("\n", "\\n");
+    std::printf("%s=%s\n", key, line.utf8_str().data());
+    std::fflush(stdout);
+}
+
+void Pump(int milliseconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    do {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < end);
+}
+
+// Answers the program's modal dialogs as a user would.
+class Answerer : public wxModalDialogHook
+{
+public:
+    int chooseRow = -1;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (auto* choice = dynamic_cast<wxSingleChoiceDialog*>(dialog)) {
+            Report("chooser.title", choice->GetTitle());
+            Report("chooser.selection", wxString::Format("%d", choice->GetSelection()));
+            Report("chooser.cancel", choice->FindWindow(wxID_CANCEL) ? "yes" : "no");
+            if (chooseRow >= 0)
+                choice->SetSelection(chooseRow);
+            return wxID_OK;
+        }
+        if (auto* message = dynamic_cast<wxMessageDialog*>(dialog)) {
+            Report("message", message->GetMessage());
+            Report("message.title", message->GetTitle());
+            return wxID_OK;
+        }
+        if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+            Report("filedialog.title", files->GetMessage());
+            Report("filedialog.wildcard", files->GetWildcard());
+            Report("filedialog.dir", files->GetDirectory());
+            return wxID_CANCEL;
+        }
+        Report("dialog", dialog->GetTitle());
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+void ReportMenu(const wxString& prefix, wxMenu* menu)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSeparator()) {
+            Report("menu", prefix + "---");
+            continue;
+        }
+        wxString line = prefix + item->GetItemLabel() + "|" + item->GetHelp();
+        if (item->GetAccel()) {
+            line += "|accel";
+            delete item->GetAccel();
+        }
+        Report("menu", line);
+        if (item->GetSubMenu())
+            ReportMenu(prefix + item->GetItemLabelText() + " > ", item->GetSubMenu());
+    }
+}
+
+void ReportStaticTexts(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            Report("about.line", text->GetLabel());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxString root;
+    wxString archive;
+    int chooseRow = -1;
+    bool about = false;
+    int hold = 0;
+    std::vector<char*> programArgs = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) {
+            for (++i; i < argc; ++i)
+                programArgs.push_back(argv[i]);
+            break;
+        }
+        if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc)
+            root = wxString::FromUTF8(argv[++i]);
+        else if (std::strcmp(argv[i], "--choose") == 0 && i + 1 < argc)
+            chooseRow = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--hold") == 0 && i + 1 < argc)
+            hold = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--archive") == 0 && i + 1 < argc)
+            archive = wxString::FromUTF8(argv[++i]);
+        else if (std::strcmp(argv[i], "--about") == 0)
+            about = true;
+    }
+    programArgs.push_back(nullptr);
+    SetProgramDirForTesting(root);
+
+    int programArgc = static_cast<int>(programArgs.size()) - 1;
+    if (!wxEntryStart(programArgc, programArgs.data())) {
+        std::fprintf(stderr, "cannot start the toolkit\n");
+        return 2;
+    }
+    Answerer answerer;
+    answerer.chooseRow = chooseRow;
+    static_cast<HarnessApp*>(wxTheApp)->archive = archive;
+    answerer.Register();
+
+    bool started = wxTheApp->CallOnInit();
+    Report("started", started ? "yes" : "no");
+    if (started) {
+        auto* frame = dynamic_cast<appFrame*>(wxTheApp->GetTopWindow());
+        Report("frame", frame ? "yes" : "no");
+        if (frame) {
+            Pump(200);
+            Report("frame.title", frame->GetTitle());
+            Report("frame.shown", frame->IsShown() ? "yes" : "no");
+            Report("frame.statusfields",
+                   wxString::Format("%d", frame->GetStatusBar()->GetFieldsCount()));
+            Report("locale", wxGetApp().GetLocaleName());
+            Report("user", wxString::Format("%d", GetCurrentUserId()));
+            wxMenuBar* bar = frame->GetMenuBar();
+            for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+                Report("menubar", bar->GetMenuLabel(i));
+                ReportMenu(bar->GetMenuLabelText(i) + " > ", bar->GetMenu(i));
+            }
+            if (about) {
+                answerer.Unregister();
+                // Shown without a modal loop, so that it can be looked at.
+                auto* box = new CAboutDialog(frame, wxID_ANY);
+                box->Show();
+                Pump(300);
+                Report("about.title", box->GetTitle());
+                ReportStaticTexts(box);
+                Report("about.size",
+                       wxString::Format("%dx%d", box->GetSize().x, box->GetSize().y));
+                if (hold > 0)
+                    Pump(hold);
+                box->Destroy();
+                Pump(50);
+            } else if (hold > 0) {
+                Pump(hold);
+            }
+            frame->Close();
+        }
+        for (int round = 0; round < 200 && !wxTopLevelWindows.empty(); ++round)
+            Pump(10);
+        Report("closed", wxTopLevelWindows.empty() ? "yes" : "no");
+        wxTheApp->OnExit();
+    }
+    wxEntryCleanup();
+    Report("ended", "yes");
+    return 0;
+}

@@ -1,0 +1,372 @@
+// The whole start-up and shut-down of the program, run in a folder of its
+// own by the start-up harness (one process per start), with a prepared
+// resources folder: the built catalogues, help book and bitmaps, and a
+// configuration written by the test.
+#include "common/MD5.h"
+#include "common/Paths.h"
+#include "dbengine/Backup.h"
+#include "dbengine/Database.h"
+
+#include <gtest/gtest.h>
+#include <wx/datetime.h>
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Shows texts readably in failure messages.
+void PrintTo(const wxString& text, std::ostream* out)
+{
+    *out << '"' << text.utf8_str().data() << '"';
+}
+
+namespace {
+
+const char* const kTables[] = {"account.table", "bill.table",   "budget.table",   "event.table",
+                               "family.table",  "money.table", "operation.table"};
+
+wxString ReadFile(const wxString& path)
+{
+    wxString text;
+    wxFFile file(path, "rb");
+    if (file.IsOpened())
+        file.ReadAll(&text, wxConvUTF8);
+    return text;
+}
+
+// The bytes of a file; empty when it cannot be read (a folder, for one).
+std::string ReadBytes(const wxString& path)
+{
+    std::string bytes;
+    wxFFile file(path, "rb");
+    if (!file.IsOpened() || !wxFileExists(path))
+        return bytes;
+    char buffer[4096];
+    size_t count;
+    while ((count = file.Read(buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, count);
+    return bytes;
+}
+
+void WriteFile(const wxString& path, const wxString& text)
+{
+    wxFFile file(path, "wb");
+    ASSERT_TRUE(file.IsOpened()) << path;
+    file.Write(text, wxConvUTF8);
+}
+
+// What the harness reported: every value of each key, in order.
+struct HarnessRun
+{
+    int status = -1;
+    std::multimap<std::string, wxString> values;
+    wxString stderrText;
+
+    wxString Get(const std::string& key) const
+    {
+        auto it = values.find(key);
+        return it == values.end() ? wxString() : it->second;
+    }
+    std::vector<wxString> All(const std::string& key) const
+    {
+        std::vector<wxString> all;
+        auto range = values.equal_range(key);
+        for (auto it = range.first; it != range.second; ++it)
+            all.push_back(it->second);
+        return all;
+    }
+};
+
+struct StartupTest : ::testing::Test
+{
+    wxString root;  // stands for the program's folder
+
+    void SetUp() override
+    {
+        wxString base = wxFileName::CreateTempFileName("varnicott-start");
+        wxRemoveFile(base);
+        root = base + wxFILE_SEP_PATH;
+        ASSERT_TRUE(wxFileName::Mkdir(root + "resources", 0777, wxPATH_MKDIR_FULL));
+        for (const char* dir : {"locale", "help", "bitmaps"}) {
+            wxString from = wxString(VARNICOTT_BUILD_RESOURCES) + "/" + dir;
+            wxString to = root + "resources/" + dir;
+            ASSERT_EQ(std::system(("cp -r '" + from + "' '" + to + "'").utf8_str()), 0);
+        }
+    }
+    void TearDown() override { wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE); }
+
+    wxString ConfigPath() const { return root + "resources/config/config"; }
+    wxString DatabaseDir() const { return root + "resources/database/"; }
+    wxString BackupDir() const { return root + "resources/backup/"; }
+
+    void WriteConfig(const wxString& application)
+    {
+        wxFileName::Mkdir(root + "resources/config", 0777, wxPATH_MKDIR_FULL);
+        WriteFile(ConfigPath(), "[Application]\n" + application);
+    }
+
+    static wxString Today() { return wxDateTime::Today().Format("%Y-%m-%d"); }
+
+    HarnessRun Start(const wxString& harnessArgs, const wxString& programArgs = wxString())
+    {
+        HarnessRun run;
+        wxString out = root + "harness.out", err = root + "harness.err";
+        wxString command = wxString::Format("'%s' --root '%s' %s -- %s >'%s' 2>'%s'",
+                                            VARNICOTT_STARTUP_HARNESS, root, harnessArgs,
+                                            programArgs, out, err);
+        run.status = std::system(command.utf8_str());
+        wxString text = ReadFile(out);
+        for (const wxString& line : wxSplit(text, '\n', 0)) {
+            int eq = line.Find('=');
+            if (eq != wxNOT_FOUND)
+                run.values.emplace(line.Left(eq).ToStdString(), line.Mid(eq + 1));
+        }
+        run.stderrText = ReadFile(err);
+        return run;
+    }
+
+    int TableFileCount() const
+    {
+        int count = 0;
+        for (const char* table : kTables)
+            if (wxFileExists(DatabaseDir() + table))
+                ++count;
+        return count;
+    }
+};
+
+// The menu lines the harness reports: menu path, label with mnemonic, help text.
+std::vector<wxString> RussianMenus()
+{
+    return {
+        L"Файл > Печать|Печать",
+        L"Файл > ---",
+        L"Файл > Выход|Выйти из программы",
+        L"Сервис > Инструменты|",
+        L"Сервис > Инструменты > Депозитный калькулятор|Расчет прибыльности банковских вкладов",
+        L"Сервис > Инструменты > Кредитный калькулятор|Расчет выплат по кредитам",
+        L"Сервис > ---",
+        L"Сервис > База данных|",
+        L"Сервис > База данных > Резервное копирование|Создание резервной копии базы данных",
+        L"Сервис > База данных > Восстановление|",
+        L"Сервис > База данных > Восстановление > Из файла...|"
+        L"Восстановление базы из ранее созданной резервной копии",
+        L"Сервис > База данных > Восстановление > ---",
+        L"Сервис > База данных > ---",
+        L"Сервис > База данных > Очистить|Очистка базы данных",
+        L"Сервис > ---",
+        L"Сервис > Настройки|Установка параметров программы",
+        L"Помощь > Справка|Справка о работе с программой",
+        L"Помощь > ---",
+        L"Помощь > Проверить наличие обновлений...|Проверка и установка новой версии программы",
+        L"Помощь > ---",
+        L"Помощь > О программе|Показать информацию о программе",
+    };
+}
+
+} // namespace
+
+// A configuration that holds a language starts straight to the main window
+// in that language; a clean exit stores the window layout and the language.
+TEST_F(StartupTest, StoredLanguageStartsStraightToTheMainWindow)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    HarnessRun run = Start("");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.Get("chooser.title"), "");
+    EXPECT_EQ(run.Get("message"), "");
+    ASSERT_EQ(run.Get("started"), "yes") << run.stderrText;
+    EXPECT_EQ(run.Get("frame.title"), L"Вердимора");
+    EXPECT_EQ(run.Get("frame.shown"), "yes");
+    EXPECT_EQ(run.Get("frame.statusfields"), "1");
+    EXPECT_EQ(run.Get("locale"), "ru_RU");
+    EXPECT_EQ(run.All("menubar"), (std::vector<wxString>{L"Файл", L"Сервис", L"Помощь"}));
+    EXPECT_EQ(run.All("menu"), RussianMenus());
+    EXPECT_EQ(run.Get("closed"), "yes");
+    EXPECT_EQ(run.Get("ended"), "yes");
+
+    EXPECT_EQ(TableFileCount(), 7);
+    EXPECT_EQ(run.Get("user"), "1");
+    EXPECT_TRUE(wxFileExists(BackupDir() + Today() + ".zip"));
+
+    wxString config = ReadFile(ConfigPath());
+    EXPECT_NE(config.Find("Language=ru_RU"), wxNOT_FOUND) << config;
+    EXPECT_NE(config.Find("Top="), wxNOT_FOUND) << config;
+    EXPECT_NE(config.Find("Left="), wxNOT_FOUND) << config;
+    EXPECT_NE(config.Find("Width="), wxNOT_FOUND) << config;
+    EXPECT_NE(config.Find("Height="), wxNOT_FOUND) << config;
+}
+
+// The first start asks for the language with "Deutsch" preselected; taking
+// it stores "de_DE" and the menus speak German.
+TEST_F(StartupTest, EmptyConfigurationShowsTheChooserWithDeutsch)
+{
+    HarnessRun run = Start("");
+    ASSERT_EQ(run.status, 0) << run.stderrText;
+    EXPECT_EQ(run.Get("chooser.selection"), "0");
+    EXPECT_EQ(run.Get("chooser.cancel"), "no");
+    ASSERT_EQ(run.Get("started"), "yes") << run.stderrText;
+    EXPECT_EQ(run.Get("locale"), "de_DE");
+    EXPECT_EQ(run.All("menubar"), (std::vector<wxString>{"Datei", "Extras", "Hilfe"}));
+    std::vector<wxString> menus = run.All("menu");
+    ASSERT_EQ(menus.size(), RussianMenus().size());
+    EXPECT_EQ(menus[0], "Datei > Drucken|Drucken");
+    EXPECT_EQ(menus[2], "Datei > Beenden|Programm beenden");
+    EXPECT_EQ(menus[9], L"Extras > Datenbank > Wiederherstellung|");
+    EXPECT_EQ(menus[15], "Extras > Einstellungen|Programmeinstellungen festlegen");
+    EXPECT_EQ(menus[20], L"Hilfe > Über das Programm|Informationen über das Programm anzeigen");
+    EXPECT_NE(ReadFile(ConfigPath()).Find("Language=de_DE"), wxNOT_FOUND);
+}
+
+TEST_F(StartupTest, ChoosingRussianStoresRuRu)
+{
+    HarnessRun run = Start("--choose 4");
+    ASSERT_EQ(run.Get("started"), "yes") << run.stderrText;
+    EXPECT_EQ(run.Get("locale"), "ru_RU");
+    EXPECT_NE(ReadFile(ConfigPath()).Find("Language=ru_RU"), wxNOT_FOUND);
+}
+
+// A language text that names no language gives the English warning with
+// that text, and the start goes on.
+TEST_F(StartupTest, UnknownStoredLanguageWarnsInEnglishAndStarts)
+{
+    WriteConfig("Language=xx_Nowhere\nLastUpdate=" + Today() + "\n");
+    HarnessRun run = Start("");
+    EXPECT_EQ(run.Get("message"),
+              "Failed to set language to xx_Nowhere, using default system language");
+    EXPECT_EQ(run.Get("message.title"), "Failed to change language");
+    EXPECT_EQ(run.Get("started"), "yes") << run.stderrText;
+    EXPECT_EQ(run.Get("frame.title"), L"Вердимора");
+}
+
+// Asking for the usage, or a switch the program does not know, prints the
+// usage and ends before the database is touched.
+TEST_F(StartupTest, UsageEndsWithoutCreatingTheDatabase)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    for (const char* args : {"-?", "--help", "-x"}) {
+        HarnessRun run = Start("", args);
+        EXPECT_EQ(run.status, 0) << args;
+        EXPECT_EQ(run.Get("started"), "no") << args;
+        EXPECT_NE(run.stderrText.Find("restore database from backup archive"), wxNOT_FOUND)
+            << args << ": " << run.stderrText;
+        EXPECT_EQ(TableFileCount(), 0) << args;
+        EXPECT_FALSE(wxDirExists(BackupDir()) && wxDir(BackupDir()).HasFiles()) << args;
+    }
+}
+
+// A restore asked for on the command line whose file dialog is cancelled
+// ends the program without a message and without a database.
+TEST_F(StartupTest, CancelledRestoreEndsQuietly)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    HarnessRun run = Start("", "-r");
+    EXPECT_EQ(run.Get("filedialog.title"), L"Восстановление из резервной копии");
+    EXPECT_EQ(run.Get("started"), "no");
+    EXPECT_EQ(run.Get("message"), "");
+    EXPECT_EQ(TableFileCount(), 0);
+}
+
+// A database that does not load stops the start with a message, before
+// anything could write to its files.
+TEST_F(StartupTest, DatabaseThatDoesNotOpenEndsWithAMessage)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    ASSERT_EQ(Start("").Get("started"), "yes");
+    ASSERT_EQ(TableFileCount(), 7);
+
+    // A folder where the currency table belongs cannot be loaded.
+    ASSERT_TRUE(wxRemoveFile(DatabaseDir() + "money.table"));
+    ASSERT_TRUE(wxFileName::Mkdir(DatabaseDir() + "money.table"));
+    std::map<std::string, std::string> before;
+    for (const char* table : kTables)
+        before[table] = ReadBytes(DatabaseDir() + table);
+
+    HarnessRun run = Start("");
+    EXPECT_EQ(run.Get("started"), "no");
+    EXPECT_EQ(run.Get("message"), wxString(L"Не удалось открыть базу данных в папке ") + DatabaseDir());
+    EXPECT_EQ(run.Get("message.title"), L"Вердимора");
+    for (const char* table : kTables)
+        EXPECT_EQ(ReadBytes(DatabaseDir() + table), before[table]) << table;
+}
+
+// Without a log-on dialog nobody can give a password: a user who has one
+// is not let in, and the program ends.
+TEST_F(StartupTest, UserWithAPasswordIsNotLetIn)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    ASSERT_EQ(Start("").Get("started"), "yes");
+    SetProgramDirForTesting(root);
+    ASSERT_TRUE(OpenDatabase());
+    ASSERT_EQ(GetUserCount(), 1);
+    GetUser(0)->PASSWD = GetMD5Hex("secret");
+    ASSERT_TRUE(UpdateUser(GetUser(0)));
+    CloseDatabase();
+    SetProgramDirForTesting(wxString());
+
+    HarnessRun run = Start("");
+    EXPECT_EQ(run.Get("started"), "no");
+    EXPECT_EQ(run.Get("frame"), "");
+}
+
+// A restore asked for on the command line brings back the archive's tables
+// and the start goes on on them, without default data added over them.
+TEST_F(StartupTest, RestoreAtStartBringsBackTheArchive)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    ASSERT_EQ(Start("").Get("started"), "yes");
+    const wxString archive = root + "saved.zip";
+    SetProgramDirForTesting(root);
+    ASSERT_TRUE(OpenDatabase());
+    TAccount* safe = AddAccount(false);
+    ASSERT_NE(safe, nullptr);
+    safe->NAME = L"Сейф";
+    ASSERT_TRUE(UpdateAccount(safe));
+    const int accounts = GetAccountCount();
+    ASSERT_TRUE(BackupDatabase(archive));
+    CloseDatabase();
+    ASSERT_TRUE(wxFileName::Rmdir(DatabaseDir(), wxPATH_RMDIR_RECURSIVE));
+
+    HarnessRun run = Start("--archive '" + archive + "'", "-r");
+    EXPECT_EQ(run.Get("filedialog.title"), L"Восстановление из резервной копии");
+    EXPECT_EQ(run.Get("filedialog.dir"), BackupDir());
+    EXPECT_EQ(run.Get("message"), L"База данных успешно восстановлена из резервной копии.");
+    EXPECT_EQ(run.Get("message.title"), L"Восстановление");
+    EXPECT_EQ(run.Get("started"), "yes") << run.stderrText;
+
+    ASSERT_TRUE(OpenDatabase());
+    EXPECT_EQ(GetAccountCount(), accounts);
+    EXPECT_FALSE(IsAccountNameFree(L"Сейф"));
+    CloseDatabase();
+    SetProgramDirForTesting(wxString());
+}
+
+TEST_F(StartupTest, FailedRestoreAtStartEndsWithAMessage)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    const wxString archive = root + "not-an-archive.zip";
+    WriteFile(archive, "plain text");
+    HarnessRun run = Start("--archive '" + archive + "'", "--restore");
+    EXPECT_EQ(run.Get("message"), L"Не удалось восстановить базу данных из резервной копии");
+    EXPECT_EQ(run.Get("message.title"), L"Восстановление");
+    EXPECT_EQ(run.Get("started"), "no");
+    EXPECT_EQ(TableFileCount(), 0);
+}
+
+// The About box shows the title and the version line in the current language.
+TEST_F(StartupTest, AboutBoxTexts)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    HarnessRun run = Start("--about");
+    ASSERT_EQ(run.Get("started"), "yes") << run.stderrText;
+    EXPECT_EQ(run.Get("about.title"), L"О программе");
+    EXPECT_EQ(run.All("about.line"),
+              (std::vector<wxString>{L"Вердимора", L"версия 3.1.6 для Linux"}));
+}
