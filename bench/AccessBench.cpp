@@ -177,12 +177,18 @@ int main(int argc, char** argv)
         const wxString database = GetDatabaseDir();
         size_t bytes = 0;
         const double readMs = BestMs(5, [&] { bytes = ReadFiles(database); });
-        const double openMs = BestMs(5, [] {
+        // The program opens its database once, at start, on a fresh heap:
+        // the first open is that case. Later ones reopen after freeing a
+        // whole journal, as a restore does.
+        const double firstMs = BestMs(1, [] { OpenDatabase(); });
+        const double againMs = BestMs(4, [] {
             CloseDatabase();
             OpenDatabase();
         });
         std::printf("%-52s %9.2f ms   (%.1f MB)\n", "raw read of the table files", readMs, bytes / 1048576.0);
-        Report("open the whole database, times the raw read", openMs / std::max(readMs, 1e-3), 3, "x");
+        std::printf("%-52s %9.2f ms, reopened %.2f ms\n", "open the whole database", firstMs, againMs);
+        Report("open the whole database, times the raw read", firstMs / std::max(readMs, 1e-3), 3, "x");
+        Report("reopen the whole database, times the raw read", againMs / std::max(readMs, 1e-3), 3, "x");
         if (GetOperationCount() != operations) {
             std::fprintf(stderr, "the journal holds %d operations\n", GetOperationCount());
             status = 1;
