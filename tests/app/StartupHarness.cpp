@@ -14,6 +14,7 @@
 #include "app/appFrame.h"
 #include "app/appMain.h"
 #include "common/Paths.h"
+#include "common/Translate.h"
 #include "dbengine/Database.h"
 
 #include <wx/choicdlg.h>
@@ -181,6 +182,7 @@ int main(int argc, char** argv)
     static_cast<HarnessApp*>(wxTheApp)->archive = archive;
     answerer.Register();
 
+    Report("locale.before", wxGetApp().GetLocaleName());
     bool started = wxTheApp->CallOnInit();
     Report("started", started ? "yes" : "no");
     if (started) {
@@ -199,6 +201,15 @@ int main(int argc, char** argv)
                 Report("menubar", bar->GetMenuLabel(i));
                 ReportMenu(bar->GetMenuLabelText(i) + " > ", bar->GetMenu(i));
             }
+            Report("printer.shared", wxGetApp().GetPrinter() == wxGetApp().GetPrinter() &&
+                                             wxGetApp().GetPrinter() != nullptr
+                                         ? "yes"
+                                         : "no");
+            // A language without a catalogue of the program is refused and
+            // changes nothing.
+            Report("japanese", wxGetApp().SetLanguage(wxLANGUAGE_JAPANESE) ? "taken" : "refused");
+            Report("locale.after", wxGetApp().GetLocaleName());
+            Report("translated", _("Справка"));
             if (about) {
                 answerer.Unregister();
                 // Shown without a modal loop, so that it can be looked at.

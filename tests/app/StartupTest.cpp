@@ -186,7 +186,9 @@ TEST_F(StartupTest, StoredLanguageStartsStraightToTheMainWindow)
     EXPECT_EQ(run.Get("frame.title"), L"Вердимора");
     EXPECT_EQ(run.Get("frame.shown"), "yes");
     EXPECT_EQ(run.Get("frame.statusfields"), "1");
+    EXPECT_EQ(run.Get("locale.before"), "");
     EXPECT_EQ(run.Get("locale"), "ru_RU");
+    EXPECT_EQ(run.Get("printer.shared"), "yes");
     EXPECT_EQ(run.All("menubar"), (std::vector<wxString>{L"Файл", L"Сервис", L"Помощь"}));
     EXPECT_EQ(run.All("menu"), RussianMenus());
     EXPECT_EQ(run.Get("closed"), "yes");
@@ -195,6 +197,12 @@ TEST_F(StartupTest, StoredLanguageStartsStraightToTheMainWindow)
     EXPECT_EQ(TableFileCount(), 7);
     EXPECT_EQ(run.Get("user"), "1");
     EXPECT_TRUE(wxFileExists(BackupDir() + Today() + ".zip"));
+    // A fresh database holds the default data, named in the chosen language.
+    SetProgramDirForTesting(root);
+    ASSERT_TRUE(OpenDatabase());
+    EXPECT_FALSE(IsAccountNameFree(L"Кошелёк"));
+    CloseDatabase();
+    SetProgramDirForTesting(wxString());
 
     wxString config = ReadFile(ConfigPath());
     EXPECT_NE(config.Find("Language=ru_RU"), wxNOT_FOUND) << config;
@@ -214,6 +222,9 @@ TEST_F(StartupTest, EmptyConfigurationShowsTheChooserWithDeutsch)
     EXPECT_EQ(run.Get("chooser.cancel"), "no");
     ASSERT_EQ(run.Get("started"), "yes") << run.stderrText;
     EXPECT_EQ(run.Get("locale"), "de_DE");
+    EXPECT_EQ(run.Get("japanese"), "refused");
+    EXPECT_EQ(run.Get("locale.after"), "de_DE");
+    EXPECT_EQ(run.Get("translated"), "Hilfethemen");
     EXPECT_EQ(run.All("menubar"), (std::vector<wxString>{"Datei", "Extras", "Hilfe"}));
     std::vector<wxString> menus = run.All("menu");
     ASSERT_EQ(menus.size(), RussianMenus().size());
