@@ -1,5 +1,6 @@
 // The program's logo for the About box: 127 x 140 pixels, every pixel opaque.
 // Drawn for this program: a ledger page with a rising line and a coin.
+// Made by scripts/draw-logo.sh.
 #pragma once
 
 static const char* const about_logo_xpm[] = {
