@@ -243,6 +243,8 @@ bool appFrame::SaveSettings()
 
 void appFrame::ShowDueEvents()
 {
+    // The due events are offered one by one (OfferDueEvents) in the due-event
+    // dialog of the planning windows, which are not part of the program yet.
     if (m_pageJurnal)
         m_pageJurnal->RefreshPage();
 }
