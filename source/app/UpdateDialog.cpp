@@ -1,6 +1,7 @@
 #include "app/UpdateDialog.h"
 
 #include "app/UpdateRequest.h"
+#include "app/appMain.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
@@ -39,8 +40,8 @@ constexpr int kUpdateIntervalDays = 14;
 
 wxString ApplicationLocaleName()
 {
-    const wxLocale* locale = wxGetLocale();
-    return locale ? locale->GetCanonicalName() : wxString();
+    auto* app = dynamic_cast<appMain*>(wxTheApp);
+    return app ? app->GetLocaleName() : wxString();
 }
 
 void OpenInDefaultBrowser(const wxString& url)

@@ -1,6 +1,8 @@
 #include "app/appFrame.h"
 
 #include "app/CAboutDialog.h"
+#include "app/DatabaseCommands.h"
+#include "app/UpdateDialog.h"
 #include "app/WindowPlacement.h"
 #include "common/Options.h"
 #include "common/Paths.h"
@@ -12,6 +14,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 
@@ -112,6 +115,10 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_MENU, &appFrame::OnAbout, this, wxID_ABOUT);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &appFrame::OnPageChanged, this, appid::Notebook);
     Bind(wxEVT_MENU, &appFrame::OnHelp, this, wxID_HELP);
+    Bind(wxEVT_MENU, &appFrame::OnBackup, this, appid::Backup);
+    Bind(wxEVT_MENU, &appFrame::OnRestoreFile, this, appid::RestoreFile);
+    Bind(wxEVT_MENU, &appFrame::OnClearDatabase, this, appid::ClearDatabase);
+    Bind(wxEVT_MENU, &appFrame::OnCheckUpdate, this, appid::CheckUpdate);
 
     wxIcon icon;
     icon.CopyFromBitmap(GetProgramIcon());
@@ -149,6 +156,10 @@ void appFrame::CreateMenus()
     restoreMenu->Append(appid::RestoreFile, _("Из файла..."),
                         _("Восстановление базы из ранее созданной резервной копии"));
     restoreMenu->AppendSeparator();
+    // The daily archives as they are now; the list is built once per run.
+    m_archives = AppendArchiveItems(restoreMenu, GetBackupDir());
+    for (const auto& archive : m_archives)
+        Bind(wxEVT_MENU, &appFrame::OnRestoreAuto, this, archive.first);
 
     auto* databaseMenu = new wxMenu;
     databaseMenu->Append(appid::Backup, _("Резервное копирование"),
@@ -271,4 +282,58 @@ void appFrame::OnAbout(wxCommandEvent&)
     auto* about = new CAboutDialog(this, wxID_ANY);
     about->ShowModal();
     about->Destroy();
+}
+
+// --- Database commands and the update dialog ---
+
+void appFrame::OnBackup(wxCommandEvent&)
+{
+    BackupToChosenFile(this);
+}
+
+void appFrame::OnRestoreFile(wxCommandEvent&)
+{
+    if (RestoreFromChosenFile(DatabaseCommandContext{this, [this] { ReloadPages(); }}))
+        Restart();
+}
+
+void appFrame::OnRestoreAuto(wxCommandEvent& event)
+{
+    // The item's id leads to the archive; its label is only what the user reads.
+    auto archive = m_archives.find(event.GetId());
+    if (archive == m_archives.end())
+        return;
+    if (RestoreFromDailyArchive(DatabaseCommandContext{this, [this] { ReloadPages(); }},
+                                archive->second))
+        Restart();
+}
+
+void appFrame::OnClearDatabase(wxCommandEvent&)
+{
+    if (ClearDatabaseWithQuestions(DatabaseCommandContext{this, [this] { ReloadPages(); }}))
+        Restart();
+}
+
+void appFrame::OnCheckUpdate(wxCommandEvent&)
+{
+    TUpdateDialog dialog(this, wxID_ANY);
+    dialog.Run(false);
+}
+
+void appFrame::ReloadPages()
+{
+    for (CPage* page : m_pages)
+        if (page)
+            page->RefreshPage();
+}
+
+void appFrame::Restart()
+{
+    // The new copy reads the options as it starts: write them all first.
+    SaveSettings();
+    COptions::SaveApplication();
+    if (!StartNewInstance())
+        wxMessageBox(_("Не удалось перезапустить программу. Запустите её снова."),
+                     GetProgramTitle(), wxOK | wxICON_ERROR);
+    Close(false);
 }

@@ -5,6 +5,8 @@
 #include <wx/bookctrl.h>
 #include <wx/frame.h>
 
+#include <map>
+
 class CPage;
 class wxNotebook;
 
@@ -81,7 +83,22 @@ private:
     void OnHelp(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
 
+    // Database commands (app/DatabaseCommands.h) and the update dialog.
+    void OnBackup(wxCommandEvent& event);
+    void OnRestoreFile(wxCommandEvent& event);
+    // An item of a daily archive in the restore submenu.
+    void OnRestoreAuto(wxCommandEvent& event);
+    void OnClearDatabase(wxCommandEvent& event);
+    void OnCheckUpdate(wxCommandEvent& event);
+    // After the database was closed and opened again: every page lets go of
+    // the old records and shows the new ones.
+    void ReloadPages();
+    // Writes the layout and every option, starts a new copy of the program
+    // and closes this window.
+    void Restart();
+
     wxNotebook* m_notebook;
     CPage* m_pages[PAGE_COUNT];  // null for a page that is not part of the window
     CPage* m_pageJurnal;         // the journal page, refreshed after the due events
+    std::map<int, wxString> m_archives;  // restore submenu: item id -> archive path
 };

@@ -1,8 +1,10 @@
 #include "app/appMain.h"
 
 #include "app/AutoBackup.h"
+#include "app/DatabaseCommands.h"
 #include "app/LanguageChooser.h"
 #include "app/StartupSteps.h"
+#include "app/UpdateDialog.h"
 #include "app/appFrame.h"
 #include "common/Languages.h"
 #include "common/Options.h"
@@ -117,6 +119,11 @@ bool appMain::OnInit()
     SetTopWindow(frame);
     frame->Show();
     frame->Raise();
+    {
+        // Shows itself only when fourteen days have passed since the last time.
+        TUpdateDialog update(frame, wxID_ANY);
+        update.Run(true);
+    }
     frame->ShowDueEvents();
     return true;
 }
@@ -125,7 +132,7 @@ wxString appMain::AskArchivePath()
 {
     wxFileDialog dialog(nullptr, _("Восстановление из резервной копии"), GetBackupDir(),
                         wxEmptyString,
-                        _("Файлы резервных копий ( *.zip )|*.zip|Все файлы ( *.* )|*.*"),
+                        BackupFileWildcard(),
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }

@@ -2,6 +2,9 @@
 // menu, backup, restore and clearing with their questions and messages, and
 // the command that restarts the program.
 #include "app/DatabaseCommands.h"
+#include "app/UpdateDialog.h"
+#include "app/appFrame.h"
+#include "common/Options.h"
 #include "common/Paths.h"
 #include "common/TempDir.h"
 #include "dbengine/Backup.h"
@@ -273,6 +276,97 @@ TEST_F(DatabaseCommandsTest, BackupAsksBeforeReplacingAFile)
 }
 
 std::vector<wxString> gStarted;
+wxString gConfigAtStart;  // the configuration file when the new copy started
+
+bool NoteStart(const std::vector<wxString>& command)
+{
+    gStarted = command;
+    wxFFile(GetConfigFile()).ReadAll(&gConfigAtStart);
+    return true;
+}
+
+// The main window's Database menu and Help entry, through its menu events.
+class DatabaseMenuTest : public DatabaseCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseCommandsTest::SetUp();
+        gStarted.clear();
+        gConfigAtStart.clear();
+        SetProcessLauncherForTesting(NoteStart);
+    }
+    void TearDown() override
+    {
+        SetProcessLauncherForTesting(nullptr);
+        DatabaseCommandsTest::TearDown();
+    }
+
+    static void Command(wxFrame* frame, int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
+
+    static wxMenu* RestoreMenu(wxFrame* frame)
+    {
+        wxMenuItem* item = frame->GetMenuBar()->FindItem(appid::RestoreMenu);
+        return item ? item->GetSubMenu() : nullptr;
+    }
+};
+
+TEST_F(DatabaseMenuTest, RestoreMenuListsTheArchivesAndItsItemsAsk)
+{
+    ASSERT_TRUE(BackupDatabase(GetBackupDir() + "2026-12-02.zip"));
+    ASSERT_TRUE(BackupDatabase(GetBackupDir() + "2026-12-01.zip"));
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    wxMenu* menu = RestoreMenu(frame);
+    ASSERT_TRUE(menu);
+    ASSERT_EQ(4u, menu->GetMenuItemCount());
+    EXPECT_EQ(appid::RestoreFile, menu->FindItemByPosition(0)->GetId());
+    EXPECT_TRUE(menu->FindItemByPosition(1)->IsSeparator());
+    EXPECT_EQ("2026-12-01", menu->FindItemByPosition(2)->GetItemLabelText());
+    EXPECT_EQ("2026-12-02", menu->FindItemByPosition(3)->GetItemLabelText());
+
+    // The label is only what the user reads: a renamed item still restores
+    // its own archive.
+    wxMenuItem* item = menu->FindItemByPosition(2);
+    item->SetItemLabel("../../elsewhere");
+    wxTEST_DIALOG(Command(frame, item->GetId()), ExpectBox("ask", wxNO));
+    EXPECT_TRUE(gStarted.empty());
+    wxTEST_DIALOG(Command(frame, item->GetId()), ExpectBox("ask", wxYES),
+                  ExpectBox("info", wxOK));
+    EXPECT_EQ(1u, gStarted.size());
+}
+
+TEST_F(DatabaseMenuTest, ClearingSavesTheOptionsThenRestartsAndCloses)
+{
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    frame->SetSize(30, 40, 640, 480);
+    COptions::SetString(OPT_LANGUAGE, "ru_RU");
+    wxTEST_DIALOG(Command(frame, appid::ClearDatabase), ExpectBox("ask", wxYES),
+                  ExpectBox("ask", wxNO));
+    EXPECT_EQ(m_bare, Counts());
+    ASSERT_EQ(1u, gStarted.size());
+    EXPECT_EQ(wxStandardPaths::Get().GetExecutablePath(), gStarted[0]);
+    // The new copy finds the layout and the application options on the disk.
+    EXPECT_NE(wxNOT_FOUND, gConfigAtStart.Find("Width=640")) << gConfigAtStart;
+    EXPECT_NE(wxNOT_FOUND, gConfigAtStart.Find("Language=ru_RU")) << gConfigAtStart;
+    // And this window goes away.
+    guitest::Pump(100);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+}
+
+TEST_F(DatabaseMenuTest, HelpMenuShowsTheUpdateDialogWhateverTheDate)
+{
+    const wxString today = wxDateTime::Today().Format("%Y-%m-%d");
+    const wxString lately = (wxDateTime::Today() - wxDateSpan::Days(3)).Format("%Y-%m-%d");
+    COptions::SetString(OPT_LASTUPDATE, lately);
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    wxTEST_DIALOG(Command(frame, appid::CheckUpdate),
+                  wxExpectDismissableModal<TUpdateDialog>(wxID_CANCEL));
+    EXPECT_EQ(today, COptions::GetString(OPT_LASTUPDATE));
+}
 
 TEST(RestartTest, StartsTheProgramsOwnExecutableWithoutArguments)
 {

@@ -159,6 +159,10 @@ std::vector<wxString> RussianMenus()
         L"Сервис > База данных > Восстановление > Из файла...|"
         L"Восстановление базы из ранее созданной резервной копии",
         L"Сервис > База данных > Восстановление > ---",
+        // The daily archive written at this start, listed as the window is built.
+        wxString(L"Сервис > База данных > Восстановление > ") +
+            wxDateTime::Today().Format("%Y-%m-%d") +
+            L"|Восстановление базы из автоматической копии",
         L"Сервис > База данных > ---",
         L"Сервис > База данных > Очистить|Очистка базы данных",
         L"Сервис > ---",
@@ -183,6 +187,8 @@ TEST_F(StartupTest, StoredLanguageStartsStraightToTheMainWindow)
     EXPECT_EQ(run.Get("chooser.title"), "");
     EXPECT_EQ(run.Get("message"), "");
     ASSERT_EQ(run.Get("started"), "yes") << run.stderrText;
+    // Checked for updates today: no update dialog at this start.
+    EXPECT_EQ(run.Get("dialog"), "");
     EXPECT_EQ(run.Get("frame.title"), L"Вердимора");
     EXPECT_EQ(run.Get("frame.shown"), "yes");
     EXPECT_EQ(run.Get("frame.statusfields"), "1");
@@ -231,9 +237,12 @@ TEST_F(StartupTest, EmptyConfigurationShowsTheChooserWithDeutsch)
     EXPECT_EQ(menus[0], "Datei > Drucken|Drucken");
     EXPECT_EQ(menus[2], "Datei > Beenden|Programm beenden");
     EXPECT_EQ(menus[9], L"Extras > Datenbank > Wiederherstellung|");
-    EXPECT_EQ(menus[15], "Extras > Einstellungen|Programmeinstellungen festlegen");
-    EXPECT_EQ(menus[20], L"Hilfe > Über das Programm|Informationen über das Programm anzeigen");
+    EXPECT_EQ(menus[16], "Extras > Einstellungen|Programmeinstellungen festlegen");
+    EXPECT_EQ(menus[21], L"Hilfe > Über das Programm|Informationen über das Programm anzeigen");
     EXPECT_NE(ReadFile(ConfigPath()).Find("Language=de_DE"), wxNOT_FOUND);
+    // Never checked for updates: the update dialog shows, and its date is stored.
+    EXPECT_EQ(run.Get("dialog"), "Programmaktualisierung");
+    EXPECT_NE(ReadFile(ConfigPath()).Find("LastUpdate=" + Today()), wxNOT_FOUND);
 }
 
 TEST_F(StartupTest, ChoosingRussianStoresRuRu)
