@@ -254,6 +254,15 @@ TEST_F(UpdateDialogTest, DownloadOpensTheDownloadPageAndEndsWithOk)
     EXPECT_FALSE(dialog->IsShown());
 }
 
+TEST_F(UpdateDialogTest, AbortEndsTheDialog)
+{
+    auto* dialog = new TUpdateDialog(nullptr);
+    ASSERT_TRUE(guitest::ShowAndWait(dialog));
+    Click(Find<wxButton>(dialog, Utf8("Прервать проверку")));
+    EXPECT_EQ(wxID_CANCEL, dialog->GetReturnCode());
+    EXPECT_FALSE(dialog->IsShown());
+}
+
 TEST_F(UpdateDialogTest, LinksTakeTheLanguageOfTheLocale)
 {
     SetUpdateServer(UpdateServer{"updates.example.org", 80});
