@@ -77,7 +77,11 @@ bool appMain::OnInit()
     }
 
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    GetHelpController()->AddBook(wxFileName(GetHelpFile()), false);
+    {
+        // A missing help book only leaves the Help menu without a book.
+        wxLogNull noLog;
+        GetHelpController()->AddBook(wxFileName(GetHelpFile()), false);
+    }
     wxInitAllImageHandlers();
 
     wxString usage;
