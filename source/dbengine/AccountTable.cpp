@@ -1,7 +1,5 @@
 #include "dbengine/AccountTable.h"
 
-#include <limits>
-
 #include "common/Translate.h"
 #include "dbengine/TDSTable.h"
 #include "dbengine/TableColor.h"
@@ -32,9 +30,6 @@ CAccountTable::~CAccountTable() = default;
 
 bool CAccountTable::Load()
 {
-    TDSTable& table = m_File.Table();
-    bool colorAdded = false;
-    bool enableAdded = false;
     const bool schema =
         m_File.Open() &&
         m_File.EnsureField("UID", dsInteger) &&
@@ -42,18 +37,9 @@ bool CAccountTable::Load()
         m_File.EnsureField("NAME", dsString, 48) &&
         m_File.EnsureField("MONEY", dsInteger) &&
         m_File.EnsureField("CREDIT", dsMoney) &&
-        m_File.EnsureField("COLOR", dsInteger, 64, &colorAdded) &&
-        (!colorAdded || m_File.ForEachRecord([&] {
-            const int16_t uid = table.FieldIndex("UID");
-            table.SetInteger(table.FieldIndex("COLOR"), BackfilledColor(table.GetInteger(uid)));
-            return true;
-        })) &&
+        EnsureColorField(m_File) &&
         m_File.DropObsoleteField("OWNER") &&
-        m_File.EnsureField("ENABLE", dsBoolean, 64, &enableAdded) &&
-        (!enableAdded || m_File.ForEachRecord([&] {
-            table.SetBoolean(table.FieldIndex("ENABLE"), true);
-            return true;
-        }));
+        EnsureEnableField(m_File);
     if (!schema) {
         m_File.Close();
         return false;
@@ -120,15 +106,12 @@ bool CAccountTable::Update(TAccount* record)
 
 TAccount* CAccountTable::Add(bool isGroup)
 {
-    // Groups count down from below the root, accounts up from above it.
-    const int32_t smallest = std::min<int32_t>(SmallestId(0), 0);
-    const int32_t largest = std::max<int32_t>(LargestId(0), 0);
-    if (isGroup ? smallest == std::numeric_limits<int32_t>::min()
-                : largest == std::numeric_limits<int32_t>::max())
+    int32_t uid = 0;
+    if (!NewId(isGroup, uid))
         return nullptr;
 
     TAccount* record = new TAccount;
-    record->UID = isGroup ? smallest - 1 : largest + 1;
+    record->UID = uid;
     record->NAME = isGroup ? _("Новая группа") : _("Новый счет");
     record->ENABLE = true;
     record->COLOR = NewRecordColor();

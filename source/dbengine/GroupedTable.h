@@ -4,9 +4,19 @@
 // of the direct members of one group.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "dbengine/RecordTable.h"
+
+// The fields that older account and article files lack, added when missing
+// and then filled in every record: COLOR with the record's UID times a fresh
+// value of the colour sequence (the root thus black), ENABLE with true.
+// False when a step fails.
+bool EnsureColorField(TRecordFile& file);
+bool EnsureEnableField(TRecordFile& file);
 
 // Group order: two groups, or two items, by NAME compared code unit by code
 // unit (case-sensitive, no locale); otherwise by UID, which puts groups
@@ -74,6 +84,20 @@ public:
 
 protected:
     explicit TGroupedTable(const wxString& fileName) : TRecordTable<R>(fileName) {}
+
+    // The id of a new group (one below the smallest id, counting down from
+    // the root's 0) or item (one above the largest); false when the ids of
+    // that kind are used up.
+    bool NewId(bool isGroup, int32_t& uid) const
+    {
+        const int32_t smallest = std::min<int32_t>(this->SmallestId(0), 0);
+        const int32_t largest = std::max<int32_t>(this->LargestId(0), 0);
+        if (isGroup ? smallest == std::numeric_limits<int32_t>::min()
+                    : largest == std::numeric_limits<int32_t>::max())
+            return false;
+        uid = isGroup ? smallest - 1 : largest + 1;
+        return true;
+    }
 
     // References to records of the table; the table owns the records.
     std::vector<R*> m_Group;
