@@ -19,17 +19,7 @@
 
 namespace {
 
-bool LaunchProcess(const std::vector<wxString>& command)
-{
-    // The argument vector form runs the program directly, without a shell.
-    std::vector<const wchar_t*> argv;
-    for (const wxString& part : command)
-        argv.push_back(part.wc_str());
-    argv.push_back(nullptr);
-    return wxExecute(argv.data(), wxEXEC_ASYNC) > 0;
-}
-
-ProcessLauncher gLauncher = LaunchProcess;
+ProcessLauncher gLauncher = LaunchDetached;
 
 // Restores from the archive and reports the outcome. The pages are reloaded
 // first, whatever happened: a restore closes the database and frees every
@@ -163,6 +153,18 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
     return true;
 }
 
+bool LaunchDetached(const std::vector<wxString>& command)
+{
+    if (command.empty())
+        return false;
+    // The argument vector form runs the program directly, without a shell.
+    std::vector<const wchar_t*> argv;
+    for (const wxString& part : command)
+        argv.push_back(part.wc_str());
+    argv.push_back(nullptr);
+    return wxExecute(argv.data(), wxEXEC_ASYNC) > 0;
+}
+
 std::vector<wxString> RestartCommand()
 {
     return {wxStandardPaths::Get().GetExecutablePath()};
@@ -175,5 +177,5 @@ bool StartNewInstance()
 
 void SetProcessLauncherForTesting(ProcessLauncher launcher)
 {
-    gLauncher = launcher ? launcher : LaunchProcess;
+    gLauncher = launcher ? launcher : LaunchDetached;
 }

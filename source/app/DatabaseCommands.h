@@ -69,6 +69,10 @@ bool StartNewInstance();
 // The command that StartNewInstance runs: the executable path alone.
 std::vector<wxString> RestartCommand();
 
+// Starts the program of command[0] with the rest as its arguments, directly
+// (no shell reads them), without waiting. False when it could not start.
+bool LaunchDetached(const std::vector<wxString>& command);
+
 // Lets a test see the command instead of starting a process; null restores
 // the real launcher.
 using ProcessLauncher = bool (*)(const std::vector<wxString>& command);

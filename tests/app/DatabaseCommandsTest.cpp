@@ -285,6 +285,20 @@ bool NoteStart(const std::vector<wxString>& command)
     return true;
 }
 
+TEST(RestartTest, ArgumentsReachTheProgramAsTheyAre)
+{
+    TempProgramDir dir;
+    // Through a shell this would touch "a" and run "b"; started directly it
+    // is one file name.
+    const wxString name = dir.Path() + "a b;c";
+    ASSERT_TRUE(LaunchDetached({"/usr/bin/touch", name}));
+    for (int i = 0; i < 300 && !wxFileExists(name); ++i)
+        guitest::Pump(10);
+    EXPECT_TRUE(wxFileExists(name));
+    EXPECT_FALSE(wxFileExists(dir.Path() + "a"));
+    EXPECT_FALSE(LaunchDetached({}));
+}
+
 // The main window's Database menu and Help entry, through its menu events.
 class DatabaseMenuTest : public DatabaseCommandsTest
 {
