@@ -17,9 +17,9 @@ const wxWindowID ID_STATUS_DEBETOR = wxNewId();
 const wxWindowID ID_STATUS_CREDITOR = wxNewId();
 
 // Header texts; each takes the section's total.
-const char kAccountHeader[] = "Остаток на счетах  -  %s";
-const char kDebetorHeader[] = "Нам должны  -  %s";
-const char kCreditorHeader[] = "Мы должны  -  %s";
+const char kAccountHeader[] = wxTRANSLATE("Остаток на счетах  -  %s");
+const char kDebetorHeader[] = wxTRANSLATE("Нам должны  -  %s");
+const char kCreditorHeader[] = wxTRANSLATE("Мы должны  -  %s");
 
 // The width an amount needs in the font: its text followed by "00".
 int AmountWidth(wxWindow* window, const wxString& text, const wxFont& font)
@@ -27,6 +27,14 @@ int AmountWidth(wxWindow* window, const wxString& text, const wxFont& font)
     int width = 0, height = 0;
     window->GetTextExtent(text + "00", &width, &height, nullptr, nullptr, &font);
     return width;
+}
+
+// A button's text, set only when it changes: a new text makes the toolkit
+// lay the window out again.
+void SetButtonText(wxButton* button, const wxString& text)
+{
+    if (button->GetLabel() != text)
+        button->SetLabel(text);
 }
 
 } // namespace
@@ -65,22 +73,39 @@ void CPanelStatus::AddSection(wxButton** button, wxListCtrl** list, const wxStri
 
 void CPanelStatus::ShowRows(wxListCtrl* list, const std::vector<TStatusRow>& rows, bool grow)
 {
-    list->Freeze();
-    list->DeleteAllItems();
     const wxFont normal = list->GetFont();
     const wxFont bold = wxNORMAL_FONT->Bold();
     int widest = 0;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const long row = list->InsertItem(long(i), rows[i].Name);
-        list->SetItem(row, 1, rows[i].Amount);
-        list->SetItemData(row, rows[i].Uid);
-        if (rows[i].Bold)
-            list->SetItemFont(row, bold);
-        widest = std::max(widest, AmountWidth(list, rows[i].Amount, rows[i].Bold ? bold : normal));
+    for (const TStatusRow& row : rows)
+        widest = std::max(widest, AmountWidth(list, row.Amount, row.Bold ? bold : normal));
+
+    // Most refreshes follow a change of the filter or of one operation: the
+    // same rows with at most a few new amounts. Rewrite only those, so that
+    // only they are drawn again.
+    bool sameRows = list->GetItemCount() == long(rows.size());
+    for (size_t i = 0; sameRows && i < rows.size(); ++i)
+        sameRows = list->GetItemData(long(i)) == wxUIntPtr(rows[i].Uid) &&
+                   list->GetItemText(long(i), 0) == rows[i].Name &&
+                   (list->GetItemFont(long(i)).IsOk() && list->GetItemFont(long(i)).GetWeight() == wxFONTWEIGHT_BOLD) ==
+                       rows[i].Bold;
+    if (sameRows) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (list->GetItemText(long(i), 1) != rows[i].Amount)
+                list->SetItem(long(i), 1, rows[i].Amount);
+    } else {
+        list->Freeze();
+        list->DeleteAllItems();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const long row = list->InsertItem(long(i), rows[i].Name);
+            list->SetItem(row, 1, rows[i].Amount);
+            list->SetItemData(row, rows[i].Uid);
+            if (rows[i].Bold)
+                list->SetItemFont(row, bold);
+        }
+        list->Thaw();
     }
-    if (!grow || widest > list->GetColumnWidth(1))
+    if (grow ? widest > list->GetColumnWidth(1) : widest != list->GetColumnWidth(1))
         list->SetColumnWidth(1, widest);
-    list->Thaw();
 }
 
 void CPanelStatus::RefreshBalances()
@@ -91,17 +116,17 @@ void CPanelStatus::RefreshBalances()
     const double total = BuildAccountRows(rows);
     // The amount column of the accounts only ever widens.
     ShowRows(m_accountList, rows, true);
-    m_accountButton->SetLabel(FormatStatusHeader(kAccountHeader, total));
+    SetButtonText(m_accountButton, FormatStatusHeader(kAccountHeader, total));
 
     rows.clear();
     const double debt = BuildDebtRows(rows, true);
     ShowRows(m_debetorList, rows, false);
-    m_debetorButton->SetLabel(FormatStatusHeader(kDebetorHeader, debt));
+    SetButtonText(m_debetorButton, FormatStatusHeader(kDebetorHeader, debt));
 
     rows.clear();
     const double credit = BuildDebtRows(rows, false);
     ShowRows(m_creditorList, rows, false);
-    m_creditorButton->SetLabel(FormatStatusHeader(kCreditorHeader, credit));
+    SetButtonText(m_creditorButton, FormatStatusHeader(kCreditorHeader, credit));
 
     FitNameColumns();
 }

@@ -36,7 +36,8 @@ wxString BuildJurnalHtml(const TJurnalPrintFilter& filter, const std::vector<int
     html << EscapeHtml(_("Счета: ")) << EscapeHtml(filter.Account) << "</td><td>";
     html << EscapeHtml(_("Статьи: ")) << EscapeHtml(filter.Bill);
     html << "</td></tr></table><table width='100%' border='1' cellspacing='1' cellpadding='4'><tr><td>";
-    const char* const headers[] = {"№ п/п", "Дата", "Источник", "Сумма", "Назначение", "Примечания"};
+    const char* const headers[] = {wxTRANSLATE("№ п/п"), wxTRANSLATE("Дата"), wxTRANSLATE("Источник"),
+                                   wxTRANSLATE("Сумма"), wxTRANSLATE("Назначение"), wxTRANSLATE("Примечания")};
     for (size_t i = 0; i < sizeof(headers) / sizeof(headers[0]); ++i)
         html << EscapeHtml(_(headers[i])) << (i + 1 < sizeof(headers) / sizeof(headers[0]) ? "</td><td>" : "</td></tr>");
 

@@ -1,0 +1,161 @@
+#include "BenchDatabase.h"
+
+#include <wx/datetime.h>
+#include <wx/dir.h>
+#include <wx/file.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+
+#include "common/Paths.h"
+#include "dbengine/Database.h"
+#include "dbengine/TDSTable.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Words of the generated comments, Cyrillic and Latin.
+const char* const kWords[] = {"хлеб", "молоко", "Бензин", "аренда", "Подарок", "такси", "coffee", "Книги",
+                              "лекарства", "ремонт", "связь", "обед"};
+
+} // namespace
+
+// Best time of `runs` calls of work, in milliseconds.
+double BestMs(int runs, const std::function<void()>& work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return best;
+}
+
+void Report(const char* what, double ms, double limit, const char* unit)
+{
+    std::printf("%-52s %9.2f %s   (limit %.0f %s) %s\n", what, ms, unit, limit, unit,
+                ms <= limit ? "ok" : "OVER");
+}
+
+// The accounts and articles of the generated database: a few groups with
+// the items spread over them, a second currency for some accounts.
+void MakeTrees(int accounts, int articles, std::vector<int>& accountIds, std::vector<int>& articleIds)
+{
+    TMoney* dollar = AddMoney();
+    dollar->EXCHA = 65;
+    dollar->EXCHB = 1;
+    UpdateMoney(dollar);
+    std::vector<int> accountGroups, articleGroups;
+    for (int g = 0; g < 5; ++g)
+        accountGroups.push_back(gAccountTable->AddNamed(0, wxString::Format("Group %d", g), true)->UID);
+    for (int g = 0; g < 10; ++g)
+        articleGroups.push_back(gBillTable->AddNamed(0, wxString::Format("Group %d", g), 0, true)->UID);
+    for (int i = 0; i < accounts; ++i) {
+        TAccount* account = gAccountTable->AddNamed(accountGroups[i % 5], wxString::Format("Account %d", i), false);
+        account->MONEY = i % 7 == 0 ? dollar->UID : 0;
+        account->CREDIT = 100000;
+        UpdateAccount(account);
+        accountIds.push_back(account->UID);
+    }
+    for (int i = 0; i < articles; ++i) {
+        const int type = i % 20 == 0 ? (BILL_CREDIT | BILL_INCOME | BILL_EXPENSE) : (i % 5 == 0 ? BILL_INCOME : BILL_EXPENSE);
+        articleIds.push_back(
+            gBillTable->AddNamed(articleGroups[i % 10], wxString::Format("Article %d", i), type, false)->UID);
+    }
+}
+
+// Appends the operations to the closed operation table in one pass of the
+// table engine: adding them one by one through the access layer would open
+// and close the file twice per operation.
+bool MakeJournal(int operations, const std::vector<int>& accountIds, const std::vector<int>& articleIds)
+{
+    TDSTable table;
+    if (!table.OpenFile(GetDatabaseDir() + "operation.table"))
+        return false;
+    const int16_t fUID = table.FieldIndex("UID"), fTYPE = table.FieldIndex("TYPE"),
+                  fDATE = table.FieldIndex("DATE"), fSOURCE = table.FieldIndex("SOURCE"),
+                  fDEST = table.FieldIndex("DEST"), fSRCSUM = table.FieldIndex("SRCSUM"),
+                  fDSTSUM = table.FieldIndex("DSTSUM"), fCOMMENTS = table.FieldIndex("COMMENTS"),
+                  fEVENT = table.FieldIndex("EVENT");
+    std::mt19937 random(20161217);
+    const int kinds[] = {OPER_EXPENSE, OPER_EXPENSE, OPER_EXPENSE, OPER_EXPENSE, OPER_INCOME,
+                         OPER_TRANSFER, OPER_CREDIT_GIVE, OPER_CREDIT_RETURN, OPER_CREDIT_GET, OPER_CREDIT_REPAY};
+    const wxDateTime first(1, wxDateTime::Jan, 2012);
+    for (int i = 0; i < operations; ++i) {
+        const int type = kinds[random() % 10];
+        const int account = accountIds[random() % accountIds.size()];
+        const int other = type == OPER_TRANSFER ? accountIds[random() % accountIds.size()]
+                                                : articleIds[random() % articleIds.size()];
+        const int64_t sum = 100 + int64_t(random() % 1000000);
+        const wxDateTime date = first + wxDateSpan::Days(int(random() % (365 * 5)));
+        wxString comment = wxString::FromUTF8(kWords[random() % 12]);
+        comment << " " << i;
+        if (!table.Append())
+            return false;
+        table.SetInteger(fUID, i);
+        table.SetInteger(fTYPE, type);
+        table.SetDateTime(fDATE, date);
+        table.SetInteger(fSOURCE, type <= 0 ? account : other);
+        table.SetInteger(fDEST, type <= 0 ? other : account);
+        table.SetMoney(fSRCSUM, sum);
+        table.SetMoney(fDSTSUM, sum);
+        table.SetString(fCOMMENTS, comment);
+        table.SetInteger(fEVENT, 0);
+        if (!table.Post())
+            return false;
+    }
+    return table.Close();
+}
+
+// Reads every table file from start to end in blocks of 1 MB, as plainly as
+// a file can be read; the bytes read.
+size_t ReadFiles(const wxString& folder)
+{
+    size_t total = 0;
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, "*.table", wxDIR_FILES);
+    static std::vector<char> buffer(1 << 20);
+    for (const wxString& name : files) {
+        wxFile file(name);
+        ssize_t got;
+        while ((got = file.Read(buffer.data(), buffer.size())) > 0)
+            total += size_t(got);
+    }
+    return total;
+}
+
+
+BenchFolder::BenchFolder()
+{
+    m_path = wxFileName::CreateTempFileName("varnicott-bench");
+    wxRemoveFile(m_path);
+    wxFileName::Mkdir(m_path, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    SetProgramDirForTesting(m_path);
+}
+
+BenchFolder::~BenchFolder()
+{
+    SetProgramDirForTesting(wxString());
+    wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+}
+
+bool MakeBenchDatabase(int operations, int accounts, int articles)
+{
+    std::vector<int> accountIds, articleIds;
+    if (!OpenDatabase()) {
+        std::fprintf(stderr, "cannot make the database in %s\n", (const char*)GetDatabaseDir().utf8_str());
+        return false;
+    }
+    MakeTrees(accounts, articles, accountIds, articleIds);
+    CloseDatabase();
+    if (!MakeJournal(operations, accountIds, articleIds)) {
+        std::fprintf(stderr, "cannot write the journal\n");
+        return false;
+    }
+    return true;
+}

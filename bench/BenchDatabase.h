@@ -1,0 +1,48 @@
+// A database of generated records for the benchmarks, and their timing and
+// report helpers.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+// Best time of `runs` calls of work, in milliseconds.
+double BestMs(int runs, const std::function<void()>& work);
+
+// One line of figures: what was measured, the time and its limit.
+void Report(const char* what, double ms, double limit, const char* unit);
+
+// The accounts and articles of the generated database: a few groups with the
+// items spread over them, a second currency for some accounts. Needs the
+// database open.
+void MakeTrees(int accounts, int articles, std::vector<int>& accountIds, std::vector<int>& articleIds);
+
+// Appends the operations to the closed operation table in one pass of the
+// table engine: adding them one by one through the access layer would open
+// and close the file twice per operation.
+bool MakeJournal(int operations, const std::vector<int>& accountIds, const std::vector<int>& articleIds);
+
+// Reads every table file of the folder from start to end in blocks of 1 MB,
+// as plainly as a file can be read; the bytes read.
+size_t ReadFiles(const wxString& folder);
+
+// A temporary folder that serves as the program's folder while it lives.
+class BenchFolder
+{
+public:
+    BenchFolder();
+    ~BenchFolder();
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    const wxString& Path() const { return m_path; }
+
+private:
+    wxString m_path;
+};
+
+// Makes the database in the program's folder: the trees, then the journal.
+// False (with a message on standard error) when it cannot be made.
+bool MakeBenchDatabase(int operations, int accounts, int articles);

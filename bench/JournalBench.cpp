@@ -1,0 +1,155 @@
+// Benchmark of the journal page in a window, on a journal of its own making.
+//
+//   bench_journal [operations] [accounts] [articles]
+//
+// Needs a display (run it under xvfb-run). Makes a database in a temporary
+// folder (by default 100,000 operations over 50 accounts and 200 articles),
+// then prints the time of
+//  - opening the database and showing the main window's journal page with
+//    its list and balances drawn, less a raw read of the table files
+//    (limit: 1 s);
+//  - rebuilding the operation list with the period "all": filter, totals,
+//    sort, list and its drawing (limit: 50 ms);
+//  - refreshing the balance panel after one operation changed (limit: 20 ms);
+//  - a keystroke in the comment search box, which rebuilds both.
+// The rebuilds are the best of several runs. The program only reports; it
+// fails only when the database cannot be made or opened.
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+#include <wx/notebook.h>
+#include <wx/srchctrl.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include "BenchDatabase.h"
+#include "common/Paths.h"
+#include "dbengine/Database.h"
+#include "journal/CPageJurnal.h"
+#include "journal/CPanelJurnal.h"
+#include "journal/CPanelStatus.h"
+
+namespace {
+
+class BenchApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+// Lets the toolkit draw everything pending.
+void Settle(wxWindow* window)
+{
+    window->Update();
+    wxTheApp->Yield(true);
+}
+
+// The main window with the journal as its first page, shown and drawn.
+wxFrame* OpenJournalWindow(CPageJurnal** page)
+{
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "varnicott", wxPoint(0, 0), wxSize(1200, 800));
+    frame->CreateStatusBar();
+    wxNotebook* notebook = new wxNotebook(frame, wxID_ANY);
+    *page = new CPageJurnal(notebook, wxID_ANY);
+    notebook->AddPage(*page, "journal", true);
+    (*page)->LoadSettings();
+    frame->Show();
+    (*page)->RefreshPage();
+    for (int i = 0; i < 200 && !frame->IsShownOnScreen(); ++i)
+        wxTheApp->Yield(true);
+    Settle(frame);
+    return frame;
+}
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+
+int main(int argc, char** argv)
+{
+    const int operations = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int accounts = argc > 2 ? std::atoi(argv[2]) : 50;
+    const int articles = argc > 3 ? std::atoi(argv[3]) : 200;
+    if (operations < 1 || accounts < 2 || articles < 10) {
+        std::fprintf(stderr, "usage: bench_journal [operations>=1] [accounts>=2] [articles>=10]\n");
+        return 2;
+    }
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "no display: run under xvfb-run\n");
+        return 1;
+    }
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+
+    int status = 0;
+    {
+        BenchFolder folder;
+        status = MakeBenchDatabase(operations, accounts, articles) ? 0 : 1;
+        if (status == 0) {
+            std::printf("database: %d operations, %d accounts, %d articles\n", operations, accounts, articles);
+            const double readMs = BestMs(3, [] { ReadFiles(GetDatabaseDir()); });
+            std::printf("%-52s %9.2f ms\n", "raw read of the table files", readMs);
+
+            CPageJurnal* page = nullptr;
+            wxFrame* frame = nullptr;
+            const auto start = std::chrono::steady_clock::now();
+            const bool open = OpenDatabase();
+            if (open)
+                frame = OpenJournalWindow(&page);
+            const double openMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (!open || GetOperationCount() != operations) {
+                std::fprintf(stderr, "the database did not open with its %d operations\n", operations);
+                status = 1;
+            } else {
+                std::printf("%-52s %9.2f ms\n", "open the database and show the journal page", openMs);
+                Report("  the same, less the raw read", openMs - readMs, 1000, "ms");
+
+                // The list's own rebuild, in a window of its own: on the page the
+                // list's journal-changed event also recomputes the balances.
+                wxFrame* alone = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(0, 0), wxSize(1200, 800));
+                alone->CreateStatusBar();
+                CPanelJurnal* list = new CPanelJurnal(alone, wxID_ANY);
+                list->LoadSettings();
+                list->Kind = PERIOD_ALL;
+                alone->Show();
+                Settle(alone);
+                const double listMs = BestMs(10, [&] {
+                    list->FillList();
+                    Settle(list->GetList());
+                });
+                char label[96];
+                std::snprintf(label, sizeof(label), "rebuild the list, period all (%d rows)", list->GetRowCount());
+                Report(label, listMs, 50, "ms");
+                alone->Destroy();
+
+                CPanelStatus* balances = page->GetStatusPanel();
+                // Each run after a change of one operation's amount (in memory),
+                // as after an edit in the operation editor.
+                TOperation* changed = GetOperation(0);
+                const double balanceMs = BestMs(10, [&] {
+                    changed->SRCSUM += 100;
+                    changed->DSTSUM += 100;
+                    balances->RefreshBalances();
+                    Settle(balances);
+                });
+                Report("refresh the balance panel after an edit", balanceMs, 20, "ms");
+
+                const double keyMs = BestMs(10, [&] {
+                    page->GetSearch()->SetValue(page->GetSearch()->GetValue().empty() ? "9" : "");
+                    Settle(frame);
+                });
+                Report("a keystroke in the search box (list and balances)", keyMs, 70, "ms");
+            }
+            if (frame)
+                frame->Destroy();
+            wxTheApp->Yield(true);
+            CloseDatabase();
+        }
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return status;
+}

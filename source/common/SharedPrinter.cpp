@@ -1,0 +1,11 @@
+#include "common/SharedPrinter.h"
+
+namespace {
+
+SharedPrinterSource gSource = nullptr;
+
+} // namespace
+
+void SetSharedPrinterSource(SharedPrinterSource source) { gSource = source; }
+
+wxHtmlEasyPrinting* GetSharedPrinter() { return gSource ? gSource() : nullptr; }

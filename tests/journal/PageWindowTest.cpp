@@ -1,0 +1,264 @@
+// The journal page in a window over a seeded database: refresh, the filter
+// controls, the balance panel's toggle and its stored width, the tool
+// buttons and the print preview.
+#include <wx/bmpbuttn.h>
+#include <wx/choice.h>
+#include <wx/combo.h>
+#include <wx/datectrl.h>
+#include <wx/dateevt.h>
+#include <wx/html/htmprint.h>
+#include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/print.h>
+#include <wx/srchctrl.h>
+#include <wx/splitter.h>
+#include <wx/testing.h>
+
+#include "common/Options.h"
+#include "common/SharedPrinter.h"
+#include "common/WindowUtils.h"
+#include "journal/CComboTree.h"
+#include "journal/COperDialog.h"
+#include "journal/CPageJurnal.h"
+#include "journal/CPanelJurnal.h"
+#include "journal/CPanelStatus.h"
+#include "journal/JurnalWindowTest.h"
+
+namespace {
+
+wxString S(const char* text) { return wxString::FromUTF8(text); }
+
+// The shared printer of the test program.
+wxHtmlEasyPrinting* gPrinter = nullptr;
+wxHtmlEasyPrinting* TestPrinter()
+{
+    if (!gPrinter)
+        gPrinter = new wxHtmlEasyPrinting("Printing", nullptr);
+    return gPrinter;
+}
+
+class ExpectEditor : public wxExpectModalBase<COperDialog, ExpectEditor>
+{
+public:
+    explicit ExpectEditor(int answer) : m_answer(answer) {}
+
+protected:
+    int OnInvoked(COperDialog*) const override { return m_answer; }
+
+private:
+    int m_answer;
+};
+
+} // namespace
+
+class PageWindowTest : public JurnalWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        JurnalWindowTest::SetUp();
+        COptions::ResetForTesting();
+        SetSharedPrinterSource(&TestPrinter);
+        m_page = new CPageJurnal(m_frame, wxID_ANY);
+        guitest::ShowAndWait(m_frame);
+    }
+
+    void TearDown() override
+    {
+        SetSharedPrinterSource(nullptr);
+        COptions::ResetForTesting();
+        JurnalWindowTest::TearDown();
+    }
+
+    // Load and refresh, as the main window does at start.
+    void Start()
+    {
+        m_page->LoadSettings();
+        m_page->RefreshPage();
+        guitest::Pump(50);
+    }
+
+    std::vector<int> Rows() const { return m_page->GetJurnalPanel()->GetRowUids(); }
+
+    void Send(wxWindow* window, wxEvent& event)
+    {
+        event.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(event);
+    }
+
+    void ClickButton(wxWindowID id)
+    {
+        wxWindow* button = wxWindow::FindWindowById(id, m_page);
+        ASSERT_TRUE(button);
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        Send(button, event);
+    }
+
+    void ChoosePeriod(int row)
+    {
+        m_page->GetPeriodChoice()->SetSelection(row);
+        wxCommandEvent event(wxEVT_CHOICE, m_page->GetPeriodChoice()->GetId());
+        event.SetInt(row);
+        Send(m_page->GetPeriodChoice(), event);
+    }
+
+    void ChooseDate(const wxDateTime& date)
+    {
+        m_page->GetDatePicker()->SetValue(date);
+        wxDateEvent event(m_page->GetDatePicker(), date, wxEVT_DATE_CHANGED);
+        Send(m_page->GetDatePicker(), event);
+    }
+
+    // An item chosen in the account drop-down's tree, as the tree reports it.
+    void ChooseAccount(int uid)
+    {
+        ASSERT_TRUE(m_page->GetAccountTree()->SelectById(uid));
+        wxCommandEvent event(wxEVT_COMBOBOX, m_page->GetAccountCombo()->GetId());
+        Send(m_page->GetAccountCombo(), event);
+    }
+
+    CPageJurnal* m_page = nullptr;
+};
+
+TEST_F(PageWindowTest, RefreshShowsTheJournalTotalsAndBalances)
+{
+    SeedJournal();
+    Start();
+    EXPECT_EQ(Rows(), (std::vector<int>{m_transfer, m_income, m_expense}));
+    EXPECT_EQ(Status(), S("Операций: 3    Приход: 500.00    Расход: 250.50    Переводы: 100.00"));
+    // The card group: 200.00 + 100.00 + 500.00; cash: 1000.00 - 100.00 - 250.50.
+    wxListCtrl* balances = m_page->GetStatusPanel()->GetAccountList();
+    ASSERT_EQ(balances->GetItemCount(), 3);
+    EXPECT_EQ(GetListCellText(balances, 0, 1), S("800.00"));
+    EXPECT_EQ(GetListCellText(balances, 2, 1), S("649.50"));
+    EXPECT_EQ(m_page->GetAccountCombo()->GetValue(), GetRootAccount()->NAME);
+    EXPECT_EQ(m_page->GetPeriodChoice()->GetSelection(), PERIOD_ALL);
+    EXPECT_EQ(m_page->GetSplitter()->GetMinimumPaneSize(), 100);
+
+    // A second refresh leaves the same state.
+    m_page->RefreshPage();
+    EXPECT_EQ(Rows(), (std::vector<int>{m_transfer, m_income, m_expense}));
+    EXPECT_EQ(m_page->GetAccountCombo()->GetValue(), GetRootAccount()->NAME);
+}
+
+TEST_F(PageWindowTest, FilterControlsChooseTheRows)
+{
+    SeedJournal();
+    Start();
+
+    ChooseDate(Day(2024, 3, 10));
+    ChoosePeriod(PERIOD_DAY);
+    EXPECT_EQ(m_page->GetJurnalPanel()->Kind, PERIOD_DAY);
+    EXPECT_EQ(Rows(), (std::vector<int>{m_income}));
+    ChoosePeriod(PERIOD_WEEK);   // 4 to 10 March
+    EXPECT_EQ(Rows(), (std::vector<int>{m_income}));
+    ChoosePeriod(PERIOD_MONTH);
+    EXPECT_EQ(Rows().size(), 3u);
+    ChooseDate(Day(2024, 4, 1));
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(Status(), S("Операций: 0    Приход: 0.00    Расход: 0.00    Переводы: 0.00"));
+    ChoosePeriod(PERIOD_ALL);
+
+    // A group of accounts, then the root (every account).
+    ChooseAccount(m_cards);
+    EXPECT_EQ(m_page->GetJurnalPanel()->Account, m_cards);
+    EXPECT_EQ(Rows(), (std::vector<int>{m_transfer, m_income}));
+    ChooseAccount(0);
+    EXPECT_EQ(m_page->GetJurnalPanel()->Account, 0);
+    EXPECT_EQ(Rows().size(), 3u);
+
+    // Comment text, on every change of the box, and its cancel button.
+    int rebuilds = 0;
+    m_page->Bind(EVT_JURNAL_UPDATED, [&rebuilds](wxCommandEvent& event) {
+        ++rebuilds;
+        event.Skip();
+    });
+    m_page->GetSearch()->SetValue(S("МОЛОКО"));
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(Rows(), (std::vector<int>{m_expense}));
+    wxCommandEvent cancel(wxEVT_SEARCHCTRL_CANCEL_BTN, m_page->GetSearch()->GetId());
+    Send(m_page->GetSearch(), cancel);
+    EXPECT_EQ(rebuilds, 2);
+    EXPECT_TRUE(m_page->GetSearch()->GetValue().empty());
+    EXPECT_EQ(Rows().size(), 3u);
+
+    // The period, account and article are kept; the date and text are not.
+    ChoosePeriod(PERIOD_YEAR);
+    ChooseAccount(m_cards);
+    m_page->SaveSettings();
+    EXPECT_EQ(COptions::GetInt(OPT_JURNAL_FILTER_PERIOD), PERIOD_YEAR);
+    EXPECT_EQ(COptions::GetInt(OPT_JURNAL_FILTER_ACCOUNT), m_cards);
+}
+
+TEST_F(PageWindowTest, HiddenBalancePanelIsStoredAsANegativeWidth)
+{
+    COptions::SetInt(OPT_JURNAL_STATUS_WIDTH, -200);
+    Start();
+    wxSplitterWindow* splitter = m_page->GetSplitter();
+    EXPECT_FALSE(splitter->IsSplit());
+    m_page->SaveSettings();
+    EXPECT_EQ(COptions::GetInt(OPT_JURNAL_STATUS_WIDTH), -200);
+
+    ClickButton(m_page->GetToggleButton()->GetId());
+    guitest::Pump(100);
+    ASSERT_TRUE(splitter->IsSplit());
+    EXPECT_EQ(splitter->GetSashPosition(), 200);
+    m_page->SaveSettings();
+    EXPECT_EQ(COptions::GetInt(OPT_JURNAL_STATUS_WIDTH), 200);
+
+    splitter->SetSashPosition(250);
+    guitest::Pump(50);
+    ClickButton(m_page->GetToggleButton()->GetId());
+    EXPECT_FALSE(splitter->IsSplit());
+    m_page->SaveSettings();
+    EXPECT_EQ(COptions::GetInt(OPT_JURNAL_STATUS_WIDTH), -250);
+    ClickButton(m_page->GetToggleButton()->GetId());
+    guitest::Pump(100);
+    EXPECT_EQ(splitter->GetSashPosition(), 250);
+}
+
+TEST_F(PageWindowTest, StoredWidthPinsTheSashUntilTheFirstRefresh)
+{
+    COptions::SetInt(OPT_JURNAL_STATUS_WIDTH, 260);
+    m_page->LoadSettings();
+    guitest::Pump(50);
+    EXPECT_TRUE(m_page->GetSplitter()->IsSplit());
+    EXPECT_EQ(m_page->GetSplitter()->GetSashPosition(), 260);
+    EXPECT_EQ(m_page->GetSplitter()->GetMinimumPaneSize(), 260);
+    m_page->RefreshPage();
+    EXPECT_EQ(m_page->GetSplitter()->GetMinimumPaneSize(), 100);
+}
+
+TEST_F(PageWindowTest, ToolButtonsReachTheOperationList)
+{
+    SeedJournal();
+    Start();
+    wxTEST_DIALOG(ClickButton(wxID_NEW), ExpectEditor(wxID_CANCEL));
+    m_page->GetJurnalPanel()->GetList()->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxTEST_DIALOG(ClickButton(wxID_EDIT), ExpectEditor(wxID_CANCEL));
+    m_page->GetJurnalPanel()->GetList()->SetItemState(2, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxTEST_DIALOG(ClickButton(wxID_DELETE), wxExpectModal<wxMessageDialog>(wxYES));
+    EXPECT_EQ(FindOperation(m_expense), nullptr);
+    // The balances follow the change at once.
+    EXPECT_EQ(GetListCellText(m_page->GetStatusPanel()->GetAccountList(), 2, 1), S("900.00"));
+}
+
+TEST_F(PageWindowTest, PrintBuildsTheListedJournalAndOpensThePreview)
+{
+    SeedJournal();
+    Start();
+    ChooseDate(Day(2024, 3, 10));
+    ChoosePeriod(PERIOD_MONTH);
+    const wxString html = m_page->BuildPrintHtml();
+    EXPECT_NE(html.Find(S("Дата: 10.03.2024</td><td>Период: Месяц</td><td>Счета: Все счета</td><td>Статьи: Все статьи")),
+              wxNOT_FOUND);
+    EXPECT_NE(html.Find(S("<tr><td>3</td><td>12.03.2024</td>")), wxNOT_FOUND);
+
+    ClickButton(wxID_PRINT);
+    guitest::Pump(300);
+    bool preview = false;
+    for (wxWindow* window : wxTopLevelWindows)
+        preview = preview || dynamic_cast<wxPreviewFrame*>(window) != nullptr;
+    EXPECT_TRUE(preview);
+}
