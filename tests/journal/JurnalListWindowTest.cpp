@@ -16,19 +16,6 @@ namespace {
 
 wxString S(const char* text) { return wxString::FromUTF8(text); }
 
-// The user at the operation editor, closing it with OK or Cancel as it stands.
-class ExpectEditor : public wxExpectModalBase<COperDialog, ExpectEditor>
-{
-public:
-    explicit ExpectEditor(int answer) : m_answer(answer) {}
-
-protected:
-    int OnInvoked(COperDialog*) const override { return m_answer; }
-
-private:
-    int m_answer;
-};
-
 } // namespace
 
 class JurnalListWindowTest : public JurnalWindowTest

@@ -4,10 +4,26 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/modalhook.h>
 #include <wx/statusbr.h>
+#include <wx/testing.h>
 
+#include "journal/COperDialog.h"
 #include "journal/JurnalTestDb.h"
 #include "support/GuiTestMain.h"
+
+// The user at the operation editor, closing it with OK or Cancel as it stands.
+class ExpectEditor : public wxExpectModalBase<COperDialog, ExpectEditor>
+{
+public:
+    explicit ExpectEditor(int answer) : m_answer(answer) {}
+
+protected:
+    int OnInvoked(COperDialog*) const override { return m_answer; }
+
+private:
+    int m_answer;
+};
 
 class JurnalWindowTest : public JurnalTestDb
 {

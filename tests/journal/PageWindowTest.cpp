@@ -38,18 +38,6 @@ wxHtmlEasyPrinting* TestPrinter()
     return gPrinter;
 }
 
-class ExpectEditor : public wxExpectModalBase<COperDialog, ExpectEditor>
-{
-public:
-    explicit ExpectEditor(int answer) : m_answer(answer) {}
-
-protected:
-    int OnInvoked(COperDialog*) const override { return m_answer; }
-
-private:
-    int m_answer;
-};
-
 } // namespace
 
 class PageWindowTest : public JurnalWindowTest
