@@ -5,9 +5,9 @@
 // Needs a display (run it under xvfb-run). Makes a database in a temporary
 // folder (by default 100,000 operations over 50 accounts and 200 articles),
 // then prints the time of
-//  - opening the database and showing the main window's journal page with
-//    its list and balances drawn, less a raw read of the table files
-//    (limit: 1 s);
+//  - opening the database and showing the program's main window on its
+//    journal page with the list and balances drawn (the daily backup left
+//    out), less a raw read of the table files (limit: 1 s);
 //  - rebuilding the operation list with the period "all": filter, totals,
 //    sort, list and its drawing (limit: 50 ms);
 //  - refreshing the balance panel after one operation changed (limit: 20 ms);
@@ -17,8 +17,10 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
-#include <wx/notebook.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/srchctrl.h>
+#include <wx/stdpaths.h>
 
 #include <chrono>
 #include <clocale>
@@ -26,6 +28,8 @@
 #include <cstdlib>
 
 #include "BenchDatabase.h"
+#include "app/appFrame.h"
+#include "common/Options.h"
 #include "common/Paths.h"
 #include "dbengine/Database.h"
 #include "journal/CPageJurnal.h"
@@ -47,17 +51,31 @@ void Settle(wxWindow* window)
     wxTheApp->Yield(true);
 }
 
-// The main window with the journal as its first page, shown and drawn.
-wxFrame* OpenJournalWindow(CPageJurnal** page)
+// The bitmaps of the built program (build/resources/bitmaps, beside the
+// bench folder) copied into the program folder of the benchmark, so that the
+// windows load their pictures as the program does.
+void CopyBitmaps()
 {
-    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "varnicott", wxPoint(0, 0), wxSize(1200, 800));
-    frame->CreateStatusBar();
-    wxNotebook* notebook = new wxNotebook(frame, wxID_ANY);
-    *page = new CPageJurnal(notebook, wxID_ANY);
-    notebook->AddPage(*page, "journal", true);
-    (*page)->LoadSettings();
+    wxFileName source(wxStandardPaths::Get().GetExecutablePath());
+    source.RemoveLastDir();
+    source.AppendDir("resources");
+    source.AppendDir("bitmaps");
+    wxArrayString files;
+    if (!wxDir::Exists(source.GetPath()))
+        return;
+    wxDir::GetAllFiles(source.GetPath(), &files, "*.png", wxDIR_FILES);
+    wxFileName::Mkdir(GetBitmapDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    for (const wxString& file : files)
+        wxCopyFile(file, GetBitmapDir() + wxFileName(file).GetFullName());
+}
+
+// The program's main window, built as at start (its settings, then the
+// refresh of the journal page after the due events), shown and drawn.
+appFrame* OpenMainWindow()
+{
+    appFrame* frame = new appFrame(nullptr, wxID_ANY);
     frame->Show();
-    (*page)->RefreshPage();
+    frame->ShowDueEvents();
     for (int i = 0; i < 200 && !frame->IsShownOnScreen(); ++i)
         wxTheApp->Yield(true);
     Settle(frame);
@@ -82,6 +100,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    wxInitAllImageHandlers();
 
     int status = 0;
     {
@@ -89,22 +108,25 @@ int main(int argc, char** argv)
         status = MakeBenchDatabase(operations, accounts, articles) ? 0 : 1;
         if (status == 0) {
             std::printf("database: %d operations, %d accounts, %d articles\n", operations, accounts, articles);
+            CopyBitmaps();
             const double readMs = BestMs(3, [] { ReadFiles(GetDatabaseDir()); });
             std::printf("%-52s %9.2f ms\n", "raw read of the table files", readMs);
 
             CPageJurnal* page = nullptr;
-            wxFrame* frame = nullptr;
+            appFrame* frame = nullptr;
             const auto start = std::chrono::steady_clock::now();
             const bool open = OpenDatabase();
-            if (open)
-                frame = OpenJournalWindow(&page);
+            if (open) {
+                frame = OpenMainWindow();
+                page = dynamic_cast<CPageJurnal*>(frame->GetPage(PAGE_JURNAL));
+            }
             const double openMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            if (!open || GetOperationCount() != operations) {
+            if (!open || !page || GetOperationCount() != operations) {
                 std::fprintf(stderr, "the database did not open with its %d operations\n", operations);
                 status = 1;
             } else {
-                std::printf("%-52s %9.2f ms\n", "open the database and show the journal page", openMs);
+                std::printf("%-52s %9.2f ms\n", "open the database, show the main window's journal", openMs);
                 Report("  the same, less the raw read", openMs - readMs, 1000, "ms");
 
                 // The list's own rebuild, in a window of its own: on the page the

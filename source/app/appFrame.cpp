@@ -9,6 +9,7 @@
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "journal/CPage.h"
+#include "journal/CPageJurnal.h"
 
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
@@ -202,6 +203,7 @@ void appFrame::CreateNotebook()
 void appFrame::CreatePages()
 {
     // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
+    AddPage(PAGE_JURNAL, new CPageJurnal(m_notebook, appid::Page(PAGE_JURNAL)));
 }
 
 void appFrame::AddPage(PageIndex index, CPage* page)

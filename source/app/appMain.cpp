@@ -9,6 +9,7 @@
 #include "common/Languages.h"
 #include "common/Options.h"
 #include "common/Paths.h"
+#include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Backup.h"
@@ -39,6 +40,8 @@ appMain::appMain() : m_locale(nullptr), m_printer(nullptr)
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
     COptions::Create();
+    // The pages print through the application's printer.
+    SetSharedPrinterSource([] { return wxGetApp().GetPrinter(); });
 }
 
 appMain::~appMain()
@@ -47,6 +50,7 @@ appMain::~appMain()
     delete m_locale;
     m_locale = nullptr;
     DestroyHelpController();
+    SetSharedPrinterSource(nullptr);
     delete m_printer;
     m_printer = nullptr;
 }

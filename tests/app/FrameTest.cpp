@@ -146,8 +146,12 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
 {
     StoreLayout(100, 100, 600, 400);
     auto* frame = new appFrame(nullptr, wxID_ANY);
-    frame->AddPage(PAGE_BUDGET, new RecordingPage(frame->GetNotebook(), "budget"));
+    // Recording pages in the places of the journal (replacing the real one)
+    // and the budget.
+    ASSERT_EQ(frame->GetNotebook()->GetPage(0), frame->GetPage(PAGE_JURNAL));
+    ASSERT_TRUE(frame->GetNotebook()->DeletePage(0));
     frame->AddPage(PAGE_JURNAL, new RecordingPage(frame->GetNotebook(), "jurnal"));
+    frame->AddPage(PAGE_BUDGET, new RecordingPage(frame->GetNotebook(), "budget"));
     ASSERT_TRUE(guitest::ShowAndWait(frame));
     wxNotebook* notebook = frame->GetNotebook();
     ASSERT_EQ(notebook->GetPageCount(), 2u);
