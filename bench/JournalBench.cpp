@@ -29,6 +29,7 @@
 
 #include "BenchDatabase.h"
 #include "app/appFrame.h"
+#include "app/appMain.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "dbengine/Database.h"
@@ -38,7 +39,9 @@
 
 namespace {
 
-class BenchApp : public wxApp
+// The program's application object without its start-up: the benchmark
+// opens the database and the main window itself.
+class BenchApp : public appMain
 {
 public:
     bool OnInit() override { return true; }
@@ -84,7 +87,15 @@ appFrame* OpenMainWindow()
 
 } // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(BenchApp);
+// What wxIMPLEMENT_APP_NO_MAIN does, with the benchmark's class made in
+// place of the program's.
+static wxAppConsole* CreateBenchApp()
+{
+    wxAppConsole::CheckBuildOptions(WX_BUILD_OPTIONS_SIGNATURE, "journal benchmark");
+    return new BenchApp;
+}
+static wxAppInitializer gBenchAppInitializer(CreateBenchApp);
+appMain& wxGetApp() { return *static_cast<appMain*>(wxApp::GetInstance()); }
 
 int main(int argc, char** argv)
 {
@@ -170,8 +181,10 @@ int main(int argc, char** argv)
             wxTheApp->Yield(true);
             CloseDatabase();
         }
+        // While the folder is the program's: the application object writes
+        // its options there when it goes.
+        wxTheApp->OnExit();
+        wxEntryCleanup();
     }
-    wxTheApp->OnExit();
-    wxEntryCleanup();
     return status;
 }

@@ -41,7 +41,10 @@ appMain::appMain() : m_locale(nullptr), m_printer(nullptr)
     wxLog::SetLogLevel(wxLOG_Info);
     COptions::Create();
     // The pages print through the application's printer.
-    SetSharedPrinterSource([] { return wxGetApp().GetPrinter(); });
+    SetSharedPrinterSource([]() -> wxHtmlEasyPrinting* {
+        appMain* app = dynamic_cast<appMain*>(wxApp::GetInstance());
+        return app ? app->GetPrinter() : nullptr;
+    });
 }
 
 appMain::~appMain()
