@@ -206,6 +206,15 @@ TEST_F(PageWindowTest, HiddenBalancePanelIsStoredAsANegativeWidth)
     EXPECT_EQ(splitter->GetSashPosition(), 250);
 }
 
+TEST_F(PageWindowTest, RefreshBeforeTheSettingsAreLoadedIsHarmless)
+{
+    SeedJournal();
+    // The filter date is still unset: the picker keeps today.
+    m_page->RefreshPage();
+    EXPECT_EQ(m_page->GetDatePicker()->GetValue(), wxDateTime::Today());
+    EXPECT_EQ(Rows().size(), 3u);
+}
+
 TEST_F(PageWindowTest, StoredWidthPinsTheSashUntilTheFirstRefresh)
 {
     COptions::SetInt(OPT_JURNAL_STATUS_WIDTH, 260);
