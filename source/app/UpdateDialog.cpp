@@ -1,5 +1,7 @@
 #include "app/UpdateDialog.h"
 
+#include <algorithm>
+
 #include "app/UpdateRequest.h"
 #include "app/appMain.h"
 #include "common/Options.h"
@@ -229,8 +231,16 @@ TUpdateDialog::TUpdateDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
 
     for (wxPanel* panel : {m_panelCheck, m_panelError, m_panelNewVersion, m_panelLatest})
         panel->Hide();
-    // The dialog keeps its size; it is not fitted to its contents.
+    // The dialog keeps its size of 400 by 300 and is not fitted to its
+    // contents, except that it widens when a panel (a long translation, the
+    // link of the new-version panel) would otherwise be cut off at the right.
     SetSizer(dialogSizer);
+    int widest = 0;
+    for (wxPanel* panel : {m_panelIntro, m_panelCheck, m_panelError, m_panelNewVersion, m_panelLatest})
+        widest = std::max(widest, panel->GetBestSize().x);
+    const int needed = widest + 2 * 6 + (GetSize().x - GetClientSize().x);
+    if (needed > GetSize().x)
+        SetSize(needed, GetSize().y);
     Layout();
 }
 

@@ -286,7 +286,12 @@ TEST_F(UpdateDialogTest, ReopensWhereItWasClosed)
 {
     {
         TUpdateDialog dialog(nullptr);
-        EXPECT_EQ(wxSize(400, 300), dialog.GetSize());
+        // 400 by 300, widened only as far as the longest panel needs (the
+        // new-version link is longer than 400 pixels in this font).
+        EXPECT_EQ(300, dialog.GetSize().y);
+        EXPECT_GE(dialog.GetSize().x, 400);
+        for (wxWindow* child : dialog.GetChildren())
+            EXPECT_LE(child->GetBestSize().x + 12, dialog.GetClientSize().x);
         dialog.Move(120, 90);
     }
     EXPECT_EQ(wxPoint(120, 90), gUpdateDialogPosition);
