@@ -5,6 +5,7 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
+#include <wx/uiaction.h>
 
 #include "common/Options.h"
 #include "common/WindowUtils.h"
@@ -214,6 +215,19 @@ TEST_F(JurnalListWindowTest, InsertAndDeleteKeys)
     EXPECT_EQ(GetOperationCount(), 3);
     wxTEST_DIALOG(PressKey(WXK_DELETE), wxExpectModal<wxMessageDialog>(wxYES));
     EXPECT_EQ(FindOperation(m_expense), nullptr);
+
+    // The same from the keyboard, through the list's own key handling.
+    SelectRow(0);
+    m_panel->GetList()->SetFocus();
+    guitest::Pump(100);
+    wxTEST_DIALOG(
+        {
+            wxUIActionSimulator keys;
+            keys.Char(WXK_DELETE);
+            guitest::Pump(300);
+        },
+        wxExpectModal<wxMessageDialog>(wxYES));
+    EXPECT_EQ(FindOperation(m_transfer), nullptr);
 }
 
 TEST_F(JurnalListWindowTest, OperationsWithMissingRecordsShowPlaceholders)
