@@ -189,6 +189,10 @@ void appFrame::CreateMenus()
     menuBar->Append(serviceMenu, _("Сервис"));
     menuBar->Append(helpMenu, _("Помощь"));
     SetMenuBar(menuBar);
+    // The calculators and the settings dialog are not in this build yet:
+    // their items keep their place in the menu, greyed out.
+    for (wxWindowID id : {appid::DepositCalc, appid::CreditCalc, wxWindowID(wxID_PREFERENCES)})
+        menuBar->Enable(id, false);
 }
 
 void appFrame::CreateNotebook()
