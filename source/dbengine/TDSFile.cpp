@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +18,9 @@ namespace dsfile
 {
 namespace
 {
+// A replacement file is named "<target>.tmp-<process id>-<number>".
+const char* const kTempInfix = ".tmp-";
+
 // Writes to a replacement file are gathered into blocks of this size.
 constexpr size_t kWriteBlock = 1024 * 1024;
 
@@ -142,6 +148,37 @@ bool MoveAside(const wxString& path, const char* tag)
     return ::unlink(path.fn_str()) == 0;
 }
 
+void RemoveStaleReplacements(const wxString& target)
+{
+    const wxFileName name(target);
+    const std::string prefix = std::string(name.GetFullName().fn_str()) + kTempInfix;
+    const wxString folder = name.GetPath();
+    const std::string folderPath = folder.empty() ? std::string(".") : std::string(folder.fn_str());
+    DIR* dir = ::opendir(folderPath.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        // "<name>.tmp-<pid>-<number>", nothing else.
+        const std::string entryName = entry->d_name;
+        if (entryName.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(entryName.c_str() + prefix.size(), &end, 10);
+        if (pid <= 0 || *end != '-' || end[1] == '\0' || std::strspn(end + 1, "0123456789") != std::strlen(end + 1))
+            continue;
+        // This process writes one replacement at a time and has none open
+        // now; another live process may be writing its own.
+        const bool gone = pid == long(::getpid()) || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+        if (gone)
+            stale.push_back(folderPath + "/" + entryName);
+    }
+    ::closedir(dir);
+    for (const std::string& path : stale)
+        ::unlink(path.c_str());
+}
+
 ReplacementFile::~ReplacementFile()
 {
     Discard();
@@ -150,13 +187,14 @@ ReplacementFile::~ReplacementFile()
 bool ReplacementFile::Create(const wxString& target)
 {
     Discard();
+    RemoveStaleReplacements(target);
     m_target = target;
     m_failed = false;
     m_buffer.clear();
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        m_tempName = wxString::Format("%s.tmp-%ld-%u", target, long(::getpid()), ++counter);
+        m_tempName = wxString::Format("%s%s%ld-%u", target, kTempInfix, long(::getpid()), ++counter);
         // The mode the table files are created with; the umask applies.
         m_fd = ::open(m_tempName.fn_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd >= 0)

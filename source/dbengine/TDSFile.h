@@ -30,6 +30,10 @@ bool PathExists(const wxString& path);
 // adding a number when that name is taken. False when it cannot be moved.
 bool MoveAside(const wxString& path, const char* tag);
 
+// Deletes the replacement files of `target` that a process of this program
+// left behind when it died while writing one: those whose process is gone.
+void RemoveStaleReplacements(const wxString& target);
+
 // A file written from start to end in the folder of a target file, which it
 // then replaces with one rename, after its bytes have reached the disk: a
 // crash at any moment leaves either the old target or the complete new one.

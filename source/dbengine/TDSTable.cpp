@@ -84,6 +84,8 @@ bool TDSTable::SetFileName(const wxString& fileName)
 {
     if (m_open)
         return false;
+    if (fileName != m_fileName)
+        m_swept = false;
     m_fileName = fileName;
     return true;
 }
@@ -144,6 +146,13 @@ bool TDSTable::Open()
 {
     if (m_fileName.empty() || m_open)
         return false;
+    // A process that died while rewriting this table left its replacement
+    // file behind; the first open of the table clears such leftovers away.
+    if (!m_swept)
+    {
+        dsfile::RemoveStaleReplacements(m_fileName);
+        m_swept = true;
+    }
     // An "a" or "b" file becomes "c", and a "c" file "d": at most two
     // upgrades, then the file must open as the current version.
     for (int pass = 0; pass < 3; ++pass)

@@ -210,6 +210,7 @@ private:
     std::vector<unsigned char> m_record; // the current record
     int32_t m_recordSize = 0;       // R, the sum of the field sizes
     int m_movedFrom = -1;           // see GetMovedFrom
+    bool m_swept = false;           // leftovers of dead writers removed for this file name
 
     // Read-ahead for sequential reading: a window of the file's bytes,
     // filled when records are read one after the other and dropped on writes.

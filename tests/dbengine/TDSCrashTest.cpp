@@ -102,7 +102,10 @@ TEST(TableCrash, DeathAtAWriteOfTheReplacementLeavesTheOldFile)
         ASSERT_TRUE(WIFSIGNALED(status)) << limit;
         EXPECT_EQ(WTERMSIG(status), SIGXFSZ) << limit;
         EXPECT_EQ(ReadFile(path), original) << "limit " << limit << (add ? " adding" : " deleting");
+        EXPECT_EQ(folder.Entries().size(), 2u); // the dead child's replacement file
         ExpectWholeTable(path, {2});
+        // Opening the table again clears it away.
+        EXPECT_EQ(folder.Entries(), std::vector<std::string>{"operation.table"});
     }
     // Without a limit the change goes through.
     const int status = RunLimited(-1, [&] {
