@@ -4,6 +4,7 @@
 #include "common/Translate.h"
 
 #include <wx/listbox.h>
+#include <wx/sizer.h>
 
 CLanguageChooser::CLanguageChooser()
     : wxSingleChoiceDialog(nullptr, _("Выберите язык из списка известных языков"),
@@ -12,6 +13,13 @@ CLanguageChooser::CLanguageChooser()
                                wxCENTRE)
 {
     SetSelection(0);
+    // The toolkit's list is a few rows high; show all the languages without
+    // scrolling (a row of a GTK list is the text plus about 8 pixels).
+    const int rowHeight = m_listbox->GetTextExtent("Ag").y + 9;
+    const int rows = static_cast<int>(GetLanguageCount());
+    m_listbox->SetMinSize(wxSize(m_listbox->GetBestSize().x, rowHeight * rows + 6));
+    GetSizer()->SetSizeHints(this);
+    CentreOnScreen();
 }
 
 int CLanguageChooser::GetHighlightedRow() const
