@@ -11,6 +11,7 @@
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 #include "dbengine/TDSTable.h"
+#include "BenchDatabase.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -151,11 +152,8 @@ int main(int argc, char** argv)
         return 2;
     }
     wxInitializer init;
-    std::string pattern = (wxFileName::GetTempDir() + "/varnicott-bench-XXXXXX").utf8_string();
-    if (!mkdtemp(&pattern[0]))
-        return 2;
-    const wxString folder = wxString::FromUTF8(pattern);
-    SetProgramDirForTesting(folder);
+    BenchFolder bench;
+    const wxString folder = bench.Path();
 
     int result = 0;
     if (!OpenDatabase()) {
@@ -205,7 +203,5 @@ int main(int argc, char** argv)
             }
         }
     }
-    SetProgramDirForTesting(wxString());
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     return result;
 }

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "common/Paths.h"
 #include "dbengine/Database.h"
@@ -132,9 +134,14 @@ size_t ReadFiles(const wxString& folder)
 
 BenchFolder::BenchFolder()
 {
-    m_path = wxFileName::CreateTempFileName("varnicott-bench");
-    wxRemoveFile(m_path);
-    wxFileName::Mkdir(m_path, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    std::string pattern = (wxFileName::GetTempDir() + "/varnicott-bench-XXXXXX").utf8_string();
+    // Without a folder of its own the benchmark would write into the program's
+    // real folder.
+    if (!mkdtemp(&pattern[0])) {
+        std::perror("mkdtemp");
+        std::exit(2);
+    }
+    m_path = wxString::FromUTF8(pattern);
     SetProgramDirForTesting(m_path);
 }
 

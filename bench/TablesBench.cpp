@@ -22,6 +22,7 @@
 #include "common/Paths.h"
 #include "dbengine/OperationTable.h"
 #include "dbengine/TDSTable.h"
+#include "BenchDatabase.h"
 
 namespace {
 
@@ -121,9 +122,7 @@ int main(int argc, char** argv)
     }
 
     wxInitializer toolkit;
-    std::string pattern = (wxFileName::GetTempDir() + "/varnicott-bench-XXXXXX").ToStdString();
-    const wxString dir = wxString(mkdtemp(&pattern[0]));
-    SetProgramDirForTesting(dir);
+    BenchFolder folder;
     const wxString path = GetDatabaseDir() + "operation.table";
 
     int status = 0;
@@ -169,7 +168,5 @@ int main(int argc, char** argv)
                     raw > 0 ? load / raw : 0.0, cost.update, cost.remove);
     }
 
-    SetProgramDirForTesting(wxString());
-    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
     return status;
 }

@@ -1,7 +1,7 @@
 // The walk over the scheduled events that are due at start, on a database
 // of its own.
 #include "app/DueEvents.h"
-#include "common/Paths.h"
+#include "common/TempDir.h"
 #include "dbengine/Database.h"
 #include "support/WxBaseEnvironment.h"
 
@@ -16,24 +16,18 @@ namespace {
 
 struct DueEventsTest : ::testing::Test
 {
-    wxString dir;
+    TempProgramDir dir;
     // Wednesday 2026-12-16, local midnight.
     const wxDateTime today = wxDateTime(16, wxDateTime::Dec, 2026);
     std::vector<std::string> offered;
 
     void SetUp() override
     {
-        dir = wxFileName::CreateTempFileName("varnicott-due");
-        wxRemoveFile(dir);
-        ASSERT_TRUE(wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL));
-        SetProgramDirForTesting(dir);
         ASSERT_TRUE(OpenDatabase());
     }
     void TearDown() override
     {
         CloseDatabase();
-        SetProgramDirForTesting(wxString());
-        wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
     }
 
     static TEvent* Add(const char* name, const wxDateTime& next, int status = 0)

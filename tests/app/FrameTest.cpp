@@ -3,6 +3,7 @@
 #include "app/appFrame.h"
 #include "common/Options.h"
 #include "common/Paths.h"
+#include "common/TempDir.h"
 #include "journal/CPage.h"
 #include "support/GuiTestMain.h"
 
@@ -48,22 +49,10 @@ private:
 
 struct FrameTest : ::testing::Test
 {
-    wxString dir;
+    TempProgramDir dir;
 
-    void SetUp() override
-    {
-        dir = wxFileName::CreateTempFileName("varnicott-frame");
-        wxRemoveFile(dir);
-        ASSERT_TRUE(wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL));
-        SetProgramDirForTesting(dir);
-        gCalls.clear();
-    }
-    void TearDown() override
-    {
-        guitest::DestroyAllTopLevels();
-        SetProgramDirForTesting(wxString());
-        wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
-    }
+    void SetUp() override { gCalls.clear(); }
+    void TearDown() override { guitest::DestroyAllTopLevels(); }
 
     static void StoreLayout(int left, int top, int width, int height)
     {

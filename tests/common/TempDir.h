@@ -8,6 +8,7 @@
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -17,7 +18,13 @@ public:
     TempProgramDir()
     {
         std::string pattern = (wxFileName::GetTempDir() + "/varnicott-test-XXXXXX").ToStdString();
-        m_path = wxString(mkdtemp(&pattern[0]));
+        // Without a folder of its own a test would work in the real program
+        // folder: stop the whole test program instead.
+        if (!mkdtemp(&pattern[0])) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        m_path = wxString(pattern);
         SetProgramDirForTesting(m_path);
     }
     ~TempProgramDir()

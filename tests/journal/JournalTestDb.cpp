@@ -79,18 +79,14 @@ void Fill()
 
 JournalTestDb::JournalTestDb()
 {
-    wxString base = wxFileName::CreateTempFileName("journal");
-    wxRemoveFile(base);
-    m_dir = base + wxFileName::GetPathSeparator();
     // The pictures the journal's windows show, from the build's resources.
-    const wxString bitmaps = m_dir + "resources/bitmaps/";
+    const wxString bitmaps = m_dir.Path() + "resources/bitmaps/";
     wxFileName::Mkdir(bitmaps, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     const wxString built = wxFileName(wxStandardPaths::Get().GetExecutablePath())
                                .GetPath(wxPATH_GET_SEPARATOR) + "../../resources/bitmaps/";
     for (const char* name : {"list_item", "list_close", "list_open", "add_new", "button_exch"})
         if (wxFileExists(built + name + ".png"))
             wxCopyFile(built + name + ".png", bitmaps + name + ".png");
-    SetProgramDirForTesting(m_dir);
     if (!OpenDatabase())
         return;
     Fill();
@@ -100,8 +96,6 @@ JournalTestDb::JournalTestDb()
 JournalTestDb::~JournalTestDb()
 {
     CloseDatabase();
-    SetProgramDirForTesting(wxString());
-    wxFileName::Rmdir(m_dir, wxPATH_RMDIR_RECURSIVE);
 }
 
 wxString JournalTestDb::GetDatabaseFolder() const

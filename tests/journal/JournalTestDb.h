@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include "common/TempDir.h"
+
 // Ids of the records the database holds.
 namespace testdb {
 
@@ -46,6 +48,6 @@ public:
     wxString GetDatabaseFolder() const;
 
 private:
-    wxString m_dir;
+    TempProgramDir m_dir;
     bool m_open = false;
 };
