@@ -5,6 +5,7 @@
 #include "common/Translate.h"
 #include "dbengine/Backup.h"
 
+#include "support/FileContents.h"
 #include "support/WxBaseEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <set>
 
@@ -27,12 +27,6 @@ void Write(const wxString& path, const std::string& bytes)
     std::ofstream out(path.utf8_string(), std::ios::binary | std::ios::trunc);
     out << bytes;
     ASSERT_TRUE(out.good()) << path;
-}
-
-std::string Read(const wxString& path)
-{
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::set<wxString> Files(const wxString& folder)
@@ -109,7 +103,7 @@ TEST_F(DailyBackup, SecondStartOfTheDayOnlyPrunes)
 
     AutoBackup();
 
-    EXPECT_EQ(Read(folder + TodaysArchiveName()), "written at the first start");
+    EXPECT_EQ(ReadFileBytes(folder + TodaysArchiveName()), "written at the first start");
     EXPECT_EQ(Files(folder).size(), kDailyBackupsKept);
     EXPECT_EQ(Files(folder).count("2021-03-02.zip"), 0u);
     EXPECT_EQ(Files(folder).count("2021-03-03.zip"), 1u);
@@ -122,7 +116,7 @@ TEST_F(DailyBackup, NoFolderNoArchive)
     const wxString resources = m_dir.Path() + "resources/";
     Write(resources + "backup", "a file where the folder should be");
     AutoBackup();
-    EXPECT_EQ(Read(resources + "backup"), "a file where the folder should be");
+    EXPECT_EQ(ReadFileBytes(resources + "backup"), "a file where the folder should be");
     EXPECT_EQ(Files(resources), std::set<wxString>{"backup"});
 }
 
@@ -165,8 +159,8 @@ TEST_F(OlderFolder, CopiesTheTablesOfTheOlderVersion)
 
     EXPECT_TRUE(MigrateOldDatabase());
     EXPECT_EQ(Files(m_db), (std::set<wxString>{"operation.table", "money.table"}));
-    EXPECT_EQ(Read(m_db + "operation.table"), "old operations");
-    EXPECT_EQ(Read(m_db + "money.table"), "old currencies");
+    EXPECT_EQ(ReadFileBytes(m_db + "operation.table"), "old operations");
+    EXPECT_EQ(ReadFileBytes(m_db + "money.table"), "old currencies");
 }
 
 TEST_F(OlderFolder, NothingWhenTheDatabaseHasAccounts)
@@ -177,5 +171,5 @@ TEST_F(OlderFolder, NothingWhenTheDatabaseHasAccounts)
 
     EXPECT_FALSE(MigrateOldDatabase());
     EXPECT_EQ(Files(m_db), std::set<wxString>{"account.table"});
-    EXPECT_EQ(Read(m_db + "account.table"), "current accounts");
+    EXPECT_EQ(ReadFileBytes(m_db + "account.table"), "current accounts");
 }

@@ -5,6 +5,7 @@
 #include "common/Paths.h"
 #include "common/TempDir.h"
 #include "journal/CPage.h"
+#include "support/FileContents.h"
 #include "support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
@@ -121,8 +122,7 @@ TEST_F(FrameTest, LayoutComesFromTheOptionsAndGoesBackToTheFile)
     EXPECT_EQ(COptions::GetInt(OPT_TOP), position.y);
     EXPECT_EQ(COptions::GetInt(OPT_WIDTH), size.x);
     EXPECT_EQ(COptions::GetInt(OPT_HEIGHT), size.y);
-    wxString text;
-    wxFFile(GetConfigFile(), "rb").ReadAll(&text, wxConvUTF8);
+    const wxString text = ReadUtf8File(GetConfigFile());
     EXPECT_NE(text.Find(wxString::Format("Width=%d", size.x)), wxNOT_FOUND) << text;
     EXPECT_NE(text.Find(wxString::Format("Left=%d", position.x)), wxNOT_FOUND) << text;
 }

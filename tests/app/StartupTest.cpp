@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
+#include "support/FileContents.h"
 
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
@@ -31,29 +32,6 @@ namespace {
 
 const char* const kTables[] = {"account.table", "bill.table",   "budget.table",   "event.table",
                                "family.table",  "money.table", "operation.table"};
-
-wxString ReadFile(const wxString& path)
-{
-    wxString text;
-    wxFFile file(path, "rb");
-    if (file.IsOpened())
-        file.ReadAll(&text, wxConvUTF8);
-    return text;
-}
-
-// The bytes of a file; empty when it cannot be read (a folder, for one).
-std::string ReadBytes(const wxString& path)
-{
-    std::string bytes;
-    wxFFile file(path, "rb");
-    if (!file.IsOpened() || !wxFileExists(path))
-        return bytes;
-    char buffer[4096];
-    size_t count;
-    while ((count = file.Read(buffer, sizeof buffer)) > 0)
-        bytes.append(buffer, count);
-    return bytes;
-}
 
 void WriteFile(const wxString& path, const wxString& text)
 {
@@ -122,13 +100,13 @@ struct StartupTest : ::testing::Test
                                             VARNICOTT_STARTUP_HARNESS, root, harnessArgs,
                                             programArgs, out, err);
         run.status = std::system(command.utf8_str());
-        wxString text = ReadFile(out);
+        wxString text = ReadUtf8File(out);
         for (const wxString& line : wxSplit(text, '\n', 0)) {
             int eq = line.Find('=');
             if (eq != wxNOT_FOUND)
                 run.values.emplace(line.Left(eq).ToStdString(), line.Mid(eq + 1));
         }
-        run.stderrText = ReadFile(err);
+        run.stderrText = ReadUtf8File(err);
         return run;
     }
 
@@ -210,7 +188,7 @@ TEST_F(StartupTest, StoredLanguageStartsStraightToTheMainWindow)
     CloseDatabase();
     SetProgramDirForTesting(wxString());
 
-    wxString config = ReadFile(ConfigPath());
+    wxString config = ReadUtf8File(ConfigPath());
     EXPECT_NE(config.Find("Language=ru_RU"), wxNOT_FOUND) << config;
     EXPECT_NE(config.Find("Top="), wxNOT_FOUND) << config;
     EXPECT_NE(config.Find("Left="), wxNOT_FOUND) << config;
@@ -239,10 +217,10 @@ TEST_F(StartupTest, EmptyConfigurationShowsTheChooserWithDeutsch)
     EXPECT_EQ(menus[9], L"Extras > Datenbank > Wiederherstellung|");
     EXPECT_EQ(menus[16], "Extras > Einstellungen|Programmeinstellungen festlegen");
     EXPECT_EQ(menus[21], L"Hilfe > Über das Programm|Informationen über das Programm anzeigen");
-    EXPECT_NE(ReadFile(ConfigPath()).Find("Language=de_DE"), wxNOT_FOUND);
+    EXPECT_NE(ReadUtf8File(ConfigPath()).Find("Language=de_DE"), wxNOT_FOUND);
     // Never checked for updates: the update dialog shows, and its date is stored.
     EXPECT_EQ(run.Get("dialog"), "Programmaktualisierung");
-    EXPECT_NE(ReadFile(ConfigPath()).Find("LastUpdate=" + Today()), wxNOT_FOUND);
+    EXPECT_NE(ReadUtf8File(ConfigPath()).Find("LastUpdate=" + Today()), wxNOT_FOUND);
 }
 
 TEST_F(StartupTest, ChoosingRussianStoresRuRu)
@@ -250,7 +228,7 @@ TEST_F(StartupTest, ChoosingRussianStoresRuRu)
     HarnessRun run = Start("--choose 4");
     ASSERT_EQ(run.Get("started"), "yes") << run.stderrText;
     EXPECT_EQ(run.Get("locale"), "ru_RU");
-    EXPECT_NE(ReadFile(ConfigPath()).Find("Language=ru_RU"), wxNOT_FOUND);
+    EXPECT_NE(ReadUtf8File(ConfigPath()).Find("Language=ru_RU"), wxNOT_FOUND);
 }
 
 // A language text that names no language gives the English warning with
@@ -307,14 +285,14 @@ TEST_F(StartupTest, DatabaseThatDoesNotOpenEndsWithAMessage)
     ASSERT_TRUE(wxFileName::Mkdir(DatabaseDir() + "money.table"));
     std::map<std::string, std::string> before;
     for (const char* table : kTables)
-        before[table] = ReadBytes(DatabaseDir() + table);
+        before[table] = ReadFileBytes(DatabaseDir() + table);
 
     HarnessRun run = Start("");
     EXPECT_EQ(run.Get("started"), "no");
     EXPECT_EQ(run.Get("message"), wxString(L"Не удалось открыть базу данных в папке ") + DatabaseDir());
     EXPECT_EQ(run.Get("message.title"), L"Вердимора");
     for (const char* table : kTables)
-        EXPECT_EQ(ReadBytes(DatabaseDir() + table), before[table]) << table;
+        EXPECT_EQ(ReadFileBytes(DatabaseDir() + table), before[table]) << table;
 }
 
 // Without a log-on dialog nobody can give a password: a user who has one

@@ -1,5 +1,6 @@
 #include "common/Options.h"
 #include "TempDir.h"
+#include "support/FileContents.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -20,11 +21,7 @@ protected:
 
     wxString ReadFile()
     {
-        wxString text;
-        wxFFile file(GetConfigFile(), "rb");
-        if (file.IsOpened())
-            file.ReadAll(&text, wxConvUTF8);
-        return text;
+        return ReadUtf8File(GetConfigFile());
     }
     void WriteFile(const char* utf8)
     {

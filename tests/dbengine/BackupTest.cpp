@@ -115,7 +115,7 @@ TEST_F(Backup, FailureLeavesThePreviousArchiveAlone)
     ASSERT_EQ(symlink("/nonexistent/nothing", (m_db + "broken.table").utf8_string().c_str()), 0);
 
     EXPECT_FALSE(BackupDatabase(zipPath));
-    EXPECT_EQ(ReadBytes(zipPath), "yesterday's archive");
+    EXPECT_EQ(ReadFileBytes(zipPath), "yesterday's archive");
     EXPECT_EQ(FolderFiles(m_dir.Path()).size(), 1u);
 
     // A folder that does not exist.

@@ -32,12 +32,6 @@ with zipfile.ZipFile(sys.argv[1]) as z:
 wxString Line(const wxString& text) { return text + "\n"; }
 } // namespace
 
-Bytes ReadBytes(const wxString& path)
-{
-    std::ifstream in(path.utf8_string(), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void WriteBytes(const wxString& path, const Bytes& bytes)
 {
     std::ofstream out(path.utf8_string(), std::ios::binary | std::ios::trunc);
@@ -52,7 +46,7 @@ std::map<wxString, Bytes> FolderFiles(const wxString& folder)
     wxString name;
     for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more;
          more = dir.GetNext(&name))
-        files[name] = ReadBytes(folder + name);
+        files[name] = ReadFileBytes(folder + name);
     return files;
 }
 
@@ -207,7 +201,7 @@ std::vector<ZipItem> DatabaseTest::TableItems(const std::vector<wxString>& names
                   "family.table",  "money.table", "operation.table"};
     std::vector<ZipItem> items;
     for (const wxString& name : wanted)
-        items.push_back({name, ReadBytes(m_db + name)});
+        items.push_back({name, ReadFileBytes(m_db + name)});
     return items;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/TempDir.h"
+#include "support/FileContents.h"
 
 #include <gtest/gtest.h>
 #include <wx/string.h>
@@ -16,7 +17,6 @@ namespace backuptest
 {
 using Bytes = std::string;
 
-Bytes ReadBytes(const wxString& path);
 void WriteBytes(const wxString& path, const Bytes& bytes);
 
 // Every plain file of the folder, by bare name.

@@ -110,10 +110,10 @@ TEST_F(Restore, RefusesWhatIsNotAWholeBackupAndChangesNothing)
     WriteBytes(Archive("not-zip.zip"), "PK but not really an archive");
 
     // Cut in half, and with one byte of the stored operation table flipped.
-    const Bytes good = ReadBytes(Archive("good.zip"));
+    const Bytes good = ReadFileBytes(Archive("good.zip"));
     WriteBytes(Archive("truncated.zip"), good.substr(0, good.size() / 2));
     WriteZip(Archive("stored.zip"), tables, comment);
-    Bytes damaged = ReadBytes(Archive("stored.zip"));
+    Bytes damaged = ReadFileBytes(Archive("stored.zip"));
     const size_t data = damaged.find("operation.table") + 15 + 100;
     ASSERT_LT(data, damaged.size());
     damaged[data] ^= 0x40;
@@ -152,7 +152,7 @@ TEST_F(Restore, ArchiveWithoutBudgetGivesAnEmptyBudget)
     EXPECT_EQ(GetBudget(2026, food).UID, -1);
     EXPECT_EQ(GetBudget(2025, food).UID, -1);
     for (const ZipItem& item : items)
-        EXPECT_EQ(ReadBytes(m_db + item.name), saved.files.at(item.name)) << item.name;
+        EXPECT_EQ(ReadFileBytes(m_db + item.name), saved.files.at(item.name)) << item.name;
 }
 
 // Of two entries with one table's name the first is restored, whole and
