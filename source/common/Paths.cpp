@@ -100,11 +100,8 @@ wxString GetHelpFile()
 
 wxString GetConfigFile()
 {
-    if (gConfigFile.empty()) {
-        wxString dir = ConfigDir();
-        EnsureDir(dir);
-        gConfigFile = dir + "config";
-    }
+    if (gConfigFile.empty())
+        gConfigFile = MakeConfigFile();
     return gConfigFile;
 }
 
