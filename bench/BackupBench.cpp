@@ -69,21 +69,18 @@ bool FillJournal(long count)
     TDSTable table;
     if (!table.OpenFile(GetDatabaseDir() + "operation.table"))
         return false;
-    const int16_t uid = table.FieldIndex("UID"), type = table.FieldIndex("TYPE"),
-                  date = table.FieldIndex("DATE"), source = table.FieldIndex("SOURCE"),
-                  dest = table.FieldIndex("DEST"), srcsum = table.FieldIndex("SRCSUM"),
-                  dstsum = table.FieldIndex("DSTSUM"), comments = table.FieldIndex("COMMENTS");
+    const OperationFields f(table);
     const wxDateTime start(1, wxDateTime::Jan, 2015);
     std::srand(1);
     for (long i = 0; i < count; ++i) {
         const int32_t amount = 100 + std::rand() % 500000;
-        if (!table.Append() || !table.SetInteger(uid, static_cast<int32_t>(i))
-            || !table.SetInteger(type, i % 5 == 0 ? 1 : -1)
-            || !table.SetDateTime(date, start + wxTimeSpan::Hours(i % 80000))
-            || !table.SetInteger(source, 1 + std::rand() % 12)
-            || !table.SetInteger(dest, 1 + std::rand() % 40)
-            || !table.SetMoney(srcsum, amount) || !table.SetMoney(dstsum, amount)
-            || !table.SetString(comments, wxString::Format("receipt %d", std::rand() % 10000))
+        if (!table.Append() || !table.SetInteger(f.uid, static_cast<int32_t>(i))
+            || !table.SetInteger(f.type, i % 5 == 0 ? 1 : -1)
+            || !table.SetDateTime(f.date, start + wxTimeSpan::Hours(i % 80000))
+            || !table.SetInteger(f.source, 1 + std::rand() % 12)
+            || !table.SetInteger(f.dest, 1 + std::rand() % 40)
+            || !table.SetMoney(f.srcsum, amount) || !table.SetMoney(f.dstsum, amount)
+            || !table.SetString(f.comments, wxString::Format("receipt %d", std::rand() % 10000))
             || !table.Post())
             return false;
     }

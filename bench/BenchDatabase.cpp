@@ -74,16 +74,20 @@ void MakeTrees(int accounts, int articles, std::vector<int>& accountIds, std::ve
 // Appends the operations to the closed operation table in one pass of the
 // table engine: adding them one by one through the access layer would open
 // and close the file twice per operation.
+OperationFields::OperationFields(const TDSTable& table)
+    : uid(table.FieldIndex("UID")), type(table.FieldIndex("TYPE")), date(table.FieldIndex("DATE")),
+      source(table.FieldIndex("SOURCE")), dest(table.FieldIndex("DEST")),
+      srcsum(table.FieldIndex("SRCSUM")), dstsum(table.FieldIndex("DSTSUM")),
+      comments(table.FieldIndex("COMMENTS")), event(table.FieldIndex("EVENT"))
+{
+}
+
 bool MakeJournal(int operations, const std::vector<int>& accountIds, const std::vector<int>& articleIds)
 {
     TDSTable table;
     if (!table.OpenFile(GetDatabaseDir() + "operation.table"))
         return false;
-    const int16_t fUID = table.FieldIndex("UID"), fTYPE = table.FieldIndex("TYPE"),
-                  fDATE = table.FieldIndex("DATE"), fSOURCE = table.FieldIndex("SOURCE"),
-                  fDEST = table.FieldIndex("DEST"), fSRCSUM = table.FieldIndex("SRCSUM"),
-                  fDSTSUM = table.FieldIndex("DSTSUM"), fCOMMENTS = table.FieldIndex("COMMENTS"),
-                  fEVENT = table.FieldIndex("EVENT");
+    const OperationFields f(table);
     std::mt19937 random(20161217);
     const int kinds[] = {OPER_EXPENSE, OPER_EXPENSE, OPER_EXPENSE, OPER_EXPENSE, OPER_INCOME,
                          OPER_TRANSFER, OPER_CREDIT_GIVE, OPER_CREDIT_RETURN, OPER_CREDIT_GET, OPER_CREDIT_REPAY};
@@ -99,15 +103,15 @@ bool MakeJournal(int operations, const std::vector<int>& accountIds, const std::
         comment << " " << i;
         if (!table.Append())
             return false;
-        table.SetInteger(fUID, i);
-        table.SetInteger(fTYPE, type);
-        table.SetDateTime(fDATE, date);
-        table.SetInteger(fSOURCE, type <= 0 ? account : other);
-        table.SetInteger(fDEST, type <= 0 ? other : account);
-        table.SetMoney(fSRCSUM, sum);
-        table.SetMoney(fDSTSUM, sum);
-        table.SetString(fCOMMENTS, comment);
-        table.SetInteger(fEVENT, 0);
+        table.SetInteger(f.uid, i);
+        table.SetInteger(f.type, type);
+        table.SetDateTime(f.date, date);
+        table.SetInteger(f.source, type <= 0 ? account : other);
+        table.SetInteger(f.dest, type <= 0 ? other : account);
+        table.SetMoney(f.srcsum, sum);
+        table.SetMoney(f.dstsum, sum);
+        table.SetString(f.comments, comment);
+        table.SetInteger(f.event, 0);
         if (!table.Post())
             return false;
     }

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,15 @@ void Report(const char* what, double ms, double limit, const char* unit);
 // items spread over them, a second currency for some accounts. Needs the
 // database open.
 void MakeTrees(int accounts, int articles, std::vector<int>& accountIds, std::vector<int>& articleIds);
+
+class TDSTable;
+
+// Indexes of the operation table's fields in an open table file.
+struct OperationFields
+{
+    explicit OperationFields(const TDSTable& table);
+    int16_t uid, type, date, source, dest, srcsum, dstsum, comments, event;
+};
 
 // Appends the operations to the closed operation table in one pass of the
 // table engine: adding them one by one through the access layer would open

@@ -43,21 +43,18 @@ bool Generate(int count)
     TDSTable table;
     if (!table.OpenFile(GetDatabaseDir() + "operation.table"))
         return false;
-    const int16_t uid = table.FieldIndex("UID"), type = table.FieldIndex("TYPE"),
-                  date = table.FieldIndex("DATE"), source = table.FieldIndex("SOURCE"),
-                  dest = table.FieldIndex("DEST"), srcsum = table.FieldIndex("SRCSUM"),
-                  dstsum = table.FieldIndex("DSTSUM"), comments = table.FieldIndex("COMMENTS");
+    const OperationFields f(table);
     for (int i = 0; i < count; ++i) {
         if (!table.Append())
             return false;
-        table.SetInteger(uid, i);
-        table.SetInteger(type, i % 3 - 1);
-        table.SetDateTime(date, wxDateTime(static_cast<time_t>(1300000000 + 3600 * i)));
-        table.SetInteger(source, 1 + i % 50);
-        table.SetInteger(dest, 1 + i % 200);
-        table.SetMoney(srcsum, 100 + i);
-        table.SetMoney(dstsum, 100 + i);
-        table.SetString(comments, wxString::Format(wxString::FromUTF8("Покупка номер %d"), i));
+        table.SetInteger(f.uid, i);
+        table.SetInteger(f.type, i % 3 - 1);
+        table.SetDateTime(f.date, wxDateTime(static_cast<time_t>(1300000000 + 3600 * i)));
+        table.SetInteger(f.source, 1 + i % 50);
+        table.SetInteger(f.dest, 1 + i % 200);
+        table.SetMoney(f.srcsum, 100 + i);
+        table.SetMoney(f.dstsum, 100 + i);
+        table.SetString(f.comments, wxString::Format(wxString::FromUTF8("Покупка номер %d"), i));
         if (!table.Post())
             return false;
     }
