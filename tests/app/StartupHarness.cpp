@@ -16,6 +16,7 @@
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
+#include "support/GuiTestMain.h"
 
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
@@ -26,12 +27,10 @@
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The program's application object, except that the archive of a restore
@@ -72,15 +71,6 @@ void Report(const char* key, const wxString& value)
     line.Replace("\n", "\\n");
     std::printf("%s=%s\n", key, line.utf8_str().data());
     std::fflush(stdout);
-}
-
-void Pump(int milliseconds)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    do {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (std::chrono::steady_clock::now() < end);
 }
 
 // Answers the program's modal dialogs as a user would.
@@ -189,7 +179,7 @@ int main(int argc, char** argv)
         auto* frame = dynamic_cast<appFrame*>(wxTheApp->GetTopWindow());
         Report("frame", frame ? "yes" : "no");
         if (frame) {
-            Pump(200);
+            guitest::Pump(200);
             Report("frame.title", frame->GetTitle());
             Report("frame.shown", frame->IsShown() ? "yes" : "no");
             Report("frame.statusfields",
@@ -215,22 +205,22 @@ int main(int argc, char** argv)
                 // Shown without a modal loop, so that it can be looked at.
                 auto* box = new CAboutDialog(frame, wxID_ANY);
                 box->Show();
-                Pump(300);
+                guitest::Pump(300);
                 Report("about.title", box->GetTitle());
                 ReportStaticTexts(box);
                 Report("about.size",
                        wxString::Format("%dx%d", box->GetSize().x, box->GetSize().y));
                 if (hold > 0)
-                    Pump(hold);
+                    guitest::Pump(hold);
                 box->Destroy();
-                Pump(50);
+                guitest::Pump(50);
             } else if (hold > 0) {
-                Pump(hold);
+                guitest::Pump(hold);
             }
             frame->Close();
         }
         for (int round = 0; round < 200 && !wxTopLevelWindows.empty(); ++round)
-            Pump(10);
+            guitest::Pump(10);
         Report("closed", wxTopLevelWindows.empty() ? "yes" : "no");
         wxTheApp->OnExit();
     }

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <clocale>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -35,15 +34,6 @@ void OnAssert(const wxString& file, int line, const wxString& func, const wxStri
 wxIMPLEMENT_APP_NO_MAIN(TestApp);
 
 namespace guitest {
-
-void Pump(int milliseconds)
-{
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    do {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    } while (std::chrono::steady_clock::now() < end);
-}
 
 bool ShowAndWait(wxWindow* window, int timeoutMs)
 {
