@@ -7,7 +7,15 @@
 
 namespace {
 const wxString kUidField = "UID";
+
+// The first (id, slot) entry of the id-sorted array whose id is not below uid.
+template <class Slots> auto FirstNotBelow(Slots& slots, int32_t uid)
+{
+    return std::lower_bound(
+        slots.begin(), slots.end(), uid,
+        [](const std::pair<int32_t, int32_t>& entry, int32_t id) { return entry.first < id; });
 }
+} // namespace
 
 TRecordFile::TRecordFile(const wxString& fileName)
     : m_Path(GetDatabaseDir() + fileName), m_Table(new TDSTable)
@@ -119,17 +127,13 @@ bool TRecordFile::ReadAll(int16_t uidField, const std::function<void()>& read)
 
 int32_t TRecordFile::FindSlot(int32_t uid) const
 {
-    const auto at = std::lower_bound(
-        m_Slots.begin(), m_Slots.end(), uid,
-        [](const std::pair<int32_t, int32_t>& entry, int32_t id) { return entry.first < id; });
+    const auto at = FirstNotBelow(m_Slots, uid);
     return at != m_Slots.end() && at->first == uid ? at->second : -1;
 }
 
 void TRecordFile::SetSlot(int32_t uid, int32_t slot)
 {
-    const auto at = std::lower_bound(
-        m_Slots.begin(), m_Slots.end(), uid,
-        [](const std::pair<int32_t, int32_t>& entry, int32_t id) { return entry.first < id; });
+    const auto at = FirstNotBelow(m_Slots, uid);
     if (at != m_Slots.end() && at->first == uid)
         at->second = slot;
     else
@@ -138,9 +142,7 @@ void TRecordFile::SetSlot(int32_t uid, int32_t slot)
 
 void TRecordFile::ForgetSlot(int32_t uid)
 {
-    const auto at = std::lower_bound(
-        m_Slots.begin(), m_Slots.end(), uid,
-        [](const std::pair<int32_t, int32_t>& entry, int32_t id) { return entry.first < id; });
+    const auto at = FirstNotBelow(m_Slots, uid);
     // Marked rather than erased: erasing would move the whole array.
     if (at != m_Slots.end() && at->first == uid)
         at->second = -1;
