@@ -64,6 +64,11 @@ std::vector<wxString> ListArchives(const wxString& backupDir)
     return paths;
 }
 
+wxString WithBackupExtension(const wxString& path)
+{
+    return wxFileName(path).HasExt() ? path : path + ".zip";
+}
+
 wxString ArchiveLabel(const wxString& path)
 {
     return wxFileName(path).GetName();
@@ -96,7 +101,7 @@ void BackupToChosenFile(wxWindow* parent)
                         BackupFileWildcard(), wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    wxString path = dialog.GetPath();
+    wxString path = WithBackupExtension(dialog.GetPath());
     if (wxFileExists(path) &&
         wxMessageBox(wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path),
                      _("Резервное копирование"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,

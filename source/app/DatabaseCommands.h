@@ -22,6 +22,11 @@ wxString BackupFileWildcard();
 // which puts archives named by date oldest first.
 std::vector<wxString> ListArchives(const wxString& backupDir);
 
+// The path a backup is written to: a name typed without an extension gets
+// ".zip", so that the archive shows up in the restore dialog, which lists
+// "*.zip" files first.
+wxString WithBackupExtension(const wxString& path);
+
 // The menu label of an archive: its file name without folder and without the
 // last extension ("2026-12-01" for ".../2026-12-01.zip").
 wxString ArchiveLabel(const wxString& path);

@@ -267,6 +267,16 @@ TEST_F(DatabaseCommandsTest, BackupAsksBeforeReplacingAFile)
                   ExpectBox("replace?", wxYES));
     EXPECT_GT(wxFileName(target).GetSize(), 100u);
 
+    // A name typed without an extension is written as a ".zip" archive, and
+    // the question about replacing looks at that file.
+    const wxString bare = m_dir.Path() + "december";
+    wxTEST_DIALOG(BackupToChosenFile(nullptr), ExpectFile(bare));
+    EXPECT_FALSE(wxFileExists(bare));
+    ASSERT_TRUE(wxFileExists(bare + ".zip"));
+    wxTEST_DIALOG(BackupToChosenFile(nullptr), ExpectFile(bare), ExpectBox("replace?", wxNO));
+    EXPECT_EQ("/x/a.b", WithBackupExtension("/x/a.b"));
+    EXPECT_EQ("/x.y/a.zip", WithBackupExtension("/x.y/a"));
+
     // A folder that does not exist: the error box.
     gSteps.clear();
     wxTEST_DIALOG(BackupToChosenFile(nullptr),
