@@ -170,9 +170,21 @@ bool LaunchDetached(const std::vector<wxString>& command)
     return wxExecute(argv.data(), wxEXEC_ASYNC) > 0;
 }
 
+wxString RestartPath(const wxString& reported)
+{
+    // When the program file was replaced while the program ran (an update
+    // of the installed package, a rebuild), the system reports the old,
+    // deleted file with this mark; the new file sits at the same path.
+    const wxString mark = " (deleted)";
+    wxString path;
+    if (!wxFileExists(reported) && reported.EndsWith(mark, &path))
+        return path;
+    return reported;
+}
+
 std::vector<wxString> RestartCommand()
 {
-    return {wxStandardPaths::Get().GetExecutablePath()};
+    return {RestartPath(wxStandardPaths::Get().GetExecutablePath())};
 }
 
 bool StartNewInstance()

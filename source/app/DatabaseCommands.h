@@ -74,6 +74,11 @@ bool StartNewInstance();
 // The command that StartNewInstance runs: the executable path alone.
 std::vector<wxString> RestartCommand();
 
+// The program file to start again, from the path the system reports for the
+// running program: a file that was replaced while the program ran is
+// reported with the mark " (deleted)", and the new file is started instead.
+wxString RestartPath(const wxString& reported);
+
 // Starts the program of command[0] with the rest as its arguments, directly
 // (no shell reads them), without waiting. False when it could not start.
 bool LaunchDetached(const std::vector<wxString>& command);

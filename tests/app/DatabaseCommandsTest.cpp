@@ -309,6 +309,18 @@ TEST(RestartTest, ArgumentsReachTheProgramAsTheyAre)
     EXPECT_FALSE(LaunchDetached({}));
 }
 
+TEST(RestartTest, AReplacedProgramFileIsStartedAgainFromItsPath)
+{
+    TempProgramDir dir;
+    const wxString program = dir.Path() + "prog";
+    // Replaced while running: the new file is at the path without the mark.
+    EXPECT_EQ(program, RestartPath(program + " (deleted)"));
+    EXPECT_EQ(program, RestartPath(program));
+    // A file whose own name ends in the mark is started as it is.
+    wxFFile(program + " (deleted)", "w").Write("x");
+    EXPECT_EQ(program + " (deleted)", RestartPath(program + " (deleted)"));
+}
+
 // The main window's Database menu and Help entry, through its menu events.
 class DatabaseMenuTest : public DatabaseCommandsTest
 {
