@@ -72,7 +72,9 @@ bool CalcNextEventDate(TEvent* event)
     switch (period) {
     case 'O':
         // The day serial holds the day before the chosen one (see DateToDay).
-        next = DayToDate(int(mask[0]) + 1);
+        // The step is taken on the unsigned word: a damaged file may hold the
+        // largest serial, and one more must not overflow.
+        next = DayToDate(int(mask[0] + 1u));
         if (next.IsValid() && next < event->LAST)
             next = wxDateTime();
         break;

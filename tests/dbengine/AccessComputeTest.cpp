@@ -78,6 +78,8 @@ TEST_F(NextEventDateTest, RulesGiveTheNextDay)
         {"weekly without a day", Rule('W', {0}, Day(2016, 8, 8)), wxDateTime()},
         {"monthly on a 32nd day", Rule('M', {0x80000000u}, Day(2016, 8, 8)), wxDateTime()},
         {"yearly on 30 February only", feb30, wxDateTime()},
+        {"once on the largest day word", Rule('O', {0x7FFFFFFFu}, Day(2016, 8, 10)), wxDateTime()},
+        {"once on a day word past it", Rule('O', {0xFFFFFFF0u}, Day(2016, 8, 10)), wxDateTime()},
     };
     for (const Case& c : cases) {
         TEvent event = c.event;
