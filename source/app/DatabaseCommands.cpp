@@ -143,9 +143,17 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
     CloseDatabase();
     DeleteTableFiles(GetDatabaseDir());
     // Empty tables come back with the rows every new table file gets.
-    OpenDatabase();
+    const bool opened = OpenDatabase();
     if (context.reloadPages)
         context.reloadPages();
+    if (!opened) {
+        // Not "cleared": say what went wrong; the restart that follows opens
+        // the folder again, or ends with the same message.
+        wxMessageBox(wxString::Format(_("Не удалось открыть базу данных в папке %s"),
+                                      GetDatabaseDir()),
+                     title, wxOK | wxICON_ERROR, context.parent);
+        return true;
+    }
 
     if (AskYesNo(context.parent,
                  _("База данных очищена.") + "\n" + _("Создать стандартные счета и статьи?"),

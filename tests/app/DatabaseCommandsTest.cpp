@@ -190,6 +190,25 @@ TEST_F(DatabaseCommandsTest, ClearingYesTwiceCreatesTheDefaultData)
     EXPECT_EQ(Utf8("База данных создана."), ExpectBox::m_texts.at(2));
 }
 
+// Tables that cannot be created again are not reported as cleared: an error
+// box instead of the question about the standard accounts.
+TEST_F(DatabaseCommandsTest, ClearingThatCannotOpenTheTablesSaysSo)
+{
+    // A folder where the currency table belongs cannot be loaded or created.
+    CloseDatabase();
+    ASSERT_TRUE(wxRemoveFile(GetDatabaseDir() + "money.table"));
+    ASSERT_TRUE(wxFileName::Mkdir(GetDatabaseDir() + "money.table"));
+    ASSERT_FALSE(OpenDatabase());
+
+    wxTEST_DIALOG(EXPECT_TRUE(ClearDatabaseWithQuestions(m_context)), ExpectBox("ask", wxYES),
+                  ExpectBox("error", wxOK));
+    EXPECT_EQ((std::vector<std::string>{"ask", "reload", "error"}), gSteps);
+    EXPECT_EQ(Utf8("Не удалось открыть базу данных в папке ") + GetDatabaseDir(),
+              ExpectBox::m_texts.at(1));
+    EXPECT_FALSE(IsDatabaseOpen());
+    wxFileName::Rmdir(GetDatabaseDir() + "money.table");
+}
+
 TEST_F(DatabaseCommandsTest, RestoreFromADailyArchive)
 {
     const wxString archive = GetBackupDir() + "2026-12-01.zip";
