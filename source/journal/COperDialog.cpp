@@ -165,6 +165,8 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
                    0, wxEXPAND | wxALL, 4);
     wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
     m_ok = new wxButton(this, wxID_OK, _("ОК"));
+    // Enter in a text field confirms the editor, as OK does.
+    m_ok->SetDefault();
     buttons->AddButton(m_ok);
     m_cancel = new wxButton(this, wxID_CANCEL, _("Отмена"));
     buttons->AddButton(m_cancel);

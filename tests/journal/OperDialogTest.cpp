@@ -250,6 +250,12 @@ TEST_F(OperDialogTest, ChecksReportInTheStatusBarAndTypedExpenseIsStored)
     EXPECT_EQ(GetOperationCount(), 1);
 }
 
+// Enter in a text field of the editor presses its default button.
+TEST_F(OperDialogTest, OKIsTheDefaultButton)
+{
+    EXPECT_EQ(m_dialog->GetDefaultItem(), wxWindow::FindWindowById(wxID_OK, m_dialog));
+}
+
 TEST_F(OperDialogTest, ExpenseFromForeignAccountConvertsAndStoresBothAmounts)
 {
     WhileOpen([&] {
