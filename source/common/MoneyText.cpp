@@ -91,6 +91,17 @@ wxString Format(int64_t amount, const wxString& pattern, int style)
         wholeText = "-0";
     else
         wholeText = wxNumberFormatter::ToString(static_cast<wxLongLong_t>(whole), style);
+    // Where the locale groups thousands with the very character the pattern
+    // uses as its point (German and Spanish "." with "#.##"), 1149.75 would
+    // read "1.149.75": group with a no-break space there instead.
+    wxChar separator;
+    if ((style & wxNumberFormatter::Style_WithThousandsSep) &&
+        wxNumberFormatter::GetThousandsSeparatorIfUsed(&separator)) {
+        wxString literals = pattern.empty() ? result : pattern;
+        literals.Replace("#", "");
+        if (literals.Find(separator) != wxNOT_FOUND)
+            wholeText.Replace(wxString(separator), wxString(wxUniChar(0x00A0)));
+    }
     result.Replace("#", wholeText);
     return result;
 }

@@ -115,7 +115,12 @@ TEST_F(MoneyLocale, ThousandsSeparatorFollowsTheLocale)
 {
     EXPECT_EQ(FormatMoney(123456789, "#.##"), "1234567.89");  // no locale: no separator
     ASSERT_TRUE(Use(wxLANGUAGE_GERMAN));
-    EXPECT_EQ(FormatMoney(123456789, "#.##"), "1.234.567.89");
+    // The German separator is the pattern's point: a no-break space groups
+    // instead, so the amount does not read as "1.234.567.89".
+    EXPECT_EQ(FormatMoney(123456789, "#.##"), wxString::FromUTF8("1\u00A0234\u00A0567.89"));
+    EXPECT_EQ(FormatMoney(123456789, "#,##"), "1.234.567,89");
+    ASSERT_TRUE(Use(wxLANGUAGE_SPANISH));
+    EXPECT_EQ(FormatMoney(114975, "#.##"), wxString::FromUTF8("1\u00A0149.75"));
     ASSERT_TRUE(Use(wxLANGUAGE_RUSSIAN));
     // The Russian separator is a (no-break) space, or none where the C
     // library gives more than one byte for it.
