@@ -70,6 +70,27 @@ template <class T, class R> bool UpdateRecord(const std::unique_ptr<T>& table, R
     return table && record && table->Update(record);
 }
 
+// Adds a record through add (the table's own Add), copies the filled
+// fields over it under the new UID and stores it; a failed store removes
+// the record again.
+template <class T, class R, class AddFn>
+R* AddFilled(const std::unique_ptr<T>& table, const R& filled, AddFn add)
+{
+    if (!table)
+        return nullptr;
+    R* record = add();
+    if (!record)
+        return nullptr;
+    const int uid = record->UID;
+    R copy = filled;
+    copy.UID = uid;
+    *record = copy;
+    if (table->Update(record))
+        return record;
+    table->DeleteById(uid);
+    return nullptr;
+}
+
 template <class T, class R> bool DeleteRecord(const std::unique_ptr<T>& table, R* record)
 {
     return table && record && table->Delete(record);
@@ -194,6 +215,10 @@ bool IsUserNameUnique(const TUser* user, const wxString& name)
 }
 
 TUser* AddUser() { return gFamilyTable ? gFamilyTable->Add() : nullptr; }
+TUser* AddUser(const TUser& filled)
+{
+    return AddFilled(gFamilyTable, filled, [] { return gFamilyTable->Add(); });
+}
 bool UpdateUser(TUser* user) { return UpdateRecord(gFamilyTable, user); }
 bool CanDeleteUser(const TUser*) { return true; }
 
@@ -268,6 +293,10 @@ bool IsMoneyNameUnique(const TMoney* money, const wxString& name)
 }
 
 TMoney* AddMoney() { return gMoneyTable ? gMoneyTable->Add() : nullptr; }
+TMoney* AddMoney(const TMoney& filled)
+{
+    return AddFilled(gMoneyTable, filled, [] { return gMoneyTable->Add(); });
+}
 bool UpdateMoney(TMoney* money) { return UpdateRecord(gMoneyTable, money); }
 
 bool IsMoneyUnused(const TMoney* money)
@@ -297,6 +326,10 @@ bool IsBillNameUnique(const TBill* bill, const wxString& name)
 }
 
 TBill* AddBill(bool isGroup) { return gBillTable ? gBillTable->Add(isGroup) : nullptr; }
+TBill* AddBill(bool isGroup, const TBill& filled)
+{
+    return AddFilled(gBillTable, filled, [isGroup] { return gBillTable->Add(isGroup); });
+}
 bool UpdateBill(TBill* bill) { return UpdateRecord(gBillTable, bill); }
 
 int GetBillUsage(const TBill* bill)
@@ -338,6 +371,10 @@ bool IsAccountNameUnique(const TAccount* account, const wxString& name)
 }
 
 TAccount* AddAccount(bool isGroup) { return gAccountTable ? gAccountTable->Add(isGroup) : nullptr; }
+TAccount* AddAccount(bool isGroup, const TAccount& filled)
+{
+    return AddFilled(gAccountTable, filled, [isGroup] { return gAccountTable->Add(isGroup); });
+}
 bool UpdateAccount(TAccount* account) { return UpdateRecord(gAccountTable, account); }
 
 int GetAccountUsage(const TAccount* account)
@@ -371,6 +408,10 @@ int GetOperationCount() { return Count(gOperationTable); }
 TOperation* GetOperation(int index) { return Item(gOperationTable, index); }
 TOperation* FindOperation(int uid) { return Find(gOperationTable, uid); }
 TOperation* AddOperation() { return gOperationTable ? gOperationTable->Add() : nullptr; }
+TOperation* AddOperation(const TOperation& filled)
+{
+    return AddFilled(gOperationTable, filled, [] { return gOperationTable->Add(); });
+}
 bool UpdateOperation(TOperation* operation) { return UpdateRecord(gOperationTable, operation); }
 bool DeleteOperation(TOperation* operation) { return DeleteRecord(gOperationTable, operation); }
 wxDateTime GetFirstOperationDate() { return OperationDateBound(false); }
@@ -401,6 +442,10 @@ bool IsEventNameUnique(const TEvent* event, const wxString& name)
 }
 
 TEvent* AddEvent() { return gEventTable ? gEventTable->Add() : nullptr; }
+TEvent* AddEvent(const TEvent& filled)
+{
+    return AddFilled(gEventTable, filled, [] { return gEventTable->Add(); });
+}
 bool UpdateEvent(TEvent* event) { return UpdateRecord(gEventTable, event); }
 
 bool DeleteEvent(TEvent* event)

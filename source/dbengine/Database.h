@@ -54,6 +54,14 @@ enum {
     USAGE_EVENT = 3      // a scheduled event uses it
 };
 
+// Adding a filled record: the editors fill a record of their own and hand it
+// to Add*(…, filled), which gives it the table's next UID (a group's is
+// negative), stores it and returns the record in the table, or null with the
+// table unchanged. The UID of `filled` is ignored. The argument-less Add*
+// store a default record that the caller fills and stores with Update*; a
+// crash between the two leaves the default record, so editors use the
+// one-step form.
+
 // Users
 int GetUserCount();
 TUser* GetUser(int index);
@@ -61,6 +69,9 @@ TUser* FindUser(int uid);
 bool IsUserNameFree(const wxString& name);
 bool IsUserNameUnique(const TUser* user, const wxString& name);
 TUser* AddUser();
+// Stores a copy of the filled record under a new UID in one change (see
+// "Adding a filled record" below); null, with nothing stored, on failure.
+TUser* AddUser(const TUser& filled);
 bool UpdateUser(TUser* user);
 bool CanDeleteUser(const TUser* user);
 bool DeleteUser(TUser* user);
@@ -86,6 +97,7 @@ TMoney* GetBaseMoney();
 bool IsMoneyNameFree(const wxString& name);
 bool IsMoneyNameUnique(const TMoney* money, const wxString& name);
 TMoney* AddMoney();
+TMoney* AddMoney(const TMoney& filled);
 bool UpdateMoney(TMoney* money);
 // True when no account record (groups and the root included) uses it.
 bool IsMoneyUnused(const TMoney* money);
@@ -99,6 +111,7 @@ TBill* GetRootBill();
 bool IsBillNameFree(const wxString& name);
 bool IsBillNameUnique(const TBill* bill, const wxString& name);
 TBill* AddBill(bool isGroup);
+TBill* AddBill(bool isGroup, const TBill& filled);
 bool UpdateBill(TBill* bill);
 int GetBillUsage(const TBill* bill);
 bool DeleteBill(TBill* bill);
@@ -115,6 +128,7 @@ TAccount* GetRootAccount();
 bool IsAccountNameFree(const wxString& name);
 bool IsAccountNameUnique(const TAccount* account, const wxString& name);
 TAccount* AddAccount(bool isGroup);
+TAccount* AddAccount(bool isGroup, const TAccount& filled);
 bool UpdateAccount(TAccount* account);
 int GetAccountUsage(const TAccount* account);
 bool DeleteAccount(TAccount* account);
@@ -128,6 +142,7 @@ int GetOperationCount();
 TOperation* GetOperation(int index);
 TOperation* FindOperation(int uid);
 TOperation* AddOperation();
+TOperation* AddOperation(const TOperation& filled);
 bool UpdateOperation(TOperation* operation);
 bool DeleteOperation(TOperation* operation);
 // The earliest (latest) DATE of the journal at 00:00 local time; the invalid
@@ -146,6 +161,7 @@ TEvent* FindEvent(int uid);
 bool IsEventNameFree(const wxString& name);
 bool IsEventNameUnique(const TEvent* event, const wxString& name);
 TEvent* AddEvent();
+TEvent* AddEvent(const TEvent& filled);
 bool UpdateEvent(TEvent* event);
 
 // STATUS of a postponed copy whose parent event was deleted: still a copy

@@ -251,6 +251,54 @@ TEST_F(DatabaseTest, FirstAndLastOperationDates)
     EXPECT_EQ(GetLastOperationDate(), Day(2017, 1, 2));
 }
 
+// A filled record is stored whole under the table's next UID (a group's is
+// negative) and reads back the same after the files are opened again.
+TEST_F(DatabaseTest, AddFilledRecordsStoreEveryField)
+{
+    ASSERT_TRUE(CreateDefaultData());
+    Reopen();
+
+    TOperation op;
+    op.UID = 12345; // ignored
+    op.TYPE = OPER_TRANSFER;
+    op.DATE = Day(2021, 3, 4, 10, 30);
+    op.SOURCE = 1;
+    op.DEST = 2;
+    op.SRCSUM = 123456;
+    op.DSTSUM = 654321;
+    op.COMMENTS = U("Перевод на счёт");
+    op.EVENT = 7;
+    const TOperation* added = AddOperation(op);
+    ASSERT_NE(added, nullptr);
+    const int opUid = added->UID;
+    EXPECT_NE(opUid, 12345);
+
+    TAccount group;
+    group.NAME = U("Вклады");
+    const TAccount* addedGroup = AddAccount(true, group);
+    ASSERT_NE(addedGroup, nullptr);
+    EXPECT_LT(addedGroup->UID, 0);
+    const int groupUid = addedGroup->UID;
+
+    Reopen();
+    const TOperation* read = FindOperation(opUid);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->TYPE, OPER_TRANSFER);
+    EXPECT_EQ(read->DATE, Day(2021, 3, 4, 10, 30));
+    EXPECT_EQ(read->SOURCE, 1);
+    EXPECT_EQ(read->DEST, 2);
+    EXPECT_EQ(read->SRCSUM, 123456);
+    EXPECT_EQ(read->DSTSUM, 654321);
+    EXPECT_EQ(read->COMMENTS, U("Перевод на счёт"));
+    EXPECT_EQ(read->EVENT, 7);
+    ASSERT_NE(FindAccount(groupUid), nullptr);
+    EXPECT_EQ(FindAccount(groupUid)->NAME, U("Вклады"));
+
+    CloseDatabase();
+    EXPECT_EQ(AddOperation(op), nullptr);
+    ASSERT_TRUE(OpenDatabase());
+}
+
 TEST_F(DatabaseTest, UserRolesAndCurrentUser)
 {
     ASSERT_EQ(GetUserCount(), 1);
