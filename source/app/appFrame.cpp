@@ -10,6 +10,8 @@
 #include "common/WindowUtils.h"
 #include "journal/CPage.h"
 #include "journal/CPageJurnal.h"
+#include "journal/CounterPlan.h"
+#include "planning/CEventDialog.h"
 
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
@@ -107,6 +109,10 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
     statusBar->SetFieldsCount(1, widths);
     statusBar->SetStatusStyles(1, styles);
     SetStatusBar(statusBar);
+
+    // The operation editor plans a credit's counter-operation in the event
+    // editor, which the journal cannot reach by itself.
+    SetCounterPlanner(&PlanCounterOperation);
 
     CreateNotebook();
     CreatePages();

@@ -17,6 +17,7 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
+#include "journal/CounterPlan.h"
 #include "journal/JournalBitmaps.h"
 #include "journal/OperCurrency.h"
 
@@ -149,13 +150,12 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     m_comment->SetMaxLength(COMMENT_MAX_LENGTH);
     grid->Add(m_comment, 0, wxEXPAND | wxALL, 4);
 
-    // The plan box of a new credit. Planning the counter-operation needs the
-    // scheduled-event editor, which is not part of the program yet, so the box
-    // shows where it belongs but cannot be ticked.
+    // The plan box of a new credit: it can be ticked where the application
+    // has handed over the planning of the counter-operation.
     addCaption(wxEmptyString)->Hide();
     m_plan = new wxCheckBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                             wxDefaultValidator, "check");
-    m_plan->Disable();
+    m_plan->Enable(GetCounterPlanner() != nullptr);
     m_plan->Hide();
     grid->Add(m_plan, 0, wxEXPAND | wxALL, 4);
 
@@ -231,11 +231,40 @@ int COperDialog::NewOperation(wxDateTime date, int type, int source, int dest)
         ShowStoreError();
         return -1;
     }
+    // The counter-operation is planned from the stored operation.
+    const TCounterPlanner planner = GetCounterPlanner();
+    if (planner && m_plan->IsShown() && m_plan->GetValue())
+        planner(GetParent(), *oper);
     return oper->UID;
 }
 
 bool COperDialog::EditOperation(TOperation* oper)
 {
+    if (!RunOperation(*oper))
+        return false;
+
+    // A failed store leaves the record in memory as it was before.
+    const TOperation before = *oper;
+    if (!SaveOperation(oper))
+    {
+        *oper = before;
+        ShowStoreError();
+        return false;
+    }
+    return true;
+}
+
+bool COperDialog::FillOperation(TOperation* oper)
+{
+    if (!RunOperation(*oper))
+        return false;
+    OperFormToRecord(GetForm(), oper);
+    return true;
+}
+
+bool COperDialog::RunOperation(const TOperation& shown)
+{
+    const TOperation* oper = &shown;
     m_editing = true;
     SetTitle(_("Изменение операции"));
     if (IsDateInRange(oper->DATE))
@@ -248,18 +277,7 @@ bool COperDialog::EditOperation(TOperation* oper)
     m_amount1->ChangeValue(FormatMoneyForEdit(oper->SRCSUM));
     m_amount2->ChangeValue(FormatMoneyForEdit(oper->DSTSUM));
     m_comment->ChangeValue(oper->COMMENTS);
-    if (ShowModal() != wxID_OK)
-        return false;
-
-    // A failed store leaves the record in memory as it was before.
-    const TOperation before = *oper;
-    if (!SaveOperation(oper))
-    {
-        *oper = before;
-        ShowStoreError();
-        return false;
-    }
-    return true;
+    return ShowModal() == wxID_OK;
 }
 
 bool COperDialog::RepeatOperation(const TOperation* oper)
