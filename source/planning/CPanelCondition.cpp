@@ -30,8 +30,9 @@ CPanelCondition::CPanelCondition(wxWindow* parent, wxWindowID id, const wxPoint&
                                  const wxSize& size, long style)
     : wxPanel(parent, id, pos, size, style)
 {
-    const char* const labels[CONDITION_ROWS] = {"без ограничений", "выполнить", "выполнять с",
-                                                "выполнять до суммы"};
+    const char* const labels[CONDITION_ROWS] = {
+        wxTRANSLATE("без ограничений"), wxTRANSLATE("выполнить"), wxTRANSLATE("выполнять с"),
+        wxTRANSLATE("выполнять до суммы")};
     const char* const names[CONDITION_ROWS] = {"nolimit", "count", "range", "sumlimit"};
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* rows[CONDITION_ROWS];

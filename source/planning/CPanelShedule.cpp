@@ -85,8 +85,10 @@ CPanelShedule::CPanelShedule(wxWindow* parent, wxWindowID id, const wxPoint& pos
                                wxDefaultSize, 0, wxDefaultValidator, "weekend");
     m_weekGrid->Add(m_workDays, 0, wxALL, 6);
     m_weekGrid->Add(m_weekEnd, 0, wxALL, 6);
-    const char* const names[WEEKDAYS] = {"Понедельник", "Вторник", "Среда", "Четверг",
-                                         "Пятница", "Суббота", "Воскресенье"};
+    const char* const names[WEEKDAYS] = {
+        wxTRANSLATE("Понедельник"), wxTRANSLATE("Вторник"), wxTRANSLATE("Среда"),
+        wxTRANSLATE("Четверг"),     wxTRANSLATE("Пятница"), wxTRANSLATE("Суббота"),
+        wxTRANSLATE("Воскресенье")};
     for (int day = 0; day < WEEKDAYS; ++day) {
         m_weekdays[day] = new wxCheckBox(boxParent, WeekdayId(day), Translate(names[day]),
                                          wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
