@@ -31,6 +31,19 @@ const wxWindowID ID_SHEDULE_DAY = wxWindow::NewControlId(31);
 wxWindowID WeekdayId(int day) { return ID_SHEDULE_WEEKDAY - day; }
 wxWindowID DayId(int day) { return ID_SHEDULE_DAY - day; }
 
+// The month button's label: the month's name as it stands alone. The
+// locale's full names are the forms used inside a date in some languages
+// (Russian "февраля" for "Февраль").
+wxString MonthLabel(int month)
+{
+    static const char* const names[12] = {
+        wxTRANSLATE("Январь"), wxTRANSLATE("Февраль"), wxTRANSLATE("Март"),
+        wxTRANSLATE("Апрель"), wxTRANSLATE("Май"),     wxTRANSLATE("Июнь"),
+        wxTRANSLATE("Июль"),   wxTRANSLATE("Август"),  wxTRANSLATE("Сентябрь"),
+        wxTRANSLATE("Октябрь"), wxTRANSLATE("Ноябрь"), wxTRANSLATE("Декабрь")};
+    return month >= 0 && month < 12 ? Translate(names[month]) : wxString();
+}
+
 } // namespace
 
 wxBEGIN_EVENT_TABLE(CPanelShedule, wxPanel)
@@ -122,7 +135,7 @@ CPanelShedule::CPanelShedule(wxWindow* parent, wxWindowID id, const wxPoint& pos
                                        wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
                                        wxDefaultValidator, "prev"),
                     0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    m_monthButton = new wxButton(this, wxID_ANY, _("Январь"), wxDefaultPosition, wxDefaultSize, 0,
+    m_monthButton = new wxButton(this, wxID_ANY, MonthLabel(0), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "month");
     m_monthRow->Add(m_monthButton, 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     m_monthRow->Add(new wxBitmapButton(this, ID_SHEDULE_NEXT, GetBitmapOrBlank("next"),
@@ -160,7 +173,7 @@ void CPanelShedule::Load(const TEvent* event)
     for (int m = 0; m < EVENT_MASK_WORDS; ++m)
         m_yearMask[m] = form.YearMask[m];
     m_month = 0;
-    m_monthButton->SetLabel(_("Январь"));
+    m_monthButton->SetLabel(MonthLabel(0));
     ApplyPeriod();
 }
 
@@ -232,7 +245,7 @@ void CPanelShedule::MoveMonth(int step)
     if (month < 0 || month > 11)
         return;
     m_month = month;
-    m_monthButton->SetLabel(wxDateTime::GetMonthName(wxDateTime::Month(month), wxDateTime::Name_Full));
+    m_monthButton->SetLabel(MonthLabel(month));
     ShowMonth(month);
     Layout();
 }

@@ -226,8 +226,7 @@ TEST_F(EventDialogTest, YearlyEditorKeepsEachMonthsDays)
         Click(prev);
         EXPECT_EQ(Find<wxButton>("month")->GetLabel(), U("Январь")) << "no step before January";
         Click(next);
-        EXPECT_EQ(Find<wxButton>("month")->GetLabel(),
-                  wxDateTime::GetMonthName(wxDateTime::Feb, wxDateTime::Name_Full));
+        EXPECT_EQ(Find<wxButton>("month")->GetLabel(), U("Февраль"));
         EXPECT_TRUE(Find<wxCheckBox>("day29")->IsEnabled());
         EXPECT_FALSE(Find<wxCheckBox>("day30")->IsEnabled());
         EXPECT_FALSE(Find<wxCheckBox>("day31")->IsEnabled());
