@@ -20,6 +20,7 @@
 #include "journal/CounterPlan.h"
 #include "journal/JournalBitmaps.h"
 #include "journal/OperCurrency.h"
+#include "journal/OperSideTree.h"
 
 namespace {
 
@@ -38,15 +39,6 @@ constexpr int COMMENT_MAX_LENGTH = 640;
 // Where the last editor was closed, for the run of the program; the first
 // editor of a run is centred.
 wxPoint gLastPosition = wxDefaultPosition;
-
-// Fills a side's tree for a kind row: accounts, or articles of the row's mask.
-void FillSideTree(CComboTree* tree, const TOperTree& side, bool activeOnly)
-{
-    if (side.Side == SIDE_ACCOUNT)
-        tree->Fill(0, GetCurrentUserId(), false, activeOnly);
-    else if (side.Side == SIDE_ARTICLE)
-        tree->Fill(1, side.Mask, false, activeOnly);
-}
 
 } // namespace
 
@@ -363,8 +355,8 @@ void COperDialog::OnCancel(wxCommandEvent&)
 void COperDialog::ApplyKind()
 {
     const int row = m_kind->GetSelection();
-    FillSideTree(m_sourceTree, GetOperSourceTree(row), true);
-    FillSideTree(m_destTree, GetOperDestTree(row), true);
+    FillOperSideTree(m_sourceTree, GetOperSourceTree(row), true);
+    FillOperSideTree(m_destTree, GetOperDestTree(row), true);
     ShowExchange(false);
     m_currency1->SetLabel(wxEmptyString);
     m_currency2->SetLabel(wxEmptyString);

@@ -13,6 +13,7 @@
 #include "journal/CComboTree.h"
 #include "journal/OperCurrency.h"
 #include "journal/OperKind.h"
+#include "journal/OperSideTree.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ const wxWindowID ID_EVENT_DEST = wxNewId();
 
 // The drop-down trees are at most this high.
 constexpr int TREE_POPUP_HEIGHT = 150;
-
-void FillSideTree(CComboTree* tree, const TOperTree& side)
-{
-    if (side.Side == SIDE_ACCOUNT)
-        tree->Fill(0, GetCurrentUserId(), false, true);
-    else if (side.Side == SIDE_ARTICLE)
-        tree->Fill(1, side.Mask, false, true);
-}
 
 } // namespace
 
@@ -164,8 +157,8 @@ void CPanelEvent::FillTrees()
 {
     // A separator row refills nothing: it names no tree.
     const int row = m_kind->GetSelection();
-    FillSideTree(m_sourceTree, GetOperSourceTree(row));
-    FillSideTree(m_destTree, GetOperDestTree(row));
+    FillOperSideTree(m_sourceTree, GetOperSourceTree(row), true);
+    FillOperSideTree(m_destTree, GetOperDestTree(row), true);
 }
 
 void CPanelEvent::ShowCurrency()
