@@ -75,6 +75,66 @@ wxFlexGridSizer* CreateToolRow(wxWindow* page)
 
 } // namespace
 
+// The list of events: a virtual list that asks for its cells, so that a
+// rebuild over many events costs the rows' texts and not one insertion per
+// cell.
+class CEventList : public wxListCtrl
+{
+public:
+    CEventList(wxWindow* parent, wxWindowID id)
+        : wxListCtrl(parent, id, wxDefaultPosition, wxSize(300, 200),
+                     wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL, wxDefaultValidator, "ID_LISTCTRL")
+    {
+    }
+
+    // Takes the rows of the event table, in its order.
+    void Fill()
+    {
+        m_rows.clear();
+        m_uids.clear();
+        const int count = GetEventCount();
+        m_rows.reserve(size_t(count));
+        m_uids.reserve(size_t(count));
+        for (int i = 0; i < count; ++i) {
+            const TEvent* event = GetEvent(i);
+            if (!event)
+                continue;
+            m_rows.push_back(GetEventRow(*event));
+            m_uids.push_back(event->UID);
+        }
+        // A shorter list keeps no selection beyond its end.
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED);
+        SetItemCount(long(m_rows.size()));
+        Refresh();
+    }
+
+    // The UID of the event in a row; 0 outside the list.
+    int GetUid(long row) const
+    {
+        return row >= 0 && size_t(row) < m_uids.size() ? m_uids[size_t(row)] : 0;
+    }
+
+protected:
+    wxString OnGetItemText(long item, long column) const override
+    {
+        if (item < 0 || size_t(item) >= m_rows.size())
+            return wxString();
+        const TEventRow& row = m_rows[size_t(item)];
+        switch (column) {
+        case 0: return row.Name;
+        case 1: return row.Sum;
+        case 2: return row.Next;
+        default: return wxString();
+        }
+    }
+
+    int OnGetItemImage(long) const override { return -1; }
+
+private:
+    std::vector<TEventRow> m_rows;
+    std::vector<int> m_uids;
+};
+
 wxBEGIN_EVENT_TABLE(CPageEvent, CPage)
     EVT_BUTTON(wxID_NEW, CPageEvent::OnAdd)
     EVT_BUTTON(wxID_EDIT, CPageEvent::OnEdit)
@@ -93,8 +153,7 @@ CPageEvent::CPageEvent(wxWindow* parent, wxWindowID id)
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(CreateToolRow(this), 0, wxEXPAND | wxALL, 4);
 
-    m_list = new wxListCtrl(this, ID_EVENT_LIST, wxDefaultPosition, wxSize(300, 200),
-                            wxLC_REPORT | wxLC_SINGLE_SEL, wxDefaultValidator, "ID_LISTCTRL");
+    m_list = new CEventList(this, ID_EVENT_LIST);
     wxImageList* images = new wxImageList(16, 16, true);
     images->Add(GetBitmapOrBlank("item_pointer"));
     images->Add(GetBitmapOrBlank("item_check"));
@@ -120,20 +179,7 @@ CPageEvent::~CPageEvent()
 
 void CPageEvent::RefreshPage()
 {
-    m_list->Freeze();
-    m_list->DeleteAllItems();
-    const int count = GetEventCount();
-    for (int i = 0; i < count; ++i) {
-        const TEvent* event = GetEvent(i);
-        if (!event)
-            continue;
-        const TEventRow row = GetEventRow(*event);
-        const long item = m_list->InsertItem(m_list->GetItemCount(), row.Name, -1);
-        m_list->SetItemData(item, event->UID);
-        m_list->SetItem(item, 1, row.Sum);
-        m_list->SetItem(item, 2, row.Next);
-    }
-    m_list->Thaw();
+    m_list->Fill();
     ShowSummary();
 }
 
@@ -158,8 +204,7 @@ bool CPageEvent::SaveSettings()
 
 int CPageEvent::GetSelectedUid() const
 {
-    const long item = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    return item < 0 ? 0 : int(m_list->GetItemData(item));
+    return m_list->GetUid(m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
 }
 
 bool CPageEvent::AddNew()
@@ -258,4 +303,9 @@ void CPageEvent::OnListKeyDown(wxListEvent& event)
 void CPageEvent::OnItemActivated(wxListEvent&)
 {
     EditSelected();
+}
+
+wxListCtrl* CPageEvent::GetList() const
+{
+    return m_list;
 }

@@ -5,6 +5,7 @@
 #include "journal/CPage.h"
 
 class wxListCtrl;
+class CEventList;
 class wxListEvent;
 class wxMenu;
 
@@ -30,7 +31,7 @@ public:
     // The HTML that the print shows, from the rows as the list shows them.
     wxString BuildPrintHtml() const;
 
-    wxListCtrl* GetList() const { return m_list; }
+    wxListCtrl* GetList() const;
 
 private:
     void OnAdd(wxCommandEvent& event);
@@ -45,7 +46,7 @@ private:
     int GetSelectedUid() const;
     void ShowSummary();
 
-    wxListCtrl* m_list;
+    CEventList* m_list;
     wxMenu* m_menu;
 
     wxDECLARE_EVENT_TABLE();
