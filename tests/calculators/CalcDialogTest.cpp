@@ -243,3 +243,31 @@ TEST_F(CalcDialogTest, SaveWritesThePageAndPrintOpensThePreview)
     EXPECT_TRUE(preview);
     Close(credit);
 }
+
+// Both calculators with a result, for looking at them by eye.
+TEST_F(CalcDialogTest, Screenshots)
+{
+    if (!wxGetEnv("VARNICOTT_SCREENSHOTS", nullptr))
+        GTEST_SKIP() << "VARNICOTT_SCREENSHOTS names no folder";
+    auto* deposit = Open<CDepositCalc>();
+    Type(deposit->GetSumField(), "1000");
+    Type(deposit->GetRateField(), "6");
+    Type(deposit->GetTopUpField(), "100");
+    deposit->GetTermField()->SetValue(3);
+    wxSpinEvent term(wxEVT_SPINCTRL, deposit->GetTermField()->GetId());
+    deposit->GetTermField()->GetEventHandler()->ProcessEvent(term);
+    deposit->SetSize(700, 420);
+    guitest::Screenshot(deposit, "deposit");
+    Close(deposit);
+    auto* credit = Open<CCreditCalc>();
+    Type(credit->GetSumField(), "1000");
+    Type(credit->GetRateField(), "10");
+    Type(credit->GetOpeningFeeField(), "50");
+    Type(credit->GetServiceFeeField(), "5");
+    credit->GetTermField()->SetValue(6);
+    wxSpinEvent spin(wxEVT_SPINCTRL, credit->GetTermField()->GetId());
+    credit->GetTermField()->GetEventHandler()->ProcessEvent(spin);
+    credit->SetSize(900, 500);
+    guitest::Screenshot(credit, "credit");
+    Close(credit);
+}
