@@ -1,0 +1,54 @@
+#include "datamodels/GroupTreeModel.h"
+
+#include <map>
+#include <string>
+
+#include "common/Paths.h"
+#include "common/WindowUtils.h"
+
+namespace {
+
+// The pictures by name: the control asks for every visible cell at every
+// repaint, and reading a PNG each time would make scrolling a large tree
+// slow. The files do not change while the program runs.
+const wxBitmap& CachedBitmap(const char* name)
+{
+    static std::map<std::string, wxBitmap> cache;
+    auto it = cache.find(name);
+    if (it == cache.end())
+        it = cache.emplace(name, GetBitmap(name)).first;
+    return it->second;
+}
+
+} // namespace
+
+const char* GetTreeIconName(bool enabled, bool container, bool hasChildren)
+{
+    if (!enabled)
+        return "disable";
+    if (!container)
+        return "list_item";
+    return hasChildren ? "list_close_full" : "list_close";
+}
+
+wxBitmap GetTreeBitmap(const char* name)
+{
+    return CachedBitmap(name);
+}
+
+wxIcon GetTreeIcon(const char* name)
+{
+    wxIcon icon;
+    const wxBitmap& bitmap = CachedBitmap(name);
+    if (bitmap.IsOk())
+        icon.CopyFromBitmap(bitmap);
+    return icon;
+}
+
+wxBitmap GetColorSwatch(const wxColour& colour)
+{
+    const wxBitmap& bitmap = CachedBitmap("item_color");
+    if (!bitmap.IsOk())
+        return wxBitmap();
+    return GetTintedBitmap(bitmap, colour);
+}
