@@ -50,8 +50,8 @@ bool CAccountPage::LoadSettings()
 
 bool CAccountPage::SaveSettings()
 {
-    for (unsigned i = 0; i < WXSIZEOF(kWidthOptions) && i < m_dataView->GetColumnCount(); ++i)
-        COptions::SetInt(kWidthOptions[i], m_dataView->GetColumn(i)->GetWidth());
+    for (unsigned i = 0; i < WXSIZEOF(kWidthOptions); ++i)
+        StoreColumnWidth(i, kWidthOptions[i]);
     return true;
 }
 

@@ -67,8 +67,7 @@ bool CBillPage::SaveSettings()
     } widths[] = {{0, OPT_BILL_COLUMN_NAME}, {1, OPT_BILL_COLUMN_COLOR}, {5, OPT_BILL_COLUMN_CREDIT},
                   {6, OPT_BILL_COLUMN_DEBET}};
     for (const auto& width : widths)
-        if (width.Column < m_dataView->GetColumnCount())
-            COptions::SetInt(width.Option, m_dataView->GetColumn(width.Column)->GetWidth());
+        StoreColumnWidth(width.Column, width.Option);
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "accounts/PageTools.h"
 #include "accounts/TreePageRules.h"
+#include "common/Options.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -142,8 +143,10 @@ public:
         Node* node = new Node(parent, record);
         parent->m_children.push_back(node);
         m_model->ItemAdded(Model::ItemOf(parent), Model::ItemOf(node));
-        m_dataView->Expand(Model::ItemOf(parent));
-        m_dataView->EnsureVisible(Model::ItemOf(node));
+        // Expanding the new row opens every collapsed group above it. (No
+        // EnsureVisible: the control may keep that item until it is idle,
+        // when a quick delete could already have freed its node.)
+        m_dataView->Expand(Model::ItemOf(node));
         m_dataView->Select(Model::ItemOf(node));
         UpdatePage();
     }
@@ -240,6 +243,17 @@ protected:
 
     // Removes every column, for LoadSettings to append the page's own.
     void ClearColumns() { m_dataView->ClearColumns(); }
+    // Stores the width of the column at that position into the option. A
+    // column that was never laid out (the page's tab not yet visited) reads
+    // as 0 wide: the option then keeps the width it was made with.
+    void StoreColumnWidth(unsigned position, int option) const
+    {
+        if (position >= m_dataView->GetColumnCount())
+            return;
+        const int width = m_dataView->GetColumn(position)->GetWidth();
+        if (width > 0)
+            COptions::SetInt(option, width);
+    }
 
     wxDataViewCtrl* m_dataView;
     Model* m_model;
