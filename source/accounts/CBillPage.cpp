@@ -87,9 +87,13 @@ bool CBillPage::DeleteRecord(TBill* record)
     bool budgetLeft = false;
     if (!DeleteBillWithBudget(record, &budgetLeft))
         return false;
+    // Told once the article's row is gone: a message box now would let the
+    // tree draw the row of a freed record.
     if (budgetLeft)
-        wxMessageBox(_("Не удалось удалить запись из файла базы данных."), _("Удаление статьи/группы"),
-                     wxOK | wxICON_ERROR, this);
+        CallAfter([this] {
+            wxMessageBox(_("Не удалось удалить запись из файла базы данных."), _("Удаление статьи/группы"),
+                         wxOK | wxICON_ERROR, this);
+        });
     return true;
 }
 

@@ -185,8 +185,9 @@ public:
                          wxOK | wxICON_ERROR, this);
             return;
         }
-        if (m_dragNode && m_dragNode->HasOnPath(record))
-            m_dragNode = nullptr;
+        // The record is gone: its node must go before the control draws again,
+        // and a drag of the page cannot end in a drop any more.
+        m_dragNode = nullptr;
         m_model->Delete(Model::ItemOf(node));
         UpdatePage();
     }

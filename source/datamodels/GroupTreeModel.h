@@ -165,13 +165,30 @@ public:
     }
 
     // Discards every node below the root and builds them again in sorted
-    // order; the root node and its item survive.
+    // order; the root node and its item survive. The root node takes the
+    // table's root record anew: after the database was closed and opened
+    // again (a restore, a clear) the old record is gone. Without a root
+    // record (a database that failed to open) the tree is left empty.
     bool Rebuild()
     {
-        if (!m_root)
+        if (m_root)
+            while (!m_root->m_children.empty())
+                Delete(ItemOf(m_root->m_children.front()));
+        Record* rootRecord = Table::Find(0);
+        if (!rootRecord) {
+            if (m_root) {
+                Node* root = m_root;
+                m_root = nullptr;
+                ItemDeleted(wxDataViewItem(), ItemOf(root));
+                delete root;
+            }
             return true;
-        while (!m_root->m_children.empty())
-            Delete(ItemOf(m_root->m_children.front()));
+        }
+        if (!m_root) {
+            m_root = new Node(nullptr, rootRecord);
+            ItemAdded(wxDataViewItem(), ItemOf(m_root));
+        }
+        m_root->m_record = rootRecord;
         BuildChildren(m_root);
         return true;
     }

@@ -182,6 +182,25 @@ TEST_F(TreeModelTest, DeleteOfTheRootRemovesNothingRebuildRestoresOrder)
     EXPECT_EQ(notifier->Log, log);
 }
 
+TEST_F(TreeModelTest, RebuildAfterTheDatabaseWasOpenedAgainUsesTheNewRecords)
+{
+    NewAccount("a");
+    wxObjectDataPtr<AccountTreeModel> model(new AccountTreeModel());
+    AccountTreeNode* root = model->GetRoot();
+    CloseDatabase();
+    model->Rebuild(); // a database that failed to open: no rows at all
+    EXPECT_EQ(model->GetRoot(), nullptr);
+    wxDataViewItemArray top;
+    EXPECT_EQ(model->GetChildren(wxDataViewItem(), top), 0u);
+    ASSERT_TRUE(OpenDatabase());
+    NewAccount("b");
+    model->Rebuild();
+    ASSERT_TRUE(model->GetRoot());
+    EXPECT_EQ(model->GetRoot()->m_record, GetRootAccount());
+    EXPECT_EQ(ChildNames(model->GetRoot()), (std::vector<wxString>{"a", "b"}));
+    (void)root;
+}
+
 TEST_F(TreeModelTest, RecordWhoseUidRepeatsAnAncestorIsPlacedOnce)
 {
     // A damaged file: a second record carries its group's own UID and names
