@@ -50,5 +50,12 @@ wxBitmap GetColorSwatch(const wxColour& colour)
     const wxBitmap& bitmap = CachedBitmap("item_color");
     if (!bitmap.IsOk())
         return wxBitmap();
-    return GetTintedBitmap(bitmap, colour);
+    // Tinting converts the picture to an image and back, for every row at
+    // every repaint; a household has a few dozen colours, each tinted once.
+    static std::map<wxUint32, wxBitmap> swatches;
+    const wxUint32 key = colour.IsOk() ? colour.GetRGBA() : 0;
+    auto it = swatches.find(key);
+    if (it == swatches.end())
+        it = swatches.emplace(key, GetTintedBitmap(bitmap, colour)).first;
+    return it->second;
 }
