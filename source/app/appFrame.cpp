@@ -10,6 +10,7 @@
 #include "common/WindowUtils.h"
 #include "journal/CPage.h"
 #include "journal/CPageJurnal.h"
+#include "reports/CPageReport.h"
 
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
@@ -208,6 +209,7 @@ void appFrame::CreatePages()
 {
     // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
     AddPage(PAGE_JURNAL, new CPageJurnal(m_notebook, appid::Page(PAGE_JURNAL)));
+    AddPage(PAGE_REPORT, new CPageReport(m_notebook, appid::Page(PAGE_REPORT)));
 }
 
 void appFrame::AddPage(PageIndex index, CPage* page)

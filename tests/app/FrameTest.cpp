@@ -142,22 +142,31 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
 {
     StoreLayout(100, 100, 600, 400);
     auto* frame = new appFrame(nullptr, wxID_ANY);
-    // Recording pages in the places of the journal (replacing the real one)
-    // and the budget.
-    ASSERT_EQ(frame->GetNotebook()->GetPage(0), frame->GetPage(PAGE_JURNAL));
-    ASSERT_TRUE(frame->GetNotebook()->DeletePage(0));
-    frame->AddPage(PAGE_JURNAL, new RecordingPage(frame->GetNotebook(), "jurnal"));
-    frame->AddPage(PAGE_BUDGET, new RecordingPage(frame->GetNotebook(), "budget"));
-    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    // Every page the window built is replaced by a recording page in its
+    // place, and the budget's place gets one too (it is the last page).
     wxNotebook* notebook = frame->GetNotebook();
-    ASSERT_EQ(notebook->GetPageCount(), 2u);
+    ASSERT_EQ(notebook->GetPage(0), frame->GetPage(PAGE_JURNAL));
+    std::vector<std::string> names;
+    std::vector<PageIndex> places;
+    for (int i = 0; i < PAGE_COUNT; ++i)
+        if (frame->GetPage(PageIndex(i)) || i == PAGE_BUDGET) {
+            places.push_back(PageIndex(i));
+            names.push_back(i == PAGE_JURNAL ? "jurnal" : i == PAGE_BUDGET ? "budget" : "page" + std::to_string(i));
+        }
+    while (notebook->GetPageCount() > 0)
+        ASSERT_TRUE(notebook->DeletePage(0));
+    for (size_t i = 0; i < places.size(); ++i)
+        frame->AddPage(places[i], new RecordingPage(notebook, names[i]));
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    const size_t last = places.size() - 1;
+    ASSERT_EQ(notebook->GetPageCount(), places.size());
     EXPECT_EQ(notebook->GetPage(0), frame->GetPage(PAGE_JURNAL));
     EXPECT_EQ(notebook->GetPageImage(0), PAGE_JURNAL);
-    EXPECT_EQ(notebook->GetPageImage(1), PAGE_BUDGET);
-    EXPECT_EQ(notebook->GetPageText(1), L"Бюджет");
+    EXPECT_EQ(notebook->GetPageImage(last), PAGE_BUDGET);
+    EXPECT_EQ(notebook->GetPageText(last), L"Бюджет");
 
     frame->LoadSettings();
-    notebook->SetSelection(1);
+    notebook->SetSelection(last);
     guitest::Pump(50);
     notebook->SetSelection(0);
     guitest::Pump(50);
@@ -167,8 +176,12 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
     frame->Destroy();
     guitest::Pump(100);
 
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"load jurnal", "load budget", "refresh budget",
-                                                "refresh jurnal", "refresh jurnal", "save jurnal",
-                                                "save budget"}));
+    std::vector<std::string> expected;
+    for (const std::string& name : names)
+        expected.push_back("load " + name);
+    expected.insert(expected.end(), {"refresh budget", "refresh jurnal", "refresh jurnal"});
+    for (const std::string& name : names)
+        expected.push_back("save " + name);
+    EXPECT_EQ(gCalls, expected);
     EXPECT_TRUE(wxFileExists(GetConfigFile()));
 }
