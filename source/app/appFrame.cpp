@@ -4,6 +4,7 @@
 #include "app/DatabaseCommands.h"
 #include "app/UpdateDialog.h"
 #include "app/WindowPlacement.h"
+#include "budget/CBudgetPage.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
@@ -210,6 +211,7 @@ void appFrame::CreatePages()
     // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
     AddPage(PAGE_JURNAL, new CPageJurnal(m_notebook, appid::Page(PAGE_JURNAL)));
     AddPage(PAGE_REPORT, new CPageReport(m_notebook, appid::Page(PAGE_REPORT)));
+    AddPage(PAGE_BUDGET, new CBudgetPage(m_notebook, appid::Page(PAGE_BUDGET)));
 }
 
 void appFrame::AddPage(PageIndex index, CPage* page)
