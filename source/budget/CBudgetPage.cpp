@@ -144,7 +144,7 @@ void CBudgetPage::RefreshPage()
     const wxDataViewItem root = CBudgetModel::ItemOf(m_model->GetRoot());
     m_dataView->Collapse(root);
     m_dataView->Expand(root);
-    UpdatePage();
+    ShowSummary();
 }
 
 wxString CBudgetPage::GetCaption() const
@@ -155,6 +155,11 @@ wxString CBudgetPage::GetCaption() const
 void CBudgetPage::UpdatePage()
 {
     m_model->Recalc();
+    ShowSummary();
+}
+
+void CBudgetPage::ShowSummary()
+{
     const CBudgetNode* root = m_model->GetRoot();
     SetStatusMessage(this, GetBudgetStatusText(GetCaption(), root->GetExecProfitText(), root->GetExecDepenseText()));
 }
@@ -197,12 +202,13 @@ void CBudgetPage::OnItemActivated(wxDataViewEvent&)
 
 void CBudgetPage::OnYearSpin(wxSpinEvent&)
 {
+    // The model has just recalculated: one pass over the journal is enough.
     m_model->SetYear(m_yearSpin->GetValue());
-    UpdatePage();
+    ShowSummary();
 }
 
 void CBudgetPage::OnPeriodChoice(wxCommandEvent&)
 {
     m_model->SetPeriod(m_periodChoice->GetSelection());
-    UpdatePage();
+    ShowSummary();
 }

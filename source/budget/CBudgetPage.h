@@ -36,6 +36,8 @@ public:
     wxSpinCtrl* GetYearSpin() const { return m_yearSpin; }
 
 private:
+    // Writes the root's execution of the shown period to the status bar.
+    void ShowSummary();
     // "<period> <year>" as the choice and the spin control show them.
     wxString GetCaption() const;
 
