@@ -70,8 +70,9 @@ CBudgetDialog::~CBudgetDialog()
 
 bool CBudgetDialog::Execute(const TBill* bill, const wxString& caption, wxString& profit, wxString& depense)
 {
-    m_billLabel->SetLabel(bill ? bill->NAME : wxString());
-    m_periodLabel->SetLabel(caption);
+    // As typed: an "&" in a name is no mnemonic.
+    m_billLabel->SetLabelText(bill ? bill->NAME : wxString());
+    m_periodLabel->SetLabelText(caption);
     const int type = bill ? bill->TYPE : 0;
     m_profit->Enable((type & BILL_INCOME) != 0);
     m_profit->ChangeValue(profit);

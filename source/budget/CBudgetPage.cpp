@@ -1,5 +1,7 @@
 #include "budget/CBudgetPage.h"
 
+#include <algorithm>
+
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/dataview.h>
@@ -24,6 +26,9 @@ namespace {
 const wxWindowID ID_BUDGET_VIEW = wxNewId();
 const wxWindowID ID_BUDGET_YEAR = wxNewId();
 const wxWindowID ID_BUDGET_PERIOD = wxNewId();
+
+// Room around a column title: the header's margins and its sort arrow.
+const int kTitlePadding = 24;
 
 // "Приход: План" and the like: each word translated on its own.
 wxString ColumnTitle(const char* side, const char* what)
@@ -79,6 +84,9 @@ CBudgetPage::CBudgetPage(wxWindow* parent, wxWindowID id) : CPage(parent, id)
 
     m_yearSpin = new wxSpinCtrl(this, ID_BUDGET_YEAR, wxString(), wxDefaultPosition, wxSize(100, -1),
                                 wxSP_ARROW_KEYS | wxALIGN_RIGHT, 2000, 3000, CBudgetModel::GetYear());
+    // Where the toolkit draws both arrow buttons beside the text (GTK), 100
+    // pixels would cut them off: room for a year and the buttons.
+    m_yearSpin->SetMinSize(m_yearSpin->GetSizeFromTextSize(GetTextExtent("00000").x));
     top->Add(m_yearSpin, 0, wxALL, 4);
     m_periodChoice = new wxChoice(this, ID_BUDGET_PERIOD);
     for (unsigned row = 0; row < kBudgetPeriodCount; ++row)
@@ -102,9 +110,20 @@ bool CBudgetPage::LoadSettings()
 {
     m_dataView->ClearColumns();
     const int name = COptions::GetInt(OPT_BUDGET_COLUMN_NAME);
-    const int plan = COptions::GetInt(OPT_BUDGET_COLUMN_PLAN);
-    const int fact = COptions::GetInt(OPT_BUDGET_COLUMN_FACT);
-    const int exec = COptions::GetInt(OPT_BUDGET_COLUMN_EXEC);
+    // A side's column is at least as wide as the longer of its two titles,
+    // so that no heading is cut at the first start; both sides stay equal.
+    const wxFont header = GetFont().Bold();
+    auto atLeastTitles = [this, &header](int width, const char* what) {
+        for (const char* side : {wxTRANSLATE("Приход"), wxTRANSLATE("Расход")}) {
+            int titleWidth = 0;
+            GetTextExtent(ColumnTitle(side, what), &titleWidth, nullptr, nullptr, nullptr, &header);
+            width = std::max(width, titleWidth + kTitlePadding);
+        }
+        return width;
+    };
+    const int plan = atLeastTitles(COptions::GetInt(OPT_BUDGET_COLUMN_PLAN), wxTRANSLATE("План"));
+    const int fact = atLeastTitles(COptions::GetInt(OPT_BUDGET_COLUMN_FACT), wxTRANSLATE("Факт"));
+    const int exec = atLeastTitles(COptions::GetInt(OPT_BUDGET_COLUMN_EXEC), wxTRANSLATE("Выполнение"));
     m_dataView->AppendIconTextColumn(_("Статьи"), BUDGET_COLUMN_NAME, wxDATAVIEW_CELL_INERT, name,
                                      wxALIGN_NOT, wxDATAVIEW_COL_RESIZABLE);
     // The expense columns take the widths of the income columns.

@@ -8,6 +8,7 @@
 #include <wx/dataview.h>
 #include <wx/intl.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "budget/CBudgetDialog.h"
@@ -145,7 +146,7 @@ TEST_F(BudgetPageTest, SummaryFollowsYearAndPeriod)
 TEST_F(BudgetPageTest, EditorStoresTheQuarterOverItsMonthsAndIgnoresGroups)
 {
     ChoosePeriod(3);
-    const int food = NewBill("Еда", 0, BILL_EXPENSE)->UID;
+    const int food = NewBill("Еда & <напитки>", 0, BILL_EXPENSE)->UID;
     m_page->RefreshPage();
 
     // A group row opens no editor.
@@ -157,6 +158,15 @@ TEST_F(BudgetPageTest, EditorStoresTheQuarterOverItsMonthsAndIgnoresGroups)
     Select(food);
     wxTEST_DIALOG(m_page->OnEdit(), ExpectBudget(
                                         [](CBudgetDialog* dialog) {
+                                            // The name as typed, the period as the page shows it.
+                                            std::vector<wxString> labels;
+                                            for (wxWindow* child : dialog->GetChildren())
+                                                if (auto* text = dynamic_cast<wxStaticText*>(child))
+                                                    labels.push_back(text->GetLabelText());
+                                            EXPECT_NE(std::find(labels.begin(), labels.end(), S("Еда & <напитки>")),
+                                                      labels.end());
+                                            EXPECT_NE(std::find(labels.begin(), labels.end(), S("1 квартал 2016")),
+                                                      labels.end());
                                             EXPECT_FALSE(dialog->GetProfitField()->IsEnabled());
                                             EXPECT_TRUE(dialog->GetDepenseField()->IsEnabled());
                                             EXPECT_EQ(dialog->GetDepenseField()->GetValue(), "");
@@ -252,22 +262,27 @@ TEST_F(BudgetPageTest, EditorChecksExpenseFirstAndRemembersItsPlace)
 TEST_F(BudgetPageTest, ColumnWidthsComeFromTheIncomeColumns)
 {
     COptions::SetInt(OPT_BUDGET_COLUMN_NAME, 180);
-    COptions::SetInt(OPT_BUDGET_COLUMN_PLAN, 90);
-    COptions::SetInt(OPT_BUDGET_COLUMN_FACT, 80);
-    COptions::SetInt(OPT_BUDGET_COLUMN_EXEC, 120);
+    COptions::SetInt(OPT_BUDGET_COLUMN_PLAN, 190);
+    COptions::SetInt(OPT_BUDGET_COLUMN_FACT, 10);
+    COptions::SetInt(OPT_BUDGET_COLUMN_EXEC, 260);
     m_page->LoadSettings();
     // The toolkit knows a column's width once it is drawn.
     guitest::Pump(200);
     wxDataViewCtrl* view = m_page->GetDataView();
-    const int widths[] = {180, 90, 80, 120, 90, 80, 120};
-    for (unsigned i = 0; i < 7; ++i)
-        EXPECT_EQ(view->GetColumn(i)->GetWidth(), widths[i]) << i;
+    EXPECT_EQ(view->GetColumn(0)->GetWidth(), 180);
+    EXPECT_EQ(view->GetColumn(1)->GetWidth(), 190);
+    EXPECT_EQ(view->GetColumn(3)->GetWidth(), 260);
+    // Too narrow for its title: widened to it, on both sides alike.
+    const int fact = view->GetColumn(2)->GetWidth();
+    EXPECT_GE(fact, view->GetTextExtent(S("Приход: Факт")).x);
+    for (unsigned i = 1; i <= 3; ++i)
+        EXPECT_EQ(view->GetColumn(i + 3)->GetWidth(), view->GetColumn(i)->GetWidth()) << i;
     EXPECT_EQ(view->GetColumn(1)->GetTitle(), S("Приход: План"));
     EXPECT_EQ(view->GetColumn(6)->GetTitle(), S("Расход: Выполнение"));
-    view->GetColumn(2)->SetWidth(95);
+    view->GetColumn(2)->SetWidth(195);
     view->GetColumn(5)->SetWidth(40);
     guitest::Pump(200);
     m_page->SaveSettings();
-    EXPECT_EQ(COptions::GetInt(OPT_BUDGET_COLUMN_FACT), 95);
-    EXPECT_EQ(COptions::GetInt(OPT_BUDGET_COLUMN_PLAN), 90);
+    EXPECT_EQ(COptions::GetInt(OPT_BUDGET_COLUMN_FACT), 195);
+    EXPECT_EQ(COptions::GetInt(OPT_BUDGET_COLUMN_PLAN), 190);
 }
