@@ -22,6 +22,7 @@
 #include "common/Paths.h"
 #include "datamodels/budget/CBudgetModel.h"
 #include "common/TempDir.h"
+#include "support/GuiTestMain.h"
 #include "dbengine/Database.h"
 #include "reports/CPageReport.h"
 #include "reports/Reports.h"
@@ -34,17 +35,9 @@ public:
     bool OnInit() override { return true; }
 };
 
-void Pump(int ms)
-{
-    for (int i = 0; i < ms / 10; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
-
 void Shot(const wxString& folder, const wxString& name)
 {
-    Pump(400);
+    guitest::Pump(400);
     wxExecute("sh -c 'xwd -root | /usr/bin/convert xwd:- -crop 1100x720+0+0 " + folder + "/" + name + ".png'",
               wxEXEC_SYNC);
 }
@@ -184,7 +177,7 @@ int main(int argc, char** argv)
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             // A dialog is missing from a picture of the whole screen: take
             // its own window.
-            Pump(400);
+            guitest::Pump(400);
             wxExecute("sh -c 'xwd -id $(xdotool search --onlyvisible --name \"^" + dialog->GetTitle() +
                           "$\" | head -1) | /usr/bin/convert xwd:- " + out + "/budget_dialog_" + language + ".png'",
                       wxEXEC_SYNC);
@@ -199,7 +192,7 @@ int main(int argc, char** argv)
         dialog->Execute(salary, budget->GetPeriodChoice()->GetStringSelection() + " 2026", profit, depense);
         dialog->Destroy();
         frame->Destroy();
-        Pump(100);
+        guitest::Pump(100);
         CloseDatabase();
     }
     wxEntryCleanup();

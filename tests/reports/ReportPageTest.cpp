@@ -16,6 +16,7 @@
 #include "journal/JurnalWindowTest.h"
 #include "reports/CPageReport.h"
 #include "reports/Reports.h"
+#include "support/ExpectFile.h"
 #include "support/FileContents.h"
 
 namespace {
@@ -29,23 +30,6 @@ wxHtmlEasyPrinting* TestPrinter()
         gPrinter = new wxHtmlEasyPrinting("Printing", nullptr);
     return gPrinter;
 }
-
-// A file dialog answered with a path; the toolkit's chooser takes a new path
-// over a few turns of the event loop.
-class ExpectFile : public wxExpectModal<wxFileDialog>
-{
-public:
-    explicit ExpectFile(const wxString& path, int id = wxID_OK) : wxExpectModal<wxFileDialog>(path, id) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        const int result = wxExpectModal<wxFileDialog>::OnInvoked(dialog);
-        for (int i = 0; i < 100 && dialog->GetPath() != m_path; ++i)
-            guitest::Pump(10);
-        return result;
-    }
-};
 
 } // namespace
 
@@ -140,20 +124,20 @@ TEST_F(ReportPageTest, SaveWritesTheCurrentReportAndReportsRefusals)
 {
     Choose(m_page->GetTypeChoice(), REPORT_BILL_TURNOVER);
     const wxString path = m_dir.Path() + "report.html";
-    wxTEST_DIALOG(Click(wxID_SAVE), ExpectFile(path));
+    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(path));
     EXPECT_EQ(ReadUtf8File(path), m_page->BuildCurrentReport());
     EXPECT_EQ(Status(), S("Отчёт успешно сохранён"));
 
     // Cancelled: nothing written, the status says what was asked.
     wxRemoveFile(path);
-    wxTEST_DIALOG(Click(wxID_SAVE), ExpectFile(path, wxID_CANCEL));
+    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(path, wxID_CANCEL));
     EXPECT_FALSE(wxFileExists(path));
     EXPECT_EQ(Status(), S("Сохранение отчёта"));
 
     // A file that opens but takes no byte: the failed flush gives the error
     // box, not the success message.
     if (wxFileExists("/dev/full")) {
-        wxTEST_DIALOG(Click(wxID_SAVE), ExpectFile("/dev/full"), wxExpectModal<wxMessageDialog>(wxOK));
+        wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile("/dev/full"), wxExpectModal<wxMessageDialog>(wxOK));
         EXPECT_EQ(Status(), S("Не удалось сохранить отчёт"));
     }
 }
