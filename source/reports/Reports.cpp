@@ -30,24 +30,27 @@ wxString Indent(int depth)
     return text;
 }
 
-// A data row of an item: the name cell, then one right-aligned cell per amount.
-wxString ItemRow(int indent, const wxString& name, std::initializer_list<wxString> amounts)
+// A data row: the name cell, then one right-aligned cell per amount; every
+// cell of a group or a total is bold italic.
+wxString DataRow(bool group, int indent, const wxString& name, std::initializer_list<wxString> amounts)
 {
-    wxString row = "<tr><td align=\"left\">" + Indent(indent) + EscapeHtml(name);
+    const wxString open = group ? "<b><i>" : "";
+    const wxString close = group ? "</i></b>" : "";
+    wxString row = "<tr><td align=\"left\">" + open + Indent(indent) + EscapeHtml(name);
     for (const wxString& amount : amounts)
-        row << "</td><td align=\"right\">" << amount;
-    row << "</td></tr>\n";
+        row << close << "</td><td align=\"right\">" << open << amount;
+    row << close << "</td></tr>\n";
     return row;
 }
 
-// The same for a group or a total: every cell bold italic.
+wxString ItemRow(int indent, const wxString& name, std::initializer_list<wxString> amounts)
+{
+    return DataRow(false, indent, name, amounts);
+}
+
 wxString GroupRow(int indent, const wxString& name, std::initializer_list<wxString> amounts)
 {
-    wxString row = "<tr><td align=\"left\"><b><i>" + Indent(indent) + EscapeHtml(name);
-    for (const wxString& amount : amounts)
-        row << "</i></b></td><td align=\"right\"><b><i>" << amount;
-    row << "</i></b></td></tr>\n";
-    return row;
+    return DataRow(true, indent, name, amounts);
 }
 
 // A group's row is listed down to one level below the expand level, its

@@ -6,7 +6,9 @@
 
 #include <wx/choice.h>
 #include <wx/dataview.h>
+#include <wx/filefn.h>
 #include <wx/intl.h>
+#include <wx/msgdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -15,6 +17,7 @@
 #include "budget/CBudgetPage.h"
 #include "common/MoneyText.h"
 #include "common/Options.h"
+#include "common/Paths.h"
 #include "datamodels/budget/CBudgetModel.h"
 #include "journal/JurnalWindowTest.h"
 
@@ -155,8 +158,10 @@ TEST_F(BudgetPageTest, EditorStoresTheQuarterOverItsMonthsAndIgnoresGroups)
     wxTEST_DIALOG(m_page->OnEdit(), ExpectBudget(nullptr, wxID_CANCEL).Optional());
     EXPECT_EQ(ExpectBudget::Shown, 0);
 
-    Select(food);
-    wxTEST_DIALOG(m_page->OnEdit(), ExpectBudget(
+    // A double click (or Enter) on the article's row.
+    const wxDataViewItem item = Select(food);
+    wxDataViewEvent activated(wxEVT_DATAVIEW_ITEM_ACTIVATED, m_page->GetDataView(), item);
+    wxTEST_DIALOG(Send(m_page->GetDataView(), activated), ExpectBudget(
                                         [](CBudgetDialog* dialog) {
                                             // The name as typed, the period as the page shows it.
                                             std::vector<wxString> labels;
@@ -177,8 +182,9 @@ TEST_F(BudgetPageTest, EditorStoresTheQuarterOverItsMonthsAndIgnoresGroups)
     EXPECT_EQ((std::vector<int64_t>(line.Depense, line.Depense + 4)), (std::vector<int64_t>{10000, 10000, 10000, 0}));
     EXPECT_EQ(Status(), S("Период: 1 квартал 2016   Приход: 50.0%   Расход: 50.0%"));
 
-    // Cancel changes nothing.
-    wxTEST_DIALOG(m_page->OnEdit(),
+    // The edit button; Cancel changes nothing.
+    wxCommandEvent edit(wxEVT_BUTTON, wxID_EDIT);
+    wxTEST_DIALOG(Send(m_page->FindWindow(wxID_EDIT), edit),
                   ExpectBudget([](CBudgetDialog* dialog) { dialog->GetDepenseField()->SetValue("1"); }, wxID_CANCEL));
     EXPECT_EQ(GetBudget(2016, food).Depense[2], 10000);
 }
@@ -211,6 +217,21 @@ TEST_F(BudgetPageTest, UnchangedPlansKeepTheirAmountsWhereThousandsAreGrouped)
                   ExpectBudget([](CBudgetDialog* dialog) { dialog->GetDepenseField()->SetValue("2000,50"); }, wxID_OK));
     EXPECT_EQ(GetBudget(2016, m_rent).Depense[2], 200050);
     EXPECT_EQ(GetBudget(2016, m_rent).Profit[2], 123456);
+}
+
+TEST_F(BudgetPageTest, FailedStoreIsReportedAndTheTreeKeepsTheFilesPlan)
+{
+    // The table file gone and a folder in its place: the store fails.
+    const wxString file = GetDatabaseDir() + "budget.table";
+    ASSERT_TRUE(wxRemoveFile(file));
+    ASSERT_TRUE(wxMkdir(file));
+    Select(m_rent);
+    wxTEST_DIALOG(m_page->OnEdit(),
+                  ExpectBudget([](CBudgetDialog* dialog) { dialog->GetDepenseField()->SetValue("999"); }, wxID_OK),
+                  wxExpectModal<wxMessageDialog>(wxOK));
+    EXPECT_EQ(m_page->GetModel()->GetRoot()->GetPlanDepense(), 20000);
+    EXPECT_EQ(Status(), S("Период: Март 2016   Приход: 50.0%   Расход: 125.0%"));
+    wxRmdir(file);
 }
 
 TEST_F(BudgetPageTest, EditorChecksExpenseFirstAndRemembersItsPlace)
