@@ -5,6 +5,7 @@
 #include "app/DatabaseCommands.h"
 #include "app/UpdateDialog.h"
 #include "app/WindowPlacement.h"
+#include "budget/CBudgetPage.h"
 #include "calculators/CCreditCalc.h"
 #include "calculators/CDepositCalc.h"
 #include "common/Options.h"
@@ -20,6 +21,7 @@
 #include "planning/CDoEventDialog.h"
 #include "planning/CEventDialog.h"
 #include "planning/CPageEvent.h"
+#include "reports/CPageReport.h"
 
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
@@ -226,7 +228,9 @@ void appFrame::CreatePages()
     AddPage(PAGE_ACCOUNT, new CAccountPage(m_notebook, appid::Page(PAGE_ACCOUNT)));
     AddPage(PAGE_BILL, new CBillPage(m_notebook, appid::Page(PAGE_BILL)));
     AddPage(PAGE_MONEY, new CPageMoney(m_notebook, appid::Page(PAGE_MONEY)));
+    AddPage(PAGE_REPORT, new CPageReport(m_notebook, appid::Page(PAGE_REPORT)));
     AddPage(PAGE_EVENT, new CPageEvent(m_notebook, appid::Page(PAGE_EVENT)));
+    AddPage(PAGE_BUDGET, new CBudgetPage(m_notebook, appid::Page(PAGE_BUDGET)));
 }
 
 void appFrame::AddPage(PageIndex index, CPage* page)
