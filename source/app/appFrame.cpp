@@ -10,6 +10,7 @@
 #include "common/WindowUtils.h"
 #include "journal/CPage.h"
 #include "journal/CPageJurnal.h"
+#include "reports/CPageAnalyze.h"
 
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
@@ -208,6 +209,7 @@ void appFrame::CreatePages()
 {
     // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
     AddPage(PAGE_JURNAL, new CPageJurnal(m_notebook, appid::Page(PAGE_JURNAL)));
+    AddPage(PAGE_ANALYZE, new CPageAnalyze(m_notebook, appid::Page(PAGE_ANALYZE)));
 }
 
 void appFrame::AddPage(PageIndex index, CPage* page)
