@@ -81,16 +81,6 @@ int main(int argc, char** argv)
         chart->SetShowTrend(true);
         chart->SetType(CHART_DIFFERENCE);
         const double bars = BestMs(runs, [&] { chart->Redraw(); });
-        if (getenv("CHART_BENCH_PARTS")) {
-            chart->SetShowTrend(false);
-            std::printf("  without trends %.1f\n", BestMs(runs, [&] { chart->Redraw(); }));
-            chart->SetShowAverage(false);
-            std::printf("  without averages %.1f\n", BestMs(runs, [&] { chart->Redraw(); }));
-            chart->SetType(1);
-            std::printf("  kind 1 %.1f\n", BestMs(runs, [&] { chart->Redraw(); }));
-            chart->SetType(0);
-            std::printf("  kind 0 %.1f\n", BestMs(runs, [&] { chart->Redraw(); }));
-        }
         std::printf("chart of %d buckets, two series, averages and trends, 1280x800: %.1f ms (limit 50)\n",
                     buckets, bars);
 

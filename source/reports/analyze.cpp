@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <unordered_map>
 
 #include "common/Translate.h"
@@ -16,13 +17,27 @@ wxDateTime EndOfDay(const wxDateTime& day)
     return day.GetDateOnly() + wxDateSpan::Day() - wxTimeSpan::Milliseconds(1);
 }
 
-// An account-side amount in hundredths of the base currency, by the rate of
-// the account's currency; the amount as it is when the account is missing.
-double AccountAmount(int64_t amount, int accountUid)
+// Account-side amounts in hundredths of the base currency, by the rate of the
+// account's currency; an amount of a missing account as it is. The rates are
+// looked up once per analysis, not once per operation.
+class TAccountRates
 {
-    const TAccount* account = FindAccount(accountUid);
-    return account ? ToBaseMoney(amount, account->MONEY) : static_cast<double>(amount);
-}
+public:
+    TAccountRates()
+    {
+        for (int i = 0; i < GetAccountCount(); ++i)
+            if (const TAccount* account = GetAccount(i))
+                m_rates[account->UID] = GetMoneyRate(FindMoney(account->MONEY));
+    }
+    double operator()(int64_t amount, int accountUid) const
+    {
+        auto found = m_rates.find(accountUid);
+        return found == m_rates.end() ? static_cast<double>(amount) : amount * found->second;
+    }
+
+private:
+    std::unordered_map<int, double> m_rates;
+};
 
 // Whether each article passes the item test (by UID), worked out once per
 // analysis instead of walking the group chain for every operation.
@@ -66,14 +81,27 @@ bool IsExpense(int type, unsigned flags)
     return type == -1 || ((flags & ANALYSIS_FLAG_DEBTS) && (type == -2 || type == -3));
 }
 
-// The first bucket whose End is later than the instant: the operation counts
-// in it and every later one. buckets.size() when there is none.
-size_t FirstBucketEndingAfter(const TAitemArray& buckets, const wxDateTime& when)
+// The bucket ends as millisecond counts, searched for the first bucket whose
+// End is later than an instant: the operation counts in it and every later
+// one. The count of buckets when there is none.
+class TBucketEnds
 {
-    auto found = std::upper_bound(buckets.begin(), buckets.end(), when,
-                                  [](const wxDateTime& w, const TAitem& b) { return w < b.End; });
-    return static_cast<size_t>(found - buckets.begin());
-}
+public:
+    explicit TBucketEnds(const TAitemArray& buckets)
+    {
+        m_ends.reserve(buckets.size());
+        for (const TAitem& bucket : buckets)
+            m_ends.push_back(bucket.End.GetValue().GetValue());
+    }
+    size_t FirstEndingAfter(const wxDateTime& when) const
+    {
+        const wxLongLong_t at = when.GetValue().GetValue();
+        return static_cast<size_t>(std::upper_bound(m_ends.begin(), m_ends.end(), at) - m_ends.begin());
+    }
+
+private:
+    std::vector<wxLongLong_t> m_ends;
+};
 
 // Running sums: each bucket takes every change made in it or before it.
 void Accumulate(const std::vector<double>& changes, double opening, TAitemArray& buckets, bool second)
@@ -102,6 +130,7 @@ void ComputeBalances(TAitemArray& buckets, int item)
         auto found = rates.find(uid);
         return found == rates.end() ? 0.0 : amount * found->second;
     };
+    const TBucketEnds ends(buckets);
     std::vector<double> changes(buckets.size() + 1, 0.0);
     for (int i = 0; i < GetOperationCount(); ++i) {
         const TOperation* op = GetOperation(i);
@@ -112,7 +141,7 @@ void ComputeBalances(TAitemArray& buckets, int item)
             r -= part(op->SOURCE, op->SRCSUM);
         if (r <= 0.005 && r >= -0.005)
             continue;
-        changes[FirstBucketEndingAfter(buckets, op->DATE)] += r;
+        changes[ends.FirstEndingAfter(op->DATE)] += r;
     }
     Accumulate(changes, opening, buckets, false);
     // A balance below zero is charted as none.
@@ -125,6 +154,8 @@ void ComputeTurnovers(TAitemArray& buckets, const wxDateTime& start, const wxDat
                       int item)
 {
     const TBillMatch match(item);
+    const TAccountRates amount;
+    const TBucketEnds ends(buckets);
     for (int i = 0; i < GetOperationCount(); ++i) {
         const TOperation* op = GetOperation(i);
         const bool income = IsIncome(op->TYPE, flags), expense = IsExpense(op->TYPE, flags);
@@ -134,13 +165,13 @@ void ComputeTurnovers(TAitemArray& buckets, const wxDateTime& start, const wxDat
             continue;
         // The bucket with Begin <= DATE < End: an operation at 00:00 of a
         // bucket's first day belongs to it, not to the one before.
-        const size_t b = FirstBucketEndingAfter(buckets, op->DATE);
+        const size_t b = ends.FirstEndingAfter(op->DATE);
         if (b >= buckets.size() || op->DATE < buckets[b].Begin)
             continue;
         if (income)
-            buckets[b].Value1 += AccountAmount(op->SRCSUM, op->DEST);
+            buckets[b].Value1 += amount(op->SRCSUM, op->DEST);
         else
-            buckets[b].Value2 += AccountAmount(op->DSTSUM, op->SOURCE);
+            buckets[b].Value2 += amount(op->DSTSUM, op->SOURCE);
     }
 }
 
@@ -155,24 +186,26 @@ void ComputeDebts(TAitemArray& buckets, int item)
             owedByUs += bill->CREDIT;
         }
     }
+    const TAccountRates amount;
+    const TBucketEnds ends(buckets);
     std::vector<double> toUs(buckets.size() + 1, 0.0), byUs(buckets.size() + 1, 0.0);
     for (int i = 0; i < GetOperationCount(); ++i) {
         const TOperation* op = GetOperation(i);
         if (op->TYPE == 0 || op->TYPE == 1 || op->TYPE == -1 || !ArticleSideMatches(*op, match))
             continue;
-        const size_t b = FirstBucketEndingAfter(buckets, op->DATE);
+        const size_t b = ends.FirstEndingAfter(op->DATE);
         switch (op->TYPE) {
         case -3: // credit given
-            toUs[b] += AccountAmount(op->SRCSUM, op->SOURCE);
+            toUs[b] += amount(op->SRCSUM, op->SOURCE);
             break;
         case 3: // credit returned
-            toUs[b] -= AccountAmount(op->DSTSUM, op->DEST);
+            toUs[b] -= amount(op->DSTSUM, op->DEST);
             break;
         case 2: // credit received
-            byUs[b] += AccountAmount(op->DSTSUM, op->DEST);
+            byUs[b] += amount(op->DSTSUM, op->DEST);
             break;
         case -2: // credit repaid
-            byUs[b] -= AccountAmount(op->SRCSUM, op->SOURCE);
+            byUs[b] -= amount(op->SRCSUM, op->SOURCE);
             break;
         }
     }
@@ -185,15 +218,16 @@ void ComputeDebts(TAitemArray& buckets, int item)
 std::unordered_map<int, std::pair<double, double>> ComputeArticleSums(const wxDateTime& start,
                                                                       const wxDateTime& end, unsigned flags)
 {
+    const TAccountRates amount;
     std::unordered_map<int, std::pair<double, double>> sums; // income, expense
     for (int i = 0; i < GetOperationCount(); ++i) {
         const TOperation* op = GetOperation(i);
         if (op->DATE < start || op->DATE > end)
             continue;
         if (IsExpense(op->TYPE, flags))
-            sums[op->DEST].second += AccountAmount(op->DSTSUM, op->SOURCE);
+            sums[op->DEST].second += amount(op->DSTSUM, op->SOURCE);
         else if (IsIncome(op->TYPE, flags))
-            sums[op->SOURCE].first += AccountAmount(op->SRCSUM, op->DEST);
+            sums[op->SOURCE].first += amount(op->SRCSUM, op->DEST);
     }
     std::unordered_map<int, std::pair<double, double>> rolled;
     const int count = GetBillCount();
@@ -271,13 +305,15 @@ TAnalysisPeriod GetAnalysisPeriod(int period, const wxDateTime& date)
     result.Start = day;
     const wxDateTime first = GetFirstOperationDate();
     switch (period) {
-    case ANALYSIS_PERIOD_ALL:
+    case ANALYSIS_PERIOD_ALL: {
+        const wxDateTime last = GetLastOperationDate();
         if (first.IsValid())
             result.Start = first - wxDateSpan::Day();
-        if (GetLastOperationDate().IsValid())
-            result.End = EndOfDay(GetLastOperationDate());
+        if (last.IsValid())
+            result.End = EndOfDay(last);
         result.Text = _("за весь период");
         break;
+    }
     case ANALYSIS_PERIOD_LAST_YEAR:
         result.Start = day - wxDateSpan::Days(365);
         result.Text = _("за последний год");
@@ -299,50 +335,92 @@ TAnalysisPeriod GetAnalysisPeriod(int period, const wxDateTime& date)
     return result;
 }
 
+namespace {
+
+// The local midnight `days` days after the local midnight `midnight`. A chart
+// of days has thousands of buckets, and making each instant from a calendar
+// date asks the C library to look the time zone up again every time: here
+// whole days of seconds are added and a change of the clock (summer time)
+// is taken back out, which only reads the zone already loaded.
+wxDateTime MidnightAfter(const wxDateTime& midnight, int days)
+{
+    time_t ticks = midnight.GetTicks() + static_cast<time_t>(days) * 86400;
+    struct tm local;
+    localtime_r(&ticks, &local);
+    const int off = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    if (off != 0)
+        ticks += off >= 43200 ? 86400 - off : -off;
+    return wxDateTime(ticks);
+}
+
+// A calendar month or year walked from its first day.
+struct TCalendarDay
+{
+    int year;
+    int month; // 0-11
+    int day;   // 1-31
+
+    explicit TCalendarDay(const wxDateTime& date)
+        : year(date.GetYear()), month(date.GetMonth()), day(date.GetDay())
+    {
+    }
+
+    wxDateTime ToDate() const
+    {
+        return wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month), year);
+    }
+
+    // The first day of the next month: 32 days on always lands in the next
+    // month, so no month is skipped or repeated.
+    void NextMonth()
+    {
+        day = 1;
+        if (++month == 12) {
+            month = 0;
+            ++year;
+        }
+    }
+};
+
+} // namespace
+
 TAitemArray MakeAnalysisBuckets(const wxDateTime& start, const wxDateTime& end, int interval)
 {
-    wxDateTime begin = start.GetDateOnly();
-    const char* format = "%d %m %Y";
-    switch (interval) {
-    case INTERVAL_YEARS:
-        begin.SetDay(1);
-        begin.SetMonth(wxDateTime::Jan);
-        format = "%Y";
-        break;
-    case INTERVAL_MONTHS:
-        begin.SetDay(1);
-        format = "%b %Y";
-        break;
-    case INTERVAL_WEEKS:
-        begin.SetToWeekDayInSameWeek(wxDateTime::Mon, wxDateTime::Monday_First);
-        break;
-    default:
-        break;
-    }
+    wxDateTime first = start.GetDateOnly();
+    if (interval == INTERVAL_WEEKS)
+        first.SetToWeekDayInSameWeek(wxDateTime::Mon, wxDateTime::Monday_First);
+    TCalendarDay day(first);
+    if (interval == INTERVAL_YEARS)
+        day.month = 0;
+    if (interval == INTERVAL_YEARS || interval == INTERVAL_MONTHS)
+        day.day = 1;
+
     TAitemArray buckets;
+    wxDateTime begin = day.ToDate();
     while (true) {
         TAitem bucket;
         bucket.Begin = begin;
         switch (interval) {
         case INTERVAL_YEARS:
-            bucket.End = wxDateTime(1, wxDateTime::Jan, begin.GetYear() + 1);
+            bucket.Label = wxString::Format("%d", day.year);
+            ++day.year;
             break;
-        case INTERVAL_MONTHS: {
-            // 32 days on always lands in the next month; its first day
-            // follows without skipping or repeating a month.
-            wxDateTime next = begin + wxDateSpan::Days(32);
-            next.SetDay(1);
-            bucket.End = next;
+        case INTERVAL_MONTHS:
+            // The month's name in the language of the interface.
+            bucket.Label = begin.Format("%b %Y");
+            day.NextMonth();
             break;
-        }
-        case INTERVAL_WEEKS:
-            bucket.End = begin + wxDateSpan::Week();
-            break;
-        default:
-            bucket.End = begin + wxDateSpan::Day();
+        default: {
+            struct tm local;
+            const time_t ticks = begin.GetTicks();
+            localtime_r(&ticks, &local);
+            bucket.Label = wxString::Format("%02d %02d %d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
             break;
         }
-        bucket.Label = begin.Format(format);
+        }
+        bucket.End = interval == INTERVAL_YEARS || interval == INTERVAL_MONTHS
+                         ? day.ToDate()
+                         : MidnightAfter(begin, interval == INTERVAL_WEEKS ? 7 : 1);
         buckets.push_back(bucket);
         if (!(bucket.End < end) || !bucket.End.IsLaterThan(begin))
             break;
