@@ -266,14 +266,17 @@ std::unordered_map<int, std::pair<double, double>> ComputeArticleSums(const wxDa
 // of the whole.
 wxString AnalysisHeading(int type, int item)
 {
-    static const char* const kAll[] = {"Анализ остатков на счетах", "Анализ оборотов", "Анализ долгов",
-                                       "Анализ доходов", "Анализ расходов"};
-    static const char* const kGroup[] = {"Анализ остатков в группе", "Анализ оборотов в группе",
-                                         "Анализ долгов в группе", "Анализ доходов в группе",
-                                         "Анализ расходов в группе"};
-    static const char* const kItem[] = {"Анализ остатков на счёте", "Анализ оборотов по статье",
-                                        "Анализ долгов по статье", "Анализ доходов в группе",
-                                        "Анализ расходов в группе"};
+    static const char* const kAll[] = {
+        wxTRANSLATE("Анализ остатков на счетах"), wxTRANSLATE("Анализ оборотов"), wxTRANSLATE("Анализ долгов"),
+        wxTRANSLATE("Анализ доходов"), wxTRANSLATE("Анализ расходов")};
+    static const char* const kGroup[] = {
+        wxTRANSLATE("Анализ остатков в группе"), wxTRANSLATE("Анализ оборотов в группе"),
+        wxTRANSLATE("Анализ долгов в группе"), wxTRANSLATE("Анализ доходов в группе"),
+        wxTRANSLATE("Анализ расходов в группе")};
+    static const char* const kItem[] = {
+        wxTRANSLATE("Анализ остатков на счёте"), wxTRANSLATE("Анализ оборотов по статье"),
+        wxTRANSLATE("Анализ долгов по статье"), wxTRANSLATE("Анализ доходов в группе"),
+        wxTRANSLATE("Анализ расходов в группе")};
     if (type < 0 || type > 4)
         return wxString();
     const wxString all = _(kAll[type]);

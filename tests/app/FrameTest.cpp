@@ -142,22 +142,30 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
 {
     StoreLayout(100, 100, 600, 400);
     auto* frame = new appFrame(nullptr, wxID_ANY);
-    // Recording pages in the places of the journal (replacing the real one)
-    // and the budget.
+    // Recording pages in the places of every page the window has (replacing
+    // the real ones) and of the budget.
+    static const char* const kNames[PAGE_COUNT] = {"jurnal", "account", "bill",    "money", "debt",
+                                                   "report", "analyze", "event",   "budget"};
+    std::vector<int> places;
+    for (int i = 0; i < PAGE_COUNT; ++i)
+        if (frame->GetPage(PageIndex(i)) || i == PAGE_BUDGET)
+            places.push_back(i);
     ASSERT_EQ(frame->GetNotebook()->GetPage(0), frame->GetPage(PAGE_JURNAL));
-    ASSERT_TRUE(frame->GetNotebook()->DeletePage(0));
-    frame->AddPage(PAGE_JURNAL, new RecordingPage(frame->GetNotebook(), "jurnal"));
-    frame->AddPage(PAGE_BUDGET, new RecordingPage(frame->GetNotebook(), "budget"));
+    while (frame->GetNotebook()->GetPageCount() > 0)
+        ASSERT_TRUE(frame->GetNotebook()->DeletePage(0));
+    for (int i : places)
+        frame->AddPage(PageIndex(i), new RecordingPage(frame->GetNotebook(), kNames[i]));
     ASSERT_TRUE(guitest::ShowAndWait(frame));
     wxNotebook* notebook = frame->GetNotebook();
-    ASSERT_EQ(notebook->GetPageCount(), 2u);
+    const size_t last = places.size() - 1;
+    ASSERT_EQ(notebook->GetPageCount(), places.size());
     EXPECT_EQ(notebook->GetPage(0), frame->GetPage(PAGE_JURNAL));
     EXPECT_EQ(notebook->GetPageImage(0), PAGE_JURNAL);
-    EXPECT_EQ(notebook->GetPageImage(1), PAGE_BUDGET);
-    EXPECT_EQ(notebook->GetPageText(1), L"Бюджет");
+    EXPECT_EQ(notebook->GetPageImage(last), PAGE_BUDGET);
+    EXPECT_EQ(notebook->GetPageText(last), L"Бюджет");
 
     frame->LoadSettings();
-    notebook->SetSelection(1);
+    notebook->SetSelection(last);
     guitest::Pump(50);
     notebook->SetSelection(0);
     guitest::Pump(50);
@@ -167,8 +175,12 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
     frame->Destroy();
     guitest::Pump(100);
 
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"load jurnal", "load budget", "refresh budget",
-                                                "refresh jurnal", "refresh jurnal", "save jurnal",
-                                                "save budget"}));
+    std::vector<std::string> expected;
+    for (int i : places)
+        expected.push_back(std::string("load ") + kNames[i]);
+    expected.insert(expected.end(), {"refresh budget", "refresh jurnal", "refresh jurnal"});
+    for (int i : places)
+        expected.push_back(std::string("save ") + kNames[i]);
+    EXPECT_EQ(gCalls, expected);
     EXPECT_TRUE(wxFileExists(GetConfigFile()));
 }
