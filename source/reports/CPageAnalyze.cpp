@@ -7,6 +7,8 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "common/Options.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -109,9 +111,9 @@ CPageAnalyze::CPageAnalyze(wxWindow* parent, wxWindowID id) : CPage(parent, id)
                                     Translated(GetIntervalRows(ANALYSIS_PERIOD_LAST_YEAR)));
     addControl(m_intervalChoice);
     addLabel(_("Анализировать"));
-    m_accountCombo = MakePicker(box, ID_ANALYZE_ACCOUNT, &m_accountTree);
+    m_accountCombo = MakeTreeCombo(box, ID_ANALYZE_ACCOUNT, &m_accountTree);
     addControl(m_accountCombo);
-    m_billCombo = MakePicker(box, ID_ANALYZE_BILL, &m_billTree);
+    m_billCombo = MakeTreeCombo(box, ID_ANALYZE_BILL, &m_billTree);
     addControl(m_billCombo);
     m_billCombo->Hide();
     m_panelSizer->Add(m_paramSizer, 0, wxEXPAND | wxALL, 2);
@@ -169,18 +171,6 @@ void CPageAnalyze::MakeToolRow(wxBoxSizer* sizer)
         tools->Add(new wxStaticText(this, wxID_ANY, Translate(button.Caption)), 0, wxALIGN_CENTER_HORIZONTAL);
     tools->Add(16, 0);
     sizer->Add(tools, 0, wxEXPAND | wxALL, 4);
-}
-
-wxComboCtrl* CPageAnalyze::MakePicker(wxWindow* parent, wxWindowID id, CComboTree** tree)
-{
-    wxComboCtrl* combo = new wxComboCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxCB_READONLY,
-                                         wxDefaultValidator, "COMBOCTRL");
-    combo->SetPopupMaxHeight(150);
-    *tree = new CComboTree();
-    // Group rows stay selectable: a group, or the root for everything, can
-    // be analysed.
-    combo->SetPopupControl(*tree);
-    return combo;
 }
 
 void CPageAnalyze::FillPickers()

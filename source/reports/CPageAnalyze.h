@@ -49,7 +49,6 @@ public:
 
 private:
     void MakeToolRow(wxBoxSizer* sizer);
-    wxComboCtrl* MakePicker(wxWindow* parent, wxWindowID id, CComboTree** tree);
     void FillPickers();
 
     void OnSave(wxCommandEvent& event);
