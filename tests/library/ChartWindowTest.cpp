@@ -1,6 +1,6 @@
 // The chart panel in a window under Xvfb: the back buffer and when it is
 // drawn, each kind's picture, charts without a value span, saving in each
-// format and the printout. With CHART_SHOTS_DIR set, every kind is also
+// format and the printout. With VARNICOTT_SCREENSHOTS set, every kind is also
 // saved there as PNG to be looked at.
 #include <gtest/gtest.h>
 
@@ -100,11 +100,11 @@ protected:
 
     wxImage Picture() const { return m_chart->GetBuffer().ConvertToImage(); }
 
-    // Saves the picture for the eye when CHART_SHOTS_DIR is set.
+    // Saves the picture for the eye when VARNICOTT_SCREENSHOTS is set.
     void Keep(const wxString& name)
     {
         wxString dir;
-        if (wxGetEnv("CHART_SHOTS_DIR", &dir)) {
+        if (wxGetEnv("VARNICOTT_SCREENSHOTS", &dir)) {
             EXPECT_TRUE(m_chart->SaveImage(wxFileName(dir, name + ".png").GetFullPath()));
         }
     }

@@ -16,6 +16,7 @@
 #include "library/chart/CChart.h"
 #include "reports/CPageAnalyze.h"
 #include "reports/analyze.h"
+#include "support/ExpectFile.h"
 #include "support/GuiTestMain.h"
 
 namespace {
@@ -23,23 +24,6 @@ namespace {
 wxString S(const char* text) { return wxString::FromUTF8(text); }
 
 wxString FirstLine(const wxString& title) { return title.BeforeFirst('\n'); }
-
-// A file dialog answered with a path. The toolkit's chooser takes a new path
-// over a few turns of the event loop.
-class ExpectFile : public wxExpectModal<wxFileDialog>
-{
-public:
-    explicit ExpectFile(const wxString& path, int id = wxID_OK) : wxExpectModal<wxFileDialog>(path, id) {}
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        const int result = wxExpectModal<wxFileDialog>::OnInvoked(dialog);
-        for (int i = 0; i < 100 && dialog->GetPath() != m_path; ++i)
-            guitest::Pump(10);
-        return result;
-    }
-};
 
 } // namespace
 
@@ -127,6 +111,7 @@ TEST_F(PageAnalyzeTest, StartsWithMonthlyBalancesOfTheLastYear)
     EXPECT_FALSE(m_page->GetDebtsCheck()->IsEnabled());
     EXPECT_TRUE(m_page->GetAverageCheck()->IsEnabled());
     EXPECT_EQ(Status(), "");
+    guitest::Screenshot(m_frame, "analyze-balances");
 }
 
 TEST_F(PageAnalyzeTest, EachTypeWithItsControls)
@@ -179,6 +164,7 @@ TEST_F(PageAnalyzeTest, TicksReachTheChartEvenWhenDisabled)
     EXPECT_EQ(m_page->GetChart()->GetItems().Item(0).Value1, 20000);
     Tick(m_page->GetPercentCheck(), true);
     EXPECT_TRUE(m_page->GetChart()->GetShowPercent());
+    guitest::Screenshot(m_frame, "analyze-expenses-pie");
 }
 
 TEST_F(PageAnalyzeTest, IntervalRowsFollowThePeriod)
@@ -241,7 +227,7 @@ TEST_F(PageAnalyzeTest, EmptyJournalClearsTheChart)
 TEST_F(PageAnalyzeTest, SavingTheChart)
 {
     const wxString png = m_dir.Path() + "chart.png";
-    wxTEST_DIALOG(Click(wxID_SAVE), ExpectFile(png));
+    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(png));
     EXPECT_TRUE(wxFileExists(png));
     EXPECT_EQ(Status(), S("Анализ сохранён"));
     wxImage saved(png);
@@ -250,21 +236,21 @@ TEST_F(PageAnalyzeTest, SavingTheChart)
     // An existing file is replaced only after a Yes.
     const wxULongLong size = wxFileName::GetSize(png);
     Choose(m_page->GetTypeChoice(), 4);
-    wxTEST_DIALOG(Click(wxID_SAVE), ExpectFile(png), wxExpectModal<wxMessageDialog>(wxNO));
+    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(png), wxExpectModal<wxMessageDialog>(wxNO));
     EXPECT_EQ(wxFileName::GetSize(png), size);
     EXPECT_EQ(Status(), "");
-    wxTEST_DIALOG(Click(wxID_SAVE), ExpectFile(png), wxExpectModal<wxMessageDialog>(wxYES));
+    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(png), wxExpectModal<wxMessageDialog>(wxYES));
     EXPECT_NE(wxFileName::GetSize(png), size);
     EXPECT_EQ(Status(), S("Анализ сохранён"));
 
     // No image format for the extension: the failure and the name.
     const wxString odd = m_dir.Path() + "chart.xyz";
-    wxTEST_DIALOG(Click(wxID_SAVE), ExpectFile(odd));
+    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(odd));
     EXPECT_FALSE(wxFileExists(odd));
     EXPECT_EQ(Status(), S("Не удалось сохранить") + odd);
 
     // A cancelled dialog saves nothing and clears the status.
-    wxTEST_DIALOG(Click(wxID_SAVE), ExpectFile(png, wxID_CANCEL));
+    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(png, wxID_CANCEL));
     EXPECT_EQ(Status(), "");
 }
 
