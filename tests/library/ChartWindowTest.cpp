@@ -256,6 +256,25 @@ TEST_F(ChartWindowTest, ValuesWithoutSpanDrawTheFrameAndEnd)
     }
 }
 
+TEST_F(ChartWindowTest, TinyWindowsDrawWhatFits)
+{
+    // Areas smaller than the parts' insets: every part leaves out what does
+    // not fit, and nothing asserts.
+    for (const wxSize& size : {wxSize(12, 12), wxSize(30, 200), wxSize(300, 30), wxSize(1, 1)}) {
+        m_frame->SetSizer(nullptr);
+        m_chart->SetSize(size);
+        guitest::Pump(20);
+        ASSERT_EQ(m_chart->GetClientSize(), size);
+        for (int kind : {0, 1, 2, 3}) {
+            Fill("Title\nsecond", {{1000, 500}, {3000, 200}, {2000, 2500}, {500, 100}});
+            m_chart->SetShowAverage(true);
+            m_chart->SetShowTrend(true);
+            m_chart->SetType(kind);
+            EXPECT_EQ(Picture().GetSize(), m_chart->GetClientSize());
+        }
+    }
+}
+
 TEST_F(ChartWindowTest, PieWithLegendSortsItsItems)
 {
     FillPie({{100000, *wxBLUE}, {500000, wxColour(220, 40, 40)}, {300000, wxColour(240, 200, 0)}});
