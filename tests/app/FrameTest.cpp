@@ -143,30 +143,31 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
 {
     StoreLayout(100, 100, 600, 400);
     auto* frame = new appFrame(nullptr, wxID_ANY);
-    // Recording pages in the places of every page the window has (replacing
-    // the real ones) and of the budget.
-    static const char* const kNames[PAGE_COUNT] = {"jurnal", "account", "bill",    "money", "debt",
-                                                   "report", "analyze", "event",   "budget"};
-    std::vector<int> places;
-    for (int i = 0; i < PAGE_COUNT; ++i)
-        if (frame->GetPage(PageIndex(i)) || i == PAGE_BUDGET)
-            places.push_back(i);
-    ASSERT_EQ(frame->GetNotebook()->GetPage(0), frame->GetPage(PAGE_JURNAL));
-    while (frame->GetNotebook()->GetPageCount() > 0)
-        ASSERT_TRUE(frame->GetNotebook()->DeletePage(0));
-    for (int i : places)
-        frame->AddPage(PageIndex(i), new RecordingPage(frame->GetNotebook(), kNames[i]));
-    ASSERT_TRUE(guitest::ShowAndWait(frame));
     wxNotebook* notebook = frame->GetNotebook();
-    const size_t last = places.size() - 1;
-    ASSERT_EQ(notebook->GetPageCount(), places.size());
+    // Recording pages in the places of every page the program has (the
+    // journal first), and of the budget.
+    ASSERT_EQ(notebook->GetPage(0), frame->GetPage(PAGE_JURNAL));
+    std::vector<std::string> names;
+    for (int i = 0; i < PAGE_BUDGET; ++i) {
+        CPage* real = frame->GetPage(PageIndex(i));
+        if (!real)
+            continue;
+        ASSERT_TRUE(notebook->DeletePage(size_t(notebook->FindPage(real))));
+        names.push_back(i == PAGE_JURNAL ? "jurnal" : "page " + std::to_string(i));
+        frame->AddPage(PageIndex(i), new RecordingPage(notebook, names.back()));
+    }
+    frame->AddPage(PAGE_BUDGET, new RecordingPage(notebook, "budget"));
+    names.push_back("budget");
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    ASSERT_EQ(notebook->GetPageCount(), names.size());
     EXPECT_EQ(notebook->GetPage(0), frame->GetPage(PAGE_JURNAL));
     EXPECT_EQ(notebook->GetPageImage(0), PAGE_JURNAL);
-    EXPECT_EQ(notebook->GetPageImage(last), PAGE_BUDGET);
-    EXPECT_EQ(notebook->GetPageText(last), L"Бюджет");
+    const size_t budget = names.size() - 1;
+    EXPECT_EQ(notebook->GetPageImage(budget), PAGE_BUDGET);
+    EXPECT_EQ(notebook->GetPageText(budget), L"Бюджет");
 
     frame->LoadSettings();
-    notebook->SetSelection(last);
+    notebook->SetSelection(budget);
     guitest::Pump(50);
     notebook->SetSelection(0);
     guitest::Pump(50);
@@ -177,11 +178,12 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
     guitest::Pump(100);
 
     std::vector<std::string> expected;
-    for (int i : places)
-        expected.push_back(std::string("load ") + kNames[i]);
-    expected.insert(expected.end(), {"refresh budget", "refresh jurnal", "refresh jurnal"});
-    for (int i : places)
-        expected.push_back(std::string("save ") + kNames[i]);
+    for (const std::string& name : names)
+        expected.push_back("load " + name);
+    for (const char* call : {"refresh budget", "refresh jurnal", "refresh jurnal"})
+        expected.push_back(call);
+    for (const std::string& name : names)
+        expected.push_back("save " + name);
     EXPECT_EQ(gCalls, expected);
     EXPECT_TRUE(wxFileExists(GetConfigFile()));
 }
