@@ -22,6 +22,7 @@
 #include "planning/CEventDialog.h"
 #include "planning/CPageEvent.h"
 #include "reports/CPageReport.h"
+#include "reports/CPageAnalyze.h"
 
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
@@ -229,6 +230,7 @@ void appFrame::CreatePages()
     AddPage(PAGE_BILL, new CBillPage(m_notebook, appid::Page(PAGE_BILL)));
     AddPage(PAGE_MONEY, new CPageMoney(m_notebook, appid::Page(PAGE_MONEY)));
     AddPage(PAGE_REPORT, new CPageReport(m_notebook, appid::Page(PAGE_REPORT)));
+    AddPage(PAGE_ANALYZE, new CPageAnalyze(m_notebook, appid::Page(PAGE_ANALYZE)));
     AddPage(PAGE_EVENT, new CPageEvent(m_notebook, appid::Page(PAGE_EVENT)));
     AddPage(PAGE_BUDGET, new CBudgetPage(m_notebook, appid::Page(PAGE_BUDGET)));
 }
