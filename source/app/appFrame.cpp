@@ -4,12 +4,14 @@
 #include "app/DatabaseCommands.h"
 #include "app/UpdateDialog.h"
 #include "app/WindowPlacement.h"
+#include "budget/CPageDebt.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "journal/CPage.h"
 #include "journal/CPageJurnal.h"
+#include "users/CSettingsDialog.h"
 
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
@@ -120,6 +122,7 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_MENU, &appFrame::OnRestoreFile, this, appid::RestoreFile);
     Bind(wxEVT_MENU, &appFrame::OnClearDatabase, this, appid::ClearDatabase);
     Bind(wxEVT_MENU, &appFrame::OnCheckUpdate, this, appid::CheckUpdate);
+    Bind(wxEVT_MENU, &appFrame::OnSettings, this, wxID_PREFERENCES);
 
     wxIcon icon;
     icon.CopyFromBitmap(GetProgramIcon());
@@ -189,9 +192,9 @@ void appFrame::CreateMenus()
     menuBar->Append(serviceMenu, _("Сервис"));
     menuBar->Append(helpMenu, _("Помощь"));
     SetMenuBar(menuBar);
-    // The calculators and the settings dialog are not in this build yet:
-    // their items keep their place in the menu, greyed out.
-    for (wxWindowID id : {appid::DepositCalc, appid::CreditCalc, wxWindowID(wxID_PREFERENCES)})
+    // The calculators are not in this build yet: their items keep their
+    // place in the menu, greyed out.
+    for (wxWindowID id : {appid::DepositCalc, appid::CreditCalc})
         menuBar->Enable(id, false);
 }
 
@@ -208,6 +211,7 @@ void appFrame::CreatePages()
 {
     // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
     AddPage(PAGE_JURNAL, new CPageJurnal(m_notebook, appid::Page(PAGE_JURNAL)));
+    AddPage(PAGE_DEBT, new CPageDebt(m_notebook, appid::Page(PAGE_DEBT)));
 }
 
 void appFrame::AddPage(PageIndex index, CPage* page)
@@ -281,6 +285,18 @@ void appFrame::OnQuit(wxCommandEvent&)
 void appFrame::OnHelp(wxCommandEvent&)
 {
     GetHelpController()->Display("index.html");
+}
+
+void appFrame::OnSettings(wxCommandEvent&)
+{
+    CSettingsDialog dialog(this, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+    if (!dialog.Execute())
+        return;
+    // The current page shows the stored settings at once (the journal its
+    // new colours).
+    const int selection = m_notebook->GetSelection();
+    if (selection != wxNOT_FOUND)
+        static_cast<CPage*>(m_notebook->GetPage(size_t(selection)))->RefreshPage();
 }
 
 void appFrame::OnAbout(wxCommandEvent&)

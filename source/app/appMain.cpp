@@ -6,6 +6,7 @@
 #include "app/StartupSteps.h"
 #include "app/UpdateDialog.h"
 #include "app/appFrame.h"
+#include "common/LanguageSwitch.h"
 #include "common/Languages.h"
 #include "common/Options.h"
 #include "common/Paths.h"
@@ -14,6 +15,7 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
+#include "users/CDialogLogon.h"
 
 #include <wx/filedlg.h>
 #include <wx/filesys.h>
@@ -45,6 +47,17 @@ appMain::appMain() : m_locale(nullptr), m_printer(nullptr)
         appMain* app = dynamic_cast<appMain*>(wxApp::GetInstance());
         return app ? app->GetPrinter() : nullptr;
     });
+    // The language settings page switches the language through the application.
+    TLanguageSwitch language;
+    language.Set = [](int wanted) {
+        appMain* app = dynamic_cast<appMain*>(wxApp::GetInstance());
+        return app && app->SetLanguage(wanted);
+    };
+    language.LocaleName = []() -> wxString {
+        appMain* app = dynamic_cast<appMain*>(wxApp::GetInstance());
+        return app ? app->GetLocaleName() : wxString();
+    };
+    SetLanguageSwitch(language);
 }
 
 appMain::~appMain()
@@ -54,6 +67,7 @@ appMain::~appMain()
     m_locale = nullptr;
     DestroyHelpController();
     SetSharedPrinterSource(nullptr);
+    SetLanguageSwitch(TLanguageSwitch());
     delete m_printer;
     m_printer = nullptr;
 }
@@ -121,10 +135,14 @@ bool appMain::OnInit()
 
     AutoBackup();
 
-    // Until the log-on dialog exists, only the one user without a password
-    // can log on.
-    if (!LogOnWithoutPassword())
-        return false;
+    // Nobody gets past this point without logging on.
+    {
+        auto* logon = new CDialogLogon(nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+        const bool loggedOn = logon->Execute();
+        logon->Destroy();
+        if (!loggedOn)
+            return false;
+    }
 
     auto* frame = new appFrame(nullptr, wxID_ANY);
     SetTopWindow(frame);

@@ -95,8 +95,9 @@ TEST_F(FrameTest, BarsAndNotebook)
     EXPECT_EQ(status->GetStatusText(0), bar->FindItem(wxID_EXIT)->GetHelp());
     EXPECT_FALSE(status->GetStatusText(0).empty());
 
-    // Dialogs not in this build are greyed out; the database commands are not.
-    EXPECT_FALSE(bar->IsEnabled(wxID_PREFERENCES));
+    // Dialogs not in this build are greyed out; the database commands and
+    // the settings are not.
+    EXPECT_TRUE(bar->IsEnabled(wxID_PREFERENCES));
     EXPECT_FALSE(bar->IsEnabled(appid::DepositCalc));
     EXPECT_FALSE(bar->IsEnabled(appid::CreditCalc));
     EXPECT_TRUE(bar->IsEnabled(appid::Backup));
@@ -142,22 +143,27 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
 {
     StoreLayout(100, 100, 600, 400);
     auto* frame = new appFrame(nullptr, wxID_ANY);
-    // Recording pages in the places of the journal (replacing the real one)
-    // and the budget.
+    // Recording pages in the places of the journal and the debts (replacing
+    // the real ones) and the budget.
     ASSERT_EQ(frame->GetNotebook()->GetPage(0), frame->GetPage(PAGE_JURNAL));
+    ASSERT_EQ(frame->GetNotebook()->GetPage(1), frame->GetPage(PAGE_DEBT));
+    ASSERT_TRUE(frame->GetNotebook()->DeletePage(1));
     ASSERT_TRUE(frame->GetNotebook()->DeletePage(0));
     frame->AddPage(PAGE_JURNAL, new RecordingPage(frame->GetNotebook(), "jurnal"));
+    frame->AddPage(PAGE_DEBT, new RecordingPage(frame->GetNotebook(), "debt"));
     frame->AddPage(PAGE_BUDGET, new RecordingPage(frame->GetNotebook(), "budget"));
     ASSERT_TRUE(guitest::ShowAndWait(frame));
     wxNotebook* notebook = frame->GetNotebook();
-    ASSERT_EQ(notebook->GetPageCount(), 2u);
+    ASSERT_EQ(notebook->GetPageCount(), 3u);
     EXPECT_EQ(notebook->GetPage(0), frame->GetPage(PAGE_JURNAL));
     EXPECT_EQ(notebook->GetPageImage(0), PAGE_JURNAL);
-    EXPECT_EQ(notebook->GetPageImage(1), PAGE_BUDGET);
-    EXPECT_EQ(notebook->GetPageText(1), L"Бюджет");
+    EXPECT_EQ(notebook->GetPageImage(1), PAGE_DEBT);
+    EXPECT_EQ(notebook->GetPageText(1), L"Долги");
+    EXPECT_EQ(notebook->GetPageImage(2), PAGE_BUDGET);
+    EXPECT_EQ(notebook->GetPageText(2), L"Бюджет");
 
     frame->LoadSettings();
-    notebook->SetSelection(1);
+    notebook->SetSelection(2);
     guitest::Pump(50);
     notebook->SetSelection(0);
     guitest::Pump(50);
@@ -167,8 +173,8 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
     frame->Destroy();
     guitest::Pump(100);
 
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"load jurnal", "load budget", "refresh budget",
-                                                "refresh jurnal", "refresh jurnal", "save jurnal",
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"load jurnal", "load debt", "load budget", "refresh budget",
+                                                "refresh jurnal", "refresh jurnal", "save jurnal", "save debt",
                                                 "save budget"}));
     EXPECT_TRUE(wxFileExists(GetConfigFile()));
 }
