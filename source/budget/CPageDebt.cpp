@@ -52,13 +52,10 @@ const TDebtColumn kOperationColumns[DEBT_COLUMN_COUNT] = {
     {wxTRANSLATE("Примечания"), wxLIST_FORMAT_LEFT, OPT_DEBT_COLUMN_REMARK},
 };
 
-wxListCtrl* MakeList(wxWindow* parent, wxWindowID id, const TDebtColumn* columns, int count)
+void AddColumns(wxListCtrl* list, const TDebtColumn* columns, int count)
 {
-    auto* list = new wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL,
-                                wxDefaultValidator, "listCtrl");
     for (int i = 0; i < count; ++i)
         list->AppendColumn(_(columns[i].Title), columns[i].Align, COptions::GetInt(columns[i].Option));
-    return list;
 }
 
 // The four credit kinds, in the order of the popup.
@@ -91,7 +88,27 @@ int SelectedRow(const wxListCtrl* list)
     return int(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
 }
 
+// Sets the number of rows; a new count drops the selection, and the same
+// count set again would keep a selection that now points at another row.
+void SetRowCount(wxListCtrl* list, size_t count)
+{
+    list->SetItemCount(0);
+    list->SetItemCount(long(count));
+    list->Refresh();
+}
+
 } // namespace
+
+CDebtListCtrl::CDebtListCtrl(wxWindow* parent, wxWindowID id, TextSource text, AttrSource attr)
+    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL,
+                 wxDefaultValidator, "listCtrl"),
+      m_text(std::move(text)), m_attr(std::move(attr))
+{
+}
+
+wxString CDebtListCtrl::OnGetItemText(long row, long column) const { return m_text(row, column); }
+
+wxListItemAttr* CDebtListCtrl::OnGetItemAttr(long row) const { return m_attr(row); }
 
 wxBEGIN_EVENT_TABLE(CPageDebt, CPage)
     EVT_LIST_ITEM_SELECTED(ID_DEBT_CLIENTS, CPageDebt::OnClientSelected)
@@ -118,8 +135,16 @@ CPageDebt::CPageDebt(wxWindow* parent, wxWindowID id)
 
     m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D, "splitter");
     m_splitter->SetMinimumPaneSize(kMinPane);
-    m_clients = MakeList(m_splitter, ID_DEBT_CLIENTS, kClientColumns, 3);
-    m_operations = MakeList(m_splitter, ID_DEBT_OPERATIONS, kOperationColumns, DEBT_COLUMN_COUNT);
+    // The rows live in the page's vectors; the lists only show them, so that
+    // a refresh of a long journal costs no more than its computation.
+    m_clients = new CDebtListCtrl(
+        m_splitter, ID_DEBT_CLIENTS, [this](long row, long column) { return ClientText(row, column); },
+        [this](long row) { return const_cast<wxListItemAttr*>(GetClientAttr(int(row))); });
+    m_operations = new CDebtListCtrl(
+        m_splitter, ID_DEBT_OPERATIONS, [this](long row, long column) { return OperationText(row, column); },
+        [this](long row) { return const_cast<wxListItemAttr*>(GetOperationAttr(int(row))); });
+    AddColumns(m_clients, kClientColumns, 3);
+    AddColumns(m_operations, kOperationColumns, DEBT_COLUMN_COUNT);
     m_splitter->SplitVertically(m_clients, m_operations, COptions::GetInt(OPT_DEBT_PANEL_WIDTH));
     sizer->Add(m_splitter, 1, wxEXPAND | wxALL, 3);
     SetSizer(sizer);
@@ -176,16 +201,70 @@ void CPageDebt::CreateToolRow(wxSizer* sizer)
     sizer->Add(tools, 0, wxEXPAND | wxALL, 4);
 }
 
-int CPageDebt::GetSelectedClient() const
+int CPageDebt::GetClientUid(int row) const
 {
-    const int row = SelectedRow(m_clients);
-    return row < 0 ? 0 : int(m_clients->GetItemData(row));
+    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].Uid : 0;
 }
 
-int CPageDebt::GetSelectedOperation() const
+int CPageDebt::GetOperationUid(int row) const
 {
-    const int row = SelectedRow(m_operations);
-    return row < 0 ? 0 : int(m_operations->GetItemData(row));
+    return row >= 0 && size_t(row) < m_operRows.size() ? m_operRows[size_t(row)].Uid : 0;
+}
+
+int CPageDebt::GetSelectedClient() const { return GetClientUid(SelectedRow(m_clients)); }
+
+int CPageDebt::GetSelectedOperation() const { return GetOperationUid(SelectedRow(m_operations)); }
+
+const wxListItemAttr* CPageDebt::GetClientAttr(int row) const
+{
+    // The first, third, ... rows are shaded; the operations list shades the
+    // other rows, so that the two lists side by side do not run together.
+    return &m_clientAttr[row % 2 == 0 ? 1 : 0];
+}
+
+const wxListItemAttr* CPageDebt::GetOperationAttr(int row) const
+{
+    const bool profit = row >= 0 && size_t(row) < m_operRows.size() && m_operRows[size_t(row)].Profit;
+    return &m_operAttr[profit ? 1 : 0][row % 2 == 1 ? 1 : 0];
+}
+
+wxString CPageDebt::ClientText(long row, long column) const
+{
+    if (row < 0 || size_t(row) >= m_rows.size())
+        return wxString();
+    const TDebtClient& client = m_rows[size_t(row)];
+    switch (column) {
+    case 0: return client.Name;
+    case 1: return FormatMoney(client.Debet, wxString());
+    case 2: return FormatMoney(client.Credit, wxString());
+    default: return wxString();
+    }
+}
+
+wxString CPageDebt::OperationText(long row, long column) const
+{
+    if (row < 0 || size_t(row) >= m_operRows.size() || column < 0 || column >= DEBT_COLUMN_COUNT)
+        return wxString();
+    return m_operRows[size_t(row)].Cells[column];
+}
+
+void CPageDebt::PrepareAttributes()
+{
+    const TJurnalColours colours = ReadJurnalColours();
+    for (int shaded = 0; shaded < 2; ++shaded) {
+        m_clientAttr[shaded] = wxListItemAttr();
+        if (shaded)
+            m_clientAttr[shaded].SetBackgroundColour(ShiftColour(m_clients->GetBackgroundColour()));
+        for (int profit = 0; profit < 2; ++profit) {
+            wxListItemAttr& attr = m_operAttr[profit][shaded];
+            attr = wxListItemAttr();
+            const wxColour& text = colours.Text[profit ? JURNAL_COLOUR_PROFIT : JURNAL_COLOUR_DEPENSE];
+            if (text.IsOk())
+                attr.SetTextColour(text);
+            if (shaded)
+                attr.SetBackgroundColour(ShiftColour(m_operations->GetBackgroundColour()));
+        }
+    }
 }
 
 void CPageDebt::RefreshPage()
@@ -193,66 +272,40 @@ void CPageDebt::RefreshPage()
     const int remembered = GetSelectedClient();
     const TDebtClients clients = CollectDebtClients();
     m_rows = clients.Rows;
+    PrepareAttributes();
 
     m_refreshing = true;
     m_clients->Freeze();
-    m_clients->DeleteAllItems();
+    SetRowCount(m_clients, m_rows.size());
     int reselect = -1;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const TDebtClient& client = m_rows[i];
-        const long row = m_clients->InsertItem(long(i), client.Name);
-        m_clients->SetItem(row, 1, FormatMoney(client.Debet, wxString()));
-        m_clients->SetItem(row, 2, FormatMoney(client.Credit, wxString()));
-        m_clients->SetItemData(row, client.Uid);
-        if (client.Uid == remembered)
-            reselect = int(row);
-    }
-    ApplyClientShading();
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].Uid == remembered)
+            reselect = int(i);
     if (reselect >= 0)
         m_clients->SetItemState(reselect, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     m_clients->Thaw();
     m_refreshing = false;
 
-    if (reselect >= 0)
+    if (reselect >= 0) {
         FillOperations();
-    else
-        m_operations->DeleteAllItems();
+    } else {
+        m_operRows.clear();
+        SetRowCount(m_operations, 0);
+    }
     m_splitter->SetMinimumPaneSize(kMinPane);
     SetStatusMessage(this, FormatDebtStatus(clients));
 }
 
-void CPageDebt::ApplyClientShading()
-{
-    // The first, third, ... rows are shaded; the operations list shades the
-    // other rows, so that the two lists side by side do not run together.
-    const wxColour shade = ShiftColour(m_clients->GetBackgroundColour());
-    for (int row = 0; row < m_clients->GetItemCount(); row += 2)
-        m_clients->SetItemBackgroundColour(row, shade);
-}
-
 void CPageDebt::FillOperations()
 {
-    const TJurnalColours colours = ReadJurnalColours();
+    // The journal's colours may have changed since the last refresh.
+    PrepareAttributes();
     const int client = GetSelectedClient();
     if (client == 0)
         return;
-    const std::vector<TDebtOperation> rows = CollectDebtOperations(client);
-    const wxColour shade = ShiftColour(m_operations->GetBackgroundColour());
-
+    m_operRows = CollectDebtOperations(client);
     m_operations->Freeze();
-    m_operations->DeleteAllItems();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const TDebtOperation& op = rows[i];
-        const long row = m_operations->InsertItem(long(i), op.Cells[0]);
-        for (int column = 1; column < DEBT_COLUMN_COUNT; ++column)
-            m_operations->SetItem(row, column, op.Cells[column]);
-        m_operations->SetItemData(row, op.Uid);
-        const wxColour& text = colours.Text[op.Profit ? JURNAL_COLOUR_PROFIT : JURNAL_COLOUR_DEPENSE];
-        if (text.IsOk())
-            m_operations->SetItemTextColour(row, text);
-        if (i % 2 == 1)
-            m_operations->SetItemBackgroundColour(row, shade);
-    }
+    SetRowCount(m_operations, m_operRows.size());
     m_operations->Thaw();
 }
 
@@ -266,11 +319,8 @@ wxString CPageDebt::BuildPrintHtml() const
     for (const TDebtClient& row : m_rows)
         if (row.Uid == client)
             card = row;
-    std::vector<TDebtOperation> operations(size_t(m_operations->GetItemCount()));
-    for (size_t i = 0; i < operations.size(); ++i)
-        for (int column = 0; column < DEBT_COLUMN_COUNT; ++column)
-            operations[i].Cells[column] = GetListCellText(m_operations, int(i), column);
-    return BuildDebtCardHtml(card, operations);
+    // The operations as the list shows them.
+    return BuildDebtCardHtml(card, m_operRows);
 }
 
 bool CPageDebt::LoadSettings()

@@ -4,6 +4,7 @@
 // operation editor, and the list or a client's card is printed.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <wx/listctrl.h>
@@ -13,6 +14,24 @@
 
 class wxMenu;
 class wxSplitterWindow;
+
+// A list that asks its page for its rows' texts and looks, so that a refresh
+// only sets the number of rows.
+class CDebtListCtrl : public wxListCtrl
+{
+public:
+    using TextSource = std::function<wxString(long row, long column)>;
+    using AttrSource = std::function<wxListItemAttr*(long row)>;
+
+    CDebtListCtrl(wxWindow* parent, wxWindowID id, TextSource text, AttrSource attr);
+
+    wxString OnGetItemText(long row, long column) const override;
+    wxListItemAttr* OnGetItemAttr(long row) const override;
+
+private:
+    TextSource m_text;
+    AttrSource m_attr;
+};
 
 class CPageDebt : public CPage
 {
@@ -36,13 +55,23 @@ public:
     wxSplitterWindow* GetSplitter() const { return m_splitter; }
     // The UID of the chosen client, 0 when none is chosen.
     int GetSelectedClient() const;
+    // The article UID of a clients row and the operation UID of an
+    // operations row; 0 outside the list.
+    int GetClientUid(int row) const;
+    int GetOperationUid(int row) const;
+    // The look of a row: text colour and shading.
+    const wxListItemAttr* GetClientAttr(int row) const;
+    const wxListItemAttr* GetOperationAttr(int row) const;
 
 private:
     void CreateToolRow(wxSizer* sizer);
     // Shows the operations of the chosen client; nothing without one.
     void FillOperations();
-    void ApplyClientShading();
+    // The rows' looks from the lists' background and the journal's colours.
+    void PrepareAttributes();
     int GetSelectedOperation() const;
+    wxString ClientText(long row, long column) const;
+    wxString OperationText(long row, long column) const;
 
     void OnClientSelected(wxListEvent& event);
     void OnItemActivated(wxListEvent& event);
@@ -53,12 +82,15 @@ private:
     void OnPrint(wxCommandEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
 
-    wxListCtrl* m_clients;           // clients; item data = article UID
-    wxListCtrl* m_operations;        // the chosen client's operations; item data = operation UID
+    CDebtListCtrl* m_clients;        // one row per entry of m_rows
+    CDebtListCtrl* m_operations;     // one row per entry of m_operRows
     wxSplitterWindow* m_splitter;
     wxMenu* m_operMenu;              // popup of the operations list
     wxMenu* m_addMenu;               // popup of the clients list: the four credit kinds
     std::vector<TDebtClient> m_rows; // the clients as the last refresh listed them
+    std::vector<TDebtOperation> m_operRows;  // the chosen client's operations as listed
+    wxListItemAttr m_clientAttr[2];          // [shaded]
+    wxListItemAttr m_operAttr[2][2];         // [profit][shaded]
     bool m_refreshing;               // the refresh selects a row itself
 
     wxDECLARE_EVENT_TABLE();

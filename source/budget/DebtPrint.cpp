@@ -15,7 +15,7 @@ wxString Money(int64_t amount) { return EscapeHtml(FormatMoney(amount, wxString(
 // The beginning shared by both printouts.
 wxString Head()
 {
-    return "<html><head></head><body><h2 align='center'>" + Caption("Должники и кредиторы") + "</h2>";
+    return "<html><head></head><body><h2 align='center'>" + Caption(wxTRANSLATE("Должники и кредиторы")) + "</h2>";
 }
 
 const char kTail[] = "</body></html>";
@@ -26,9 +26,9 @@ wxString BuildDebtListHtml(const std::vector<TDebtClient>& clients)
 {
     wxString html = Head();
     html << "<table width='100%' border='0'>"
-         << "<tr><th align='left'><u>" << Caption("Клиент") << "</u></th>"
-         << "<th align='right'><u>" << Caption("Нам должны") << "</u></th>"
-         << "<th align='right'><u>" << Caption("Мы должны") << "</u></th></tr>";
+         << "<tr><th align='left'><u>" << Caption(wxTRANSLATE("Клиент")) << "</u></th>"
+         << "<th align='right'><u>" << Caption(wxTRANSLATE("Нам должны")) << "</u></th>"
+         << "<th align='right'><u>" << Caption(wxTRANSLATE("Мы должны")) << "</u></th></tr>";
     int64_t debet = 0, credit = 0;
     for (const TDebtClient& client : clients) {
         html << "<tr><td>&nbsp;&nbsp;" << EscapeHtml(client.Name) << "</td>"
@@ -37,7 +37,7 @@ wxString BuildDebtListHtml(const std::vector<TDebtClient>& clients)
         debet += client.Debet;
         credit += client.Credit;
     }
-    html << "<tr><th align='left'>" << Caption("Итого") << ":</th>"
+    html << "<tr><th align='left'>" << Caption(wxTRANSLATE("Итого")) << ":</th>"
          << "<th align='right'>" << Money(debet) << "</th>"
          << "<th align='right'>" << Money(credit) << "</th></tr>"
          << "</table>" << kTail;
@@ -48,15 +48,15 @@ wxString BuildDebtCardHtml(const TDebtClient& client, const std::vector<TDebtOpe
 {
     wxString html = Head();
     html << "<table width='100%' border='0'>"
-         << "<tr><th>" << Caption("Клиент: ") << EscapeHtml(client.Name) << "</th>"
-         << "<th>" << Caption("Нам должен: ") << Money(client.Debet) << "</th>"
-         << "<th>" << Caption("Мы должны: ") << Money(client.Credit) << "</th></tr>"
+         << "<tr><th>" << Caption(wxTRANSLATE("Клиент: ")) << EscapeHtml(client.Name) << "</th>"
+         << "<th>" << Caption(wxTRANSLATE("Нам должен: ")) << Money(client.Debet) << "</th>"
+         << "<th>" << Caption(wxTRANSLATE("Мы должны: ")) << Money(client.Credit) << "</th></tr>"
          << "</table><hr><table width='100%' border='0'>"
          << "<tr><th align='right'><u>#</u></th>"
-         << "<th align='right'><u>" << Caption("Дата") << "</u></th>"
-         << "<th align='left'><u>" << Caption("Операция") << "</u></th>"
-         << "<th align='right'><u>" << Caption("Сумма") << "</u></th>"
-         << "<th align='left'><u>" << Caption("Примечания") << "</u></th></tr>";
+         << "<th align='right'><u>" << Caption(wxTRANSLATE("Дата")) << "</u></th>"
+         << "<th align='left'><u>" << Caption(wxTRANSLATE("Операция")) << "</u></th>"
+         << "<th align='right'><u>" << Caption(wxTRANSLATE("Сумма")) << "</u></th>"
+         << "<th align='left'><u>" << Caption(wxTRANSLATE("Примечания")) << "</u></th></tr>";
     for (const TDebtOperation& op : operations) {
         html << "<tr><td align='right'>" << EscapeHtml(op.Cells[DEBT_COLUMN_NUM]) << "</td>"
              << "<td align='right'>" << EscapeHtml(op.Cells[DEBT_COLUMN_DATE]) << "</td>"

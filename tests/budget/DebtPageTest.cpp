@@ -21,6 +21,7 @@
 #include "journal/JurnalTestDb.h"
 #include "journal/OperKind.h"
 #include "support/GuiTestMain.h"
+#include "users/UsersTestSupport.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ protected:
     void SetUp() override
     {
         JurnalTestDb::SetUp();
+        UseScreenshotLanguage();
+        CopyProgramBitmaps();
         COptions::ResetForTesting();
         m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(900, 600));
         m_frame->CreateStatusBar();
@@ -124,7 +127,7 @@ protected:
     {
         std::vector<int> uids;
         for (int i = 0; i < list->GetItemCount(); ++i)
-            uids.push_back(int(list->GetItemData(i)));
+            uids.push_back(list == Clients() ? m_page->GetClientUid(i) : m_page->GetOperationUid(i));
         return uids;
     }
 
@@ -145,8 +148,8 @@ TEST_F(DebtPageTest, RefreshListsClientsAndAChosenClientsOperations)
     EXPECT_EQ(Operations()->GetItemCount(), 0);
 
     const wxColour shade = ShiftColour(Clients()->GetBackgroundColour());
-    EXPECT_EQ(Clients()->GetItemBackgroundColour(0), shade);
-    EXPECT_NE(Clients()->GetItemBackgroundColour(1), shade);
+    EXPECT_EQ(m_page->GetClientAttr(0)->GetBackgroundColour(), shade);
+    EXPECT_FALSE(m_page->GetClientAttr(1)->HasBackgroundColour());
 
     ClickRow(Clients(), 1);
     EXPECT_EQ(m_page->GetSelectedClient(), m_ivan);
@@ -156,10 +159,12 @@ TEST_F(DebtPageTest, RefreshListsClientsAndAChosenClientsOperations)
         EXPECT_EQ(GetListCellText(Operations(), 0, c), S(first[c])) << c;
     // Money out in the expense colour, money in in the income colour; the
     // second row is shaded.
-    EXPECT_EQ(Operations()->GetItemTextColour(0), wxColour("#000000"));
-    EXPECT_EQ(Operations()->GetItemTextColour(1), wxColour("#FF0000"));
-    EXPECT_NE(Operations()->GetItemBackgroundColour(0), shade);
-    EXPECT_EQ(Operations()->GetItemBackgroundColour(1), ShiftColour(Operations()->GetBackgroundColour()));
+    EXPECT_EQ(m_page->GetOperationAttr(0)->GetTextColour(), wxColour("#000000"));
+    EXPECT_EQ(m_page->GetOperationAttr(1)->GetTextColour(), wxColour("#FF0000"));
+    EXPECT_FALSE(m_page->GetOperationAttr(0)->HasBackgroundColour());
+    EXPECT_EQ(m_page->GetOperationAttr(1)->GetBackgroundColour(), ShiftColour(Operations()->GetBackgroundColour()));
+
+    SaveScreenshot("debts-page", m_frame);
 
     // A refresh keeps the chosen client while it owes something ...
     m_page->RefreshPage();

@@ -22,6 +22,7 @@ protected:
     {
         AccessTestDb::SetUp();
         CopyProgramBitmaps();
+        UseScreenshotLanguage();
         SetCurrentUserId(0);
         m_dialog = new CDialogLogon(nullptr, wxID_ANY);
     }
@@ -85,6 +86,7 @@ TEST_F(LogonTest, TheRightPasswordTypedAndEnterLogsOn)
     const bool result = Run([&] {
         scrollShown = Scroll()->IsShown();
         fieldEnabled = Password()->IsEnabled();
+        SaveScreenshot("logon-one-user", m_dialog);
         TypePassword("secret");
     });
     EXPECT_TRUE(result);
@@ -161,6 +163,7 @@ TEST_F(LogonTest, SeveralUsersAreSteppedThroughAndAttemptsAreNotRenewed)
         };
         step(1);
         secondEnabled = Password()->IsEnabled();
+        SaveScreenshot("logon-several-users", m_dialog);
         TypePassword("wrong");
         step(0);
         step(1);

@@ -96,9 +96,58 @@ inline void PressKey(int key)
 // windows show their real pictures.
 inline void CopyProgramBitmaps()
 {
+    // The program reads its pictures through the toolkit's image handlers.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxInitAllImageHandlers();
     wxArrayString files;
     wxDir::GetAllFiles(SOURCE_BITMAPS, &files, "*.png", wxDIR_FILES);
     wxFileName::Mkdir(GetBitmapDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     for (const wxString& file : files)
         wxCopyFile(file, GetBitmapDir() + wxFileName(file).GetFullName());
+}
+
+// Pictures for a look by eye: with VARNICOTT_SCREENSHOTS=DIR in the
+// environment, SaveScreenshot writes DIR/<name>.png of the window as it is
+// on screen, and with VARNICOTT_SCREENSHOT_LANG=de_DE (or another language of
+// the program) UseScreenshotLanguage() puts the interface into that language
+// with the built catalogues. Without them both do nothing.
+#include <wx/intl.h>
+#include <wx/stdpaths.h>
+
+#include <cstdlib>
+
+inline void UseScreenshotLanguage()
+{
+    static wxLocale* locale = nullptr;
+    const char* wanted = std::getenv("VARNICOTT_SCREENSHOT_LANG");
+    if (locale || !wanted || !*wanted)
+        return;
+    wxFileName dir(wxStandardPaths::Get().GetExecutablePath());
+    dir.RemoveLastDir();
+    dir.RemoveLastDir();
+    wxLocale::AddCatalogLookupPathPrefix(dir.GetPath() + "/resources/locale");
+    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(wanted);
+    if (!info)
+        return;
+    locale = new wxLocale(info->Language);
+    locale->AddCatalog("tamblin");
+}
+
+inline void SaveScreenshot(const char* name, wxWindow* window)
+{
+    const char* dir = std::getenv("VARNICOTT_SCREENSHOTS");
+    if (!dir)
+        return;
+    window = wxGetTopLevelParent(window);
+    window->Raise();
+    window->Update();
+    guitest::Pump(500);
+    // What the X server shows, cut to the window.
+    const wxRect rect = window->GetScreenRect();
+    const char* lang = std::getenv("VARNICOTT_SCREENSHOT_LANG");
+    const wxString file = wxString(dir) + "/" + name + (lang && *lang ? wxString("-") + lang : wxString()) + ".png";
+    const wxString command = wxString::Format("xwd -root -silent | /usr/bin/convert xwd:- -crop %dx%d+%d+%d +repage '%s'",
+                                              rect.width, rect.height, rect.x, rect.y, file);
+    if (std::system(command.utf8_str()) != 0)
+        ADD_FAILURE() << "screenshot failed: " << command.utf8_str().data();
 }
