@@ -53,6 +53,8 @@ CSettingsDialog::CSettingsDialog(wxWindow* parent, wxWindowID, const wxPoint&, c
     m_langPage = new CLangSettings(m_listbook, wxID_ANY);
     m_listbook->AddPage(m_langPage, _("Язык"), false, IMAGE_LOCALE);
 
+    // Tall enough for the whole list of pages with their pictures.
+    m_listbook->SetMinSize(wxSize(-1, 210));
     m_sizer->Add(m_listbook, 0, wxEXPAND | wxALL, 4);
     m_sizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
                  wxEXPAND | wxALL, 1);

@@ -112,6 +112,7 @@ inline void CopyProgramBitmaps()
 // the program) UseScreenshotLanguage() puts the interface into that language
 // with the built catalogues. Without them both do nothing.
 #include <wx/intl.h>
+#include <wx/toplevel.h>
 #include <wx/stdpaths.h>
 
 #include <cstdlib>
@@ -142,12 +143,14 @@ inline void SaveScreenshot(const char* name, wxWindow* window)
     window->Raise();
     window->Update();
     guitest::Pump(500);
-    // What the X server shows, cut to the window.
-    const wxRect rect = window->GetScreenRect();
+    // What the X server shows of the window, found by its title.
+    auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+    const wxString title = top ? top->GetTitle() : wxString();
     const char* lang = std::getenv("VARNICOTT_SCREENSHOT_LANG");
     const wxString file = wxString(dir) + "/" + name + (lang && *lang ? wxString("-") + lang : wxString()) + ".png";
-    const wxString command = wxString::Format("xwd -root -silent | /usr/bin/convert xwd:- -crop %dx%d+%d+%d +repage '%s'",
-                                              rect.width, rect.height, rect.x, rect.y, file);
+    const wxString command = wxString::Format(
+        "xwd -silent -id $(xdotool search --onlyvisible --name '^%s$' | tail -1) | /usr/bin/convert xwd:- '%s'",
+        title, file);
     if (std::system(command.utf8_str()) != 0)
         ADD_FAILURE() << "screenshot failed: " << command.utf8_str().data();
 }
