@@ -99,7 +99,8 @@ void CAvatarDialog::OnBrowse(wxCommandEvent&)
 
 wxBitmap GetAvatarBitmap(const TUser* user)
 {
-    const wxImage image = GetUserAvatar(user);
+    // Pictures stored by older versions may have another size.
+    const wxImage image = ScaleAvatar(GetUserAvatar(user));
     if (image.IsOk())
         return wxBitmap(image);
     wxImage blank(AVATAR_SIZE, AVATAR_SIZE);

@@ -54,6 +54,6 @@ private:
 };
 
 struct TUser;
-// The user's picture as a bitmap of its own size (the default picture for a
-// user without one); a blank AVATAR_SIZE square when no picture can be read.
+// The user's picture as an AVATAR_SIZE square bitmap (the default picture
+// for a user without one); a blank square when no picture can be read.
 wxBitmap GetAvatarBitmap(const TUser* user);
