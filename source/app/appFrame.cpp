@@ -5,6 +5,8 @@
 #include "app/UpdateDialog.h"
 #include "app/WindowPlacement.h"
 #include "budget/CPageDebt.h"
+#include "calculators/CCreditCalc.h"
+#include "calculators/CDepositCalc.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
@@ -116,6 +118,8 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
     // Connected only now, so that adding the pages refreshed none of them.
     Bind(wxEVT_MENU, &appFrame::OnQuit, this, wxID_EXIT);
     Bind(wxEVT_MENU, &appFrame::OnAbout, this, wxID_ABOUT);
+    Bind(wxEVT_MENU, &appFrame::OnDepositCalc, this, appid::DepositCalc);
+    Bind(wxEVT_MENU, &appFrame::OnCreditCalc, this, appid::CreditCalc);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &appFrame::OnPageChanged, this, appid::Notebook);
     Bind(wxEVT_MENU, &appFrame::OnHelp, this, wxID_HELP);
     Bind(wxEVT_MENU, &appFrame::OnBackup, this, appid::Backup);
@@ -192,10 +196,6 @@ void appFrame::CreateMenus()
     menuBar->Append(serviceMenu, _("Сервис"));
     menuBar->Append(helpMenu, _("Помощь"));
     SetMenuBar(menuBar);
-    // The calculators are not in this build yet: their items keep their
-    // place in the menu, greyed out.
-    for (wxWindowID id : {appid::DepositCalc, appid::CreditCalc})
-        menuBar->Enable(id, false);
 }
 
 void appFrame::CreateNotebook()
@@ -304,6 +304,18 @@ void appFrame::OnAbout(wxCommandEvent&)
     auto* about = new CAboutDialog(this, wxID_ANY);
     about->ShowModal();
     about->Destroy();
+}
+
+void appFrame::OnDepositCalc(wxCommandEvent&)
+{
+    CDepositCalc calc(this, wxID_ANY);
+    calc.ShowModal();
+}
+
+void appFrame::OnCreditCalc(wxCommandEvent&)
+{
+    CCreditCalc calc(this, wxID_ANY);
+    calc.ShowModal();
 }
 
 // --- Database commands and the update dialog ---

@@ -82,6 +82,8 @@ private:
     void OnQuit(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnDepositCalc(wxCommandEvent& event);
+    void OnCreditCalc(wxCommandEvent& event);
     // The settings dialog; after OK the current page is refreshed.
     void OnSettings(wxCommandEvent& event);
 
