@@ -158,8 +158,10 @@ CPageDebt::CPageDebt(wxWindow* parent, wxWindowID id)
     m_operMenu->Append(ID_DEBT_EDIT, _("Изменить"), _("Изменить параметры операции"));
     m_operMenu->Append(ID_DEBT_DELETE, _("Удалить"), _("Удалить выбранную оперцию"));
 
-    m_clients->Bind(wxEVT_CONTEXT_MENU, &CPageDebt::OnContextMenu, this);
-    m_operations->Bind(wxEVT_CONTEXT_MENU, &CPageDebt::OnContextMenu, this);
+    // The event comes from the list's inner window, so each list gets a
+    // handler of its own rather than one that looks at the event's object.
+    m_clients->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) { PopupMenu(m_addMenu); });
+    m_operations->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) { PopupMenu(m_operMenu); });
 }
 
 CPageDebt::~CPageDebt()
@@ -416,12 +418,4 @@ void CPageDebt::OnPrint(wxCommandEvent&)
     // it opens keeps what it needs and stays open after it is gone.
     wxHtmlEasyPrinting printer(DebtPrinterName(), this);
     printer.PreviewText(BuildPrintHtml(), wxString());
-}
-
-void CPageDebt::OnContextMenu(wxContextMenuEvent& event)
-{
-    if (event.GetEventObject() == m_clients)
-        PopupMenu(m_addMenu);
-    else if (event.GetEventObject() == m_operations)
-        PopupMenu(m_operMenu);
 }

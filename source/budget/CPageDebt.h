@@ -80,7 +80,6 @@ private:
     void OnEdit(wxCommandEvent& event);
     void OnDelete(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
-    void OnContextMenu(wxContextMenuEvent& event);
 
     CDebtListCtrl* m_clients;        // one row per entry of m_rows
     CDebtListCtrl* m_operations;     // one row per entry of m_operRows

@@ -208,3 +208,15 @@ TEST_F(LogonTest, NoUserAtAllLetsNobodyInWithoutACrash)
     EXPECT_EQ(GetCurrentUserId(), 0);
     ASSERT_TRUE(OpenDatabase());
 }
+
+TEST_F(LogonTest, AnEmptiedUserTableGetsItsDefaultUserWhenLoaded)
+{
+    ASSERT_TRUE(DeleteUser(GetUser(0)));
+    ASSERT_EQ(GetUserCount(), 0);
+    EXPECT_FALSE(m_dialog->Execute());
+    CloseDatabase();
+    ASSERT_TRUE(OpenDatabase());
+    ASSERT_EQ(GetUserCount(), 1);
+    EXPECT_TRUE(m_dialog->Execute());
+    EXPECT_EQ(GetCurrentUserId(), GetUser(0)->UID);
+}
