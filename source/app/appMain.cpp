@@ -7,6 +7,7 @@
 #include "app/UpdateDialog.h"
 #include "app/appFrame.h"
 #include "accounts/NewRecord.h"
+#include "common/LanguageSwitch.h"
 #include "common/Languages.h"
 #include "common/Options.h"
 #include "common/Paths.h"
@@ -16,6 +17,7 @@
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 #include "journal/RecordEditors.h"
+#include "users/CDialogLogon.h"
 
 #include <wx/filedlg.h>
 #include <wx/filesys.h>
@@ -50,6 +52,17 @@ appMain::appMain() : m_locale(nullptr), m_printer(nullptr)
     // The operation editor adds accounts and articles in place through
     // their editors.
     SetNewRecordEditor(&AddRecordInPlace);
+    // The language settings page switches the language through the application.
+    TLanguageSwitch language;
+    language.Set = [](int wanted) {
+        appMain* app = dynamic_cast<appMain*>(wxApp::GetInstance());
+        return app && app->SetLanguage(wanted);
+    };
+    language.LocaleName = []() -> wxString {
+        appMain* app = dynamic_cast<appMain*>(wxApp::GetInstance());
+        return app ? app->GetLocaleName() : wxString();
+    };
+    SetLanguageSwitch(language);
 }
 
 appMain::~appMain()
@@ -60,6 +73,7 @@ appMain::~appMain()
     DestroyHelpController();
     SetSharedPrinterSource(nullptr);
     SetNewRecordEditor(nullptr);
+    SetLanguageSwitch(TLanguageSwitch());
     delete m_printer;
     m_printer = nullptr;
 }
@@ -127,10 +141,14 @@ bool appMain::OnInit()
 
     AutoBackup();
 
-    // Until the log-on dialog exists, only the one user without a password
-    // can log on.
-    if (!LogOnWithoutPassword())
-        return false;
+    // Nobody gets past this point without logging on.
+    {
+        auto* logon = new CDialogLogon(nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+        const bool loggedOn = logon->Execute();
+        logon->Destroy();
+        if (!loggedOn)
+            return false;
+    }
 
     auto* frame = new appFrame(nullptr, wxID_ANY);
     SetTopWindow(frame);

@@ -7,6 +7,7 @@
 #include "journal/CPage.h"
 #include "support/FileContents.h"
 #include "support/GuiTestMain.h"
+#include "users/CSettingsDialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -14,6 +15,7 @@
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 
@@ -95,9 +97,9 @@ TEST_F(FrameTest, BarsAndNotebook)
     EXPECT_EQ(status->GetStatusText(0), bar->FindItem(wxID_EXIT)->GetHelp());
     EXPECT_FALSE(status->GetStatusText(0).empty());
 
-    // Dialogs not in this build are greyed out; the calculators and the
-    // database commands are not.
-    EXPECT_FALSE(bar->IsEnabled(wxID_PREFERENCES));
+    // Every dialog of the menus is in this build: the settings, the
+    // calculators and the database commands are enabled.
+    EXPECT_TRUE(bar->IsEnabled(wxID_PREFERENCES));
     EXPECT_TRUE(bar->IsEnabled(appid::DepositCalc));
     EXPECT_TRUE(bar->IsEnabled(appid::CreditCalc));
     EXPECT_TRUE(bar->IsEnabled(appid::Backup));
@@ -185,4 +187,51 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
         expected.push_back("save " + name(index));
     EXPECT_EQ(gCalls, expected);
     EXPECT_TRUE(wxFileExists(GetConfigFile()));
+}
+
+namespace {
+
+// Closes the settings dialog with the given answer instead of a user.
+class SettingsAnswer : public wxModalDialogHook
+{
+public:
+    explicit SettingsAnswer(int answer) : m_answer(answer) { Register(); }
+    ~SettingsAnswer() override { Unregister(); }
+    int shown = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dynamic_cast<CSettingsDialog*>(dialog))
+            ++shown;
+        return m_answer;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int m_answer;
+};
+
+} // namespace
+
+TEST_F(FrameTest, SettingsRefreshTheCurrentPageOnlyAfterOK)
+{
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    ASSERT_TRUE(frame->GetNotebook()->DeletePage(0));
+    frame->AddPage(PAGE_JURNAL, new RecordingPage(frame->GetNotebook(), "jurnal"));
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    gCalls.clear();
+    wxCommandEvent settings(wxEVT_MENU, wxID_PREFERENCES);
+    {
+        SettingsAnswer cancel(wxID_CANCEL);
+        frame->GetEventHandler()->ProcessEvent(settings);
+        EXPECT_EQ(cancel.shown, 1);
+    }
+    EXPECT_TRUE(gCalls.empty());
+    {
+        SettingsAnswer ok(wxID_OK);
+        frame->GetEventHandler()->ProcessEvent(settings);
+        EXPECT_EQ(ok.shown, 1);
+    }
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"refresh jurnal"}));
 }
