@@ -15,6 +15,7 @@
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
 #include "journal/CPanelJurnal.h"
@@ -72,12 +73,14 @@ CPageJurnal::CPageJurnal(wxWindow* parent, wxWindowID id) : CPage(parent, id), m
                    {wxID_ANY, nullptr, nullptr},
                    {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
     for (const auto& button : buttons) {
-        if (button.Bitmap)
-            tools->Add(new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap), wxDefaultPosition,
-                                          wxDefaultSize, wxBU_AUTODRAW),
-                       0, wxEXPAND);
-        else
+        if (button.Bitmap) {
+            wxBitmapButton* tool = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap),
+                                                      wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
+            SetToolCaption(tool, _(button.Caption));
+            tools->Add(tool, 0, wxEXPAND);
+        } else {
             tools->Add(16, 0);
+        }
     }
     for (const auto& button : buttons) {
         if (button.Caption)
@@ -90,8 +93,9 @@ CPageJurnal::CPageJurnal(wxWindow* parent, wxWindowID id) : CPage(parent, id), m
     // The filter box.
     wxStaticBoxSizer* filter = new wxStaticBoxSizer(wxHORIZONTAL, this, wxString());
     wxWindow* box = filter->GetStaticBox();
+    // A four-digit year in every language (the short format of some has two).
     m_date = new wxDatePickerCtrl(box, ID_JURNAL_DATE, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
-                                  wxDP_DROPDOWN);
+                                  wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     AddFilterColumn(filter, box, _("Дата"), m_date, 0);
     wxArrayString periods;
     for (int i = 0; i < kPeriodCount; ++i)
@@ -113,6 +117,7 @@ CPageJurnal::CPageJurnal(wxWindow* parent, wxWindowID id) : CPage(parent, id), m
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     m_toggle = new wxBitmapButton(this, ID_JURNAL_TOGGLE, GetBitmapOrBlank("slide_left"), wxDefaultPosition,
                                   wxDefaultSize, wxBORDER_NONE);
+    SetToolCaption(m_toggle, _("Показать или скрыть остатки"));
     row->Add(m_toggle, 0, wxEXPAND);
     m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D, "splitter");
     m_splitter->SetMinimumPaneSize(kMinPane);

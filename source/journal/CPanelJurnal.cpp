@@ -244,11 +244,14 @@ void CPanelJurnal::OnContextMenu(wxContextMenuEvent&) { PopupMenu(m_menu); }
 
 void CPanelJurnal::OnListKeyDown(wxKeyEvent& event)
 {
+    // A key that ran a command is used up: passed on, the list would hand
+    // it back to this handler and run the command a second time.
     if (event.GetKeyCode() == WXK_INSERT)
         AddOperation();
     else if (event.GetKeyCode() == WXK_DELETE)
         DeleteOperation();
-    event.Skip();
+    else
+        event.Skip();
 }
 
 void CPanelJurnal::OnMenuAdd(wxCommandEvent&) { AddOperation(); }

@@ -216,18 +216,35 @@ TEST_F(JurnalListWindowTest, InsertAndDeleteKeys)
     wxTEST_DIALOG(PressKey(WXK_DELETE), wxExpectModal<wxMessageDialog>(wxYES));
     EXPECT_EQ(FindOperation(m_expense), nullptr);
 
-    // The same from the keyboard, through the list's own key handling.
-    SelectRow(0);
-    m_panel->GetList()->SetFocus();
-    guitest::Pump(100);
-    wxTEST_DIALOG(
-        {
-            wxUIActionSimulator keys;
-            keys.Char(WXK_DELETE);
-            guitest::Pump(300);
-        },
-        wxExpectModal<wxMessageDialog>(wxYES));
-    EXPECT_EQ(FindOperation(m_transfer), nullptr);
+    // The same from the keyboard, through the list's own key handling: one
+    // key press, one command, whatever the answer.
+    struct Case
+    {
+        int key;
+        int editorAnswer;
+        int boxAnswer;
+        int editors;
+        int boxes;
+        int operations;
+    };
+    const Case cases[] = {
+        {WXK_INSERT, wxID_CANCEL, wxID_NONE, 1, 0, 2},
+        {WXK_DELETE, wxID_NONE, wxID_NO, 0, 1, 2},
+        {WXK_DELETE, wxID_NONE, wxID_YES, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key == WXK_INSERT ? "Insert" : "Delete");
+        SelectRow(0);
+        m_panel->GetList()->SetFocus();
+        guitest::Pump(100);
+        CountingModalHook hook(c.editorAnswer, c.boxAnswer);
+        wxUIActionSimulator keys;
+        keys.Char(c.key);
+        guitest::Pump(300);
+        EXPECT_EQ(hook.Editors, c.editors);
+        EXPECT_EQ(hook.Boxes, c.boxes);
+        EXPECT_EQ(GetOperationCount(), c.operations);
+    }
 }
 
 TEST_F(JurnalListWindowTest, OperationsWithMissingRecordsShowPlaceholders)

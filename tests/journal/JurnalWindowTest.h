@@ -25,6 +25,39 @@ private:
     int m_answer;
 };
 
+// Answers every modal dialog shown while it lives and counts them, so that a
+// test sees a command that opens its dialog twice (the expectations of
+// wxTEST_DIALOG would let an unexpected second dialog run for real).
+class CountingModalHook : public wxModalDialogHook
+{
+public:
+    // The editor is answered with `editorAnswer`, a message box with `boxAnswer`.
+    CountingModalHook(int editorAnswer, int boxAnswer) : m_editorAnswer(editorAnswer), m_boxAnswer(boxAnswer)
+    {
+        Register();
+    }
+    ~CountingModalHook() override { Unregister(); }
+
+    int Editors = 0;
+    int Boxes = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dynamic_cast<COperDialog*>(dialog)) {
+            ++Editors;
+            return m_editorAnswer;
+        }
+        ++Boxes;
+        return m_boxAnswer;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int m_editorAnswer;
+    int m_boxAnswer;
+};
+
 class JurnalWindowTest : public JurnalTestDb
 {
 protected:
