@@ -72,12 +72,14 @@ CPageJurnal::CPageJurnal(wxWindow* parent, wxWindowID id) : CPage(parent, id), m
                    {wxID_DELETE, "tool_delete", wxTRANSLATE("Удалить")},
                    {wxID_ANY, nullptr, nullptr},
                    {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
+    std::vector<wxWindow*> tabOrder;
     for (const auto& button : buttons) {
         if (button.Bitmap) {
             wxBitmapButton* tool = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap),
                                                       wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
             SetToolCaption(tool, _(button.Caption));
             tools->Add(tool, 0, wxEXPAND);
+            tabOrder.push_back(tool);
         } else {
             tools->Add(16, 0);
         }
@@ -130,6 +132,12 @@ CPageJurnal::CPageJurnal(wxWindow* parent, wxWindowID id) : CPage(parent, id), m
 
     SetSizer(m_sizer);
     Layout();
+
+    // Tab in reading order: the tools, the filter box (its drop-downs
+    // included), then the list.
+    tabOrder.insert(tabOrder.end(), {m_date, m_period, m_accountCombo, m_billCombo, m_search,
+                                     m_panelJurnal->GetList()});
+    SetTabOrder(this, tabOrder);
 
     Bind(wxEVT_DATE_CHANGED, &CPageJurnal::OnDateChanged, this, ID_JURNAL_DATE);
     Bind(wxEVT_CHOICE, &CPageJurnal::OnPeriodChoice, this, ID_JURNAL_PERIOD);
@@ -238,12 +246,7 @@ void CPageJurnal::OnDelete(wxCommandEvent&) { m_panelJurnal->DeleteOperation(); 
 
 void CPageJurnal::OnPrint(wxCommandEvent&)
 {
-    wxHtmlEasyPrinting* printer = GetSharedPrinter();
-    if (!printer)
-        return;
-    const wxString html = BuildPrintHtml();
-    printer->SetHeader(_("Печать журнала операций"), wxPAGE_ALL);
-    printer->PreviewText(html, wxString());
+    ShowPrintPreview(BuildPrintHtml(), _("Печать журнала операций"), _("Журнал операций"), this);
 }
 
 void CPageJurnal::OnToggleStatus(wxCommandEvent&)
