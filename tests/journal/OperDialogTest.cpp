@@ -117,10 +117,10 @@ protected:
         kind->ProcessWindowEvent(event);
     }
 
-    // The user opens a drop-down and double-clicks the row of the record.
+    // The user opens a drop-down and clicks the row of the record.
     void ChooseInTree(wxComboCtrl* combo, int id)
     {
-        DoubleClickTreeRow(combo, id);
+        ClickTreeRow(combo, id);
         EXPECT_FALSE(combo->IsPopupShown());
     }
 
