@@ -205,6 +205,29 @@ TEST_F(JurnalListWindowTest, PopupMenuAddsEditsRepeatsAndDeletes)
     EXPECT_EQ(m_panel->GetRowCount(), 3);
 }
 
+// While the popup menu is open its help texts show in the main window's
+// status bar, never a blank bar; the totals come back when it closes.
+TEST_F(JurnalListWindowTest, PopupMenuHelpShowsInTheStatusBar)
+{
+    SeedJournal();
+    m_panel->FillList();
+    const wxString totals = Status();
+    wxMenu* menu = m_panel->GetPopupMenu();
+    for (size_t position : {0u, 1u, 2u, 4u}) {
+        wxMenuItem* item = menu->FindItemByPosition(position);
+        // As the toolkit reports a highlighted item of a popup menu.
+        wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, item->GetId(), menu);
+        highlight.SetEventObject(menu);
+        m_panel->GetEventHandler()->ProcessEvent(highlight);
+        EXPECT_EQ(Status(), item->GetHelp());
+        EXPECT_FALSE(Status().empty());
+    }
+    wxMenuEvent close(wxEVT_MENU_CLOSE, wxID_ANY, menu);
+    close.SetEventObject(menu);
+    m_panel->GetEventHandler()->ProcessEvent(close);
+    EXPECT_EQ(Status(), totals);
+}
+
 TEST_F(JurnalListWindowTest, InsertAndDeleteKeys)
 {
     SeedJournal();
