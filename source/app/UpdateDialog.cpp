@@ -120,6 +120,8 @@ TUpdateDialog::TUpdateDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
 {
     if (gUpdateDialogPosition == wxDefaultPosition)
         Centre(wxBOTH);
+    else
+        KeepPositionWhenShown(this, gUpdateDialogPosition);
 
     wxFont bold = *wxNORMAL_FONT;
     bold.SetWeight(wxFONTWEIGHT_BOLD);

@@ -7,6 +7,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
+#include <wx/time.h>
 
 #include <memory>
 
@@ -124,6 +125,32 @@ void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
             }
         }
         event.Skip();
+    });
+}
+
+void KeepPositionWhenShown(wxWindow* window, const wxPoint& position)
+{
+    if (!window || position == wxDefaultPosition)
+        return;
+    // When the window was shown; 0 before. The window manager places a new
+    // window within moments of its showing; a move later is the user's own.
+    auto shownAt = std::make_shared<wxLongLong>(0);
+    const long kPlacementMs = 1500;
+    auto correct = [window, position, shownAt, kPlacementMs] {
+        if (*shownAt != 0 && wxGetLocalTimeMillis() - *shownAt < kPlacementMs &&
+            window->GetPosition() != position)
+            window->Move(position);
+    };
+    window->Bind(wxEVT_SHOW, [window, shownAt, correct](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && *shownAt == 0) {
+            *shownAt = wxGetLocalTimeMillis();
+            window->CallAfter(correct);
+        }
+    });
+    window->Bind(wxEVT_MOVE, [correct](wxMoveEvent& event) {
+        event.Skip();
+        correct();
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -46,6 +47,13 @@ wxString GetAccessibleName(wxWindow* window);
 // not reach them; focused, F4 or Alt+Down opens them. Keys pressed
 // outside these windows keep the toolkit's handling.
 void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order);
+
+// Puts a top-level window back at the position once it is on screen, when
+// a window manager placed it elsewhere: a window manager may ignore a
+// position asked for before the window is shown (the toolkit does not even
+// ask for one equal to where it thinks the window already is, such as 0,0).
+// Only the first showing is corrected; the user may move it afterwards.
+void KeepPositionWhenShown(wxWindow* window, const wxPoint& position);
 
 // Closes the first open drop-down (a wxComboCtrl popup, the calendar of a
 // date field included) among the window's descendants. True when one was

@@ -183,6 +183,8 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     mainSizer->SetSizeHints(this);
     if (gLastPosition == wxDefaultPosition)
         CentreOnScreen(wxBOTH);
+    else
+        KeepPositionWhenShown(this, gLastPosition);
 
     // The trees stay empty until an entry point selects a kind; only accounts
     // and articles can be chosen in them, never a group.
