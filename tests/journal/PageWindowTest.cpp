@@ -401,3 +401,23 @@ TEST_F(PageWindowTest, FilterDateShowsTheYearInFull)
     EXPECT_EQ(combo->GetTextCtrl()->GetValue(), "05/11/2026");
     page->Destroy();
 }
+
+// At a first start (default options, a 600 by 400 main window) the list's
+// headers and the balance panel's section headers are not cut off.
+TEST_F(PageWindowTest, HeadersFitTheDefaultWidthsOfAFirstStart)
+{
+    m_frame->SetSize(600, 400);
+    Start();
+    guitest::Pump(200);
+    wxListCtrl* list = m_page->GetJurnalPanel()->GetList();
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, item);
+        // The header draws its text with a margin on either side.
+        EXPECT_LE(list->GetTextExtent(item.GetText()).x + 16, list->GetColumnWidth(column)) << item.GetText();
+    }
+    CPanelStatus* status = m_page->GetStatusPanel();
+    for (wxButton* header : {status->GetAccountButton(), status->GetDebetorButton(), status->GetCreditorButton()})
+        EXPECT_LE(header->GetBestSize().x, header->GetSize().x) << header->GetLabel();
+}
