@@ -90,10 +90,46 @@ wxString GetAccessibleName(wxWindow* window)
 #endif
 }
 
+namespace {
+
+// The text field of the first drop-down with one among the window's
+// descendants (a date field's), or null.
+wxWindow* FindInnerText(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (wxComboCtrl* combo = wxDynamicCast(child, wxComboCtrl))
+            if (combo->GetTextCtrl())
+                return combo->GetTextCtrl();
+        if (wxWindow* inner = child->IsTopLevel() ? nullptr : FindInnerText(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void FocusField(wxWindow* field)
+{
+    if (!field)
+        return;
+    wxComboCtrl* combo = wxDynamicCast(field, wxComboCtrl);
+    wxWindow* text = combo ? combo->GetTextCtrl() : FindInnerText(field);
+    (text ? text : field)->SetFocus();
+}
+
 void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
 {
-    for (wxWindow* window : order)
+    for (wxWindow* window : order) {
         window->SetCanFocus(true);
+        // A date field takes focus in its frame, where typing goes nowhere
+        // (also the focus a dialog gives its first field): pass it on to
+        // the field's text.
+        if (wxWindow* text = FindInnerText(window))
+            window->Bind(wxEVT_SET_FOCUS, [text](wxFocusEvent& event) {
+                event.Skip();
+                text->CallAfter([text] { text->SetFocus(); });
+            });
+    }
     // The last stop reached: a choice control takes focus in an inner
     // widget that the toolkit does not report as focused.
     auto last = std::make_shared<int>(-1);
@@ -119,7 +155,7 @@ void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
         for (int i = 1; i < count; ++i) {
             const int next = (at + step * i) % count;
             if (order[next]->IsShownOnScreen() && order[next]->IsEnabled()) {
-                order[next]->SetFocus();
+                FocusField(order[next]);
                 *last = next;
                 return;
             }

@@ -45,8 +45,13 @@ wxString GetAccessibleName(wxWindow* window);
 // at the ends. The toolkit's own order passes over read-only drop-downs
 // (a wxComboCtrl without a text field), so a user without a mouse could
 // not reach them; focused, F4 or Alt+Down opens them. Keys pressed
-// outside these windows keep the toolkit's handling.
+// outside these windows keep the toolkit's handling. A date field among
+// them passes the focus it gets on to its text, so that typing reaches it.
 void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order);
+
+// Puts the keyboard focus into the window, or where a composite field (a
+// date field) takes typing: its text field, not the frame around it.
+void FocusField(wxWindow* field);
 
 // Puts a top-level window back at the position once it is on screen, when
 // a window manager placed it elsewhere: a window manager may ignore a

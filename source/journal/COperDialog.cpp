@@ -201,6 +201,14 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     SetTabOrder(this, {m_date, m_kind, m_source, m_dest, m_amount1, m_exchange, m_amount2, m_comment,
                        m_plan, m_ok, m_cancel});
 
+    // Typing starts in the date field: the dialog's own first focus would
+    // go to the frame of the date field, where typing reaches nothing.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { FocusField(m_date); });
+    });
+
     // Escape in an open drop-down (a tree, the calendar) closes only the
     // drop-down; the next Escape cancels the editor.
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {

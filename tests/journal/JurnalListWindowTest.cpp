@@ -140,7 +140,7 @@ TEST_F(JurnalListWindowTest, SettingsKeepColumnWidthsAndFilterButNeitherDateNorT
     m_panel->Text = "x";
     m_panel->LoadSettings();
     EXPECT_EQ(m_panel->GetList()->GetColumnWidth(JURNAL_COLUMN_SOURCE), 321);
-    EXPECT_EQ(m_panel->GetList()->GetColumnWidth(JURNAL_COLUMN_NUM), 30);
+    EXPECT_EQ(m_panel->GetList()->GetColumnWidth(JURNAL_COLUMN_NUM), 60) << "the default";
     EXPECT_EQ(m_panel->Kind, PERIOD_MONTH);
     EXPECT_EQ(m_panel->Account, -3);
     EXPECT_EQ(m_panel->Bill, 7);

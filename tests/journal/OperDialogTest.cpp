@@ -31,6 +31,7 @@
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
 #include "journal/COperDialog.h"
+#include "common/WindowUtils.h"
 
 namespace {
 
@@ -620,11 +621,21 @@ void WalkTreeTo(CComboTree* tree, const wxString& text)
 // operation is entered from the keyboard alone.
 TEST_F(OperDialogTest, KeyboardAloneEntersAnOperation)
 {
+    // The date is typed as a Russian user types it.
+    wxLogNull quiet;
+    wxLocale locale;
+    ASSERT_TRUE(locale.Init(wxLANGUAGE_RUSSIAN, wxLOCALE_DONT_LOAD_DEFAULT));
+    m_dialog->Destroy();
+    m_dialog = new COperDialog(m_panel);
     WhileOpen([&] {
         wxDatePickerCtrl* date = Find<wxDatePickerCtrl>("date");
+        // Without a window manager the dialog's first focus never reaches
+        // the toolkit: put it where the editor puts it on a desktop.
         FindDateText(date)->SetFocus();
+        FindDateText(date)->SelectAll();
         guitest::Pump(50);
         wxUIActionSimulator sim;
+        sim.Text("03.02.2025");
         const std::vector<wxWindow*> order = {Kind(), Source(), Dest(), Amount1(), Comment()};
         for (wxWindow* expected : order) {
             sim.Char(WXK_TAB);
@@ -670,6 +681,7 @@ TEST_F(OperDialogTest, KeyboardAloneEntersAnOperation)
     EXPECT_EQ(oper->DEST, testdb::FOOD);
     EXPECT_EQ(oper->SRCSUM, 1250);
     EXPECT_EQ(oper->COMMENTS, "keys");
+    EXPECT_TRUE(oper->DATE.IsSameDate(wxDateTime(3, wxDateTime::Feb, 2025))) << oper->DATE.FormatISODate();
 }
 
 // The operation file replaced by a folder: every write to it fails.
