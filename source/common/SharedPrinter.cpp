@@ -1,5 +1,7 @@
 #include "common/SharedPrinter.h"
 
+#include "common/WindowUtils.h"
+
 #include <wx/display.h>
 #include <wx/html/htmprint.h>
 #include <wx/print.h>
@@ -50,6 +52,7 @@ bool ShowPrintPreview(const wxString& html, const wxString& header, const wxStri
     wxPreviewFrame* frame = new wxPreviewFrame(preview, top, title, place.GetPosition(), place.GetSize());
     frame->Initialize();
     frame->SetSize(place);
+    KeepPositionWhenShown(frame, place.GetPosition());
     frame->Show();
     return true;
 }

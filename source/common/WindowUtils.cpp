@@ -112,6 +112,23 @@ void FocusField(wxWindow* field)
 {
     if (!field)
         return;
+    if (wxListCtrl* list = wxDynamicCast(field, wxListCtrl)) {
+        // The rows take keys in an inner window of the list; and a list
+        // reached from the keyboard selects its current row when none is
+        // selected, so that Enter and Delete act on the row a user sees.
+        if (list->GetSelectedItemCount() == 0 && list->GetItemCount() > 0) {
+            long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+            list->SetItemState(row < 0 ? 0 : row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        }
+        for (wxWindow* child : list->GetChildren())
+            if (wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow") {
+                child->SetFocus();
+                return;
+            }
+        list->SetFocus();
+        return;
+    }
     wxComboCtrl* combo = wxDynamicCast(field, wxComboCtrl);
     wxWindow* text = combo ? combo->GetTextCtrl() : FindInnerText(field);
     (text ? text : field)->SetFocus();

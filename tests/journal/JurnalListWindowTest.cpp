@@ -267,6 +267,8 @@ TEST_F(JurnalListWindowTest, InsertAndDeleteKeys)
         EXPECT_EQ(hook.Editors, c.editors);
         EXPECT_EQ(hook.Boxes, c.boxes);
         EXPECT_EQ(GetOperationCount(), c.operations);
+        m_frame->SetFocus();
+        guitest::Pump(50);
     }
 }
 
