@@ -1,15 +1,22 @@
 #include "app/appFrame.h"
 
 #include "app/CAboutDialog.h"
+#include "app/DueEvents.h"
 #include "app/DatabaseCommands.h"
 #include "app/UpdateDialog.h"
 #include "app/WindowPlacement.h"
+#include "calculators/CCreditCalc.h"
+#include "calculators/CDepositCalc.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "journal/CPage.h"
 #include "journal/CPageJurnal.h"
+#include "journal/CounterPlan.h"
+#include "planning/CDoEventDialog.h"
+#include "planning/CEventDialog.h"
+#include "planning/CPageEvent.h"
 
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
@@ -108,12 +115,18 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
     statusBar->SetStatusStyles(1, styles);
     SetStatusBar(statusBar);
 
+    // The operation editor plans a credit's counter-operation in the event
+    // editor, which the journal cannot reach by itself.
+    SetCounterPlanner(&PlanCounterOperation);
+
     CreateNotebook();
     CreatePages();
 
     // Connected only now, so that adding the pages refreshed none of them.
     Bind(wxEVT_MENU, &appFrame::OnQuit, this, wxID_EXIT);
     Bind(wxEVT_MENU, &appFrame::OnAbout, this, wxID_ABOUT);
+    Bind(wxEVT_MENU, &appFrame::OnDepositCalc, this, appid::DepositCalc);
+    Bind(wxEVT_MENU, &appFrame::OnCreditCalc, this, appid::CreditCalc);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &appFrame::OnPageChanged, this, appid::Notebook);
     Bind(wxEVT_MENU, &appFrame::OnHelp, this, wxID_HELP);
     Bind(wxEVT_MENU, &appFrame::OnBackup, this, appid::Backup);
@@ -189,10 +202,9 @@ void appFrame::CreateMenus()
     menuBar->Append(serviceMenu, _("Сервис"));
     menuBar->Append(helpMenu, _("Помощь"));
     SetMenuBar(menuBar);
-    // The calculators and the settings dialog are not in this build yet:
-    // their items keep their place in the menu, greyed out.
-    for (wxWindowID id : {appid::DepositCalc, appid::CreditCalc, wxWindowID(wxID_PREFERENCES)})
-        menuBar->Enable(id, false);
+    // The settings dialog is not in this build yet: its item keeps its place
+    // in the menu, greyed out.
+    menuBar->Enable(wxID_PREFERENCES, false);
 }
 
 void appFrame::CreateNotebook()
@@ -208,6 +220,7 @@ void appFrame::CreatePages()
 {
     // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
     AddPage(PAGE_JURNAL, new CPageJurnal(m_notebook, appid::Page(PAGE_JURNAL)));
+    AddPage(PAGE_EVENT, new CPageEvent(m_notebook, appid::Page(PAGE_EVENT)));
 }
 
 void appFrame::AddPage(PageIndex index, CPage* page)
@@ -261,8 +274,14 @@ bool appFrame::SaveSettings()
 
 void appFrame::ShowDueEvents()
 {
-    // The due events are offered one by one (OfferDueEvents) in the due-event
-    // dialog of the planning windows, which are not part of the program yet.
+    // One dialog per due event; a dialog may delete its event or append a
+    // postponed copy, which the walk reaches at the end of the table.
+    OfferDueEvents(wxDateTime::Today(), [this](TEvent* event) {
+        // Destroyed at once, not when idle: the next dialog opens where this
+        // one was left.
+        CDoEventDialog dialog(this, wxID_ANY);
+        dialog.Execute(event);
+    });
     if (m_pageJurnal)
         m_pageJurnal->RefreshPage();
 }
@@ -289,6 +308,18 @@ void appFrame::OnAbout(wxCommandEvent&)
     auto* about = new CAboutDialog(this, wxID_ANY);
     about->ShowModal();
     about->Destroy();
+}
+
+void appFrame::OnDepositCalc(wxCommandEvent&)
+{
+    CDepositCalc calc(this, wxID_ANY);
+    calc.ShowModal();
+}
+
+void appFrame::OnCreditCalc(wxCommandEvent&)
+{
+    CCreditCalc calc(this, wxID_ANY);
+    calc.ShowModal();
 }
 
 // --- Database commands and the update dialog ---
