@@ -258,7 +258,8 @@ TEST_F(JurnalListWindowTest, InsertAndDeleteKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key == WXK_INSERT ? "Insert" : "Delete");
         SelectRow(0);
-        m_panel->GetList()->SetFocus();
+        // Into the rows, as Tab puts the focus.
+        FocusField(m_panel->GetList());
         guitest::Pump(100);
         CountingModalHook hook(c.editorAnswer, c.boxAnswer);
         wxUIActionSimulator keys;
