@@ -252,6 +252,7 @@ TEST_F(JurnalListWindowTest, InsertAndDeleteKeys)
     };
     const Case cases[] = {
         {WXK_INSERT, wxID_CANCEL, wxID_NONE, 1, 0, 2},
+        {WXK_INSERT, wxID_NONE, wxID_NONE, 1, 0, 2},
         {WXK_DELETE, wxID_NONE, wxID_NO, 0, 1, 2},
         {WXK_DELETE, wxID_NONE, wxID_YES, 0, 1, 1},
     };
@@ -264,7 +265,7 @@ TEST_F(JurnalListWindowTest, InsertAndDeleteKeys)
         CountingModalHook hook(c.editorAnswer, c.boxAnswer);
         wxUIActionSimulator keys;
         keys.Char(c.key);
-        guitest::Pump(300);
+        guitest::Pump(600);
         EXPECT_EQ(hook.Editors, c.editors);
         EXPECT_EQ(hook.Boxes, c.boxes);
         EXPECT_EQ(GetOperationCount(), c.operations);

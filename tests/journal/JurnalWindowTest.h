@@ -31,7 +31,8 @@ private:
 class CountingModalHook : public wxModalDialogHook
 {
 public:
-    // The editor is answered with `editorAnswer`, a message box with `boxAnswer`.
+    // The editor is answered with `editorAnswer` (wxID_NONE: it runs and is
+    // cancelled once shown), a message box with `boxAnswer`.
     CountingModalHook(int editorAnswer, int boxAnswer) : m_editorAnswer(editorAnswer), m_boxAnswer(boxAnswer)
     {
         Register();
@@ -46,7 +47,19 @@ protected:
     {
         if (dynamic_cast<COperDialog*>(dialog)) {
             ++Editors;
-            return m_editorAnswer;
+            if (m_editorAnswer != wxID_NONE)
+                return m_editorAnswer;
+            // The editor runs for real, with its own modal loop, and is
+            // cancelled once it is on screen: a key passed on during that
+            // loop comes back as it would to a user.
+            dialog->CallAfter([dialog] {
+                for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
+                    guitest::Pump(20);
+                guitest::Pump(100);
+                if (dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            });
+            return wxID_NONE;
         }
         ++Boxes;
         return m_boxAnswer;
