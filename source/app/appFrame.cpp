@@ -11,6 +11,9 @@
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
+#include "accounts/CAccountPage.h"
+#include "accounts/CBillPage.h"
+#include "accounts/CPageMoney.h"
 #include "journal/CPage.h"
 #include "journal/CPageJurnal.h"
 #include "journal/CounterPlan.h"
@@ -220,6 +223,9 @@ void appFrame::CreatePages()
 {
     // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
     AddPage(PAGE_JURNAL, new CPageJurnal(m_notebook, appid::Page(PAGE_JURNAL)));
+    AddPage(PAGE_ACCOUNT, new CAccountPage(m_notebook, appid::Page(PAGE_ACCOUNT)));
+    AddPage(PAGE_BILL, new CBillPage(m_notebook, appid::Page(PAGE_BILL)));
+    AddPage(PAGE_MONEY, new CPageMoney(m_notebook, appid::Page(PAGE_MONEY)));
     AddPage(PAGE_EVENT, new CPageEvent(m_notebook, appid::Page(PAGE_EVENT)));
 }
 
