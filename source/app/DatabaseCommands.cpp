@@ -10,6 +10,7 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/control.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
@@ -41,9 +42,14 @@ bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& pat
     return restored;
 }
 
-bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& title)
+// A Yes/No question. A question whose Yes destroys data has No as its
+// default answer, so that Enter pressed out of habit changes nothing.
+enum class YesIs { Harmless, Destructive };
+
+bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& title, YesIs yes)
 {
-    return wxMessageBox(text, title, wxYES_NO | wxYES_DEFAULT | wxICON_QUESTION, parent) == wxYES;
+    const long defaultAnswer = yes == YesIs::Destructive ? wxNO_DEFAULT : wxYES_DEFAULT;
+    return wxMessageBox(text, title, wxYES_NO | defaultAnswer | wxICON_QUESTION, parent) == wxYES;
 }
 
 } // namespace
@@ -79,7 +85,10 @@ std::map<int, wxString> AppendArchiveItems(wxMenu* menu, const wxString& backupD
     std::map<int, wxString> items;
     for (const wxString& path : ListArchives(backupDir)) {
         int id = wxNewId();
-        menu->Append(id, ArchiveLabel(path), _("Восстановление базы из автоматической копии"));
+        // A menu label takes "&" for the mnemonic mark: double it so that a
+        // name with "&" shows as it is.
+        menu->Append(id, wxControl::EscapeMnemonics(ArchiveLabel(path)),
+                     _("Восстановление базы из автоматической копии"));
         items[id] = path;
     }
     return items;
@@ -126,7 +135,7 @@ bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxStri
 {
     if (!AskYesNo(context.parent,
                   _("Вы действительно хотите восстановить базу данных на выбранную дату?"),
-                  _("Восстановление базы данных")))
+                  _("Восстановление базы данных"), YesIs::Destructive))
         return false;
     return RestoreAndReport(context, path);
 }
@@ -137,7 +146,7 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
     if (!AskYesNo(context.parent,
                   _("Вы действительно хотите очистить базу данных?") + "\n" +
                       _("Все данные будут утеряны!"),
-                  title))
+                  title, YesIs::Destructive))
         return false;
 
     CloseDatabase();
@@ -157,7 +166,7 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
 
     if (AskYesNo(context.parent,
                  _("База данных очищена.") + "\n" + _("Создать стандартные счета и статьи?"),
-                 title) &&
+                 title, YesIs::Harmless) &&
         CreateDefaultData()) {
         if (context.reloadPages)
             context.reloadPages();

@@ -120,6 +120,8 @@ TUpdateDialog::TUpdateDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
 {
     if (gUpdateDialogPosition == wxDefaultPosition)
         Centre(wxBOTH);
+    else
+        KeepPositionWhenShown(this, gUpdateDialogPosition);
 
     wxFont bold = *wxNORMAL_FONT;
     bold.SetWeight(wxFONTWEIGHT_BOLD);
@@ -183,7 +185,7 @@ TUpdateDialog::TUpdateDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
         AddLine(m_panelError, sizer);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->AddStretchSpacer();
-        AddButton(m_panelError, row, ID_BUTTON_ERROR_OK, _("ОК"));
+        m_buttonErrorOk = AddButton(m_panelError, row, ID_BUTTON_ERROR_OK, _("ОК"));
         sizer->Add(row, 0, wxEXPAND);
     }
     dialogSizer->Add(m_panelError, 1, wxEXPAND | wxALL, 6);
@@ -224,7 +226,7 @@ TUpdateDialog::TUpdateDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
         AddLine(m_panelLatest, sizer);
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->AddStretchSpacer();
-        AddButton(m_panelLatest, row, ID_BUTTON_LATEST_OK, _("ОК"));
+        m_buttonLatestOk = AddButton(m_panelLatest, row, ID_BUTTON_LATEST_OK, _("ОК"));
         sizer->Add(row, 0, wxEXPAND);
     }
     dialogSizer->Add(m_panelLatest, 1, wxEXPAND | wxALL, 6);
@@ -287,21 +289,33 @@ void TUpdateDialog::OnCheck(wxCommandEvent&)
 
     wxString version = GetLatestVersion(gLocaleNameSource());
     m_panelCheck->Hide();
+    // The result panel's buttons answer Enter and Escape at once: the button
+    // that was clicked is hidden now, and the keys would reach nothing.
+    wxButton* enterButton = nullptr;
+    wxButton* escapeButton = nullptr;
     if (version.empty()) {
         m_textError->SetLabel(_("Не удалось соединиться с сервером обновлений"));
         m_textError->Wrap(kTextWidth);
         m_panelError->Show();
+        enterButton = escapeButton = m_buttonErrorOk;
     } else if (IsNewerBuild(version, GetBuildNumber())) {
         // The server's text is shown trimmed to its first line and cut short.
         m_textNewVersion->SetLabel(GetProgramTitle() + " " + VersionForDisplay(version));
         m_textNewVersion->Wrap(kTextWidth);
         m_panelNewVersion->Show();
+        enterButton = m_buttonDownload;
+        escapeButton = m_buttonLater;
     } else {
         m_textLatest->SetLabel(GetProgramTitle() + " " + GetVersion());
         m_textLatest->Wrap(kTextWidth);
         m_panelLatest->Show();
+        enterButton = escapeButton = m_buttonLatestOk;
     }
     Layout();
+    SetEscapeId(escapeButton->GetId());
+    SetAffirmativeId(enterButton->GetId());
+    enterButton->SetDefault();
+    enterButton->SetFocus();
 }
 
 void TUpdateDialog::Finish(int result)

@@ -68,6 +68,8 @@ private:
     wxButton* m_buttonLater = nullptr;
     wxButton* m_buttonCheck = nullptr;
     wxButton* m_buttonDownload = nullptr;
+    wxButton* m_buttonErrorOk = nullptr;
+    wxButton* m_buttonLatestOk = nullptr;
     wxString m_downloadUrl;
 
     wxDECLARE_EVENT_TABLE();

@@ -261,6 +261,7 @@ bool appFrame::LoadSettings()
                   COptions::GetInt(OPT_WIDTH), COptions::GetInt(OPT_HEIGHT));
     wxRect place = PlaceMainWindow(stored, wxGetDisplaySize(), displays);
     SetSize(place.x, place.y, place.width, place.height, wxSIZE_AUTO);
+    KeepPositionWhenShown(this, place.GetPosition());
 
     for (CPage* page : m_pages)
         if (page)

@@ -68,6 +68,43 @@ const DefaultMoney kDefaultMoney[] = {
     {wxLANGUAGE_UKRAINIAN, "Українська гривня", "UAH"},
 };
 
+// The home country of each plain language of the table above. The system
+// reports a language with its region (ru_RU, de_DE, ...); in its home
+// country that is the plain language, whose row then applies. A region not
+// listed here (es_MX, pt_BR, ru_KZ) is another country with a currency of
+// its own, and a variant the table does not name gets the fallback.
+const struct
+{
+    const char* language;
+    const char* region;
+} kHomeRegions[] = {
+    {"az", "AZ"}, {"be", "BY"}, {"bg", "BG"}, {"ca", "ES"}, {"de", "DE"}, {"el", "GR"},
+    {"es", "ES"}, {"et", "EE"}, {"eu", "ES"}, {"fi", "FI"}, {"fr", "FR"}, {"ga", "IE"},
+    {"he", "IL"}, {"is", "IS"}, {"it", "IT"}, {"kk", "KZ"}, {"ky", "KG"}, {"lt", "LT"},
+    {"lv", "LV"}, {"mo", "MD"}, {"mt", "MT"}, {"nb", "NO"}, {"nn", "NO"}, {"pl", "PL"},
+    {"pt", "PT"}, {"ro", "RO"}, {"ru", "RU"}, {"sk", "SK"}, {"sl", "SI"}, {"uk", "UA"},
+};
+
+// The plain language for a variant spoken in the language's home country
+// (wxLANGUAGE_RUSSIAN for wxLANGUAGE_RUSSIAN_RUSSIA); the language itself
+// for anything else.
+int HomeVariantToPlain(int language)
+{
+    const wxLanguageInfo* info = wxLocale::GetLanguageInfo(language);
+    if (!info)
+        return language;
+    const wxString canonical = info->CanonicalName.BeforeFirst('@');
+    const wxString code = canonical.BeforeFirst('_');
+    const wxString region = canonical.AfterFirst('_');
+    for (const auto& home : kHomeRegions) {
+        if (code == home.language && region == home.region) {
+            const wxLanguageInfo* plain = wxLocale::FindLanguageInfo(code);
+            return plain ? plain->Language : language;
+        }
+    }
+    return language;
+}
+
 } // namespace
 
 int GetLanguageCount()
@@ -92,6 +129,11 @@ const wxString* GetLanguageNames()
 
 void GetDefaultMoneyFor(int language, wxString& name, wxString& code)
 {
+    bool named = false;
+    for (const DefaultMoney& row : kDefaultMoney)
+        named = named || row.language == language;
+    if (!named)
+        language = HomeVariantToPlain(language);
     // The Russian texts are catalogue keys, so a Russian system running an
     // interface in another language gets that language's name of the rouble.
     if (language == wxLANGUAGE_RUSSIAN) {

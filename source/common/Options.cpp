@@ -27,7 +27,9 @@ TOption gOptionTable[OPT_COUNT] = {
     {"/Application/Left", kOptionInt, "", 100},
     {"/Application/Width", kOptionInt, "", 600},
     {"/Application/Height", kOptionInt, "", 400},
-    {"/Page_Jurnal/Column_Num", kOptionInt, "", 30},
+    // Wide enough for the "№ п/п" header, and the balance panel for its
+    // section headers, in the 600 by 400 window of a first start.
+    {"/Page_Jurnal/Column_Num", kOptionInt, "", 60},
     {"/Page_Jurnal/Column_Date", kOptionInt, "", 100},
     {"/Page_Jurnal/Column_Source", kOptionInt, "", 250},
     {"/Page_Jurnal/Column_Value", kOptionInt, "", 100},
@@ -36,7 +38,7 @@ TOption gOptionTable[OPT_COUNT] = {
     {"/Page_Jurnal/Filter_Period", kOptionInt, "", 0},
     {"/Page_Jurnal/Filter_Account", kOptionInt, "", 0},
     {"/Page_Jurnal/Filter_Bill", kOptionInt, "", 0},
-    {"/Page_Jurnal/Status_Width", kOptionInt, "", 150},
+    {"/Page_Jurnal/Status_Width", kOptionInt, "", 230},
     {"/Page_Jurnal/Status_Account", kOptionInt, "", 1},
     {"/Page_Jurnal/Status_Debetor", kOptionInt, "", 1},
     {"/Page_Jurnal/Status_Creditor", kOptionInt, "", 1},

@@ -2,10 +2,18 @@
 
 #include "common/Translate.h"
 
+#include <wx/combo.h>
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
 #include <wx/listctrl.h>
 #include <wx/statusbr.h>
+#include <wx/time.h>
+
+#include <memory>
+
+#ifdef __WXGTK__
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -30,6 +38,190 @@ void SetStatusMessage(wxWindow* window, const wxString& text)
     wxStatusBar* bar = frame->GetStatusBar();
     if (bar)
         bar->SetStatusText(text, 0);
+}
+
+#ifdef __WXGTK__
+namespace {
+
+// The toolkit's accessibility calls, looked up in the running process (the
+// toolkit library has loaded them), so that no development headers of the
+// toolkit are needed to build. Null where they are missing.
+using GetAccessibleFn = void* (*)(void* widget);
+using SetNameFn = void (*)(void* accessible, const char* name);
+using GetNameFn = const char* (*)(void* accessible);
+
+template <class Fn> Fn LookUp(const char* name)
+{
+    return reinterpret_cast<Fn>(dlsym(RTLD_DEFAULT, name));
+}
+
+void* AccessibleOf(wxWindow* window)
+{
+    static const GetAccessibleFn getAccessible = LookUp<GetAccessibleFn>("gtk_widget_get_accessible");
+    void* widget = window ? window->GetHandle() : nullptr;
+    return getAccessible && widget ? getAccessible(widget) : nullptr;
+}
+
+} // namespace
+#endif
+
+void SetToolCaption(wxWindow* button, const wxString& caption)
+{
+    if (!button)
+        return;
+    button->SetToolTip(caption);
+#ifdef __WXGTK__
+    static const SetNameFn setName = LookUp<SetNameFn>("atk_object_set_name");
+    if (void* accessible = AccessibleOf(button))
+        if (setName)
+            setName(accessible, caption.utf8_str());
+#endif
+}
+
+wxString GetAccessibleName(wxWindow* window)
+{
+#ifdef __WXGTK__
+    static const GetNameFn getName = LookUp<GetNameFn>("atk_object_get_name");
+    void* accessible = AccessibleOf(window);
+    const char* name = accessible && getName ? getName(accessible) : nullptr;
+    return name ? wxString::FromUTF8(name) : wxString();
+#else
+    return window ? window->GetName() : wxString();
+#endif
+}
+
+namespace {
+
+// The text field of the first drop-down with one among the window's
+// descendants (a date field's), or null.
+wxWindow* FindInnerText(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (wxComboCtrl* combo = wxDynamicCast(child, wxComboCtrl))
+            if (combo->GetTextCtrl())
+                return combo->GetTextCtrl();
+        if (wxWindow* inner = child->IsTopLevel() ? nullptr : FindInnerText(child))
+            return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void FocusField(wxWindow* field)
+{
+    if (!field)
+        return;
+    if (wxListCtrl* list = wxDynamicCast(field, wxListCtrl)) {
+        // The rows take keys in an inner window of the list; and a list
+        // reached from the keyboard selects its current row when none is
+        // selected, so that Enter and Delete act on the row a user sees.
+        if (list->GetSelectedItemCount() == 0 && list->GetItemCount() > 0) {
+            long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+            list->SetItemState(row < 0 ? 0 : row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                               wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        }
+        for (wxWindow* child : list->GetChildren())
+            if (wxString(child->GetClassInfo()->GetClassName()) == "wxListMainWindow") {
+                child->SetFocus();
+                return;
+            }
+        list->SetFocus();
+        return;
+    }
+    wxComboCtrl* combo = wxDynamicCast(field, wxComboCtrl);
+    wxWindow* text = combo ? combo->GetTextCtrl() : FindInnerText(field);
+    (text ? text : field)->SetFocus();
+}
+
+void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
+{
+    for (wxWindow* window : order) {
+        window->SetCanFocus(true);
+        // A date field takes focus in its frame, where typing goes nowhere
+        // (also the focus a dialog gives its first field): pass it on to
+        // the field's text.
+        if (wxWindow* text = FindInnerText(window))
+            window->Bind(wxEVT_SET_FOCUS, [text](wxFocusEvent& event) {
+                event.Skip();
+                text->CallAfter([text] { text->SetFocus(); });
+            });
+    }
+    // The last stop reached: a choice control takes focus in an inner
+    // widget that the toolkit does not report as focused.
+    auto last = std::make_shared<int>(-1);
+    owner->Bind(wxEVT_CHAR_HOOK, [order, last](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || order.empty()) {
+            event.Skip();
+            return;
+        }
+        const int count = int(order.size());
+        wxWindow* focus = wxWindow::FindFocus();
+        int at = -1;
+        for (wxWindow* w = focus; w && at < 0 && !w->IsTopLevel(); w = w->GetParent())
+            for (int i = 0; i < count; ++i)
+                if (order[i] == w)
+                    at = i;
+        if (at < 0 && !focus)
+            at = *last;
+        if (at < 0) {
+            event.Skip();
+            return;
+        }
+        const int step = event.ShiftDown() ? count - 1 : 1;
+        for (int i = 1; i < count; ++i) {
+            const int next = (at + step * i) % count;
+            if (order[next]->IsShownOnScreen() && order[next]->IsEnabled()) {
+                FocusField(order[next]);
+                *last = next;
+                return;
+            }
+        }
+        event.Skip();
+    });
+}
+
+void KeepPositionWhenShown(wxWindow* window, const wxPoint& position)
+{
+    if (!window || position == wxDefaultPosition)
+        return;
+    // When the window was shown; 0 before. The window manager places a new
+    // window within moments of its showing; a move later is the user's own.
+    auto shownAt = std::make_shared<wxLongLong>(0);
+    const long kPlacementMs = 1500;
+    auto correct = [window, position, shownAt, kPlacementMs] {
+        if (*shownAt != 0 && wxGetLocalTimeMillis() - *shownAt < kPlacementMs &&
+            window->GetPosition() != position)
+            window->Move(position);
+    };
+    window->Bind(wxEVT_SHOW, [window, shownAt, correct](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && *shownAt == 0) {
+            *shownAt = wxGetLocalTimeMillis();
+            window->CallAfter(correct);
+        }
+    });
+    window->Bind(wxEVT_MOVE, [correct](wxMoveEvent& event) {
+        event.Skip();
+        correct();
+    });
+}
+
+bool DismissOpenPopup(wxWindow* top)
+{
+    if (!top)
+        return false;
+    for (wxWindow* child : top->GetChildren()) {
+        wxComboCtrl* combo = wxDynamicCast(child, wxComboCtrl);
+        if (combo && combo->IsPopupShown()) {
+            combo->Dismiss();
+            return true;
+        }
+        // Top-level children (other dialogs) have drop-downs of their own.
+        if (!child->IsTopLevel() && DismissOpenPopup(child))
+            return true;
+    }
+    return false;
 }
 
 wxColour ShiftColour(const wxColour& colour)

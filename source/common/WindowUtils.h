@@ -5,8 +5,11 @@
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
+#include <wx/gdicmn.h>
 #include <wx/image.h>
 #include <wx/string.h>
+
+#include <vector>
 
 class wxHtmlHelpController;
 class wxListCtrl;
@@ -27,6 +30,40 @@ wxColour ShiftColour(const wxColour& colour);
 void TintImage(wxImage& image, const wxColour& colour);
 // A tinted copy of the bitmap; the bitmap given is not changed.
 wxBitmap GetTintedBitmap(const wxBitmap& bitmap, const wxColour& colour);
+
+// Gives a bitmap button (or any control without a text of its own) its
+// caption: as tooltip, and as the accessible name that screen readers and
+// the accessibility tree report, instead of an unnamed push button. Call it
+// once per tool button, right after creating it; a null window is ignored.
+void SetToolCaption(wxWindow* button, const wxString& caption);
+// The accessible name of the window as the accessibility tree reports it;
+// empty where the platform has none or the window no name.
+wxString GetAccessibleName(wxWindow* window);
+
+// Makes Tab and Shift+Tab inside `owner` visit the windows in the order
+// given (reading order), passing over hidden and disabled ones and wrapping
+// at the ends. The toolkit's own order passes over read-only drop-downs
+// (a wxComboCtrl without a text field), so a user without a mouse could
+// not reach them; focused, F4 or Alt+Down opens them. Keys pressed
+// outside these windows keep the toolkit's handling. A date field among
+// them passes the focus it gets on to its text, so that typing reaches it.
+void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order);
+
+// Puts the keyboard focus into the window, or where a composite field (a
+// date field) takes typing: its text field, not the frame around it.
+void FocusField(wxWindow* field);
+
+// Puts a top-level window back at the position once it is on screen, when
+// a window manager placed it elsewhere: a window manager may ignore a
+// position asked for before the window is shown (the toolkit does not even
+// ask for one equal to where it thinks the window already is, such as 0,0).
+// Only the first showing is corrected; the user may move it afterwards.
+void KeepPositionWhenShown(wxWindow* window, const wxPoint& position);
+
+// Closes the first open drop-down (a wxComboCtrl popup, the calendar of a
+// date field included) among the window's descendants. True when one was
+// open: a dialog's Escape then closes only the drop-down.
+bool DismissOpenPopup(wxWindow* top);
 
 // The text of a list control's cell; empty when there is no such cell.
 wxString GetListCellText(wxListCtrl* list, int row, int column);

@@ -17,7 +17,8 @@ constexpr int IMAGE_SIZE = 16;
 
 wxBEGIN_EVENT_TABLE(CComboTree, wxTreeCtrl)
     EVT_MOTION(CComboTree::OnMouseMotion)
-    EVT_TREE_SEL_CHANGED(ID_COMBO_TREE, CComboTree::OnSelChanged)
+    EVT_LEFT_DOWN(CComboTree::OnLeftDown)
+    EVT_CHAR_HOOK(CComboTree::OnCharHook)
     EVT_TREE_ITEM_COLLAPSING(ID_COMBO_TREE, CComboTree::OnItemCollapsing)
     EVT_TREE_ITEM_ACTIVATED(ID_COMBO_TREE, CComboTree::OnItemActivated)
 wxEND_EVENT_TABLE()
@@ -33,8 +34,9 @@ void CComboTree::Init()
 
 bool CComboTree::Create(wxWindow* parent)
 {
+    // Groups show their expanders, so that a user sees which rows open.
     wxTreeCtrl::Create(parent, ID_COMBO_TREE, wxPoint(0, 0), wxSize(100, 1000),
-                       wxTR_NO_LINES | wxTR_FULL_ROW_HIGHLIGHT | wxBORDER_SIMPLE,
+                       wxTR_NO_LINES | wxTR_HAS_BUTTONS | wxTR_FULL_ROW_HIGHLIGHT | wxBORDER_SIMPLE,
                        wxDefaultValidator, wxEmptyString);
     // Image 0 an item, 1 a closed group, 2 an open group: the tree fill gives
     // its rows these indexes.
@@ -112,6 +114,8 @@ bool CComboTree::SelectById(int id)
     {
         m_chosen = item;
         SelectItem(item);
+        if (ItemHasChildren(item))
+            Expand(item);
         EnsureVisible(item);
         if (combo)
             combo->SetText(GetItemText(item));
@@ -170,15 +174,42 @@ void CComboTree::OnMouseMotion(wxMouseEvent&)
     // Consumed: mouse movement over the popup does nothing.
 }
 
-void CComboTree::OnSelChanged(wxTreeEvent& event)
+void CComboTree::OnLeftDown(wxMouseEvent& event)
 {
-    wxTreeItemId item = GetSelection();
-    if (item.IsOk())
+    int flags = 0;
+    const wxTreeItemId item = HitTest(event.GetPosition(), flags);
+    // The expander and the space beside the rows keep the tree's own handling.
+    if (!item.IsOk() || (flags & wxTREE_HITTEST_ONITEMBUTTON) ||
+        !(flags & (wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMICON | wxTREE_HITTEST_ONITEMRIGHT |
+                   wxTREE_HITTEST_ONITEMINDENT)))
     {
-        if (ItemHasChildren(item) && !IsExpanded(item))
-            Expand(item);
-        else if (IsExpanded(item) && item != GetRootItem())
-            Collapse(item);
+        event.Skip();
+        return;
+    }
+    SetFocus();
+    SelectItem(item);
+    if (!IsGroupRow(item))
+    {
+        // One click takes an account or an article.
+        Choose(item);
+        return;
+    }
+    // A click on a group opens or closes it; a double click (the tree's
+    // activation) takes it where groups can be chosen. The root stays open.
+    if (IsExpanded(item))
+        Collapse(item);
+    else
+        Expand(item);
+}
+
+void CComboTree::OnCharHook(wxKeyEvent& event)
+{
+    // Escape closes the drop-down only: passed on, it would reach the
+    // dialog around the drop-down and cancel it with all that was typed.
+    if (event.GetKeyCode() == WXK_ESCAPE && GetComboCtrl() && GetComboCtrl()->IsPopupShown())
+    {
+        Dismiss();
+        return;
     }
     event.Skip();
 }
@@ -200,6 +231,11 @@ void CComboTree::OnItemActivated(wxTreeEvent& event)
     // chosen before, and closing the popup selects that row again.
     if (!m_groupsSelectable && IsGroupRow(item))
         return;
+    Choose(item);
+}
+
+void CComboTree::Choose(const wxTreeItemId& item)
+{
     m_chosen = item;
     wxComboCtrl* combo = GetComboCtrl();
     if (!combo)

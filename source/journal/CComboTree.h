@@ -6,6 +6,12 @@
 // Fill, and learns of a choice through a wxEVT_COMBOBOX command event that
 // carries the drop-down's id; it then reads the chosen record's id with
 // GetSelectedId.
+//
+// In the open popup the arrow keys move the highlight, Right and Left open
+// and close groups, Enter or a double click takes the highlighted row, a
+// single click takes an account or article and opens or closes a group, and
+// Escape closes the popup alone. Closing without a choice keeps the row
+// chosen before. Group rows are refused where the owner switched them off.
 #pragma once
 
 #include <wx/combo.h>
@@ -54,8 +60,12 @@ private:
     bool IsGroupRow(const wxTreeItemId& item) const;
     int GetItemUid(const wxTreeItemId& item) const;
 
+    // Makes the row the chosen one, tells the owner and closes the popup.
+    void Choose(const wxTreeItemId& item);
+
     void OnMouseMotion(wxMouseEvent& event);
-    void OnSelChanged(wxTreeEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnItemCollapsing(wxTreeEvent& event);
     void OnItemActivated(wxTreeEvent& event);
 

@@ -74,8 +74,11 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     // Date and kind.
     m_dateCaption = addCaption(_("Дата"));
     wxBoxSizer* dateRow = new wxBoxSizer(wxHORIZONTAL);
+    // A four-digit year in every language: the short date format of some
+    // languages has two digits, and a year typed in full was cut to them.
     m_date = new wxDatePickerCtrl(this, ID_OPER_DATE, wxDateTime::Today(), wxDefaultPosition,
-                                  wxDefaultSize, wxDP_DROPDOWN, wxDefaultValidator, "date");
+                                  wxDefaultSize, wxDP_DROPDOWN | wxDP_SHOWCENTURY,
+                                  wxDefaultValidator, "date");
     // The table files hold instants from 1970-01-01 00:00 UTC up to
     // 2038-01-19 03:14 UTC only; a date outside would be stored as no date at
     // all. The first and last days are left out so that local midnight stays
@@ -103,6 +106,7 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
         wxBitmapButton* add = new wxBitmapButton(this, buttonId, GetBitmapOrBlank("add_new"),
                                                  wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
                                                  wxDefaultValidator, buttonName);
+        SetToolCaption(add, _("Добавить"));
         add->Enable(GetNewRecordEditor() != nullptr);
         row->Add(add, 0, wxTOP | wxBOTTOM | wxRIGHT, 4);
         grid->Add(row, 0, wxEXPAND);
@@ -127,6 +131,7 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     m_exchange = new wxBitmapButton(this, ID_OPER_EXCHANGE, GetBitmapOrBlank("button_exch"),
                                     wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
                                     wxDefaultValidator, "exchange");
+    SetToolCaption(m_exchange, _("Пересчитать по курсу"));
     m_exchangeSizer->Add(m_exchange, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     m_exchangeSizer->AddStretchSpacer();
     m_amount2 = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
@@ -172,6 +177,8 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     mainSizer->SetSizeHints(this);
     if (gLastPosition == wxDefaultPosition)
         CentreOnScreen(wxBOTH);
+    else
+        KeepPositionWhenShown(this, gLastPosition);
 
     // The trees stay empty until an entry point selects a kind; only accounts
     // and articles can be chosen in them, never a group.
@@ -183,6 +190,28 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     m_dest->SetPopupControl(m_destTree);
     m_destTree->SetGroupsSelectable(false);
     m_dest->SetPopupMaxHeight(screenHeight / 4);
+
+    // Tab in reading order, the drop-downs and their add buttons included
+    // (a disabled button is passed over).
+    SetTabOrder(this, {m_date, m_kind, m_source, FindWindow(ID_OPER_ADD_SOURCE), m_dest,
+                       FindWindow(ID_OPER_ADD_DEST), m_amount1, m_exchange, m_amount2, m_comment, m_plan,
+                       m_ok, m_cancel});
+
+    // Typing starts in the date field: the dialog's own first focus would
+    // go to the frame of the date field, where typing reaches nothing.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { FocusField(m_date); });
+    });
+
+    // Escape in an open drop-down (a tree, the calendar) closes only the
+    // drop-down; the next Escape cancels the editor.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && DismissOpenPopup(this))
+            return;
+        event.Skip();
+    });
 }
 
 COperDialog::~COperDialog()

@@ -15,6 +15,7 @@
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
 #include "journal/CPanelJurnal.h"
@@ -71,13 +72,17 @@ CPageJurnal::CPageJurnal(wxWindow* parent, wxWindowID id) : CPage(parent, id), m
                    {wxID_DELETE, "tool_delete", wxTRANSLATE("Удалить")},
                    {wxID_ANY, nullptr, nullptr},
                    {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
+    std::vector<wxWindow*> tabOrder;
     for (const auto& button : buttons) {
-        if (button.Bitmap)
-            tools->Add(new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap), wxDefaultPosition,
-                                          wxDefaultSize, wxBU_AUTODRAW),
-                       0, wxEXPAND);
-        else
+        if (button.Bitmap) {
+            wxBitmapButton* tool = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap),
+                                                      wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
+            SetToolCaption(tool, _(button.Caption));
+            tools->Add(tool, 0, wxEXPAND);
+            tabOrder.push_back(tool);
+        } else {
             tools->Add(16, 0);
+        }
     }
     for (const auto& button : buttons) {
         if (button.Caption)
@@ -90,8 +95,9 @@ CPageJurnal::CPageJurnal(wxWindow* parent, wxWindowID id) : CPage(parent, id), m
     // The filter box.
     wxStaticBoxSizer* filter = new wxStaticBoxSizer(wxHORIZONTAL, this, wxString());
     wxWindow* box = filter->GetStaticBox();
+    // A four-digit year in every language (the short format of some has two).
     m_date = new wxDatePickerCtrl(box, ID_JURNAL_DATE, wxDateTime::Today(), wxDefaultPosition, wxDefaultSize,
-                                  wxDP_DROPDOWN);
+                                  wxDP_DROPDOWN | wxDP_SHOWCENTURY);
     AddFilterColumn(filter, box, _("Дата"), m_date, 0);
     wxArrayString periods;
     for (int i = 0; i < kPeriodCount; ++i)
@@ -113,6 +119,7 @@ CPageJurnal::CPageJurnal(wxWindow* parent, wxWindowID id) : CPage(parent, id), m
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     m_toggle = new wxBitmapButton(this, ID_JURNAL_TOGGLE, GetBitmapOrBlank("slide_left"), wxDefaultPosition,
                                   wxDefaultSize, wxBORDER_NONE);
+    SetToolCaption(m_toggle, _("Показать или скрыть остатки"));
     row->Add(m_toggle, 0, wxEXPAND);
     m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D, "splitter");
     m_splitter->SetMinimumPaneSize(kMinPane);
@@ -125,6 +132,12 @@ CPageJurnal::CPageJurnal(wxWindow* parent, wxWindowID id) : CPage(parent, id), m
 
     SetSizer(m_sizer);
     Layout();
+
+    // Tab in reading order: the tools, the filter box (its drop-downs
+    // included), then the list.
+    tabOrder.insert(tabOrder.end(), {m_date, m_period, m_accountCombo, m_billCombo, m_search,
+                                     m_panelJurnal->GetList()});
+    SetTabOrder(this, tabOrder);
 
     Bind(wxEVT_DATE_CHANGED, &CPageJurnal::OnDateChanged, this, ID_JURNAL_DATE);
     Bind(wxEVT_CHOICE, &CPageJurnal::OnPeriodChoice, this, ID_JURNAL_PERIOD);
@@ -221,12 +234,7 @@ void CPageJurnal::OnDelete(wxCommandEvent&) { m_panelJurnal->DeleteOperation(); 
 
 void CPageJurnal::OnPrint(wxCommandEvent&)
 {
-    wxHtmlEasyPrinting* printer = GetSharedPrinter();
-    if (!printer)
-        return;
-    const wxString html = BuildPrintHtml();
-    printer->SetHeader(_("Печать журнала операций"), wxPAGE_ALL);
-    printer->PreviewText(html, wxString());
+    ShowPrintPreview(BuildPrintHtml(), _("Печать журнала операций"), _("Журнал операций"), this);
 }
 
 void CPageJurnal::OnToggleStatus(wxCommandEvent&)

@@ -68,6 +68,8 @@ wxBEGIN_EVENT_TABLE(CPanelJurnal, wxPanel)
     EVT_MENU(ID_JURNAL_MENU_EDIT, CPanelJurnal::OnMenuEdit)
     EVT_MENU(ID_JURNAL_MENU_DELETE, CPanelJurnal::OnMenuDelete)
     EVT_MENU(ID_JURNAL_MENU_REPEAT, CPanelJurnal::OnMenuRepeat)
+    EVT_MENU_HIGHLIGHT_ALL(CPanelJurnal::OnMenuHighlight)
+    EVT_MENU_CLOSE(CPanelJurnal::OnMenuClose)
 wxEND_EVENT_TABLE()
 
 CPanelJurnal::CPanelJurnal(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
@@ -244,11 +246,36 @@ void CPanelJurnal::OnContextMenu(wxContextMenuEvent&) { PopupMenu(m_menu); }
 
 void CPanelJurnal::OnListKeyDown(wxKeyEvent& event)
 {
+    // A key that ran a command is used up: passed on, the list would hand
+    // it back to this handler and run the command a second time.
     if (event.GetKeyCode() == WXK_INSERT)
         AddOperation();
     else if (event.GetKeyCode() == WXK_DELETE)
         DeleteOperation();
-    event.Skip();
+    else
+        event.Skip();
+}
+
+void CPanelJurnal::OnMenuHighlight(wxMenuEvent& event)
+{
+    // The main window looks help texts up in its menu bar only, and would
+    // blank the status bar for the items of this popup menu: the panel shows
+    // them itself, and the totals again once the menu closes.
+    const wxMenuItem* item = m_menu->FindItem(event.GetMenuId());
+    if (!item) {
+        event.Skip();
+        return;
+    }
+    SetStatusMessage(this, item->GetHelp());
+}
+
+void CPanelJurnal::OnMenuClose(wxMenuEvent& event)
+{
+    if (event.GetMenu() != m_menu) {
+        event.Skip();
+        return;
+    }
+    SetStatusMessage(this, FormatJurnalStatus(m_totals));
 }
 
 void CPanelJurnal::OnMenuAdd(wxCommandEvent&) { AddOperation(); }

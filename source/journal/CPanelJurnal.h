@@ -97,6 +97,8 @@ private:
     void OnItemActivated(wxListEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnListKeyDown(wxKeyEvent& event);
+    void OnMenuHighlight(wxMenuEvent& event);
+    void OnMenuClose(wxMenuEvent& event);
     void OnMenuAdd(wxCommandEvent& event);
     void OnMenuEdit(wxCommandEvent& event);
     void OnMenuDelete(wxCommandEvent& event);

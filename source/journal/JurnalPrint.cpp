@@ -26,6 +26,35 @@ wxString EscapeHtml(const wxString& text)
     return out;
 }
 
+wxString BreakLongWords(const wxString& text, size_t longest)
+{
+    wxString out;
+    out.reserve(text.length());
+    size_t run = 0;
+    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
+        const wxUniChar c = *it;
+        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        if (!space && longest > 0 && run == longest) {
+            out += ' ';
+            run = 0;
+        }
+        run = space ? 0 : run + 1;
+        out += c;
+    }
+    return out;
+}
+
+namespace {
+
+// Longest printed word: a cell of the table is never narrower than its
+// longest word, and six cells of this many characters fit a portrait page.
+constexpr size_t kLongestPrintedWord = 16;
+
+// A text cell's content: wrappable, then escaped.
+wxString CellText(const wxString& text) { return EscapeHtml(BreakLongWords(text, kLongestPrintedWord)); }
+
+} // namespace
+
 wxString BuildJurnalHtml(const TJurnalPrintFilter& filter, const std::vector<int>& operationUids)
 {
     wxString html;
@@ -35,7 +64,7 @@ wxString BuildJurnalHtml(const TJurnalPrintFilter& filter, const std::vector<int
     html << EscapeHtml(_("Период: ")) << EscapeHtml(filter.Period) << "</td><td>";
     html << EscapeHtml(_("Счета: ")) << EscapeHtml(filter.Account) << "</td><td>";
     html << EscapeHtml(_("Статьи: ")) << EscapeHtml(filter.Bill);
-    html << "</td></tr></table><table width='100%' border='1' cellspacing='1' cellpadding='4'><tr><td>";
+    html << "</td></tr></table><font size='2'><table width='100%' border='1' cellspacing='0' cellpadding='2'><tr><td>";
     const char* const headers[] = {wxTRANSLATE("№ п/п"), wxTRANSLATE("Дата"), wxTRANSLATE("Источник"),
                                    wxTRANSLATE("Сумма"), wxTRANSLATE("Назначение"), wxTRANSLATE("Примечания")};
     for (size_t i = 0; i < sizeof(headers) / sizeof(headers[0]); ++i)
@@ -49,12 +78,12 @@ wxString BuildJurnalHtml(const TJurnalPrintFilter& filter, const std::vector<int
             html << JurnalDateText(op->DATE);
             sides = GetJurnalSides(*op);
         }
-        html << "</td><td>" << EscapeHtml(sides.Source) << "</td><td align='right'>" << EscapeHtml(sides.Value)
-             << "</td><td>" << EscapeHtml(sides.Dest) << "</td><td>";
+        html << "</td><td>" << CellText(sides.Source) << "</td><td align='right'>" << EscapeHtml(sides.Value)
+             << "</td><td>" << CellText(sides.Dest) << "</td><td>";
         if (op)
-            html << EscapeHtml(op->COMMENTS);
+            html << CellText(op->COMMENTS);
         html << "</td></tr>";
     }
-    html << "</table></body></html>";
+    html << "</table></font></body></html>";
     return html;
 }

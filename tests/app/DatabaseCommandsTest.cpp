@@ -40,6 +40,7 @@ protected:
     {
         gSteps.push_back(m_step);
         m_texts.push_back(dialog->GetMessage());
+        m_noDefault.push_back((dialog->GetMessageDialogStyle() & wxNO_DEFAULT) != 0);
         return wxExpectModal<wxMessageDialog>::OnInvoked(dialog);
     }
 
@@ -48,8 +49,11 @@ private:
 
 public:
     static std::vector<wxString> m_texts;
+    // Whether each box had No as its default answer.
+    static std::vector<bool> m_noDefault;
 };
 std::vector<wxString> ExpectBox::m_texts;
+std::vector<bool> ExpectBox::m_noDefault;
 
 using guitest::ExpectFile;
 
@@ -70,6 +74,7 @@ protected:
     {
         gSteps.clear();
         ExpectBox::m_texts.clear();
+        ExpectBox::m_noDefault.clear();
         m_context.parent = nullptr;
         m_context.reloadPages = [] { gSteps.push_back("reload"); };
         ASSERT_TRUE(OpenDatabase());
@@ -100,11 +105,12 @@ TEST(ArchiveMenuTest, ArchivesOfTheBackupFolderOldestFirst)
     TempProgramDir dir;
     const wxString folder = GetBackupDir();
     for (const char* name : {"2026-12-03.zip", "2026-12-01.zip", "2026-12-02.zip", "photos.zip",
-                             "B.zip", "notes.txt", "archive.zip.bak", ".hidden.zip"})
+                             "B.zip", "Tom & Jerry.zip", "notes.txt", "archive.zip.bak", ".hidden.zip"})
         Touch(folder + name);
     wxFileName::Mkdir(folder + "folder.zip");
 
-    std::vector<wxString> expected = {"2026-12-01", "2026-12-02", "2026-12-03", "B", "photos"};
+    std::vector<wxString> expected = {"2026-12-01", "2026-12-02", "2026-12-03", "B", "Tom & Jerry",
+                                      "photos"};
     std::vector<wxString> paths = ListArchives(folder);
     ASSERT_EQ(expected.size(), paths.size());
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -121,7 +127,7 @@ TEST(ArchiveMenuTest, ArchivesOfTheBackupFolderOldestFirst)
     ASSERT_EQ(expected.size(), items.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         wxMenuItem* item = menu.FindItemByPosition(i + 2);
-        EXPECT_EQ(expected[i], item->GetItemLabelText());
+        EXPECT_EQ(expected[i], item->GetItemLabelText()) << "an & is shown, not taken as a mnemonic";
         EXPECT_EQ(Utf8("Восстановление базы из автоматической копии"), item->GetHelp());
         // The item's id leads to its archive, whatever its label says.
         EXPECT_EQ(paths[i], items.at(item->GetId()));
@@ -171,6 +177,10 @@ TEST_F(DatabaseCommandsTest, ClearingYesTwiceCreatesTheDefaultData)
     EXPECT_EQ(m_full, Counts());
     EXPECT_EQ((std::vector<std::string>{"ask", "reload", "ask", "reload", "info"}), gSteps);
     EXPECT_EQ(Utf8("База данных создана."), ExpectBox::m_texts.at(2));
+    // Enter pressed twice out of habit must not wipe the data: the question
+    // that destroys it defaults to No; the offer of the standard accounts
+    // destroys nothing and keeps Yes.
+    EXPECT_EQ((std::vector<bool>{true, false, false}), ExpectBox::m_noDefault);
 }
 
 // Tables that cannot be created again are not reported as cleared: an error
@@ -208,10 +218,13 @@ TEST_F(DatabaseCommandsTest, RestoreFromADailyArchive)
 
     // Yes: restored, pages reloaded before the message, restart asked for.
     gSteps.clear();
+    ExpectBox::m_noDefault.clear();
     wxTEST_DIALOG(EXPECT_TRUE(RestoreFromDailyArchive(m_context, archive)),
                   ExpectBox("ask", wxYES), ExpectBox("info", wxOK));
     EXPECT_EQ((std::vector<std::string>{"ask", "reload", "info"}), gSteps);
     EXPECT_EQ(m_full, Counts());
+    EXPECT_EQ((std::vector<bool>{true, false}), ExpectBox::m_noDefault)
+        << "the restore question defaults to No";
 
     // An archive deleted since the menu was built: the error box, no restart,
     // and the database still open on what it held.

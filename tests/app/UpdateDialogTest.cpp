@@ -9,6 +9,7 @@
 #include "support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
+#include <wx/uiaction.h>
 #include <wx/button.h>
 #include <wx/ffile.h>
 #include <wx/hyperlink.h>
@@ -238,6 +239,51 @@ TEST_F(UpdateDialogTest, DownloadOpensTheDownloadPageAndEndsWithOk)
     EXPECT_EQ(GetDownloadPageUrl("ru_RU", GetOSName()), gOpenedUrl);
     EXPECT_EQ(wxID_OK, dialog->GetReturnCode());
     EXPECT_FALSE(dialog->IsShown());
+}
+
+// After the check the result panel answers the keys without a click: Enter
+// presses its main button, Escape its closing one.
+TEST_F(UpdateDialogTest, EnterAndEscapeWorkOnTheResultPanels)
+{
+    LocalUpdateServer server;
+    ASSERT_TRUE(server.Running());
+    const struct
+    {
+        const char* body;
+        int key;
+        int result;
+        bool opened;
+    } cases[] = {
+        {"version:3.1.220", WXK_RETURN, wxID_CANCEL, false},
+        {"version:3.1.220", WXK_ESCAPE, wxID_CANCEL, false},
+        {"Version:x", WXK_RETURN, wxID_CANCEL, false},
+        {"Version:x", WXK_ESCAPE, wxID_CANCEL, false},
+        {"version:3.1.300", WXK_RETURN, wxID_OK, true},
+        {"version:3.1.300", WXK_ESCAPE, wxID_CANCEL, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.body) + (c.key == WXK_RETURN ? " Enter" : " Escape"));
+        server.Reply(200, c.body);
+        gOpenedUrl.clear();
+        auto* dialog = new TUpdateDialog(nullptr);
+        int result = -1;
+        dialog->CallAfter([&] {
+            for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
+                guitest::Pump(20);
+            Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
+            guitest::Pump(100);
+            wxUIActionSimulator keys;
+            keys.Char(c.key);
+            guitest::Pump(300);
+            if (dialog->IsModal())
+                dialog->EndModal(-2);
+        });
+        result = dialog->ShowModal();
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(!gOpenedUrl.empty(), c.opened);
+        dialog->Destroy();
+        guitest::Pump(30);
+    }
 }
 
 TEST_F(UpdateDialogTest, AbortEndsTheDialog)

@@ -7,6 +7,7 @@
 #include <wx/init.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 TEST(Languages, Table)
 {
@@ -40,6 +41,19 @@ TEST(Languages, DefaultMoneyBySystemLanguage)
         {wxLANGUAGE_RUSSIAN_UKRAINE, "Украинская гривна", "UAH"},
         {wxLANGUAGE_GERMAN_SWISS, "Schweizer Franken", "CHF"},
         {wxLANGUAGE_NORWEGIAN_NYNORSK, "Norsk krone", "NOK"},
+        // A language in its home country takes the plain language's row ...
+        {wxLANGUAGE_RUSSIAN_RUSSIA, "Российский рубль", "RUR"},
+        {wxLANGUAGE_GERMAN_GERMANY, "Euro", "EUR"},
+        {wxLANGUAGE_FRENCH_FRANCE, "Euro", "EUR"},
+        {wxLANGUAGE_SPANISH_SPAIN, "Euro", "EUR"},
+        {wxLANGUAGE_ITALIAN_ITALY, "Euro", "EUR"},
+        {wxLANGUAGE_GREEK_GREECE, "Ευρώ", "EUR"},
+        {wxLANGUAGE_UKRAINIAN_UKRAINE, "Українська гривня", "UAH"},
+        // ... elsewhere it is another country, with the fallback.
+        {wxLANGUAGE_SPANISH_MEXICAN, "US Dollar", "USD"},
+        {wxLANGUAGE_PORTUGUESE_BRAZILIAN, "US Dollar", "USD"},
+        {wxLANGUAGE_RUSSIAN_KAZAKHSTAN, "US Dollar", "USD"},
+        {wxLANGUAGE_ENGLISH_US, "US Dollar", "USD"},
     };
     for (const auto& c : cases) {
         wxString name = "x", code = "x";
@@ -47,6 +61,34 @@ TEST(Languages, DefaultMoneyBySystemLanguage)
         EXPECT_EQ(name, U8(c.name)) << c.language;
         EXPECT_EQ(code, c.code) << c.language;
     }
+}
+
+// A new database on a system set up in each interface language: the system
+// language comes from the process's locale variables, as at a first start.
+TEST(Languages, DefaultMoneyOnTheFiveSystemLocales)
+{
+    const struct { const char* locale; const char* name; const char* code; } cases[] = {
+        {"ru_RU.UTF-8", "Российский рубль", "RUR"},
+        {"de_DE.UTF-8", "Euro", "EUR"},
+        {"fr_FR.UTF-8", "Euro", "EUR"},
+        {"es_ES.UTF-8", "Euro", "EUR"},
+        {"en_GB.UTF-8", "Pound sterling", "GBP"},
+    };
+    wxString saved[2];
+    const char* const variables[2] = {"LC_ALL", "LANG"};
+    bool had[2];
+    for (int i = 0; i < 2; ++i)
+        had[i] = wxGetEnv(variables[i], &saved[i]);
+    for (const auto& c : cases) {
+        wxSetEnv("LC_ALL", c.locale);
+        wxSetEnv("LANG", c.locale);
+        wxString name, code;
+        GetDefaultMoney(name, code);
+        EXPECT_EQ(name, U8(c.name)) << c.locale;
+        EXPECT_EQ(code, c.code) << c.locale;
+    }
+    for (int i = 0; i < 2; ++i)
+        had[i] ? wxSetEnv(variables[i], saved[i]) : wxUnsetEnv(variables[i]);
 }
 
 TEST(Languages, DefaultMoneyFollowsTheSystemLanguage)

@@ -5,6 +5,7 @@
 #include <wx/combo.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include "support/GuiTestMain.h"
 #include "journal/JournalTestDb.h"
@@ -199,6 +200,80 @@ TEST_F(ComboTreeTest, GroupRowsChosenWhenAllowed)
     EXPECT_EQ(m_idAtEvent, testdb::CASH_GROUP);
     EXPECT_EQ(m_tree->GetSelectedId(), testdb::CASH_GROUP);
     EXPECT_EQ(m_combo->GetValue(), wxString::FromUTF8("Наличные"));
+}
+
+TEST_F(ComboTreeTest, SingleClickTakesAnAccountAndOpensOrClosesAGroup)
+{
+    m_tree->Fill(0, 1, false, true);
+    m_tree->SetGroupsSelectable(false);
+    EXPECT_TRUE(m_tree->HasFlag(wxTR_HAS_BUTTONS)) << "groups show their expanders";
+    wxTreeItemId group = Row(testdb::CASH_GROUP);
+    m_tree->Collapse(group);
+    ClickTreeRow(m_combo, testdb::CASH_GROUP);
+    EXPECT_TRUE(m_tree->IsExpanded(group));
+    EXPECT_TRUE(m_combo->IsPopupShown()) << "a group is not taken";
+    EXPECT_EQ(m_events, 0);
+    ClickTreeRow(m_combo, testdb::CASH_GROUP);
+    EXPECT_FALSE(m_tree->IsExpanded(group)) << "a second click closes it";
+
+    ClickTreeRow(m_combo, testdb::DOLLARS);
+    EXPECT_EQ(m_events, 1);
+    EXPECT_EQ(m_idAtEvent, testdb::DOLLARS);
+    EXPECT_FALSE(m_combo->IsPopupShown());
+    EXPECT_EQ(m_combo->GetValue(), wxString::FromUTF8("Доллары"));
+}
+
+// In the open popup: arrows move, Right and Left open and close a group,
+// Enter on a refused group does nothing, Escape closes keeping the earlier
+// choice, and Enter takes the highlighted account.
+TEST_F(ComboTreeTest, KeysMoveOpenCloseAndTake)
+{
+    m_tree->Fill(0, 1, false, true);
+    m_tree->SetGroupsSelectable(false);
+    ASSERT_TRUE(m_tree->SelectById(testdb::DOLLARS));
+    wxTreeItemId group = Row(testdb::CASH_GROUP);
+    m_tree->Collapse(group);
+    wxUIActionSimulator sim;
+    m_combo->Popup();
+    guitest::Pump(300);
+    ASSERT_TRUE(m_combo->IsPopupShown());
+
+    m_tree->SetFocusedItem(Row(0));
+    sim.Char(WXK_DOWN);
+    guitest::Pump(100);
+    EXPECT_EQ(m_tree->GetFocusedItem(), group);
+    sim.Char(WXK_RIGHT);
+    guitest::Pump(100);
+    EXPECT_TRUE(m_tree->IsExpanded(group));
+    sim.Char(WXK_LEFT);
+    guitest::Pump(100);
+    EXPECT_FALSE(m_tree->IsExpanded(group));
+    sim.Char(WXK_RETURN);
+    guitest::Pump(200);
+    EXPECT_TRUE(m_combo->IsPopupShown()) << "a group row is refused";
+    EXPECT_EQ(m_events, 0);
+
+    sim.Char(WXK_ESCAPE);
+    guitest::Pump(300);
+    EXPECT_FALSE(m_combo->IsPopupShown());
+    EXPECT_EQ(m_combo->GetValue(), wxString::FromUTF8("Доллары")) << "the earlier choice stays";
+    EXPECT_EQ(m_tree->GetSelectedId(), testdb::DOLLARS);
+
+    m_combo->Popup();
+    guitest::Pump(300);
+    ASSERT_TRUE(m_combo->IsPopupShown());
+    m_tree->SetFocusedItem(group);
+    sim.Char(WXK_RIGHT);
+    guitest::Pump(100);
+    sim.Char(WXK_DOWN);
+    guitest::Pump(100);
+    EXPECT_EQ(m_tree->GetItemText(m_tree->GetFocusedItem()), wxString::FromUTF8("Кошелёк"));
+    sim.Char(WXK_RETURN);
+    guitest::Pump(300);
+    EXPECT_FALSE(m_combo->IsPopupShown());
+    EXPECT_EQ(m_events, 1);
+    EXPECT_EQ(m_tree->GetSelectedId(), testdb::WALLET);
+    EXPECT_EQ(m_combo->GetValue(), wxString::FromUTF8("Кошелёк"));
 }
 
 } // namespace

@@ -140,7 +140,7 @@ TEST_F(JurnalListWindowTest, SettingsKeepColumnWidthsAndFilterButNeitherDateNorT
     m_panel->Text = "x";
     m_panel->LoadSettings();
     EXPECT_EQ(m_panel->GetList()->GetColumnWidth(JURNAL_COLUMN_SOURCE), 321);
-    EXPECT_EQ(m_panel->GetList()->GetColumnWidth(JURNAL_COLUMN_NUM), 30);
+    EXPECT_EQ(m_panel->GetList()->GetColumnWidth(JURNAL_COLUMN_NUM), 60) << "the default";
     EXPECT_EQ(m_panel->Kind, PERIOD_MONTH);
     EXPECT_EQ(m_panel->Account, -3);
     EXPECT_EQ(m_panel->Bill, 7);
@@ -205,6 +205,29 @@ TEST_F(JurnalListWindowTest, PopupMenuAddsEditsRepeatsAndDeletes)
     EXPECT_EQ(m_panel->GetRowCount(), 3);
 }
 
+// While the popup menu is open its help texts show in the main window's
+// status bar, never a blank bar; the totals come back when it closes.
+TEST_F(JurnalListWindowTest, PopupMenuHelpShowsInTheStatusBar)
+{
+    SeedJournal();
+    m_panel->FillList();
+    const wxString totals = Status();
+    wxMenu* menu = m_panel->GetPopupMenu();
+    for (size_t position : {0u, 1u, 2u, 4u}) {
+        wxMenuItem* item = menu->FindItemByPosition(position);
+        // As the toolkit reports a highlighted item of a popup menu.
+        wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, item->GetId(), menu);
+        highlight.SetEventObject(menu);
+        m_panel->GetEventHandler()->ProcessEvent(highlight);
+        EXPECT_EQ(Status(), item->GetHelp());
+        EXPECT_FALSE(Status().empty());
+    }
+    wxMenuEvent close(wxEVT_MENU_CLOSE, wxID_ANY, menu);
+    close.SetEventObject(menu);
+    m_panel->GetEventHandler()->ProcessEvent(close);
+    EXPECT_EQ(Status(), totals);
+}
+
 TEST_F(JurnalListWindowTest, InsertAndDeleteKeys)
 {
     SeedJournal();
@@ -216,18 +239,39 @@ TEST_F(JurnalListWindowTest, InsertAndDeleteKeys)
     wxTEST_DIALOG(PressKey(WXK_DELETE), wxExpectModal<wxMessageDialog>(wxYES));
     EXPECT_EQ(FindOperation(m_expense), nullptr);
 
-    // The same from the keyboard, through the list's own key handling.
-    SelectRow(0);
-    m_panel->GetList()->SetFocus();
-    guitest::Pump(100);
-    wxTEST_DIALOG(
-        {
-            wxUIActionSimulator keys;
-            keys.Char(WXK_DELETE);
-            guitest::Pump(300);
-        },
-        wxExpectModal<wxMessageDialog>(wxYES));
-    EXPECT_EQ(FindOperation(m_transfer), nullptr);
+    // The same from the keyboard, through the list's own key handling: one
+    // key press, one command, whatever the answer.
+    struct Case
+    {
+        int key;
+        int editorAnswer;
+        int boxAnswer;
+        int editors;
+        int boxes;
+        int operations;
+    };
+    const Case cases[] = {
+        {WXK_INSERT, wxID_CANCEL, wxID_NONE, 1, 0, 2},
+        {WXK_INSERT, wxID_NONE, wxID_NONE, 1, 0, 2},
+        {WXK_DELETE, wxID_NONE, wxID_NO, 0, 1, 2},
+        {WXK_DELETE, wxID_NONE, wxID_YES, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key == WXK_INSERT ? "Insert" : "Delete");
+        SelectRow(0);
+        // Into the rows, as Tab puts the focus.
+        FocusField(m_panel->GetList());
+        guitest::Pump(100);
+        CountingModalHook hook(c.editorAnswer, c.boxAnswer);
+        wxUIActionSimulator keys;
+        keys.Char(c.key);
+        guitest::Pump(600);
+        EXPECT_EQ(hook.Editors, c.editors);
+        EXPECT_EQ(hook.Boxes, c.boxes);
+        EXPECT_EQ(GetOperationCount(), c.operations);
+        m_frame->SetFocus();
+        guitest::Pump(50);
+    }
 }
 
 TEST_F(JurnalListWindowTest, OperationsWithMissingRecordsShowPlaceholders)

@@ -25,6 +25,52 @@ private:
     int m_answer;
 };
 
+// Answers every modal dialog shown while it lives and counts them, so that a
+// test sees a command that opens its dialog twice (the expectations of
+// wxTEST_DIALOG would let an unexpected second dialog run for real).
+class CountingModalHook : public wxModalDialogHook
+{
+public:
+    // The editor is answered with `editorAnswer` (wxID_NONE: it runs and is
+    // cancelled once shown), a message box with `boxAnswer`.
+    CountingModalHook(int editorAnswer, int boxAnswer) : m_editorAnswer(editorAnswer), m_boxAnswer(boxAnswer)
+    {
+        Register();
+    }
+    ~CountingModalHook() override { Unregister(); }
+
+    int Editors = 0;
+    int Boxes = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dynamic_cast<COperDialog*>(dialog)) {
+            ++Editors;
+            if (m_editorAnswer != wxID_NONE)
+                return m_editorAnswer;
+            // The editor runs for real, with its own modal loop, and is
+            // cancelled once it is on screen: a key passed on during that
+            // loop comes back as it would to a user.
+            dialog->CallAfter([dialog] {
+                for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
+                    guitest::Pump(20);
+                guitest::Pump(100);
+                if (dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+            });
+            return wxID_NONE;
+        }
+        ++Boxes;
+        return m_boxAnswer;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int m_editorAnswer;
+    int m_boxAnswer;
+};
+
 class JurnalWindowTest : public JurnalTestDb
 {
 protected:

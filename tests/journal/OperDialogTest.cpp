@@ -14,6 +14,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
@@ -29,10 +31,26 @@
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
 #include "journal/COperDialog.h"
+#include "common/WindowUtils.h"
 
 namespace {
 
 wxString U(const char* text) { return wxString::FromUTF8(text); }
+
+// The drop-down inside a date field (its calendar), and its text field.
+wxComboCtrl* FindDateCombo(wxWindow* date)
+{
+    for (wxWindow* child : date->GetChildren())
+        if (wxComboCtrl* combo = wxDynamicCast(child, wxComboCtrl))
+            return combo;
+    return nullptr;
+}
+
+wxTextCtrl* FindDateText(wxWindow* date)
+{
+    wxComboCtrl* combo = FindDateCombo(date);
+    return combo ? combo->GetTextCtrl() : nullptr;
+}
 
 // The main window stand-in: a frame with a status bar and a panel, the
 // editor's parent, inside it.
@@ -100,10 +118,10 @@ protected:
         kind->ProcessWindowEvent(event);
     }
 
-    // The user opens a drop-down and double-clicks the row of the record.
+    // The user opens a drop-down and clicks the row of the record.
     void ChooseInTree(wxComboCtrl* combo, int id)
     {
-        DoubleClickTreeRow(combo, id);
+        ClickTreeRow(combo, id);
         EXPECT_FALSE(combo->IsPopupShown());
     }
 
@@ -502,6 +520,168 @@ TEST_F(OperDialogTest, CommentHoldsAtMost640Characters)
         EXPECT_EQ(Comment()->GetValue(), wxString('x', 639) + "y") << "typing stops at 640";
     });
     m_dialog->NewOperation(wxDateTime(), 1, 0, 0);
+}
+
+// The user types a date in the editor's date field in each interface
+// language's own short format, with the year in full, moves on with Tab and
+// confirms: the stored day is the one typed, never one a century off.
+TEST_F(OperDialogTest, DateTypedInEachLanguageIsStoredOnThatDay)
+{
+    const struct
+    {
+        wxLanguage language;
+        const char* typed;
+    } cases[] = {
+        {wxLANGUAGE_RUSSIAN, "05.11.2026"}, {wxLANGUAGE_GERMAN, "05.11.2026"},
+        {wxLANGUAGE_FRENCH, "05/11/2026"},  {wxLANGUAGE_ENGLISH_UK, "05/11/2026"},
+        {wxLANGUAGE_SPANISH, "05/11/2026"},
+    };
+    const wxDateTime day(5, wxDateTime::Nov, 2026);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        int uid = -1;
+        {
+            wxLogNull quiet;
+            wxLocale locale;
+            ASSERT_TRUE(locale.Init(c.language, wxLOCALE_DONT_LOAD_DEFAULT));
+            // The field is made under the language, as in the program.
+            m_dialog->Destroy();
+            m_dialog = new COperDialog(m_panel);
+            WhileOpen([&] {
+                wxDatePickerCtrl* date = Find<wxDatePickerCtrl>("date");
+                wxTextCtrl* text = FindDateText(date);
+                ASSERT_TRUE(text);
+                EXPECT_TRUE(text->GetValue().Contains(wxDateTime::Today().Format("%Y")))
+                    << "the year shows in full: " << text->GetValue();
+                text->SetFocus();
+                text->SelectAll();
+                guitest::Pump(50);
+                wxUIActionSimulator sim;
+                sim.Text(c.typed);
+                guitest::Pump(100);
+                sim.Char(WXK_TAB);
+                guitest::Pump(200);
+                EXPECT_TRUE(date->GetValue().IsSameDate(day)) << date->GetValue().FormatISODate();
+                PressOK();
+            });
+            uid = m_dialog->NewOperation(wxDateTime(), 1, testdb::SALARY, testdb::WALLET);
+        }
+        const TOperation* oper = FindOperation(uid);
+        ASSERT_TRUE(oper);
+        EXPECT_TRUE(oper->DATE.IsSameDate(day)) << oper->DATE.FormatISODate();
+    }
+}
+
+// Escape in an open drop-down closes it alone, keeping what was typed and
+// chosen; the next Escape cancels the editor.
+TEST_F(OperDialogTest, EscapeClosesAnOpenDropDownFirst)
+{
+    WhileOpen([&] {
+        TypeInto(Comment(), "kept");
+        wxComboCtrl* calendar = FindDateCombo(Find<wxDatePickerCtrl>("date"));
+        ASSERT_TRUE(calendar);
+        for (wxComboCtrl* combo : {Source(), Dest(), calendar}) {
+            combo->Popup();
+            guitest::Pump(300);
+            ASSERT_TRUE(combo->IsPopupShown());
+            wxUIActionSimulator sim;
+            sim.Char(WXK_ESCAPE);
+            guitest::Pump(300);
+            EXPECT_FALSE(combo->IsPopupShown());
+            ASSERT_TRUE(m_dialog->IsModal()) << "the editor stays open";
+        }
+        EXPECT_EQ(Source()->GetValue(), U("Кошелёк"));
+        EXPECT_EQ(Comment()->GetValue(), "kept");
+        Comment()->SetFocus();
+        guitest::Pump(50);
+        wxUIActionSimulator sim;
+        sim.Char(WXK_ESCAPE);
+        guitest::Pump(300);
+        EXPECT_FALSE(m_dialog->IsModal()) << "the second Escape cancels";
+    });
+    EXPECT_EQ(m_dialog->NewOperation(wxDateTime(), -1, testdb::WALLET, testdb::FOOD), -1);
+    EXPECT_EQ(GetOperationCount(), 0);
+}
+
+// In an open drop-down tree the user moves down with the arrow keys and
+// opens each closed group on the way with Right, until the row is reached.
+void WalkTreeTo(CComboTree* tree, const wxString& text)
+{
+    wxUIActionSimulator sim;
+    for (int i = 0; i < 30 && tree->GetItemText(tree->GetFocusedItem()) != text; ++i) {
+        const wxTreeItemId at = tree->GetFocusedItem();
+        const bool closedGroup = at.IsOk() && tree->ItemHasChildren(at) && !tree->IsExpanded(at);
+        sim.Char(closedGroup ? WXK_RIGHT : WXK_DOWN);
+        guitest::Pump(80);
+    }
+    EXPECT_EQ(tree->GetItemText(tree->GetFocusedItem()), text);
+}
+
+// Tab visits the fields in reading order, the drop-downs included, and an
+// operation is entered from the keyboard alone.
+TEST_F(OperDialogTest, KeyboardAloneEntersAnOperation)
+{
+    // The date is typed as a Russian user types it.
+    wxLogNull quiet;
+    wxLocale locale;
+    ASSERT_TRUE(locale.Init(wxLANGUAGE_RUSSIAN, wxLOCALE_DONT_LOAD_DEFAULT));
+    m_dialog->Destroy();
+    m_dialog = new COperDialog(m_panel);
+    WhileOpen([&] {
+        wxDatePickerCtrl* date = Find<wxDatePickerCtrl>("date");
+        // Without a window manager the dialog's first focus never reaches
+        // the toolkit: put it where the editor puts it on a desktop.
+        FindDateText(date)->SetFocus();
+        FindDateText(date)->SelectAll();
+        guitest::Pump(50);
+        wxUIActionSimulator sim;
+        sim.Text("03.02.2025");
+        const std::vector<wxWindow*> order = {Kind(), Source(), Dest(), Amount1(), Comment()};
+        for (wxWindow* expected : order) {
+            sim.Char(WXK_TAB);
+            guitest::Pump(150);
+            wxWindow* focus = wxWindow::FindFocus();
+            EXPECT_TRUE(focus == expected || (focus && focus->GetParent() == expected))
+                << "Tab reached " << (focus ? focus->GetName() : wxString("nothing")) << " instead of "
+                << expected->GetName();
+        }
+        // Back to the source: open its tree, move down to the wallet, take it.
+        Source()->SetFocus();
+        guitest::Pump(50);
+        sim.Char(WXK_DOWN, wxMOD_ALT);
+        guitest::Pump(300);
+        ASSERT_TRUE(Source()->IsPopupShown());
+        WalkTreeTo(Tree(Source()), U("Кошелёк"));
+        sim.Char(WXK_RETURN);
+        guitest::Pump(300);
+        EXPECT_FALSE(Source()->IsPopupShown());
+        EXPECT_EQ(Source()->GetValue(), U("Кошелёк"));
+        // The destination, then the amount and the comment, and Enter.
+        sim.Char(WXK_TAB);
+        guitest::Pump(100);
+        sim.Char(WXK_DOWN, wxMOD_ALT);
+        guitest::Pump(300);
+        ASSERT_TRUE(Dest()->IsPopupShown());
+        WalkTreeTo(Tree(Dest()), U("Еда"));
+        sim.Char(WXK_RETURN);
+        guitest::Pump(300);
+        sim.Char(WXK_TAB);
+        guitest::Pump(100);
+        sim.Text("12.50");
+        sim.Char(WXK_TAB);
+        guitest::Pump(100);
+        sim.Text("keys");
+        sim.Char(WXK_RETURN);
+        guitest::Pump(300);
+    });
+    const int uid = m_dialog->NewOperation(wxDateTime(), -1, 0, 0);
+    const TOperation* oper = FindOperation(uid);
+    ASSERT_TRUE(oper);
+    EXPECT_EQ(oper->SOURCE, testdb::WALLET);
+    EXPECT_EQ(oper->DEST, testdb::FOOD);
+    EXPECT_EQ(oper->SRCSUM, 1250);
+    EXPECT_EQ(oper->COMMENTS, "keys");
+    EXPECT_TRUE(oper->DATE.IsSameDate(wxDateTime(3, wxDateTime::Feb, 2025))) << oper->DATE.FormatISODate();
 }
 
 // The operation file replaced by a folder: every write to it fails.

@@ -14,6 +14,10 @@
 #include <wx/srchctrl.h>
 #include <wx/splitter.h>
 #include <wx/testing.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
@@ -254,8 +258,166 @@ TEST_F(PageWindowTest, PrintBuildsTheListedJournalAndOpensThePreview)
 
     ClickButton(wxID_PRINT);
     guitest::Pump(300);
-    bool preview = false;
+    wxPreviewFrame* preview = nullptr;
     for (wxWindow* window : wxTopLevelWindows)
-        preview = preview || dynamic_cast<wxPreviewFrame*>(window) != nullptr;
-    EXPECT_TRUE(preview);
+        if (auto* frame = dynamic_cast<wxPreviewFrame*>(window))
+            preview = frame;
+    ASSERT_TRUE(preview);
+    // A usable window over the main one, titled in the interface language.
+    EXPECT_EQ(preview->GetTitle(), S("Журнал операций"));
+    EXPECT_GE(preview->GetSize().x, m_frame->GetSize().x);
+    EXPECT_GE(preview->GetSize().y, m_frame->GetSize().y);
+    EXPECT_TRUE(preview->GetScreenRect().Contains(m_frame->GetScreenRect().GetPosition()));
+}
+
+namespace {
+
+// A printout that notes whether the laid-out journal fits the page width.
+class FitProbe : public wxHtmlPrintout
+{
+public:
+    mutable int PageWidth = 0;
+    mutable int DocumentWidth = 0;
+
+private:
+    bool CheckFit(const wxSize& pageArea, const wxSize& docArea) const override
+    {
+        PageWidth = pageArea.x;
+        DocumentWidth = docArea.x;
+        return true;
+    }
+};
+
+} // namespace
+
+// The printed journal fits the width of the page: long comments and names
+// wrap instead of being cut off at the right edge.
+TEST_F(PageWindowTest, PrintedJournalFitsThePageWidth)
+{
+    SeedJournal();
+    const int wallet = NewAccount("Сберегательный счёт в иностранной валюте", m_cards, 0, 0)->UID;
+    const std::string unbroken = std::string(60, 'x') + " " + std::string(200, 'y');
+    NewOperation(OPER_EXPENSE, Day(2024, 3, 15), wallet, m_food, 123456789, 123456789, unbroken.c_str());
+    NewOperation(OPER_EXPENSE, Day(2024, 3, 16), wallet, m_food, 100, 100,
+                 "a long comment about what was bought and why, with many words that wrap");
+    Start();
+    // Default and very wide list columns alike.
+    for (int width : {-1, 900}) {
+        if (width > 0)
+            for (int column = 0; column < JURNAL_COLUMN_COUNT; ++column)
+                m_page->GetJurnalPanel()->GetList()->SetColumnWidth(column, width);
+        FitProbe* probe = new FitProbe;
+        probe->SetHtmlText(m_page->BuildPrintHtml());
+        wxPrintData data;
+        data.SetPaperId(wxPAPER_A4);
+        wxPrintPreview* preview = new wxPrintPreview(probe, nullptr, &data);
+        ASSERT_TRUE(preview->IsOk());
+        // The preview lays the pages out when its frame starts.
+        wxPreviewFrame* frame = new wxPreviewFrame(preview, m_frame, "preview");
+        frame->Initialize();
+        guitest::Pump(100);
+        EXPECT_GT(probe->PageWidth, 0);
+        EXPECT_LE(probe->DocumentWidth, probe->PageWidth) << "column widths " << width;
+        frame->Destroy();
+        guitest::Pump(50);
+    }
+}
+
+// Tab walks the filter box in reading order, the drop-downs included, and
+// on to the list; Shift+Tab walks back.
+TEST_F(PageWindowTest, TabReachesEveryFilterFieldInOrder)
+{
+    SeedJournal();
+    Start();
+    wxWindow* const order[] = {m_page->GetDatePicker(), m_page->GetPeriodChoice(), m_page->GetAccountCombo(),
+                               m_page->GetBillCombo(), m_page->GetSearch(),
+                               m_page->GetJurnalPanel()->GetList()};
+    auto focusIsIn = [](wxWindow* window) {
+        for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+            if (w == window)
+                return true;
+        return false;
+    };
+    m_page->GetDatePicker()->SetFocus();
+    guitest::Pump(100);
+    ASSERT_TRUE(focusIsIn(order[0]));
+    wxUIActionSimulator sim;
+    for (size_t i = 1; i < sizeof(order) / sizeof(order[0]); ++i) {
+        sim.Char(WXK_TAB);
+        guitest::Pump(150);
+        // A choice keeps focus in an inner widget that the toolkit does not report.
+        if (order[i] != m_page->GetPeriodChoice()) {
+            EXPECT_TRUE(focusIsIn(order[i])) << "stop " << i;
+        }
+    }
+    sim.Char(WXK_TAB, wxMOD_SHIFT);
+    guitest::Pump(150);
+    EXPECT_TRUE(focusIsIn(m_page->GetSearch())) << "Shift+Tab goes back";
+
+    // From the account drop-down its tree opens with Alt+Down.
+    m_page->GetAccountCombo()->SetFocus();
+    guitest::Pump(100);
+    sim.Char(WXK_DOWN, wxMOD_ALT);
+    guitest::Pump(300);
+    EXPECT_TRUE(m_page->GetAccountCombo()->IsPopupShown());
+    sim.Char(WXK_ESCAPE);
+    guitest::Pump(200);
+    EXPECT_FALSE(m_page->GetAccountCombo()->IsPopupShown());
+}
+
+// Every bitmap button of the page names itself to assistive technology and
+// in its tooltip with its caption.
+TEST_F(PageWindowTest, ToolButtonsCarryTheirCaptions)
+{
+    const struct
+    {
+        wxWindowID id;
+        const char* caption;
+    } tools[] = {
+        {wxID_NEW, "Добавить"}, {wxID_EDIT, "Изменить"}, {wxID_DELETE, "Удалить"}, {wxID_PRINT, "Печать"}};
+    for (const auto& tool : tools) {
+        wxWindow* button = wxWindow::FindWindowById(tool.id, m_page);
+        ASSERT_TRUE(button) << tool.caption;
+        EXPECT_EQ(button->GetToolTipText(), S(tool.caption));
+        EXPECT_EQ(GetAccessibleName(button), S(tool.caption));
+    }
+    EXPECT_EQ(GetAccessibleName(m_page->GetToggleButton()), S("Показать или скрыть остатки"));
+}
+
+// The filter's date shows the year in full also where the language's short
+// format has two digits.
+TEST_F(PageWindowTest, FilterDateShowsTheYearInFull)
+{
+    wxLogNull quiet;
+    wxLocale locale;
+    ASSERT_TRUE(locale.Init(wxLANGUAGE_ENGLISH_UK, wxLOCALE_DONT_LOAD_DEFAULT));
+    CPageJurnal* page = new CPageJurnal(m_frame, wxID_ANY);
+    page->GetDatePicker()->SetValue(Day(2026, 11, 5));
+    wxComboCtrl* combo = nullptr;
+    for (wxWindow* child : page->GetDatePicker()->GetChildren())
+        if (!combo)
+            combo = wxDynamicCast(child, wxComboCtrl);
+    ASSERT_TRUE(combo && combo->GetTextCtrl());
+    EXPECT_EQ(combo->GetTextCtrl()->GetValue(), "05/11/2026");
+    page->Destroy();
+}
+
+// At a first start (default options, a 600 by 400 main window) the list's
+// headers and the balance panel's section headers are not cut off.
+TEST_F(PageWindowTest, HeadersFitTheDefaultWidthsOfAFirstStart)
+{
+    m_frame->SetSize(600, 400);
+    Start();
+    guitest::Pump(200);
+    wxListCtrl* list = m_page->GetJurnalPanel()->GetList();
+    for (int column = 0; column < list->GetColumnCount(); ++column) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_TEXT);
+        list->GetColumn(column, item);
+        // The header draws its text with a margin on either side.
+        EXPECT_LE(list->GetTextExtent(item.GetText()).x + 16, list->GetColumnWidth(column)) << item.GetText();
+    }
+    CPanelStatus* status = m_page->GetStatusPanel();
+    for (wxButton* header : {status->GetAccountButton(), status->GetDebetorButton(), status->GetCreditorButton()})
+        EXPECT_LE(header->GetBestSize().x, header->GetSize().x) << header->GetLabel();
 }

@@ -8,7 +8,9 @@
 #include "journal/CComboTree.h"
 #include "support/GuiTestMain.h"
 
-void DoubleClickTreeRow(wxComboCtrl* combo, int id)
+namespace {
+
+void ClickRow(wxComboCtrl* combo, int id, bool twice)
 {
     if (!combo->IsPopupShown())
         combo->Popup();
@@ -25,6 +27,15 @@ void DoubleClickTreeRow(wxComboCtrl* combo, int id)
     wxUIActionSimulator sim;
     sim.MouseMove(tree->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
     guitest::Pump(50);
-    sim.MouseDblClick();
+    if (twice)
+        sim.MouseDblClick();
+    else
+        sim.MouseClick();
     guitest::Pump(300);
 }
+
+} // namespace
+
+void DoubleClickTreeRow(wxComboCtrl* combo, int id) { ClickRow(combo, id, true); }
+
+void ClickTreeRow(wxComboCtrl* combo, int id) { ClickRow(combo, id, false); }
