@@ -122,7 +122,9 @@ bool FetchReply(const UpdateServer& server, const wxString& pathAndQuery, std::s
     wxIPV4address address;
     if (!address.Hostname(server.host) || !address.Service(server.port))
         return false;
-    wxSocketClient socket(wxSOCKET_NONE);
+    // Reads and writes never wait on their own: every wait is one of the
+    // slices below, which look at the deadline and the abort flag.
+    wxSocketClient socket(wxSOCKET_NOWAIT);
     gActiveRequest = &socket;
     struct Clear
     {
