@@ -6,8 +6,7 @@
 // A stored day is the serial of the UTC day on which the local midnight of
 // the day entered falls, as installations in every zone have written it: in
 // zones east of UTC the day before, elsewhere the day itself. Reading it
-// back takes the local day of the last second of the following UTC day,
-// which is the day entered in every zone (local offsets lie within a day).
+// back looks for the day whose midnight gives that serial here.
 
 namespace {
 
@@ -65,6 +64,15 @@ time_t LocalMidnight(std::tm tm)
     return std::mktime(&tm);
 }
 
+// The serial of the UTC day on which the instant falls (before 1970 too).
+long long UtcDaySerial(time_t seconds)
+{
+    long long days = static_cast<long long>(seconds) / 86400;
+    if (seconds < 0 && seconds % 86400 != 0)
+        --days;
+    return days + kDaySerialEpoch;
+}
+
 } // namespace
 
 int DateToDay(const wxDateTime& date)
@@ -80,7 +88,7 @@ int DateToDay(const wxDateTime& date)
     const time_t midnight = LocalMidnight(tm);
     if (midnight < 0 || midnight >= INT_MAX)
         return kDaySerialEpoch;
-    return static_cast<int>(midnight / 86400 + kDaySerialEpoch);
+    return static_cast<int>(UtcDaySerial(midnight));
 }
 
 wxDateTime StoredDayToDate(int serial)
@@ -88,6 +96,24 @@ wxDateTime StoredDayToDate(int serial)
     // DateToDay stores no other serial; a damaged file may hold any.
     if (serial < kDaySerialEpoch || serial > kLastDaySerial)
         return wxDateTime();
+    // The day entered is the serial's own calendar day (its midnight falls on
+    // that UTC day: at UTC and west of it) or the day after (east of it).
+    // Where a clock change moves the zone from UTC to east of it, both days
+    // have the one serial; the day itself is taken.
+    int year;
+    unsigned month, mday;
+    CivilFromDays(static_cast<long>(serial) - kDaySerialEpoch, year, month, mday);
+    for (int after = 0; after <= 1; ++after) {
+        std::tm tm = {};
+        tm.tm_year = year - 1900;
+        tm.tm_mon = static_cast<int>(month) - 1;
+        tm.tm_mday = static_cast<int>(mday) + after;
+        const time_t midnight = LocalMidnight(tm);
+        if (UtcDaySerial(midnight) == serial)
+            return wxDateTime(midnight);
+    }
+    // A serial that no day of this zone is stored as (a file of another
+    // zone): the local day of the last second of the UTC day after it.
     const long long lastSecond = (static_cast<long long>(serial) + 1 - kDaySerialEpoch) * 86400 - 1;
     std::tm tm;
     if (!LocalDay(static_cast<time_t>(lastSecond), tm))

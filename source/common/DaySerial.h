@@ -25,11 +25,12 @@ wxDateTime DayToDate(int day);
 int DateToDay(const wxDateTime& date);
 
 // The local calendar day (at local midnight) whose serial DateToDay stores
-// in this time zone: the local day of the last second of the UTC day after
-// `serial`. It gives back the day entered, east of UTC, at UTC and west of
-// it; reading a stored day as DayToDate(serial + 1) would put it a day late
-// at UTC and west of it. The invalid date for a serial that DateToDay never
-// gives (outside kDaySerialEpoch .. kLastDaySerial).
+// in this time zone: the day entered comes back east of UTC, at UTC and west
+// of it (reading it as DayToDate(serial + 1) would put it a day late at UTC
+// and west of it). Where a clock change takes the zone from UTC to east of
+// it, two days share a serial and the earlier one comes back. The invalid
+// date for a serial that DateToDay never gives (outside kDaySerialEpoch ..
+// kLastDaySerial).
 wxDateTime StoredDayToDate(int serial);
 
 // "Jan" .. "Dec" for the months 0 .. 11, never translated; empty for any

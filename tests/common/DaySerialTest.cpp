@@ -60,7 +60,8 @@ TEST_P(DaySerialZones, LocalDayRoundTrip)
                 EXPECT_EQ(StoredDayToDate(serial), picked)
                     << picked.FormatISOCombined().utf8_str().data() << " " << GetParam();
                 // The same day as "one second before DayToDate(serial + 1)"
-                // with DayToDate at UTC midnight.
+                // with DayToDate at UTC midnight, in zones without a clock
+                // change between UTC and east of it.
                 const time_t before = (static_cast<time_t>(serial) + 1 - kDaySerialEpoch) * 86400 - 1;
                 EXPECT_EQ(wxDateTime(before).GetDateOnly(), picked) << GetParam();
             }
@@ -111,6 +112,7 @@ TEST(DaySerial, StoredValueDependsOnTheZoneAsFilesHoldIt)
     const std::pair<const char*, int> cases[] = {
         {"Europe/Moscow", 42591}, {"Pacific/Kiritimati", 42591}, {"MSK-3", 42591},
         {"UTC", 42592},           {"America/New_York", 42592},   {"Pacific/Pago_Pago", 42592},
+        {"Europe/London", 42591},  // summer time: east of UTC
     };
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
@@ -121,6 +123,16 @@ TEST(DaySerial, StoredValueDependsOnTheZoneAsFilesHoldIt)
         EXPECT_EQ(DateToDay(day), c.second) << c.first;
         EXPECT_EQ(StoredDayToDate(c.second), day) << c.first;
     }
+    // London's first day of summer time: its midnight and the midnight of
+    // the day before both fall on 2024-03-31 UTC; the day before comes back,
+    // and the days around it keep their own.
+    setenv("TZ", "Europe/London", 1);
+    tzset();
+    const wxDateTime lastOfWinter(31, wxDateTime::Mar, 2024);
+    EXPECT_EQ(StoredDayToDate(DateToDay(lastOfWinter)), lastOfWinter);
+    for (const wxDateTime& day : {wxDateTime(30, wxDateTime::Mar, 2024), wxDateTime(2, wxDateTime::Apr, 2024),
+                                  wxDateTime(27, wxDateTime::Oct, 2024), wxDateTime(28, wxDateTime::Oct, 2024)})
+        EXPECT_EQ(StoredDayToDate(DateToDay(day)), day) << day.FormatISODate();
     if (old)
         setenv("TZ", saved.c_str(), 1);
     else
