@@ -5,18 +5,23 @@
 #include "app/DatabaseCommands.h"
 #include "app/UpdateDialog.h"
 #include "app/WindowPlacement.h"
+#include "budget/CBudgetPage.h"
 #include "calculators/CCreditCalc.h"
 #include "calculators/CDepositCalc.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
+#include "accounts/CAccountPage.h"
+#include "accounts/CBillPage.h"
+#include "accounts/CPageMoney.h"
 #include "journal/CPage.h"
 #include "journal/CPageJurnal.h"
 #include "journal/CounterPlan.h"
 #include "planning/CDoEventDialog.h"
 #include "planning/CEventDialog.h"
 #include "planning/CPageEvent.h"
+#include "reports/CPageReport.h"
 
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
@@ -220,7 +225,12 @@ void appFrame::CreatePages()
 {
     // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
     AddPage(PAGE_JURNAL, new CPageJurnal(m_notebook, appid::Page(PAGE_JURNAL)));
+    AddPage(PAGE_ACCOUNT, new CAccountPage(m_notebook, appid::Page(PAGE_ACCOUNT)));
+    AddPage(PAGE_BILL, new CBillPage(m_notebook, appid::Page(PAGE_BILL)));
+    AddPage(PAGE_MONEY, new CPageMoney(m_notebook, appid::Page(PAGE_MONEY)));
+    AddPage(PAGE_REPORT, new CPageReport(m_notebook, appid::Page(PAGE_REPORT)));
     AddPage(PAGE_EVENT, new CPageEvent(m_notebook, appid::Page(PAGE_EVENT)));
+    AddPage(PAGE_BUDGET, new CBudgetPage(m_notebook, appid::Page(PAGE_BUDGET)));
 }
 
 void appFrame::AddPage(PageIndex index, CPage* page)

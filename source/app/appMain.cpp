@@ -6,6 +6,7 @@
 #include "app/StartupSteps.h"
 #include "app/UpdateDialog.h"
 #include "app/appFrame.h"
+#include "accounts/NewRecord.h"
 #include "common/Languages.h"
 #include "common/Options.h"
 #include "common/Paths.h"
@@ -14,6 +15,7 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
+#include "journal/RecordEditors.h"
 
 #include <wx/filedlg.h>
 #include <wx/filesys.h>
@@ -47,6 +49,9 @@ appMain::appMain() : m_locale(nullptr), m_printer(nullptr)
         appMain* app = dynamic_cast<appMain*>(wxApp::GetInstance());
         return app ? app->GetPrinter() : nullptr;
     });
+    // The operation editor adds accounts and articles in place through
+    // their editors.
+    SetNewRecordEditor(&AddRecordInPlace);
 }
 
 appMain::~appMain()
@@ -56,6 +61,7 @@ appMain::~appMain()
     m_locale = nullptr;
     DestroyHelpController();
     SetSharedPrinterSource(nullptr);
+    SetNewRecordEditor(nullptr);
     delete m_printer;
     m_printer = nullptr;
 }
