@@ -1,6 +1,7 @@
 #include "app/StartupSteps.h"
 
 #include "common/Paths.h"
+#include "common/Translate.h"
 #include "dbengine/Database.h"
 
 #include <wx/cmdline.h>
@@ -58,4 +59,37 @@ StartCommand ParseCommandLine(int argc, wxChar** argv, wxString& usage)
 bool IsDatabaseNew()
 {
     return !wxFileExists(GetDatabaseDir() + "account.table");
+}
+
+
+wxString DamagedTablesMessage(const std::vector<TDamagedTable>& tables, const wxString& backupDir)
+{
+    if (tables.empty())
+        return wxString();
+    wxString text;
+    for (const TDamagedTable& table : tables)
+        text += wxString::Format(_("Файл %s повреждён и заменён пустой таблицей. Повреждённый файл "
+                                   "сохранён как %s."),
+                                 table.path, table.keptAs) +
+                "\n\n";
+    text += wxString::Format(_("Данные можно восстановить из ежедневной резервной копии в папке %s: "
+                               "Сервис > База данных > Восстановление."),
+                             backupDir);
+    return text;
+}
+
+wxString DatabaseOpenFailureMessage(const wxString& folder, const wxString& reason)
+{
+    wxString text = wxString::Format(_("Не удалось открыть базу данных в папке %s"), folder);
+    if (!reason.empty())
+        text += "\n\n" + reason;
+    return text;
+}
+
+wxString UnexpectedErrorMessage(const wxString& detail)
+{
+    wxString text = _("Работа программы прервана из-за непредвиденной ошибки.");
+    if (!detail.empty())
+        text += "\n\n" + detail;
+    return text;
 }

@@ -5,6 +5,10 @@
 #include <wx/chartype.h>
 #include <wx/string.h>
 
+#include <vector>
+
+#include "dbengine/RecordFile.h"
+
 // What the command line asks of the start-up.
 enum class StartCommand
 {
@@ -21,3 +25,17 @@ StartCommand ParseCommandLine(int argc, wxChar** argv, wxString& usage);
 // True when the database folder holds no account table yet, so the new
 // database has to be filled with the default accounts and articles.
 bool IsDatabaseNew();
+
+
+// What the user is told at start about table files that were found damaged:
+// which file, where the damaged file was kept, and that the daily archives
+// in `backupDir` can bring the data back. Empty when the list is empty.
+wxString DamagedTablesMessage(const std::vector<TDamagedTable>& tables, const wxString& backupDir);
+
+// What the user is told when the database does not open: the folder, and
+// the reason that names the file (`reason` may be empty).
+wxString DatabaseOpenFailureMessage(const wxString& folder, const wxString& reason);
+
+// What the user is told when an unexpected error breaks off the start-up
+// (or the program); `detail` is the error's own text, empty when it has none.
+wxString UnexpectedErrorMessage(const wxString& detail);

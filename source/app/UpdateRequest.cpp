@@ -4,12 +4,13 @@
 #include "common/WindowUtils.h"
 
 #include <wx/log.h>
-#include <wx/protocol/http.h>
-#include <wx/sckstrm.h>
 #include <wx/socket.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <climits>
-#include <memory>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -18,47 +19,143 @@ namespace {
 UpdateServer gServer{VARNICOTT_UPDATE_HOST, 80};
 
 // The request that is waiting, so that an event handler can interrupt it.
-wxHTTP* gActiveRequest = nullptr;
+wxSocketClient* gActiveRequest = nullptr;
 bool gAbortRequested = false;
 
-// Reads the body of the reply to its end. False when there is no body (no
-// connection, an error status), when a read fails or times out, when the
-// request was aborted, and when the body is longer than kUpdateReplyLimit.
+// The longest single wait: the deadline and the abort flag are looked at
+// between waits. Events of the windows are dispatched while a wait lasts.
+constexpr int kWaitSliceMs = 100;
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until the deadline, at most one slice; 0 when it has passed.
+long SliceLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : std::min<long>(left, kWaitSliceMs);
+}
+
+// The request as it goes out: request line, Host (with the port when it is
+// not 80), User-Agent, and the empty line.
+std::string RequestBytes(const UpdateServer& server, const wxString& pathAndQuery)
+{
+    wxString host = server.host;
+    if (server.port != 80)
+        host << ":" << server.port;
+    const wxString text = "GET " + pathAndQuery + " HTTP/1.0\r\nHost: " + host +
+                          "\r\nUser-Agent: " + kUpdateProduct + "/" + GetVersion() + "\r\n\r\n";
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return std::string(utf8.data(), utf8.length());
+}
+
+// Reads the whole reply into `reply` until the server closes the connection.
+// False when the deadline passes, the request is aborted, a read fails, or
+// the reply grows beyond kUpdateResponseLimit.
+bool ReadWholeReply(wxSocketClient& socket, Clock::time_point deadline, std::string& reply)
+{
+    char buffer[1024];
+    for (;;) {
+        if (gAbortRequested)
+            return false;
+        const long slice = SliceLeft(deadline);
+        if (slice == 0)
+            return false;
+        if (!socket.WaitForRead(0, slice))
+            continue;
+        // One byte more than the limit allows tells an oversized reply.
+        const size_t room = kUpdateResponseLimit + 1 - reply.size();
+        socket.Read(buffer, std::min(sizeof buffer, room));
+        const size_t got = socket.LastCount();
+        if (got == 0)
+            return true;  // the server closed the connection: the reply is whole
+                          // (a body cut short is told by its Content-Length)
+        reply.append(buffer, got);
+        if (reply.size() > kUpdateResponseLimit)
+            return false;
+    }
+}
+
+// The body of a complete reply with a success status; false for anything
+// else: no header end, an error status, a body shorter than its
+// Content-Length said, a body longer than kUpdateReplyLimit.
+bool TakeBody(const std::string& reply, std::string& body)
+{
+    size_t headerEnd = reply.find("\r\n\r\n");
+    size_t bodyStart = headerEnd + 4;
+    if (headerEnd == std::string::npos) {
+        headerEnd = reply.find("\n\n");
+        bodyStart = headerEnd + 2;
+    }
+    if (headerEnd == std::string::npos)
+        return false;
+    const std::string head = reply.substr(0, headerEnd);
+    // "HTTP/1.x 200 ...": the status is the second word.
+    if (head.compare(0, 5, "HTTP/") != 0)
+        return false;
+    const size_t space = head.find(' ');
+    if (space == std::string::npos)
+        return false;
+    const int status = std::atoi(head.c_str() + space + 1);
+    if (status < 200 || status > 299)
+        return false;
+    body = reply.substr(bodyStart);
+    // A connection that broke off early shows as a body shorter than told.
+    std::string lower = head;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const size_t length = lower.find("\ncontent-length:");
+    if (length != std::string::npos) {
+        const long told = std::atol(lower.c_str() + length + 16);
+        if (told < 0 || body.size() < size_t(told))
+            return false;
+        body.resize(size_t(told));
+    }
+    return body.size() <= kUpdateReplyLimit;
+}
+
+// Sends the request and reads the body of the reply, all within
+// kUpdateTimeoutSeconds from the start; see TakeBody and ReadWholeReply.
 bool FetchReply(const UpdateServer& server, const wxString& pathAndQuery, std::string& body)
 {
     wxLogNull quiet;
-    wxHTTP http;
-    http.SetTimeout(kUpdateTimeoutSeconds);
-    http.SetHeader("User-Agent", wxString(kUpdateProduct) + "/" + GetVersion());
-    if (!http.Connect(server.host, server.port))
-        return false;
-
-    gActiveRequest = &http;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kUpdateTimeoutSeconds);
     gAbortRequested = false;
+    wxIPV4address address;
+    if (!address.Hostname(server.host) || !address.Service(server.port))
+        return false;
+    // Reads and writes never wait on their own: every wait is one of the
+    // slices below, which look at the deadline and the abort flag.
+    wxSocketClient socket(wxSOCKET_NOWAIT);
+    gActiveRequest = &socket;
     struct Clear
     {
         ~Clear() { gActiveRequest = nullptr; }
     } clear;
 
-    std::unique_ptr<wxInputStream> in(http.GetInputStream(pathAndQuery));
-    if (!in || gAbortRequested)
-        return false;
-    char buffer[1024];
-    while (!gAbortRequested) {
-        in->Read(buffer, sizeof buffer);
-        size_t got = in->LastRead();
-        if (got == 0)
-            break;
-        body.append(buffer, got);
-        if (body.size() > kUpdateReplyLimit)
+    socket.Connect(address, false);
+    while (!socket.IsConnected()) {
+        const long slice = SliceLeft(deadline);
+        if (gAbortRequested || slice == 0)
             return false;
+        if (socket.WaitOnConnect(0, slice) && !socket.IsConnected())
+            return false;  // refused
     }
-    if (gAbortRequested)
-        return false;
-    // A read that stopped on a time-out or a broken connection before the
-    // end leaves the stream in an error state other than end of file.
-    wxStreamError state = in->GetLastError();
-    return state == wxSTREAM_NO_ERROR || state == wxSTREAM_EOF;
+
+    const std::string request = RequestBytes(server, pathAndQuery);
+    size_t sent = 0;
+    while (sent < request.size()) {
+        const long slice = SliceLeft(deadline);
+        if (gAbortRequested || slice == 0)
+            return false;
+        if (!socket.WaitForWrite(0, slice))
+            continue;
+        socket.Write(request.data() + sent, request.size() - sent);
+        if (socket.LastCount() == 0 && socket.Error())
+            return false;
+        sent += socket.LastCount();
+    }
+
+    std::string reply;
+    return ReadWholeReply(socket, deadline, reply) && TakeBody(reply, body);
 }
 
 } // namespace

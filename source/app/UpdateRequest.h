@@ -17,10 +17,14 @@ struct UpdateServer
     unsigned short port = 80;   // plain HTTP
 };
 
-// Seconds that each step of the request (connect, send, each read) may wait.
+// Seconds that the whole request may take, from connecting to the last byte
+// of the reply: a server that drips its reply is given up all the same.
 constexpr int kUpdateTimeoutSeconds = 10;
-// The longest reply taken as an answer; a version line is a few bytes.
+// The longest reply body taken as an answer; a version line is a few bytes.
 constexpr size_t kUpdateReplyLimit = 4096;
+// The most that is read of a reply, status line and headers included: a
+// server that sends endless headers is given up once it is reached.
+constexpr size_t kUpdateResponseLimit = kUpdateReplyLimit + 4096;
 // The product identifier sent with every request.
 constexpr const char* kUpdateProduct = "varnicott";
 
@@ -70,9 +74,10 @@ wxString QueryUpdateServer(const wxString& pathAndQuery);
 // holds none (or holds something that is not one) and keeps it in the options
 // in memory. The result is the version as the server reports it, or the
 // empty text when anything fails: no connection, an error status, a reply
-// that is empty, too long or not a version line. Waits at most
-// kUpdateTimeoutSeconds per step; GUI events are dispatched meanwhile when an
-// event loop runs.
+// that is empty, too long or not a version line. Takes at most
+// kUpdateTimeoutSeconds in all and reads at most kUpdateResponseLimit bytes;
+// GUI events are dispatched meanwhile when an event loop runs, so that
+// AbortUpdateRequest can be called.
 wxString GetLatestVersion(const wxString& language);
 
 // Makes a request that is waiting give up at once (from an event handler

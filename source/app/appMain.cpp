@@ -30,6 +30,8 @@
 #include <wx/msgout.h>
 
 #include <clocale>
+#include <exception>
+#include <vector>
 
 namespace {
 
@@ -80,6 +82,39 @@ appMain::~appMain()
 
 bool appMain::OnInit()
 {
+    // Whatever breaks off the start-up ends in words the user can read, not
+    // in the toolkit's "unhandled exception" on the console.
+    try {
+        return StartUp();
+    } catch (const std::exception& error) {
+        ShowUnexpectedError(wxString::FromUTF8(error.what()));
+    } catch (...) {
+        ShowUnexpectedError(wxString());
+    }
+    return false;
+}
+
+void appMain::OnUnhandledException()
+{
+    // Called inside the toolkit's catch: the error itself can be looked at.
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        ShowUnexpectedError(wxString::FromUTF8(error.what()));
+    } catch (...) {
+        ShowUnexpectedError(wxString());
+    }
+}
+
+void appMain::ShowUnexpectedError(const wxString& detail)
+{
+    if (!m_locale)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    wxMessageBox(UnexpectedErrorMessage(detail), GetProgramTitle(), wxOK | wxICON_ERROR, nullptr);
+}
+
+bool appMain::StartUp()
+{
     SetAppName("varnicott");
     COptions::LoadApplication();
     wxLocale::AddCatalogLookupPathPrefix(GetLocaleDir());
@@ -94,6 +129,9 @@ bool appMain::OnInit()
     }
     const wxLanguageInfo* info = wxLocale::FindLanguageInfo(language);
     if (!info || !SetLanguage(info->Language)) {
+        // Cleared, as the settings' language page does, so that the next
+        // start asks for a language instead of failing the same way again.
+        COptions::SetString(OPT_LANGUAGE, wxString());
         wxMessageBox(wxString::Format("Failed to set language to %s, using default system language",
                                       language),
                      "Failed to change language", wxOK | wxICON_WARNING, nullptr);
@@ -132,14 +170,21 @@ bool appMain::OnInit()
         // Nothing goes on without the tables: no backup of a database that
         // does not load, and no window over absent tables.
         if (!OpenDatabase()) {
-            wxMessageBox(wxString::Format(_("Не удалось открыть базу данных в папке %s"),
-                                          GetDatabaseDir()),
+            wxMessageBox(DatabaseOpenFailureMessage(GetDatabaseDir(), GetDatabaseOpenFailure()),
                          GetProgramTitle(), wxOK | wxICON_ERROR, nullptr);
             return false;
         }
     }
 
-    AutoBackup();
+    // A damaged table was replaced by an empty one: the user hears of it
+    // now, and today's daily archive is not written over the empty table
+    // (nor older archives pruned), since they are what can restore it.
+    const std::vector<TDamagedTable> damaged = TakeDamagedTables();
+    if (damaged.empty())
+        AutoBackup();
+    else
+        wxMessageBox(DamagedTablesMessage(damaged, GetBackupDir()), GetProgramTitle(),
+                     wxOK | wxICON_WARNING, nullptr);
 
     // Nobody gets past this point without logging on.
     {

@@ -21,7 +21,11 @@ public:
     appMain& operator=(const appMain&) = delete;
 
     // The start-up sequence; false ends the program without an event loop.
+    // An exception that breaks it off is shown in a message box and ends
+    // the program the same way.
     bool OnInit() override;
+    // An exception that nothing else caught: the same message box.
+    void OnUnhandledException() override;
 
     // Sets the interface language (a wxLanguage value, wxLANGUAGE_DEFAULT for
     // the system's). A language is taken only when both the toolkit's locale
@@ -39,6 +43,10 @@ protected:
     virtual wxString AskArchivePath();
 
 private:
+    // The steps of the start-up, for OnInit.
+    bool StartUp();
+    // Tells the user that an unexpected error broke off the program.
+    void ShowUnexpectedError(const wxString& detail);
     // Restore asked for on the command line: the user picks an archive, the
     // database is restored from it (and left open). False when the dialog was
     // cancelled or the restore failed.

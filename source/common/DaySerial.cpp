@@ -3,27 +3,15 @@
 #include <climits>
 #include <ctime>
 
-// Day serials are taken through the local calendar. Counting whole days of
-// UTC instants instead would put a day entered at local midnight on the
-// following day wherever the local offset from UTC is zero or negative, while
-// zones east of UTC saw the day before; the stored value follows the latter,
-// which is what every existing file holds.
+// A stored day is the serial of the UTC day on which the local midnight of
+// the day entered falls, as installations in every zone have written it: in
+// zones east of UTC the day before, elsewhere the day itself. Reading it
+// back looks for the day whose midnight gives that serial here.
 
 namespace {
 
-// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar
-// (month 1..12).
-long DaysFromCivil(long year, unsigned month, unsigned day)
-{
-    year -= month <= 2;
-    const long era = (year >= 0 ? year : year - 399) / 400;
-    const unsigned yoe = static_cast<unsigned>(year - era * 400);
-    const unsigned doy = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<long>(doe) - 719468;
-}
-
-// The inverse of DaysFromCivil.
+// The day of the proleptic Gregorian calendar that lies `days` days after
+// 1970-01-01 (month 1..12).
 void CivilFromDays(long days, int& year, unsigned& month, unsigned& day)
 {
     days += 719468;
@@ -54,6 +42,39 @@ wxDateTime DayToDate(int day)
     return wxDateTime(static_cast<time_t>(std::mktime(&tm)));
 }
 
+namespace {
+
+// The local calendar day of the instant, false when the C library cannot
+// say.
+bool LocalDay(time_t seconds, std::tm& tm)
+{
+#ifdef _WIN32
+    return localtime_s(&tm, &seconds) == 0;
+#else
+    return localtime_r(&seconds, &tm) != nullptr;
+#endif
+}
+
+// Local midnight of the calendar day in `tm`; the C library settles a
+// midnight that a clock change skips.
+time_t LocalMidnight(std::tm tm)
+{
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+// The serial of the UTC day on which the instant falls (before 1970 too).
+long long UtcDaySerial(time_t seconds)
+{
+    long long days = static_cast<long long>(seconds) / 86400;
+    if (seconds < 0 && seconds % 86400 != 0)
+        --days;
+    return days + kDaySerialEpoch;
+}
+
+} // namespace
+
 int DateToDay(const wxDateTime& date)
 {
     if (!date.IsValid())
@@ -61,19 +82,43 @@ int DateToDay(const wxDateTime& date)
     const wxLongLong ms = date.GetValue();
     if (ms < 0 || ms / 1000 >= wxLongLong(INT_MAX))
         return kDaySerialEpoch;
-    const time_t seconds = static_cast<time_t>((ms / 1000).GetValue());
     std::tm tm;
-#ifdef _WIN32
-    if (localtime_s(&tm, &seconds) != 0)
+    if (!LocalDay(static_cast<time_t>((ms / 1000).GetValue()), tm))
         return kDaySerialEpoch;
-#else
-    if (!localtime_r(&seconds, &tm))
+    const time_t midnight = LocalMidnight(tm);
+    if (midnight < 0 || midnight >= INT_MAX)
         return kDaySerialEpoch;
-#endif
-    // The local calendar day.
-    const long days = DaysFromCivil(tm.tm_year + 1900L, static_cast<unsigned>(tm.tm_mon) + 1,
-                                    static_cast<unsigned>(tm.tm_mday));
-    return static_cast<int>(days + kDaySerialEpoch - 1);
+    return static_cast<int>(UtcDaySerial(midnight));
+}
+
+wxDateTime StoredDayToDate(int serial)
+{
+    // DateToDay stores no other serial; a damaged file may hold any.
+    if (serial < kDaySerialEpoch || serial > kLastDaySerial)
+        return wxDateTime();
+    // The day entered is the serial's own calendar day (its midnight falls on
+    // that UTC day: at UTC and west of it) or the day after (east of it).
+    // Where a clock change moves the zone from UTC to east of it, both days
+    // have the one serial; the day itself is taken.
+    int year;
+    unsigned month, mday;
+    CivilFromDays(static_cast<long>(serial) - kDaySerialEpoch, year, month, mday);
+    for (int after = 0; after <= 1; ++after) {
+        std::tm tm = {};
+        tm.tm_year = year - 1900;
+        tm.tm_mon = static_cast<int>(month) - 1;
+        tm.tm_mday = static_cast<int>(mday) + after;
+        const time_t midnight = LocalMidnight(tm);
+        if (UtcDaySerial(midnight) == serial)
+            return wxDateTime(midnight);
+    }
+    // A serial that no day of this zone is stored as (a file of another
+    // zone): the local day of the last second of the UTC day after it.
+    const long long lastSecond = (static_cast<long long>(serial) + 1 - kDaySerialEpoch) * 86400 - 1;
+    std::tm tm;
+    if (!LocalDay(static_cast<time_t>(lastSecond), tm))
+        return wxDateTime();
+    return wxDateTime(LocalMidnight(tm));
 }
 
 wxString GetMonthAbbr(int month)

@@ -11,17 +11,27 @@
 
 // Serial of 1970-01-01.
 const int kDaySerialEpoch = 25569;
+// Serial of 2038-01-19, the last day whose midnight a stored date can hold.
+const int kLastDaySerial = 50424;
 
 // Local midnight of the calendar day with serial `day`.
 wxDateTime DayToDate(int day);
 
 // The serial stored for the local calendar day of `date`: the serial of the
-// day before it. Files written by earlier versions of the program hold this
-// value for a day, and readers turn it back into the day with
-// DayToDate(serial + 1), so DayToDate(DateToDay(d) + 1) is d's local
-// calendar day in every time zone. An invalid date, or one whose instant
-// falls outside 1970-01-01 00:00:00 .. 2038-01-19 03:14:06 UTC, gives 25569.
+// UTC day on which that day's local midnight falls. East of UTC that is the
+// day before, at UTC and west of it the day itself; files written anywhere
+// hold this value. An invalid date, or one whose local midnight falls
+// outside 1970-01-01 00:00:00 .. 2038-01-19 03:14:06 UTC, gives 25569.
 int DateToDay(const wxDateTime& date);
+
+// The local calendar day (at local midnight) whose serial DateToDay stores
+// in this time zone: the day entered comes back east of UTC, at UTC and west
+// of it (reading it as DayToDate(serial + 1) would put it a day late at UTC
+// and west of it). Where a clock change takes the zone from UTC to east of
+// it, two days share a serial and the earlier one comes back. The invalid
+// date for a serial that DateToDay never gives (outside kDaySerialEpoch ..
+// kLastDaySerial).
+wxDateTime StoredDayToDate(int serial);
 
 // "Jan" .. "Dec" for the months 0 .. 11, never translated; empty for any
 // other number.

@@ -2,8 +2,7 @@
 
 #include "common/Paths.h"
 
-#include <wx/convauto.h>
-#include <wx/fileconf.h>
+#include "common/ConfigText.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -93,57 +92,49 @@ const int kInterfaceLast = OPT_BUDGET_COLUMN_EXEC;
 
 COptions* gOptions = nullptr;
 
-// The configuration file opened for one load or save, installed as the
-// toolkit's global configuration object while it lives.
-class GroupFile
+// The section and the name of an option's key "/Section/Name".
+void SplitKey(const wxString& key, wxString& section, wxString& name)
 {
-public:
-    explicit GroupFile(const wxString& path)
-        : m_config(new wxFileConfig(wxEmptyString, wxEmptyString, path, wxEmptyString,
-                                    wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS,
-                                    wxConvAuto())),
-          m_previous(wxConfigBase::Set(m_config.get()))
-    {
-        // Values are taken as stored: a path such as C:\$Data\ stays as it is.
-        m_config->SetExpandEnvVars(false);
-    }
-    ~GroupFile() { wxConfigBase::Set(m_previous); }
-
-    wxFileConfig& Config() { return *m_config; }
-
-private:
-    std::unique_ptr<wxFileConfig> m_config;
-    wxConfigBase* m_previous;
-};
+    section = key.AfterFirst('/').BeforeLast('/');
+    name = key.AfterLast('/');
+}
 
 void LoadGroup(const wxString& path, int first, int last)
 {
-    GroupFile file(path);
+    const TConfigText config = ReadConfigFile(path);
     for (int i = first; i <= last; ++i) {
         TOption& option = gOptionTable[i];
+        wxString section, name, text;
+        SplitKey(option.Key, section, name);
+        if (!config.Find(section, name, text))
+            continue;
         if (option.Type == kOptionText) {
-            option.Text = file.Config().Read(option.Key, option.Text);
+            option.Text = text;
         } else {
             // A stored text that is not a whole number leaves the value as it was.
             long value;
-            if (file.Config().Read(option.Key, &value, option.Value) && value >= INT32_MIN &&
-                value <= INT32_MAX)
+            if (text.ToLong(&value) && value >= INT32_MIN && value <= INT32_MAX)
                 option.Value = static_cast<int>(value);
         }
     }
 }
 
+// Writes the group's values into the file, keeping every other entry it
+// holds; what could not be read is left out, so the file comes out clean.
 void SaveGroup(const wxString& path, int first, int last)
 {
-    GroupFile file(path);
+    TConfigText config = ReadConfigFile(path);
     for (int i = first; i <= last; ++i) {
         const TOption& option = gOptionTable[i];
-        if (option.Type == kOptionText)
-            file.Config().Write(option.Key, option.Text);
-        else
-            file.Config().Write(option.Key, static_cast<long>(option.Value));
+        wxString section, name;
+        SplitKey(option.Key, section, name);
+        // A line break in a value would end the line and start another.
+        wxString text = option.Type == kOptionText ? option.Text : wxString::Format("%d", option.Value);
+        text.Replace("\r", " ");
+        text.Replace("\n", " ");
+        config.Set(section, name, text);
     }
-    file.Config().Flush();
+    WriteConfigFile(path, config);
 }
 
 } // namespace

@@ -7,8 +7,9 @@
 // and saved when the options object is destroyed; the interface group
 // (OPT_DATABASEPATH .. OPT_BUDGET_COLUMN_EXEC) is loaded when the main window
 // is built and saved when it closes. Both groups live in one INI-style file,
-// GetConfigFile(), written verbatim (no escapes) and read independently of
-// the locale.
+// GetConfigFile(), written verbatim (no escapes) as UTF-8 and read
+// independently of the locale, whatever its encoding (ConfigText.h); what
+// cannot be read keeps its default and is written clean at the next save.
 #pragma once
 
 #include <wx/string.h>

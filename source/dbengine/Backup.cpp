@@ -146,13 +146,14 @@ struct TableSlot
 };
 using TableSlots = std::array<TableSlot, kTableFileCount>;
 
-// Gives the table file a second name (a hard link), which keeps its content
-// when the restored file is renamed over it. False when that fails.
+// Gives the table file a second name (a hard link, or a copy where the file
+// system has no links), which keeps its content when the restored file is
+// renamed over it. False when that fails.
 bool KeepPrevious(TableSlot& slot)
 {
     for (int n = 1; n < 100; ++n) {
         const wxString name = wxString::Format("%s.previous-%d", slot.target, n);
-        if (::link(slot.target.fn_str(), name.fn_str()) == 0) {
+        if (dsfile::LinkOrCopy(slot.target, name)) {
             slot.previous = name;
             return true;
         }
@@ -307,9 +308,18 @@ bool RestoreDatabase(const wxString& zipPath)
         OpenDatabase();
         return false;
     }
-    if (!OpenDatabase()) {
+    TakeDamagedTables();
+    const bool opened = OpenDatabase();
+    // A restored table that the open had to replace by an empty one was a
+    // damaged entry of the archive: the archive is refused like one that
+    // does not load, and the damaged copy (the archive's, not the user's)
+    // goes with it.
+    const std::vector<TDamagedTable> damaged = TakeDamagedTables();
+    if (!opened || !damaged.empty()) {
         // The restored tables do not load: back to the previous ones.
         CloseDatabase();
+        for (const TDamagedTable& table : damaged)
+            wxRemoveFile(table.keptAs);
         PutBack(slots);
         OpenDatabase();
         return false;

@@ -71,10 +71,8 @@ bool CalcNextEventDate(TEvent* event)
     wxDateTime next = event->LAST;
     switch (period) {
     case 'O':
-        // The day serial holds the day before the chosen one (see DateToDay).
-        // The step is taken on the unsigned word: a damaged file may hold the
-        // largest serial, and one more must not overflow.
-        next = DayToDate(int(mask[0] + 1u));
+        // The day serial as DateToDay stored it in this zone.
+        next = StoredDayToDate(int(mask[0]));
         if (next.IsValid() && next < event->LAST)
             next = wxDateTime();
         break;

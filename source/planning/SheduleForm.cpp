@@ -86,8 +86,8 @@ TSheduleForm EventToSheduleForm(const TEvent* event, const wxDateTime& today)
     const uint32_t word = event->MASK[0];
     switch (form.Row) {
     case SHEDULE_ONCE: {
-        // The serial names the day before the chosen one (DaySerial.h).
-        const wxDateTime date = DayToDate(int(word + 1u));
+        // The serial as DateToDay stored it in this zone (DaySerial.h).
+        const wxDateTime date = StoredDayToDate(int(word));
         if (IsStorableDate(date))
             form.Date = date;
         break;

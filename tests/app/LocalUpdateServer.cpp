@@ -90,6 +90,12 @@ void LocalUpdateServer::ReplyNever()
     WriteFile(m_folder + "/reply", "silent\n");
 }
 
+void LocalUpdateServer::ReplyEndlessly(Endless how, const std::string& body)
+{
+    const char* mode = how == Endless::Line ? "endless-line" : how == Endless::Headers ? "endless-headers" : "drip";
+    WriteFile(m_folder + "/reply", std::string(mode) + "\n" + body);
+}
+
 std::string LocalUpdateServer::Requests() const
 {
     return ReadFile(m_folder + "/requests");

@@ -22,6 +22,10 @@ public:
     // answer at all (the connection stays open until the client gives up).
     void Reply(int status, const std::string& body);
     void ReplyNever();
+    // A reply that never ends: one endless header line, header lines without
+    // end, or a whole reply with `body` sent one byte every half second.
+    enum class Endless { Line, Headers, Drip };
+    void ReplyEndlessly(Endless how, const std::string& body = std::string());
 
     // Every request received so far, byte for byte.
     std::string Requests() const;

@@ -10,6 +10,7 @@
 // --archive the archive the user picks for a restore (else it is cancelled)
 // --about   also opens the About box and reports its texts
 // --hold    keeps the windows on screen this long before closing (screenshots)
+// --throw   std|other: the archive dialog of a restore throws an exception
 #include "app/CAboutDialog.h"
 #include "app/appFrame.h"
 #include "app/appMain.h"
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,11 +43,16 @@ class HarnessApp : public appMain
 {
 public:
     wxString archive;
+    wxString throwWhat;  // "std" or "other": the archive dialog throws that
 
 protected:
     wxString AskArchivePath() override
     {
         appMain::AskArchivePath();
+        if (throwWhat == "std")
+            throw std::runtime_error("out of test memory");
+        if (throwWhat == "other")
+            throw 42;
         return archive;
     }
 };
@@ -138,6 +145,7 @@ int main(int argc, char** argv)
 {
     wxString root;
     wxString archive;
+    wxString throwWhat;
     int chooseRow = -1;
     bool about = false;
     int hold = 0;
@@ -156,6 +164,8 @@ int main(int argc, char** argv)
             hold = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--archive") == 0 && i + 1 < argc)
             archive = wxString::FromUTF8(argv[++i]);
+        else if (std::strcmp(argv[i], "--throw") == 0 && i + 1 < argc)
+            throwWhat = wxString::FromUTF8(argv[++i]);
         else if (std::strcmp(argv[i], "--about") == 0)
             about = true;
     }
@@ -170,6 +180,7 @@ int main(int argc, char** argv)
     Answerer answerer;
     answerer.chooseRow = chooseRow;
     static_cast<HarnessApp*>(wxTheApp)->archive = archive;
+    static_cast<HarnessApp*>(wxTheApp)->throwWhat = throwWhat;
     answerer.Register();
 
     Report("locale.before", wxGetApp().GetLocaleName());

@@ -242,6 +242,10 @@ TEST_F(StartupTest, UnknownStoredLanguageWarnsInEnglishAndStarts)
     EXPECT_EQ(run.Get("message.title"), "Failed to change language");
     EXPECT_EQ(run.Get("started"), "yes") << run.stderrText;
     EXPECT_EQ(run.Get("frame.title"), L"Вердимора");
+    // The failed value is cleared, so the next start asks instead of
+    // failing the same way again.
+    EXPECT_NE(ReadUtf8File(ConfigPath()).Find("Language=\n"), wxNOT_FOUND) << ReadUtf8File(ConfigPath());
+    EXPECT_NE(Start("").Get("chooser.selection"), "");
 }
 
 // Asking for the usage, or a switch the program does not know, prints the
@@ -289,10 +293,63 @@ TEST_F(StartupTest, DatabaseThatDoesNotOpenEndsWithAMessage)
 
     HarnessRun run = Start("");
     EXPECT_EQ(run.Get("started"), "no");
-    EXPECT_EQ(run.Get("message"), wxString(L"Не удалось открыть базу данных в папке ") + DatabaseDir());
+    // The reason names the file; the folder is not replaced by a table.
+    EXPECT_TRUE(run.Get("message").StartsWith(wxString(L"Не удалось открыть базу данных в папке ") +
+                                              DatabaseDir() + L"\\n\\nНе удалось прочитать файл " +
+                                              DatabaseDir() + "money.table: "))
+        << run.Get("message");
+    EXPECT_TRUE(wxDirExists(DatabaseDir() + "money.table"));
     EXPECT_EQ(run.Get("message.title"), L"Вердимора");
     for (const char* table : kTables)
         EXPECT_EQ(ReadFileBytes(DatabaseDir() + table), before[table]) << table;
+}
+
+// A damaged table is kept aside and replaced by an empty one; the user is
+// told which file, where it was kept and that the daily archives can restore
+// it, and the archives are left as they are for that.
+TEST_F(StartupTest, DamagedTableIsReportedAndTheArchivesKept)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    ASSERT_EQ(Start("").Get("started"), "yes");
+    const wxString archive = BackupDir() + Today() + ".zip";
+    ASSERT_TRUE(wxFileExists(archive));
+    ASSERT_TRUE(wxRemoveFile(archive));  // a first start today would write one
+    // The magic, but 2^31-1 records in a file of 18 bytes.
+    const std::string damaged("DSTABLE\0d\0\0\0\0\0\xFF\xFF\xFF\x7F", 18);
+    {
+        wxFFile file(DatabaseDir() + "operation.table", "wb");
+        ASSERT_TRUE(file.Write(damaged.data(), damaged.size()));
+    }
+
+    HarnessRun run = Start("");
+    EXPECT_EQ(run.Get("started"), "yes") << run.stderrText;
+    const wxString message = run.Get("message");
+    EXPECT_TRUE(message.StartsWith(L"Файл " + DatabaseDir() + L"operation.table повреждён")) << message;
+    EXPECT_NE(message.Find(BackupDir()), wxNOT_FOUND) << message;
+    wxArrayString kept;
+    wxDir::GetAllFiles(DatabaseDir(), &kept, "operation.table.damaged-*");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(message.Find(kept[0]), wxNOT_FOUND) << message;
+    EXPECT_EQ(ReadFileBytes(kept[0]), damaged);
+    EXPECT_FALSE(wxFileExists(archive));
+}
+
+// An exception that breaks off the start-up ends in a message box of the
+// program, with the error's text when it has one.
+TEST_F(StartupTest, ExceptionDuringStartUpEndsWithAMessage)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    const std::pair<const char*, const wchar_t*> cases[] = {
+        {"std", L"Работа программы прервана из-за непредвиденной ошибки.\\n\\nout of test memory"},
+        {"other", L"Работа программы прервана из-за непредвиденной ошибки."},
+    };
+    for (const auto& c : cases) {
+        HarnessRun run = Start(wxString("--throw ") + c.first, "-r");
+        EXPECT_EQ(run.Get("started"), "no") << c.first;
+        EXPECT_EQ(run.Get("message"), c.second) << c.first;
+        EXPECT_EQ(run.Get("message.title"), L"Вердимора") << c.first;
+        EXPECT_EQ(run.Get("ended"), "yes") << c.first << run.stderrText;
+    }
 }
 
 // A user with a password is asked for it in the log-on dialog; a dialog

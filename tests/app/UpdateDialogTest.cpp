@@ -10,12 +10,16 @@
 
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
+
+#include <chrono>
 #include <wx/button.h>
+#include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
+#include <wx/timer.h>
 
 namespace {
 
@@ -291,6 +295,34 @@ TEST_F(UpdateDialogTest, AbortEndsTheDialog)
     auto* dialog = new TUpdateDialog(nullptr);
     ASSERT_TRUE(guitest::ShowAndWait(dialog));
     Click(Find<wxButton>(dialog, Utf8("Прервать проверку")));
+    EXPECT_EQ(wxID_CANCEL, dialog->GetReturnCode());
+    EXPECT_FALSE(dialog->IsShown());
+}
+
+// The abort button works while a reply drips in: the request gives up at
+// once and the dialog ends, long before the request's own deadline.
+TEST_F(UpdateDialogTest, AbortWorksWhileTheReplyDripsIn)
+{
+    LocalUpdateServer server;
+    ASSERT_TRUE(server.Running());
+    server.ReplyEndlessly(LocalUpdateServer::Endless::Drip, "version:3.1.300");
+    auto* dialog = new TUpdateDialog(nullptr);
+    ASSERT_TRUE(guitest::ShowAndWait(dialog));
+    wxButton* abort = Find<wxButton>(dialog, Utf8("Прервать проверку"));
+    ASSERT_TRUE(abort);
+    wxTimer later;
+    later.Bind(wxEVT_TIMER, [abort](wxTimerEvent&) {
+        wxCommandEvent click(wxEVT_BUTTON, abort->GetId());
+        click.SetEventObject(abort);
+        abort->GetEventHandler()->ProcessEvent(click);
+    });
+    later.StartOnce(1500);
+    // The dialog's own modal loop, in which the program checks.
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    const auto start = std::chrono::steady_clock::now();
+    Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kUpdateTimeoutSeconds / 2));
     EXPECT_EQ(wxID_CANCEL, dialog->GetReturnCode());
     EXPECT_FALSE(dialog->IsShown());
 }

@@ -178,6 +178,32 @@ TEST(UpdateRequestTest, NoServerGivesTheEmptyResultAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+// A server that never stops sending is given up when the reply grows past
+// the limit, and one that drips its reply when the whole request has taken
+// its time: one deadline for everything, not one per read.
+TEST(UpdateRequestTest, EndlessOrDrippingRepliesAreGivenUp)
+{
+    LocalUpdateServer server;
+    ASSERT_TRUE(server.Running());
+    const std::pair<const char*, LocalUpdateServer::Endless> cases[] = {
+        {"one endless header line", LocalUpdateServer::Endless::Line},
+        {"endless header lines", LocalUpdateServer::Endless::Headers},
+        {"a reply dripping a byte each half second", LocalUpdateServer::Endless::Drip},
+    };
+    for (const auto& c : cases) {
+        server.ReplyEndlessly(c.second, "version:3.1.221");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ("", QueryUpdateServer("/update/check.php?prod=varnicott")) << c.first;
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(waited, std::chrono::seconds(kUpdateTimeoutSeconds + 2)) << c.first;
+        if (c.second != LocalUpdateServer::Endless::Drip) {
+            EXPECT_LT(waited, std::chrono::seconds(5)) << c.first << ": given up at the limit";
+        } else {
+            EXPECT_GE(waited, std::chrono::seconds(kUpdateTimeoutSeconds - 1)) << c.first;
+        }
+    }
+}
+
 TEST(UpdateRequestTest, SilentServerTimesOut)
 {
     LocalUpdateServer server;

@@ -5,8 +5,14 @@ usage: update_server.py FOLDER
 
 Binds a free port of the loopback interface, writes it to FOLDER/port, and
 answers every GET with the file FOLDER/reply (read anew for each request):
-its first line is the status code, or "silent" to accept the request and
-never answer; the rest is the body, sent as it stands. The bytes of each
+its first line is the status code, or one of these words; the rest is the
+body, sent as it stands.
+
+  silent          accept the request and never answer
+  endless-line    a status line, then one header line that never ends
+  endless-headers a status line, then header lines without end
+  drip            a whole reply with that body, one byte every half second
+ The bytes of each
 request as received (request line and headers) are appended to
 FOLDER/requests. The server ends by itself after a minute, so a test that
 dies cannot leave it behind.
@@ -53,14 +59,43 @@ class Handler(http.server.BaseHTTPRequestHandler):
             log.write(bytes(self.rfile.seen))
         with open(os.path.join(self.folder, "reply"), "rb") as f:
             head, _, body = f.read().partition(b"\n")
-        if head.strip() == b"silent":
+        mode = head.strip()
+        if mode == b"silent":
             time.sleep(LIFETIME_SECONDS)
+            return
+        if mode in (b"endless-line", b"endless-headers", b"drip"):
+            self.send_endlessly(mode, body)
             return
         self.send_response(int(head))
         self.send_header("Content-Type", "text/plain; charset=utf-8")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+
+    def send_endlessly(self, mode, body):
+        """Writes until the client gives up or the server's life ends."""
+        if mode == b"drip":
+            data = (b"HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n" % len(body)) + body
+            chunks = (data[i:i + 1] for i in range(len(data)))
+            pause = 0.5
+        elif mode == b"endless-line":
+            chunks = iter(lambda: b"X" * 4096, None)
+            data, pause = b"HTTP/1.0 200 OK\r\nX-Endless: ", 0.001
+            self.wfile.write(data)
+        else:
+            chunks = iter(lambda: b"X-Endless: more\r\n" * 64, None)
+            data, pause = b"HTTP/1.0 200 OK\r\n", 0.001
+            self.wfile.write(data)
+        ends = time.monotonic() + LIFETIME_SECONDS
+        try:
+            for chunk in chunks:
+                if time.monotonic() > ends:
+                    break
+                self.wfile.write(chunk)
+                self.wfile.flush()
+                time.sleep(pause)
+        except OSError:
+            pass  # the client closed the connection
 
     def log_message(self, *args):
         pass

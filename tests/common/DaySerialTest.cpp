@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 
@@ -41,8 +42,9 @@ wxDateTime Utc(time_t seconds)
 
 } // namespace
 
-// A day picked in a calendar (local midnight) is stored as the serial of the
-// day before and comes back as the same calendar day.
+// A day picked in a calendar (local midnight), or any moment of it, is
+// stored as the serial of the UTC day of its local midnight, and comes back
+// as the same calendar day in every zone.
 TEST_P(DaySerialZones, LocalDayRoundTrip)
 {
     for (int year : {1970, 1999, 2024, 2037}) {
@@ -51,49 +53,29 @@ TEST_P(DaySerialZones, LocalDayRoundTrip)
                 wxDateTime picked(day, wxDateTime::Month(month), year);
                 if (year == 1970 && month == 0 && day == 1)
                     continue;  // local midnight lies before 1970 east of UTC
-                int serial = DateToDay(picked);
-                wxDateTime back = DayToDate(serial + 1);
-                EXPECT_EQ(back, picked) << picked.FormatISOCombined().utf8_str().data() << " "
-                                        << GetParam();
+                const int serial = DateToDay(picked);
+                EXPECT_EQ(serial, static_cast<int>(picked.GetTicks() / 86400) + kDaySerialEpoch)
+                    << picked.FormatISOCombined().utf8_str().data() << " " << GetParam();
+                EXPECT_EQ(DateToDay(wxDateTime(day, wxDateTime::Month(month), year, 23, 59, 59)), serial);
+                EXPECT_EQ(StoredDayToDate(serial), picked)
+                    << picked.FormatISOCombined().utf8_str().data() << " " << GetParam();
+                // The same day as "one second before DayToDate(serial + 1)"
+                // with DayToDate at UTC midnight, in zones without a clock
+                // change between UTC and east of it.
+                const time_t before = (static_cast<time_t>(serial) + 1 - kDaySerialEpoch) * 86400 - 1;
+                EXPECT_EQ(wxDateTime(before).GetDateOnly(), picked) << GetParam();
             }
         }
     }
-    // Every serial names its local calendar day up to the end of the range
-    // (whose first and last day lie partly outside it in some zones).
     for (int n = kDaySerialEpoch + 1; n < 50424; n += 37)
-        EXPECT_EQ(DateToDay(DayToDate(n)) + 1, n) << n << " " << GetParam();
-    EXPECT_EQ(DateToDay(DayToDate(50423)) + 1, 50423);
+        EXPECT_EQ(StoredDayToDate(DateToDay(DayToDate(n))), DayToDate(n)) << n << " " << GetParam();
 }
 
-// The value stored for a day is the one east-of-UTC installations always
-// wrote: 2024-03-10 is day 45361, stored as 45360.
-TEST_P(DaySerialZones, StoredValueOfKnownDays)
+// Serials that a damaged file may hold give a date or none, never a crash.
+TEST_P(DaySerialZones, AnyStoredSerialIsRead)
 {
-    EXPECT_EQ(DateToDay(wxDateTime(10, wxDateTime::Mar, 2024)), 45360);
-    EXPECT_EQ(DateToDay(wxDateTime(10, wxDateTime::Mar, 2024, 23, 59, 59)), 45360);
-    EXPECT_EQ(DateToDay(wxDateTime(2, wxDateTime::Jan, 1970)), 25569);
-    wxDateTime d = DayToDate(45361);
-    EXPECT_EQ(d.GetYear(), 2024);
-    EXPECT_EQ(d.GetMonth(), wxDateTime::Mar);
-    EXPECT_EQ(d.GetDay(), 10);
-    EXPECT_EQ(d.GetHour(), 0);
-    EXPECT_EQ(DayToDate(kDaySerialEpoch), wxDateTime(1, wxDateTime::Jan, 1970));
-}
-
-// Where local midnight falls on the UTC day before (zones east of UTC), a
-// day's serial is the count of whole UTC days, which is what files written
-// there hold.
-TEST_P(DaySerialZones, EastOfUtcMatchesWholeUtcDays)
-{
-    for (int n = 25600; n < 50400; n += 13) {
-        const time_t ticks = DayToDate(n).GetTicks();
-        std::tm utc;
-        gmtime_r(&ticks, &utc);
-        if (utc.tm_hour >= 12) {
-            EXPECT_EQ(DateToDay(DayToDate(n)), static_cast<int>(ticks / 86400) + kDaySerialEpoch)
-                << n << " " << GetParam();
-        }
-    }
+    for (int serial : {INT_MIN, -1, 0, kDaySerialEpoch - 1, INT_MAX})
+        StoredDayToDate(serial);
 }
 
 TEST_P(DaySerialZones, InstantsOutsideTheStoredRangeGiveTheEpoch)
@@ -121,4 +103,39 @@ TEST(MonthAbbr, EnglishAbbreviations)
         EXPECT_EQ(GetMonthAbbr(m), expected[m]);
     EXPECT_EQ(GetMonthAbbr(12), "");
     EXPECT_EQ(GetMonthAbbr(-1), "");
+}
+
+// The stored value of 2016-08-10 (day 42592) in zones east of UTC, at UTC
+// and west of it: what files written there hold.
+TEST(DaySerial, StoredValueDependsOnTheZoneAsFilesHoldIt)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"Europe/Moscow", 42591}, {"Pacific/Kiritimati", 42591}, {"MSK-3", 42591},
+        {"UTC", 42592},           {"America/New_York", 42592},   {"Pacific/Pago_Pago", 42592},
+        {"Europe/London", 42591},  // summer time: east of UTC
+    };
+    const char* old = std::getenv("TZ");
+    const std::string saved = old ? old : "";
+    for (const auto& c : cases) {
+        setenv("TZ", c.first, 1);
+        tzset();
+        const wxDateTime day(10, wxDateTime::Aug, 2016);
+        EXPECT_EQ(DateToDay(day), c.second) << c.first;
+        EXPECT_EQ(StoredDayToDate(c.second), day) << c.first;
+    }
+    // London's first day of summer time: its midnight and the midnight of
+    // the day before both fall on 2024-03-31 UTC; the day before comes back,
+    // and the days around it keep their own.
+    setenv("TZ", "Europe/London", 1);
+    tzset();
+    const wxDateTime lastOfWinter(31, wxDateTime::Mar, 2024);
+    EXPECT_EQ(StoredDayToDate(DateToDay(lastOfWinter)), lastOfWinter);
+    for (const wxDateTime& day : {wxDateTime(30, wxDateTime::Mar, 2024), wxDateTime(2, wxDateTime::Apr, 2024),
+                                  wxDateTime(27, wxDateTime::Oct, 2024), wxDateTime(28, wxDateTime::Oct, 2024)})
+        EXPECT_EQ(StoredDayToDate(DateToDay(day)), day) << day.FormatISODate();
+    if (old)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }

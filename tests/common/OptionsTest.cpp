@@ -181,3 +181,78 @@ TEST_F(OptionsFile, GarbledFile)
     }
     EXPECT_EQ(COptions::GetString(OPT_LANGUAGE), "fr_FR");
 }
+
+namespace {
+
+// Counts what reaches the toolkit's log: a configuration, however garbled,
+// must not make the toolkit show its own error boxes.
+class CountingLog : public wxLog
+{
+public:
+    int count = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override { ++count; }
+};
+
+std::string Utf16(const std::string& ascii, bool littleEndian)
+{
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : ascii) {
+        bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return bytes;
+}
+
+} // namespace
+
+// Whatever a configuration file holds, what can be read is taken, the rest
+// keeps its defaults without a word, and the next save writes a clean UTF-8
+// file that gives the same values back.
+TEST_F(OptionsFile, HostileFilesAreReadAsFarAsTheyCanBeAndWrittenClean)
+{
+    using namespace std::string_literals;
+    const std::string body = "[Application]\r\nWidth=900\r\n[Page_Jurnal]\r\nColumn_Date=77\r\n";
+    std::string hugeLine = "[Application]\nWidth=900\n[Page_Jurnal]\nColumn_Date=77\nColumn_Num=";
+    hugeLine.append(20 * 1024 * 1024, '9');
+    hugeLine += "\n";
+    const std::pair<const char*, std::string> cases[] = {
+        {"UTF-16 with a byte-order mark", Utf16(body, true)},
+        {"UTF-16, big-endian", Utf16(body, false)},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + body},
+        {"a duplicate key: the first counts", "[Application]\nWidth=900\nWidth=1\n[Page_Jurnal]\nColumn_Date=77\n"},
+        {"NUL bytes and binary junk",
+         "\x01\x02\n[Application]\nWidth=900\nHeight=4\0\x03" "00\n\xFF\xFE\x00\n[Page_Jurnal]\nColumn_Date=77\n"s},
+        {"a 20 MB line", hugeLine},
+    };
+    for (const auto& c : cases) {
+        COptions::ResetForTesting();
+        {
+            wxFFile file(GetConfigFile(), "wb");
+            file.Write(c.second.data(), c.second.size());
+        }
+        CountingLog* log = new CountingLog;
+        wxLog* previous = wxLog::SetActiveTarget(log);
+        COptions::LoadApplication();
+        COptions::LoadInterface();
+        EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 900) << c.first;
+        EXPECT_EQ(COptions::GetInt(OPT_JURNAL_COLUMN_DATE), 77) << c.first;
+        EXPECT_EQ(COptions::GetInt(OPT_HEIGHT), 400) << c.first;       // unreadable: default
+        EXPECT_EQ(COptions::GetInt(OPT_JURNAL_COLUMN_NUM), 60) << c.first;  // likewise
+        COptions::SaveAll();
+        EXPECT_EQ(log->count, 0) << c.first;
+        wxLog::SetActiveTarget(previous);
+        delete log;
+
+        const std::string written = ReadFileBytes(GetConfigFile());
+        EXPECT_LT(written.size(), 4096u) << c.first;
+        EXPECT_TRUE(wxString::FromUTF8(written.data(), written.size()).StartsWith("[Application]\nWidth=900\n"))
+            << c.first << ": " << written;
+        EXPECT_EQ(written.find('\0'), std::string::npos) << c.first;
+        COptions::ResetForTesting();
+        COptions::LoadApplication();
+        COptions::LoadInterface();
+        EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 900) << c.first;
+        EXPECT_EQ(COptions::GetInt(OPT_JURNAL_COLUMN_DATE), 77) << c.first;
+    }
+}
