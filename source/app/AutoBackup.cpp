@@ -3,6 +3,7 @@
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "dbengine/Backup.h"
+#include "dbengine/TDSFile.h"
 
 #include <wx/datetime.h>
 #include <wx/dir.h>
@@ -20,6 +21,8 @@ void AutoBackup()
     const wxString folder = GetBackupDir();  // made with its parents when missing
     if (!wxDirExists(folder))
         return;
+    // Archives that a process killed while writing them left half made.
+    dsfile::RemoveStaleReplacementsIn(folder);
     const wxString today = folder + wxDateTime::Today().Format("%Y-%m-%d") + ".zip";
     if (!wxFileExists(today))
         BackupDatabase(today);

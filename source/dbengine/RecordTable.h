@@ -95,7 +95,8 @@ public:
     const wxString& GetPath() const { return m_File.GetPath(); }
 
 protected:
-    explicit TRecordTable(const wxString& fileName) : m_File(fileName) {}
+    // The table file at `path` (its full path).
+    explicit TRecordTable(const wxString& path) : m_File(path) {}
     ~TRecordTable() { Clear(); }
 
     // Frees every record.
