@@ -12,7 +12,10 @@ endfunction()
 function(varnicott_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(VARNICOTT_SANITIZE)
+    # The library's own checks as well: an index one past the end of a
+    # vector is formally undefined and the sanitizers alone do not see it.
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer)
+    target_compile_definitions(${target} PUBLIC _GLIBCXX_ASSERTIONS)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
 endfunction()

@@ -369,8 +369,14 @@ bool RestoreDatabase(const wxString& zipPath)
     // Everything is read, checked and loaded in the pending folder first:
     // the database's own files change only when the whole archive passed.
     int users = 0;
-    const bool ready = MakePendingFolder() && ReadArchive(zipPath) &&
-                       LoadTablesIn(GetPendingFolder(), &users) && users <= USER_MAX_COUNT;
+    TakeDamagedTables();
+    bool ready = MakePendingFolder() && ReadArchive(zipPath) &&
+                 LoadTablesIn(GetPendingFolder(), &users) && users <= USER_MAX_COUNT;
+    // A table that its load had to move aside and replace by an empty one
+    // was a damaged entry of the archive (its copy lies in the pending
+    // folder and goes with it): the archive is refused.
+    if (!TakeDamagedTables().empty())
+        ready = false;
     if (!ready) {
         RemovePendingFolder();
         return false;

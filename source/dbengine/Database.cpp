@@ -8,6 +8,7 @@
 #include "common/MoneyText.h"
 #include "common/Paths.h"
 #include "dbengine/FolderSwap.h"
+#include "common/Translate.h"
 
 std::unique_ptr<CFamilyTable> gFamilyTable;
 std::unique_ptr<CMoneyTable> gMoneyTable;
@@ -28,11 +29,20 @@ const unsigned char kAvatarStored = 2;
 // The journal filter; made with the operation table and released with it.
 std::unique_ptr<CFilter> gJurnalFilter;
 
-// Constructs a table into its global and loads it.
+// Why the last OpenDatabase failed; empty after a success.
+wxString gOpenFailure;
+
+// Constructs a table into its global and loads it; a failure is noted in
+// words that name the file.
 template <class T> bool LoadTable(std::unique_ptr<T>& table)
 {
     table = std::make_unique<T>();
-    return table->Load();
+    if (table->Load())
+        return true;
+    gOpenFailure = table->GetOpenFailure();
+    if (gOpenFailure.empty())
+        gOpenFailure = wxString::Format(_("Не удалось обновить файл %s"), table->GetPath());
+    return false;
 }
 
 // The accessors shared by every table, over a table that may be absent.
@@ -154,6 +164,7 @@ bool OpenDatabase()
     // A replacement of table files that a crash interrupted is finished
     // (or undone) before any table is read.
     RecoverDatabaseFolder();
+    gOpenFailure.clear();
     SetBaseMoneyPatternSource(BaseMoneyPattern);
     const bool loaded = LoadTable(gFamilyTable) && LoadTable(gMoneyTable) && LoadTable(gBillTable)
                         && LoadTable(gAccountTable) && LoadTable(gEventTable)
@@ -178,6 +189,11 @@ void CloseDatabase()
     gBillTable.reset();
     gMoneyTable.reset();
     gFamilyTable.reset();
+}
+
+wxString GetDatabaseOpenFailure()
+{
+    return gOpenFailure;
 }
 
 bool IsDatabaseOpen()

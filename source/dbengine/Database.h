@@ -48,6 +48,11 @@ bool OpenDatabase();
 void CloseDatabase();
 // True between a successful OpenDatabase and CloseDatabase.
 bool IsDatabaseOpen();
+// Why the last OpenDatabase failed, in one line that names the table file;
+// empty after a success. Tables that it found damaged, moved aside and
+// replaced by empty ones do not fail it: TakeDamagedTables (RecordFile.h)
+// lists them.
+wxString GetDatabaseOpenFailure();
 
 // Why an account or article may not be deleted.
 enum {

@@ -17,13 +17,17 @@ bool COperationTable::Load()
 {
     TDSTable& table = m_File.Table();
     // Older files kept the comment in REMARK, later ones in NOTE: each is
-    // moved into COMMENTS and dropped, NOTE last so that it wins.
+    // moved into COMMENTS and dropped, NOTE last so that it wins. An empty
+    // NOTE does not win: in a file with both, a record whose comment was
+    // only ever in REMARK would otherwise lose it.
     const auto moveComment = [&](const wxString& old) {
         if (!table.FieldExists(old))
             return true;
         return m_File.ForEachRecord([&] {
-                   table.SetString(table.FieldIndex("COMMENTS"),
-                                   table.GetAsString(table.FieldIndex(old)));
+                   const wxString text = table.GetAsString(table.FieldIndex(old));
+                   if (text.empty())
+                       return false;
+                   table.SetString(table.FieldIndex("COMMENTS"), text);
                    return true;
                }) &&
                m_File.DropObsoleteField(old);

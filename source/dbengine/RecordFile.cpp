@@ -1,12 +1,21 @@
 #include "dbengine/RecordFile.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include <wx/filename.h>
+#include <wx/log.h>
 
 #include "common/Paths.h"
+#include "common/Translate.h"
+#include "dbengine/TDSFile.h"
 #include "dbengine/TDSTable.h"
 
 namespace {
 const wxString kUidField = "UID";
+
+// The damaged files met since TakeDamagedTables was last called.
+std::vector<TDamagedTable> gDamagedTables;
 
 // The first (id, slot) entry of the id-sorted array whose id is not below uid.
 template <class Slots> auto FirstNotBelow(Slots& slots, int32_t uid)
@@ -25,12 +34,59 @@ TRecordFile::TRecordFile(const wxString& path)
 
 TRecordFile::~TRecordFile() = default;
 
+std::vector<TDamagedTable> TakeDamagedTables()
+{
+    std::vector<TDamagedTable> taken;
+    taken.swap(gDamagedTables);
+    return taken;
+}
+
 bool TRecordFile::Open()
 {
     m_Table->Close();
-    if (!m_Table->Exists(m_Path) && !m_Table->Create())
+    m_OpenFailure.clear();
+    if (m_Table->Open())
+        return true;
+    const int error = m_Table->GetOpenErrno();
+    switch (m_Table->GetOpenError()) {
+    case dsOpenMissing:
+        if (m_Table->Create() && m_Table->Open())
+            return true;
+        break;
+    case dsOpenNotTable:
+    case dsOpenDamaged:
+        if (ReplaceDamaged())
+            return true;
+        break;
+    default:
+        // An unreadable file may be whole: it is the user's to mend (the
+        // permissions, a disk), never to be replaced by an empty table.
+        m_OpenFailure = wxString::Format(_("Не удалось прочитать файл %s: %s"), m_Path,
+                                         wxSysErrorMsgStr(error ? error : EIO));
         return false;
-    return m_Table->Open();
+    }
+    if (m_OpenFailure.empty())
+        m_OpenFailure = wxString::Format(_("Не удалось создать файл %s: %s"), m_Path,
+                                         wxSysErrorMsgStr(errno ? errno : EIO));
+    m_Table->Close();
+    return false;
+}
+
+bool TRecordFile::ReplaceDamaged()
+{
+    // An empty file holds nothing to keep or to report (a restore leaves one
+    // for a table its archive lacks); anything else is kept aside for
+    // whoever wants to look into it.
+    if (wxFileName::GetSize(m_Path) == 0)
+        return m_Table->Create() && m_Table->Open();
+    wxString keptAs;
+    if (!dsfile::MoveAside(m_Path, "damaged", &keptAs)) {
+        m_OpenFailure = wxString::Format(_("Файл %s повреждён, и его не удалось переименовать: %s"),
+                                         m_Path, wxSysErrorMsgStr(errno ? errno : EIO));
+        return false;
+    }
+    gDamagedTables.push_back({m_Path, keptAs});
+    return m_Table->Create() && m_Table->Open();
 }
 
 bool TRecordFile::Close()

@@ -21,6 +21,18 @@ inline void AssignText(wxString& target, wxString text)
     target.swap(text);
 }
 
+// A table file found damaged when it was opened: it was moved aside and an
+// empty table took its place.
+struct TDamagedTable
+{
+    wxString path;    // the table file
+    wxString keptAs;  // where the damaged file was kept
+};
+
+// The damaged table files that the record files met since the last call,
+// in the order met; the list is emptied.
+std::vector<TDamagedTable> TakeDamagedTables();
+
 class TRecordFile
 {
 public:
@@ -41,8 +53,16 @@ public:
     // --- Loading (the file stays open from Open to Close) ---
 
     // Creates an empty table file when the path holds none, then opens it
-    // (older versions are upgraded by the engine). False when either fails.
+    // (older versions are upgraded by the engine). A file that was read and
+    // is not a table, or holds a header no table can have, is moved aside as
+    // "<name>.damaged-<date-time>" (noted for TakeDamagedTables) and an empty
+    // table takes its place; an empty file is simply replaced. A file that cannot be read is left alone and
+    // fails the open. False when the table is not open; GetOpenFailure says
+    // why.
     bool Open();
+    // Why the last Open failed, in words that name the file; empty when it
+    // did not fail.
+    const wxString& GetOpenFailure() const { return m_OpenFailure; }
     // Closes the file; always true.
     bool Close();
     // Adds the field when the file has none of that name; sets *added when
@@ -111,8 +131,12 @@ private:
     // Append on the open file; closes it.
     bool AppendOpen(int32_t uid, const std::function<void()>& write);
 
+    // Moves a damaged file aside and puts an empty table in its place.
+    bool ReplaceDamaged();
+
     wxString m_Path;
     std::unique_ptr<TDSTable> m_Table;
+    wxString m_OpenFailure;
     // Index of the id field in the file; -1 until the first ReadAll.
     int16_t m_UidField = -1;
     // Remembered position of a record by id: -1 when none is known.

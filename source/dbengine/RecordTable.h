@@ -93,6 +93,8 @@ public:
 
     // Full path of the table file.
     const wxString& GetPath() const { return m_File.GetPath(); }
+    // Why the file could not be opened by the last Load; empty when it could.
+    const wxString& GetOpenFailure() const { return m_File.GetOpenFailure(); }
 
 protected:
     // The table file at `path` (its full path).

@@ -93,9 +93,12 @@ int OpenExisting(const wxString& path, bool writable)
     if (fd < 0)
         return -1;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode))
     {
+        const int error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -177,7 +180,75 @@ bool PathExists(const wxString& path)
     return ::lstat(path.fn_str(), &st) == 0;
 }
 
-bool MoveAside(const wxString& path, const char* tag)
+namespace
+{
+bool gNoHardLinks = false;
+
+// Copies the open file `in` into a new file `to` (which must not exist) and
+// flushes it to disk; the new file is removed again when anything fails.
+bool CopyToNewFile(int in, const wxString& to)
+{
+    const int out = ::open(to.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0)
+        return false;
+    struct stat st;
+    if (::fstat(in, &st) == 0)
+        ::fchmod(out, st.st_mode & 07777);
+    std::vector<char> buffer(kWriteBlock);
+    bool ok = true;
+    for (int64_t offset = 0; ok;)
+    {
+        const int64_t got = ReadSome(in, offset, buffer.data(), buffer.size());
+        if (got <= 0)
+        {
+            ok = got == 0;
+            break;
+        }
+        ok = WriteFull(out, offset, buffer.data(), size_t(got));
+        offset += got;
+    }
+    ok = ok && ::fsync(out) == 0;
+    const bool closed = ::close(out) == 0;
+    if (!ok || !closed)
+    {
+        const int error = errno;
+        ::unlink(to.fn_str());
+        errno = error == EEXIST ? EIO : error;
+        return false;
+    }
+    SyncFolderOf(to);
+    return true;
+}
+} // namespace
+
+void SetNoHardLinksForTesting(bool noLinks)
+{
+    gNoHardLinks = noLinks;
+}
+
+bool LinkOrCopy(const wxString& from, const wxString& to)
+{
+    if (!gNoHardLinks && ::link(from.fn_str(), to.fn_str()) == 0)
+        return true;
+    if (gNoHardLinks && PathExists(to))
+        errno = EEXIST;
+    else if (gNoHardLinks)
+        errno = EPERM;
+    // A taken name is the caller's to handle; a missing source cannot be
+    // copied either. Anything else may be a file system without hard links.
+    if (errno == EEXIST || errno == ENOENT)
+        return false;
+    const int in = OpenExisting(from, false);
+    if (in < 0)
+        return false;
+    const bool copied = CopyToNewFile(in, to);
+    const int error = errno;
+    ::close(in);
+    errno = error;
+    return copied;
+}
+
+bool MoveAside(const wxString& path, const char* tag, wxString* keptAs)
 {
     const wxString base = path + "." + tag + "-" + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
     wxString name = base;
@@ -189,10 +260,18 @@ bool MoveAside(const wxString& path, const char* tag)
     }
     // Not a replacing rename: nothing that exists under the new name is touched.
     BeforeChange();
-    if (::link(path.fn_str(), name.fn_str()) != 0)
+    if (!LinkOrCopy(path, name))
         return false;
     BeforeChange();
-    return ::unlink(path.fn_str()) == 0;
+    if (::unlink(path.fn_str()) != 0)
+    {
+        // The file stays where it was; its second name is not needed.
+        ::unlink(name.fn_str());
+        return false;
+    }
+    if (keptAs)
+        *keptAs = name;
+    return true;
 }
 
 namespace

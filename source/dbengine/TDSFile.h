@@ -11,7 +11,9 @@
 
 namespace dsfile
 {
-// Opens an existing file for reading and writing (or reading only); -1 on failure.
+// Opens an existing file for reading and writing (or reading only); -1 on
+// failure, with errno telling why (ENOENT when nothing is there, EISDIR or
+// EINVAL when the name is not a regular file).
 int OpenExisting(const wxString& path, bool writable);
 void CloseFd(int& fd);
 // The file's length; -1 on failure.
@@ -26,9 +28,19 @@ bool WriteFull(int fd, int64_t offset, const void* source, size_t count);
 bool MakeFolderOf(const wxString& path);
 // True when something exists under the path.
 bool PathExists(const wxString& path);
+// Gives the file at `from` a second name `to`: a hard link, or where the
+// file system has none (FAT, some network shares) a complete copy that is on
+// the disk when the call returns. Never touches anything already under `to`:
+// false with errno EEXIST then. False on any other failure, with no partial
+// copy left behind.
+bool LinkOrCopy(const wxString& from, const wxString& to);
 // Renames a file that must not be lost to "<path>.<tag>-<date-time>",
-// adding a number when that name is taken. False when it cannot be moved.
-bool MoveAside(const wxString& path, const char* tag);
+// adding a number when that name is taken; `keptAs` (when given) receives
+// the new name. False when it cannot be moved.
+bool MoveAside(const wxString& path, const char* tag, wxString* keptAs = nullptr);
+
+// Tests only: makes every hard link fail as on a file system without them.
+void SetNoHardLinksForTesting(bool noLinks);
 
 // Deletes the replacement files of `target` that a process of this program
 // left behind when it died while writing one: those whose process is gone.

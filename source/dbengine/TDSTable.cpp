@@ -5,6 +5,7 @@
 #include "dbengine/TDSText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <unistd.h>
@@ -160,6 +161,12 @@ bool TDSTable::Open()
         char version = 0;
         if (OpenOnce(version))
             return true;
+        if (!version)
+            return false;
+        // What an upgrade refuses before it writes is a file that cannot be
+        // a table; each upgrade says so itself once it starts writing.
+        m_openError = dsOpenDamaged;
+        m_openErrno = 0;
         bool upgraded = false;
         switch (version)
         {
@@ -175,34 +182,65 @@ bool TDSTable::Open()
         default:
             break;
         }
+        const int error = errno;
         dsfile::CloseFd(m_fd);
         if (!upgraded)
+        {
+            if (m_openError == dsOpenWriteFailed)
+                m_openErrno = error;
             return false;
+        }
     }
-    return false;
+    return OpenFailure(dsOpenDamaged);
+}
+
+bool TDSTable::OpenFailure(TDSOpenError error, int systemError)
+{
+    m_openError = error;
+    m_openErrno = systemError;
+    return Fail();
+}
+
+// Reads header bytes that the file's length promises: a short read means the
+// file ends inside its own header (damage), an error an unreadable file.
+bool TDSTable::ReadHeaderBytes(int64_t offset, void* dest, size_t count)
+{
+    const int64_t got = dsfile::ReadSome(m_fd, offset, dest, count);
+    if (got == int64_t(count))
+        return true;
+    return got < 0 ? OpenFailure(dsOpenUnreadable, errno) : OpenFailure(dsOpenDamaged);
 }
 
 // Opens the file once. True when it is a sound version "d" file, now open.
 // For an older version the result is false with `version` set and the file
-// left open for the upgrade; for anything else false with the file closed.
+// left open for the upgrade; for anything else false with the file closed
+// and the reason in m_openError.
 bool TDSTable::OpenOnce(char& version)
 {
     version = 0;
+    m_openError = dsOpenOk;
+    m_openErrno = 0;
     m_fd = dsfile::OpenExisting(m_fileName, true);
     if (m_fd < 0)
-        return false;
+        return OpenFailure(errno == ENOENT ? dsOpenMissing : dsOpenUnreadable, errno);
     unsigned char head[kHeaderSize];
-    if (!dsfile::ReadFull(m_fd, 0, head, kMagicSize + kVersionSize) || std::memcmp(head, kMagic, kMagicSize) != 0 ||
-        head[kVersionOffset + 1] != 0)
-        return Fail();
+    const int64_t got = dsfile::ReadSome(m_fd, 0, head, kMagicSize + kVersionSize);
+    if (got < 0)
+        return OpenFailure(dsOpenUnreadable, errno);
+    if (got < int64_t(kMagicSize) || std::memcmp(head, kMagic, kMagicSize) != 0)
+        return OpenFailure(dsOpenNotTable);
+    if (got < int64_t(kMagicSize + kVersionSize) || head[kVersionOffset + 1] != 0)
+        return OpenFailure(dsOpenDamaged);
     const char letter = char(head[kVersionOffset]);
     if (letter == 'a' || letter == 'b' || letter == 'c')
     {
         version = letter;
         return false;
     }
-    if (letter != kCurrentVersion || !dsfile::ReadFull(m_fd, 0, head, kHeaderSize))
-        return Fail();
+    if (letter != kCurrentVersion)
+        return OpenFailure(dsOpenDamaged);
+    if (!ReadHeaderBytes(0, head, kHeaderSize))
+        return false;
 
     // Every count and size is checked against the file before it is used.
     const int64_t length = dsfile::FileLength(m_fd);
@@ -210,23 +248,27 @@ bool TDSTable::OpenOnce(char& version)
     const int32_t recordCount = GetI32(head + kRecordCountOffset);
     if (fieldCount < 0 || fieldCount > kMaxFields || recordCount < 0 ||
         int64_t(kHeaderSize) + int64_t(kDescriptorSize) * fieldCount > length)
-        return Fail();
+        return OpenFailure(dsOpenDamaged);
     std::vector<unsigned char> block(size_t(fieldCount) * kDescriptorSize);
-    if (!dsfile::ReadFull(m_fd, kHeaderSize, block.data(), block.size()))
-        return Fail();
+    if (!ReadHeaderBytes(kHeaderSize, block.data(), block.size()))
+        return false;
     std::vector<TDSField> fields(fieldCount);
     int64_t recordSize = 0;
     for (int32_t i = 0; i < fieldCount; ++i)
     {
         DecodeDescriptor(&block[size_t(i) * kDescriptorSize], fields[i]);
         if (fields[i].Size < 0 || recordSize + fields[i].Size > kMaxRecordSize)
-            return Fail();
+            return OpenFailure(dsOpenDamaged);
         fields[i].Offset = int32_t(recordSize);
         recordSize += fields[i].Size;
     }
+    // The records must fit the file's real length. Records of no bytes fit
+    // any length, so a count of them is only believed when it is 0: a
+    // header may not make the program count (and allocate for) records that
+    // the file cannot hold.
     const int64_t dataOffset = int64_t(kHeaderSize) + int64_t(kDescriptorSize) * fieldCount;
-    if (dataOffset + recordSize * recordCount > length)
-        return Fail();
+    if ((recordSize == 0 && recordCount > 0) || recordSize * recordCount > length - dataOffset)
+        return OpenFailure(dsOpenDamaged);
 
     m_fieldCount = fieldCount;
     m_recordCount = recordCount;
@@ -241,7 +283,11 @@ bool TDSTable::OpenOnce(char& version)
     m_lastReadSlot = -1;
     m_open = true;
     if (m_recordCount > 0 && !ReadRecord(0))
+    {
+        m_openError = dsOpenUnreadable;
+        m_openErrno = EIO;
         return false;
+    }
     return true;
 }
 
@@ -618,7 +664,7 @@ bool TDSTable::Locate(int16_t field, int32_t value)
     const size_t offset = size_t(m_fields[field].Offset);
     for (;;)
     {
-        if (GetI32(&m_record[offset]) == value)
+        if (GetI32(m_record.data() + offset) == value)
             return true;
         if (!Next())
             return false;
@@ -633,7 +679,7 @@ bool TDSTable::LocateAt(int16_t field, int32_t value, int slot)
     {
         if (!Go(slot))
             return false;
-        if (GetI32(&m_record[size_t(m_fields[field].Offset)]) == value)
+        if (GetI32(FieldBytes(m_fields[field])) == value)
             return true;
     }
     return First() && Locate(field, value);
@@ -641,7 +687,7 @@ bool TDSTable::LocateAt(int16_t field, int32_t value, int slot)
 
 bool TDSTable::Append()
 {
-    if (!m_open || m_recordCount == std::numeric_limits<int32_t>::max())
+    if (!m_open || m_recordSize == 0 || m_recordCount == std::numeric_limits<int32_t>::max())
         return false;
     std::fill(m_record.begin(), m_record.end(), 0);
     if (!WriteRecord(m_recordCount) || !WriteRecordCount(m_recordCount + 1))
@@ -739,6 +785,19 @@ bool TDSTable::Zap()
 // ---------------------------------------------------------------------------
 // Values
 
+// The bytes of a field in the current record. A field of no bytes may sit
+// at the very end of the record, where indexing the buffer would be out of
+// range; a pointer there is not, and nothing is read through it.
+unsigned char* TDSTable::FieldBytes(const TDSField& field)
+{
+    return m_record.data() + size_t(field.Offset);
+}
+
+const unsigned char* TDSTable::FieldBytes(const TDSField& field) const
+{
+    return m_record.data() + size_t(field.Offset);
+}
+
 // The field when the table is open, the index valid, the type `type` (any
 // when -1) and the field at least `minSize` bytes; null otherwise.
 const TDSField* TDSTable::TypedField(int16_t field, int type, int32_t minSize) const
@@ -760,7 +819,7 @@ wxString TDSTable::GetAsString(int16_t field) const
     {
     case dsString:
     case dsBinary:
-        return dstext::DecodeStringField(&m_record[size_t(f.Offset)], size_t(f.Size));
+        return dstext::DecodeStringField(FieldBytes(f), size_t(f.Size));
     case dsInteger:
         return TypedField(field, dsInteger, kIntegerSize) ? wxString::Format("%i", int(GetInteger(field))) : wxString();
     case dsDouble:
@@ -789,8 +848,10 @@ bool TDSTable::SetString(int16_t field, const wxString& value)
         return false;
     const wxScopedCharBuffer utf8 = value.utf8_str();
     const size_t size = size_t(f->Size);
+    if (size == 0)
+        return true;
     const size_t length = dstext::Utf8CutLength(utf8.data(), utf8.length(), size);
-    unsigned char* dest = &m_record[size_t(f->Offset)];
+    unsigned char* dest = FieldBytes(*f);
     std::memset(dest, 0, size);
     std::memcpy(dest, utf8.data(), length);
     return true;
@@ -799,7 +860,7 @@ bool TDSTable::SetString(int16_t field, const wxString& value)
 int32_t TDSTable::GetInteger(int16_t field) const
 {
     const TDSField* f = TypedField(field, dsInteger, kIntegerSize);
-    return f ? GetI32(&m_record[size_t(f->Offset)]) : 0;
+    return f ? GetI32(FieldBytes(*f)) : 0;
 }
 
 bool TDSTable::SetInteger(int16_t field, int32_t value)
@@ -807,7 +868,7 @@ bool TDSTable::SetInteger(int16_t field, int32_t value)
     const TDSField* f = TypedField(field, dsInteger, kIntegerSize);
     if (!f)
         return false;
-    PutI32(&m_record[size_t(f->Offset)], value);
+    PutI32(FieldBytes(*f), value);
     return true;
 }
 
@@ -816,7 +877,7 @@ double TDSTable::GetDouble(int16_t field) const
     const TDSField* f = TypedField(field, dsDouble, kDoubleSize);
     if (!f)
         return 0.0;
-    const uint64_t bits = GetU64(&m_record[size_t(f->Offset)]);
+    const uint64_t bits = GetU64(FieldBytes(*f));
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -829,7 +890,7 @@ bool TDSTable::SetDouble(int16_t field, double value)
         return false;
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    PutU64(&m_record[size_t(f->Offset)], bits);
+    PutU64(FieldBytes(*f), bits);
     return true;
 }
 
@@ -839,7 +900,7 @@ wxDateTime TDSTable::GetDateTime(int16_t field) const
     if (!f)
         return wxDateTime();
     // Only the low 32 bits count; -1 is no date.
-    const int32_t seconds = GetI32(&m_record[size_t(f->Offset)]);
+    const int32_t seconds = GetI32(FieldBytes(*f));
     if (seconds == -1)
         return wxDateTime();
     return wxDateTime(wxLongLong(seconds) * 1000);
@@ -861,14 +922,14 @@ bool TDSTable::SetDateTime(int16_t field, const wxDateTime& value)
                 seconds = whole;
         }
     }
-    PutI64(&m_record[size_t(f->Offset)], seconds);
+    PutI64(FieldBytes(*f), seconds);
     return true;
 }
 
 int64_t TDSTable::GetMoney(int16_t field) const
 {
     const TDSField* f = TypedField(field, dsMoney, kMoneySize);
-    return f ? GetI64(&m_record[size_t(f->Offset)]) : 0;
+    return f ? GetI64(FieldBytes(*f)) : 0;
 }
 
 bool TDSTable::SetMoney(int16_t field, int64_t value)
@@ -876,7 +937,7 @@ bool TDSTable::SetMoney(int16_t field, int64_t value)
     const TDSField* f = TypedField(field, dsMoney, kMoneySize);
     if (!f)
         return false;
-    PutI64(&m_record[size_t(f->Offset)], value);
+    PutI64(FieldBytes(*f), value);
     return true;
 }
 
@@ -888,7 +949,7 @@ bool TDSTable::GetBinary(int16_t field, void* dest, size_t destSize) const
     const size_t size = size_t(f->Size);
     const size_t count = size < destSize ? size : destSize;
     if (count > 0)
-        std::memcpy(dest, &m_record[size_t(f->Offset)], count);
+        std::memcpy(dest, FieldBytes(*f), count);
     if (destSize > count)
         std::memset(static_cast<unsigned char*>(dest) + count, 0, destSize - count);
     return true;
@@ -900,7 +961,9 @@ bool TDSTable::SetBinary(int16_t field, const void* source, size_t length)
     if (!f || (!source && length > 0))
         return false;
     const size_t size = size_t(f->Size);
-    unsigned char* dest = &m_record[size_t(f->Offset)];
+    if (size == 0)
+        return true;
+    unsigned char* dest = FieldBytes(*f);
     std::memset(dest, 0, size);
     if (length > 0)
         std::memcpy(dest, source, length < size ? length : size);

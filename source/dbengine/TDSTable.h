@@ -40,6 +40,20 @@ enum TDSFieldType
     dsBoolean = 6   // one byte, 0 = false
 };
 
+// Why the last Open of a table failed.
+enum TDSOpenError
+{
+    dsOpenOk = 0,      // the last Open succeeded (or none was tried)
+    dsOpenMissing,     // nothing under the name
+    dsOpenUnreadable,  // the file could not be opened or read: permissions, an
+                       // I/O error, no file handles left, not a regular file
+    dsOpenNotTable,    // the file was read and does not begin with the magic
+    dsOpenDamaged,     // the magic, but a header, descriptors or counts that no
+                       // table can have (a count the file's length cannot hold)
+    dsOpenWriteFailed  // an older version could not be rewritten (a full disk,
+                       // a read-only folder); the file is as it was
+};
+
 // One field descriptor as held in memory.
 struct TDSField
 {
@@ -77,8 +91,15 @@ public:
     // Opens the file for reading and writing, upgrading an older version
     // first, and reads the header, the descriptors and record 0. False for a
     // missing file, a file that is not a table file, or one whose header or
-    // sizes do not fit the file; such a file is left as it was.
+    // sizes do not fit the file; such a file is left as it was, and
+    // GetOpenError says which of these it was. A record count must fit the
+    // file: count x record size <= length - data offset, so records of no
+    // bytes can only be counted in an empty table.
     bool Open();
+    // Why the last Open failed (dsOpenOk after a success), and for
+    // dsOpenUnreadable and dsOpenWriteFailed the system's error number.
+    TDSOpenError GetOpenError() const { return m_openError; }
+    int GetOpenErrno() const { return m_openErrno; }
     // SetFileName, then Open.
     bool OpenFile(const wxString& fileName);
     // Releases the descriptors and the buffer and closes the file; always true.
@@ -144,6 +165,8 @@ public:
     // cost of one read; otherwise the whole table is scanned from record 0.
     bool LocateAt(int16_t field, int32_t value, int slot);
     // Appends a zeroed record and makes it current (its slot is the last).
+    // False on a table whose records have no bytes: such a count could not
+    // be told apart from a damaged header.
     bool Append();
     // Appends a record in one step: the buffer is cleared, `fill` sets its
     // fields with the value setters, and the complete record is written
@@ -208,6 +231,10 @@ private:
     bool UpgradeFromAB(bool versionA);
 
     bool OpenOnce(char& version);
+    bool OpenFailure(TDSOpenError error, int systemError = 0);
+    bool ReadHeaderBytes(int64_t offset, void* dest, size_t count);
+    unsigned char* FieldBytes(const TDSField& field);
+    const unsigned char* FieldBytes(const TDSField& field) const;
     bool ReadRecord(int slot);
     bool WriteRecord(int slot);
     bool WriteRecordCount(int32_t count);
@@ -232,6 +259,8 @@ private:
     int32_t m_recordSize = 0;       // R, the sum of the field sizes
     int m_movedFrom = -1;           // see GetMovedFrom
     bool m_swept = false;           // leftovers of dead writers removed for this file name
+    TDSOpenError m_openError = dsOpenOk; // why the last Open failed
+    int m_openErrno = 0;            // the system's error number of that failure
 
     // Read-ahead for sequential reading: a window of the file's bytes,
     // filled when records are read one after the other and dropped on writes.

@@ -91,6 +91,9 @@ long DecodeUtf8(const unsigned char* text, size_t length, wchar_t* out)
 
 wxString DecodeStringField(const unsigned char* field, size_t size)
 {
+    // A field of no bytes holds no text (and its pointer may be null).
+    if (size == 0)
+        return wxString();
     const char* text = reinterpret_cast<const char*>(field);
     const void* nul = std::memchr(text, 0, size);
     const size_t textLength = nul ? static_cast<const char*>(nul) - text : size;

@@ -180,10 +180,12 @@ bool TDSTable::UpgradeFromAB(bool versionA)
         if (newSize > kMaxRecordSize)
             return false;
     }
+    // Records of no bytes fit any length: their count is only believed when it is 0.
     const int64_t dataAt = int64_t(descriptorsAt) + int64_t(descriptorSize) * fieldCount;
-    if (dataAt + oldSize * recordCount > length)
+    if ((oldSize == 0 && recordCount > 0) || dataAt + oldSize * recordCount > length)
         return false;
 
+    m_openError = dsOpenWriteFailed;
     dsfile::ReplacementFile out;
     if (!out.Create(m_fileName))
         return false;
@@ -209,8 +211,12 @@ bool TDSTable::UpgradeFromAB(bool versionA)
         std::fill(newRecord.begin(), newRecord.end(), 0);
         for (const FieldMap& f : fields)
         {
-            const unsigned char* from = &oldRecord[size_t(f.oldOffset)];
-            unsigned char* to = &newRecord[size_t(f.newOffset)];
+            // A field of no bytes has nothing to copy, and it may sit at
+            // the very end of the record.
+            if (f.oldSize == 0)
+                continue;
+            const unsigned char* from = oldRecord.data() + f.oldOffset;
+            unsigned char* to = newRecord.data() + f.newOffset;
             if (f.type == dsString)
             {
                 const size_t textLength = strnlen(reinterpret_cast<const char*>(from), size_t(f.oldSize));
@@ -274,9 +280,10 @@ bool TDSTable::UpgradeFromC()
             return false;
     }
     const int64_t dataAt = int64_t(kHeaderSize) + int64_t(kDescriptorSize) * fieldCount;
-    if (dataAt + recordSize * recordCount > length)
+    if ((recordSize == 0 && recordCount > 0) || dataAt + recordSize * recordCount > length)
         return false;
 
+    m_openError = dsOpenWriteFailed;
     dsfile::ReplacementFile out;
     if (!out.Create(m_fileName))
         return false;
@@ -289,7 +296,7 @@ bool TDSTable::UpgradeFromC()
         if (!reader.Next(record.data(), record.size()))
             return false;
         for (int32_t offset : moneyOffsets)
-            PutI64(&record[size_t(offset)], UnitsToHundredths(GetDoubleAt(&record[size_t(offset)])));
+            PutI64(record.data() + offset, UnitsToHundredths(GetDoubleAt(record.data() + offset)));
         ok = out.Write(record.data(), record.size());
     }
     if (!ok)

@@ -2,6 +2,7 @@
 
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
+#include "dbengine/TDSFile.h"
 
 #include <wx/filename.h>
 
@@ -199,11 +200,17 @@ TEST_F(Restore, FailureWhileReplacingPutsEverythingBack)
     const State current = Now();
 
     SetRestoreCommitCheckForTesting(&FailOnTarget);
-    for (const char* target : {"account.table", "money.table", "operation.table"}) {
-        gFailingTarget = target;
-        EXPECT_FALSE(RestoreDatabase(Archive("backup.zip"))) << target;
-        ExpectState(current, target);
+    // Also where the file system has no hard links (FAT, some network
+    // shares): the tables replaced are kept as copies and put back.
+    for (bool noLinks : {false, true}) {
+        dsfile::SetNoHardLinksForTesting(noLinks);
+        for (const char* target : {"account.table", "money.table", "operation.table"}) {
+            gFailingTarget = target;
+            EXPECT_FALSE(RestoreDatabase(Archive("backup.zip"))) << target << noLinks;
+            ExpectState(current, wxString(target) + (noLinks ? " (no links)" : ""));
+        }
     }
+    dsfile::SetNoHardLinksForTesting(false);
     SetRestoreCommitCheckForTesting(nullptr);
 
     // Every check of the archive passes, but the engine cannot open one of

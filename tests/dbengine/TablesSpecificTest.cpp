@@ -290,7 +290,7 @@ TEST_F(TableTest, OperationsStartAtZeroOnToday)
     EXPECT_EQ(reloaded.Find(0)->DATE, wxDateTime::Today());
 }
 
-TEST_F(TableTest, OlderOperationCommentsMoveIntoCommentsWithNoteWinning)
+TEST_F(TableTest, OlderOperationCommentsMoveIntoCommentsWithANoteTextWinning)
 {
     ASSERT_TRUE(WriteFixture("operation.table",
                              {{"UID", dsInteger, 64}, {"TYPE", dsInteger, 64},
@@ -309,7 +309,7 @@ TEST_F(TableTest, OlderOperationCommentsMoveIntoCommentsWithNoteWinning)
               "UID TYPE DATE SOURCE DEST SRCSUM DSTSUM COMMENTS EVENT");
     ASSERT_EQ(table.GetCount(), 3);
     EXPECT_EQ(table.Find(10)->COMMENTS, U8("заметка 0"));
-    EXPECT_EQ(table.Find(9)->COMMENTS, "");  // NOTE was empty there and wins
+    EXPECT_EQ(table.Find(9)->COMMENTS, "remark 1");  // an empty NOTE keeps the REMARK
     EXPECT_EQ(table.Find(8)->COMMENTS, U8("заметка 2"));
     EXPECT_EQ(table.Find(8)->EVENT, 0);
     EXPECT_EQ(table.Find(8)->TYPE, -1);
