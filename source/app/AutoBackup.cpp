@@ -3,6 +3,7 @@
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "dbengine/Backup.h"
+#include "dbengine/FolderSwap.h"
 #include "dbengine/TDSFile.h"
 
 #include <wx/datetime.h>
@@ -77,13 +78,23 @@ bool MigrateOldDatabase()
         return false;
     wxLogNull quiet;
     const wxString source = GetOldDatabaseDir();
+    // The copies are made in the pending folder and put in place together:
+    // a crash half way must not leave an account table that makes the next
+    // start take the adoption for done.
+    if (!MakePendingFolder())
+        return true;
+    std::vector<wxString> copied;
     for (const char* name : kTableFileNames) {
         if (wxString(name) == "budget.table")
             continue;  // the older version had no budget
         // Each file on its own: one that cannot be copied leaves no partial
         // table file and does not stop the others.
-        if (wxFileExists(source + name))
-            CopyFileSafely(source + name, target + name);
+        if (wxFileExists(source + name) && CopyFileSafely(source + name, GetPendingFolder() + name))
+            copied.push_back(name);
     }
+    if (copied.empty())
+        RemovePendingFolder();
+    else
+        InstallPendingTables(copied);
     return true;
 }
