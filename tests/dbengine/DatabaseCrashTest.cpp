@@ -346,3 +346,28 @@ TEST(TableUpgradeCrash, AnOldFileIsOldOrCurrentNeverHalfWay)
         EXPECT_EQ(table.GetMoney(table.FieldIndex("SUM")), 1234);
     }
 }
+
+// What interrupted writers leave in the database folder goes at the next
+// opening: the pending folder without an intent, replacement files of dead
+// processes and the second names of older restores. A user's own files stay.
+TEST_F(DatabaseCrash, OpeningClearsWhatInterruptedWritersLeft)
+{
+    CloseDatabase();
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const wxString dead = wxString::Format("%ld", long(gone));
+    fs::create_directories((m_db + "pending").ToStdString());
+    WriteBytes(m_db + "pending/account.table", "half made");
+    WriteBytes(m_db + "operation.table.previous-3", "kept by an older restore");
+    WriteBytes(m_db + "bill.table.tmp-" + dead + "-1", "half written");
+    WriteBytes(m_db + "notes.previous-x", "the user's");
+    ASSERT_TRUE(OpenDatabase());
+    std::vector<wxString> names;
+    for (const auto& file : FolderFiles(m_db))
+        names.push_back(file.first);
+    EXPECT_FALSE(wxDirExists(m_db + "pending"));
+    EXPECT_EQ(names, (std::vector<wxString>{"account.table", "bill.table", "budget.table", "event.table",
+                                            "family.table", "money.table", "notes.previous-x", "operation.table"}));
+}
