@@ -4,6 +4,8 @@
 #include "app/DatabaseCommands.h"
 #include "app/UpdateDialog.h"
 #include "app/WindowPlacement.h"
+#include "calculators/CCreditCalc.h"
+#include "calculators/CDepositCalc.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
@@ -114,6 +116,8 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
     // Connected only now, so that adding the pages refreshed none of them.
     Bind(wxEVT_MENU, &appFrame::OnQuit, this, wxID_EXIT);
     Bind(wxEVT_MENU, &appFrame::OnAbout, this, wxID_ABOUT);
+    Bind(wxEVT_MENU, &appFrame::OnDepositCalc, this, appid::DepositCalc);
+    Bind(wxEVT_MENU, &appFrame::OnCreditCalc, this, appid::CreditCalc);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &appFrame::OnPageChanged, this, appid::Notebook);
     Bind(wxEVT_MENU, &appFrame::OnHelp, this, wxID_HELP);
     Bind(wxEVT_MENU, &appFrame::OnBackup, this, appid::Backup);
@@ -189,10 +193,9 @@ void appFrame::CreateMenus()
     menuBar->Append(serviceMenu, _("Сервис"));
     menuBar->Append(helpMenu, _("Помощь"));
     SetMenuBar(menuBar);
-    // The calculators and the settings dialog are not in this build yet:
-    // their items keep their place in the menu, greyed out.
-    for (wxWindowID id : {appid::DepositCalc, appid::CreditCalc, wxWindowID(wxID_PREFERENCES)})
-        menuBar->Enable(id, false);
+    // The settings dialog is not in this build yet: its item keeps its place
+    // in the menu, greyed out.
+    menuBar->Enable(wxID_PREFERENCES, false);
 }
 
 void appFrame::CreateNotebook()
@@ -288,6 +291,18 @@ void appFrame::OnAbout(wxCommandEvent&)
     auto* about = new CAboutDialog(this, wxID_ANY);
     about->ShowModal();
     about->Destroy();
+}
+
+void appFrame::OnDepositCalc(wxCommandEvent&)
+{
+    CDepositCalc calc(this, wxID_ANY);
+    calc.ShowModal();
+}
+
+void appFrame::OnCreditCalc(wxCommandEvent&)
+{
+    CCreditCalc calc(this, wxID_ANY);
+    calc.ShowModal();
 }
 
 // --- Database commands and the update dialog ---

@@ -82,6 +82,8 @@ private:
     void OnQuit(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    void OnDepositCalc(wxCommandEvent& event);
+    void OnCreditCalc(wxCommandEvent& event);
 
     // Database commands (app/DatabaseCommands.h) and the update dialog.
     void OnBackup(wxCommandEvent& event);

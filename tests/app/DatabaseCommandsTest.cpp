@@ -9,6 +9,7 @@
 #include "common/TempDir.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
+#include "support/ExpectFile.h"
 #include "support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
@@ -50,25 +51,7 @@ public:
 };
 std::vector<wxString> ExpectBox::m_texts;
 
-// A file dialog that is expected and answered with a path. The toolkit's
-// chooser takes a new path over a few turns of the event loop.
-class ExpectFile : public wxExpectModal<wxFileDialog>
-{
-public:
-    explicit ExpectFile(const wxString& path, int id = wxID_OK)
-        : wxExpectModal<wxFileDialog>(path, id)
-    {
-    }
-
-protected:
-    int OnInvoked(wxFileDialog* dialog) const override
-    {
-        int result = wxExpectModal<wxFileDialog>::OnInvoked(dialog);
-        for (int i = 0; i < 100 && dialog->GetPath() != m_path; ++i)
-            guitest::Pump(10);
-        return result;
-    }
-};
+using guitest::ExpectFile;
 
 wxString Utf8(const char* text)
 {

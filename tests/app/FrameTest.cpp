@@ -95,10 +95,11 @@ TEST_F(FrameTest, BarsAndNotebook)
     EXPECT_EQ(status->GetStatusText(0), bar->FindItem(wxID_EXIT)->GetHelp());
     EXPECT_FALSE(status->GetStatusText(0).empty());
 
-    // Dialogs not in this build are greyed out; the database commands are not.
+    // Dialogs not in this build are greyed out; the calculators and the
+    // database commands are not.
     EXPECT_FALSE(bar->IsEnabled(wxID_PREFERENCES));
-    EXPECT_FALSE(bar->IsEnabled(appid::DepositCalc));
-    EXPECT_FALSE(bar->IsEnabled(appid::CreditCalc));
+    EXPECT_TRUE(bar->IsEnabled(appid::DepositCalc));
+    EXPECT_TRUE(bar->IsEnabled(appid::CreditCalc));
     EXPECT_TRUE(bar->IsEnabled(appid::Backup));
     EXPECT_TRUE(bar->IsEnabled(wxID_ABOUT));
 }

@@ -28,21 +28,7 @@ wxString DaysAgo(int days)
     return (wxDateTime::Today() - wxDateSpan::Days(days)).Format("%Y-%m-%d");
 }
 
-// Saves what the screen shows around the window when VARNICOTT_SCREENSHOTS
-// names a folder (for looking at the panels by eye; needs xwd and convert).
-void Screenshot(wxWindow* window, const char* name)
-{
-    wxString folder;
-    if (!wxGetEnv("VARNICOTT_SCREENSHOTS", &folder))
-        return;
-    guitest::Pump(300);
-    wxRect rect = window->GetScreenRect();
-    rect.Inflate(10);
-    wxString command = wxString::Format(
-        "sh -c 'xwd -root | /usr/bin/convert xwd:- -crop %dx%d+%d+%d %s/%s.png'", rect.width,
-        rect.height, rect.x, rect.y, folder, name);
-    wxExecute(command, wxEXEC_SYNC);
-}
+using guitest::Screenshot;
 
 wxString gLocaleName = "ru_RU";
 wxString gOpenedUrl;

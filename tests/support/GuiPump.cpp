@@ -3,6 +3,8 @@
 #include "support/GuiTestMain.h"
 
 #include <wx/app.h>
+#include <wx/utils.h>
+#include <wx/window.h>
 
 #include <chrono>
 #include <thread>
@@ -16,6 +18,20 @@ void Pump(int milliseconds)
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } while (std::chrono::steady_clock::now() < end);
+}
+
+void Screenshot(wxWindow* window, const char* name)
+{
+    wxString folder;
+    if (!wxGetEnv("VARNICOTT_SCREENSHOTS", &folder))
+        return;
+    Pump(300);
+    wxRect rect = window->GetScreenRect();
+    rect.Inflate(10);
+    const wxString command = wxString::Format(
+        "sh -c 'xwd -root | /usr/bin/convert xwd:- -crop %dx%d+%d+%d %s/%s.png'", rect.width, rect.height,
+        rect.x, rect.y, folder, name);
+    wxExecute(command, wxEXEC_SYNC);
 }
 
 } // namespace guitest

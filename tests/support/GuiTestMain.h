@@ -14,4 +14,9 @@ bool ShowAndWait(wxWindow* window, int timeoutMs = 3000);
 // Destroys every top-level window and pumps until none are left.
 void DestroyAllTopLevels();
 
+// Saves what the screen shows around the window as DIR/name.png when the
+// environment variable VARNICOTT_SCREENSHOTS names a folder DIR (for looking
+// at windows by eye; needs xwd and ImageMagick's convert). Nothing otherwise.
+void Screenshot(wxWindow* window, const char* name);
+
 } // namespace guitest

@@ -1,0 +1,176 @@
+#include "calculators/CCalcDialog.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/html/htmlwin.h>
+#include <wx/html/htmprint.h>
+#include <wx/msgdlg.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/statbox.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+#include <cmath>
+
+#include "calculators/CalcSchedules.h"
+#include "common/MoneyText.h"
+#include "journal/JournalBitmaps.h"
+#include "common/SharedPrinter.h"
+#include "common/Translate.h"
+
+CCalcDialog::CCalcDialog(wxWindow* parent, wxWindowID id, const wxString& title, CalcGeometry& geometry)
+    : wxDialog(parent, id, title, geometry.Position, geometry.Size,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER),
+      m_geometry(geometry)
+{
+    auto* main = new wxBoxSizer(wxVERTICAL);
+
+    auto* buttons = new wxFlexGridSizer(2, 4, 4);
+    auto* save = new wxBitmapButton(this, wxID_SAVE, GetBitmapOrBlank("tool_save"), wxDefaultPosition,
+                                    wxDefaultSize, wxBU_AUTODRAW);
+    auto* print = new wxBitmapButton(this, wxID_PRINT, GetBitmapOrBlank("tool_print"), wxDefaultPosition,
+                                     wxDefaultSize, wxBU_AUTODRAW);
+    save->SetToolTip(_("Сохранить"));
+    print->SetToolTip(_("Печать"));
+    buttons->Add(save, 0, wxEXPAND);
+    buttons->Add(print, 0, wxEXPAND);
+    buttons->Add(new wxStaticText(this, wxID_ANY, _("Сохранить")), 0, wxALIGN_CENTER);
+    buttons->Add(new wxStaticText(this, wxID_ANY, _("Печать")), 0, wxALIGN_CENTER);
+    main->Add(buttons, 0, wxEXPAND | wxALL, 4);
+
+    m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D);
+    m_splitter->SetMinimumPaneSize(100);
+    m_result = new wxHtmlWindow(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                wxHW_SCROLLBAR_AUTO | wxBORDER_STATIC);
+    m_inputPane = new wxPanel(m_splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxTAB_TRAVERSAL | wxBORDER_NONE);
+    m_inputSizer = new wxBoxSizer(wxVERTICAL);
+    m_box = new wxStaticBoxSizer(wxVERTICAL, m_inputPane);
+    m_inputSizer->Add(m_box, 0, wxEXPAND | wxALL, 2);
+    main->Add(m_splitter, 1, wxEXPAND | wxALL, 2);
+    SetSizer(main);
+
+    Bind(wxEVT_BUTTON, &CCalcDialog::OnSave, this, wxID_SAVE);
+    Bind(wxEVT_BUTTON, &CCalcDialog::OnPrint, this, wxID_PRINT);
+}
+
+CCalcDialog::~CCalcDialog()
+{
+    m_geometry.Position = GetPosition();
+    m_geometry.Size = GetSize();
+    if (m_splitter->IsSplit())
+        m_geometry.Sash = m_splitter->GetSashPosition();
+}
+
+void CCalcDialog::AddLabel(const wxString& label)
+{
+    m_box->Add(new wxStaticText(m_box->GetStaticBox(), wxID_ANY, label), 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 2);
+}
+
+wxTextCtrl* CCalcDialog::AddAmountField(wxWindowID id, const wxString& label, double value)
+{
+    AddLabel(label);
+    // Digits, points, commas, signs and exponents only; the handler judges
+    // the whole text.
+    wxTextValidator validator(wxFILTER_NUMERIC);
+    auto* field = new wxTextCtrl(m_box->GetStaticBox(), id, wxString(), wxDefaultPosition, wxDefaultSize,
+                                 wxTE_RIGHT, validator);
+    // The edit form, without thousands separators, so that a kept amount of
+    // 1000 or more reads back as the same amount when it is edited.
+    field->ChangeValue(FormatMoneyForEdit(std::llround(value * 100), "#.##"));
+    m_box->Add(field, 0, wxEXPAND | wxALL, 2);
+    return field;
+}
+
+wxSpinCtrl* CCalcDialog::AddTermField(wxWindowID id, const wxString& label, int value)
+{
+    AddLabel(label);
+    auto* term = new wxSpinCtrl(m_box->GetStaticBox(), id, wxString::Format("%d", value), wxDefaultPosition,
+                                wxDefaultSize, wxSP_ARROW_KEYS | wxALIGN_RIGHT, 1, 1200, value);
+    m_box->Add(term, 0, wxEXPAND | wxALL, 2);
+    return term;
+}
+
+wxChoice* CCalcDialog::AddChoice(wxWindowID id, const wxString& label, const wxString& first,
+                                 const wxString& second, int selection)
+{
+    AddLabel(label);
+    const wxString items[] = {first, second};
+    auto* choice = new wxChoice(m_box->GetStaticBox(), id, wxDefaultPosition, wxDefaultSize, 2, items);
+    choice->SetSelection(selection);
+    m_box->Add(choice, 0, wxEXPAND | wxALL, 2);
+    return choice;
+}
+
+wxCheckBox* CCalcDialog::AddCheckBox(wxWindowID id, const wxString& label, bool value)
+{
+    auto* check = new wxCheckBox(m_box->GetStaticBox(), id, label);
+    check->SetValue(value);
+    m_box->Add(check, 0, wxEXPAND | wxALL, 2);
+    return check;
+}
+
+void CCalcDialog::FinishLayout()
+{
+    m_inputPane->SetSizer(m_inputSizer);
+    m_inputPane->Layout();
+    m_splitter->SplitVertically(m_inputPane, m_result, m_geometry.Sash);
+    Layout();
+    UpdateResult();
+}
+
+void CCalcDialog::UpdateResult() { m_result->SetPage(MakeHtml()); }
+
+bool CCalcDialog::ReadAmountField(wxTextCtrl* field, double& value)
+{
+    const wxString text = field->GetValue();
+    if (!IsMoneyText(text)) {
+        RefuseAmountField(field);
+        return false;
+    }
+    value = TextToDouble(text);
+    field->SetForegroundColour(GetForegroundColour());
+    field->Refresh();
+    return true;
+}
+
+void CCalcDialog::RefuseAmountField(wxTextCtrl* field)
+{
+    field->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    field->Refresh();
+}
+
+void CCalcDialog::OnPrint(wxCommandEvent&)
+{
+    wxHtmlEasyPrinting* printer = GetSharedPrinter();
+    if (!printer)
+        return;
+    printer->SetHeader(_("Печать результатов"), wxPAGE_ALL);
+    printer->PreviewText(MakeHtml(), wxString());
+}
+
+void CCalcDialog::OnSave(wxCommandEvent&)
+{
+    wxFileDialog dialog(this, _("Сохранение результатов"), wxString(), wxString(),
+                        _("Веб-страница (*.html)|*.html"), wxFD_SAVE);
+    dialog.Centre();
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const wxString path = dialog.GetPath();
+    // Replacing a file is asked first: a calculation is easily saved over
+    // something else of the same name.
+    if (wxFileExists(path) &&
+        wxMessageBox(wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path),
+                     _("Сохранение результатов"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
+        return;
+    if (!SaveHtmlFile(path, MakeHtml()))
+        wxMessageBox(_("Не удалось сохранить результаты"), _("Сохранение результатов"), wxOK | wxICON_ERROR);
+}

@@ -1,0 +1,273 @@
+// The two calculators under Xvfb: the first opening, typing into the amount
+// fields, what is kept across a close and a reopening, saving the result and
+// the print preview.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/ffile.h>
+#include <wx/filedlg.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+#include <wx/html/htmprint.h>
+#include <wx/print.h>
+#include <wx/settings.h>
+#include <wx/spinctrl.h>
+#include <wx/splitter.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "calculators/CCreditCalc.h"
+#include "calculators/CDepositCalc.h"
+#include "common/SharedPrinter.h"
+#include "common/TempDir.h"
+#include "support/ExpectFile.h"
+#include "support/GuiTestMain.h"
+
+namespace {
+
+wxHtmlEasyPrinting* gPrinter = nullptr;
+wxHtmlEasyPrinting* TestPrinter()
+{
+    if (!gPrinter)
+        gPrinter = new wxHtmlEasyPrinting("Printing", nullptr);
+    return gPrinter;
+}
+
+class CalcDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CCreditCalc::ForgetKeptValues();
+        CDepositCalc::ForgetKeptValues();
+        SetSharedPrinterSource(&TestPrinter);
+        m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(800, 600));
+        guitest::ShowAndWait(m_frame);
+    }
+
+    void TearDown() override
+    {
+        guitest::DestroyAllTopLevels();
+        SetSharedPrinterSource(nullptr);
+    }
+
+    template <class Calc> Calc* Open()
+    {
+        auto* calc = new Calc(m_frame, wxID_ANY);
+        EXPECT_TRUE(guitest::ShowAndWait(calc));
+        guitest::Pump(50);
+        return calc;
+    }
+
+    void Close(wxDialog* calc)
+    {
+        calc->Destroy();
+        guitest::Pump(50);
+    }
+
+    // Replaces the field's text by typing it, as a user would.
+    void Type(wxTextCtrl* field, const wxString& text)
+    {
+        field->SetFocus();
+        field->SelectAll();
+        guitest::Pump(30);
+        wxUIActionSimulator sim;
+        if (text.empty())
+            sim.Char(WXK_DELETE);
+        else
+            sim.Text(text.utf8_str());
+        guitest::Pump(100);
+    }
+
+    bool IsGrey(wxTextCtrl* field)
+    {
+        return field->GetForegroundColour() == wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    }
+
+    wxFrame* m_frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(CalcDialogTest, FirstOpeningShowsTheInitialInputs)
+{
+    auto* credit = Open<CCreditCalc>();
+    EXPECT_EQ(credit->GetSize(), wxSize(600, 400));
+    EXPECT_EQ(credit->GetSplitter()->GetSashPosition(), 150);
+    for (wxTextCtrl* field : {credit->GetSumField(), credit->GetRateField(), credit->GetOpeningFeeField(),
+                              credit->GetServiceFeeField()})
+        EXPECT_EQ(field->GetValue(), "0.00");
+    EXPECT_EQ(credit->GetTermField()->GetValue(), 1);
+    EXPECT_EQ(credit->GetFormulaChoice()->GetSelection(), 0);
+    EXPECT_TRUE(credit->MakeHtml().empty());
+    Close(credit);
+
+    auto* deposit = Open<CDepositCalc>();
+    EXPECT_FALSE(deposit->GetCapitalizeBox()->GetValue());
+    EXPECT_EQ(deposit->GetModeChoice()->GetSelection(), 0);
+    EXPECT_EQ(deposit->GetTopUpField()->GetValue(), "0.00");
+    Close(deposit);
+}
+
+TEST_F(CalcDialogTest, TypedAmountsAreKeptAndBadTextTurnsGrey)
+{
+    auto* credit = Open<CCreditCalc>();
+    Type(credit->GetSumField(), "1500");
+    Type(credit->GetRateField(), "12,5");
+    EXPECT_DOUBLE_EQ(CCreditCalc::GetKeptInputs().Sum, 1500);
+    EXPECT_DOUBLE_EQ(CCreditCalc::GetKeptInputs().Rate, 12.5);
+    EXPECT_NE(credit->MakeHtml().Find("1500.00"), wxNOT_FOUND);
+    Type(credit->GetRateField(), "12.5");
+    EXPECT_DOUBLE_EQ(CCreditCalc::GetKeptInputs().Rate, 12.5);
+    EXPECT_FALSE(IsGrey(credit->GetRateField()));
+
+    // A pasted text that does not read: grey, and the last value stays.
+    credit->GetRateField()->SetValue("12a");
+    guitest::Pump(50);
+    EXPECT_TRUE(IsGrey(credit->GetRateField()));
+    EXPECT_DOUBLE_EQ(CCreditCalc::GetKeptInputs().Rate, 12.5);
+    // A pasted number too large for an amount is refused the same way.
+    credit->GetRateField()->SetValue("1e308");
+    guitest::Pump(50);
+    EXPECT_TRUE(IsGrey(credit->GetRateField()));
+    EXPECT_DOUBLE_EQ(CCreditCalc::GetKeptInputs().Rate, 12.5);
+    Type(credit->GetRateField(), "12.5");
+    EXPECT_FALSE(IsGrey(credit->GetRateField()));
+
+    // An emptied field counts as 0 and is not grey.
+    Type(credit->GetOpeningFeeField(), "");
+    EXPECT_FALSE(IsGrey(credit->GetOpeningFeeField()));
+    EXPECT_DOUBLE_EQ(CCreditCalc::GetKeptInputs().OpeningFee, 0);
+
+    credit->GetTermField()->SetValue(12);
+    wxSpinEvent spin(wxEVT_SPINCTRL, credit->GetTermField()->GetId());
+    spin.SetEventObject(credit->GetTermField());
+    credit->GetTermField()->GetEventHandler()->ProcessEvent(spin);
+    EXPECT_EQ(CCreditCalc::GetKeptInputs().Term, 12);
+    const wxString before = credit->MakeHtml();
+    credit->SetSize(640, 480);
+    credit->GetSplitter()->SetSashPosition(180);
+    guitest::Pump(50);
+    Close(credit);
+
+    // The next opening in the run shows the same inputs in the edit form
+    // (1500.00, not "1 500.00"), the same result and the same geometry.
+    credit = Open<CCreditCalc>();
+    EXPECT_EQ(credit->GetSumField()->GetValue(), "1500.00");
+    EXPECT_EQ(credit->GetRateField()->GetValue(), "12.50");
+    EXPECT_EQ(credit->GetTermField()->GetValue(), 12);
+    EXPECT_EQ(credit->MakeHtml(), before);
+    EXPECT_EQ(credit->GetSize(), wxSize(640, 480));
+    EXPECT_EQ(credit->GetSplitter()->GetSashPosition(), 180);
+    // Editing the kept text keeps it readable: one more digit is 15000.
+    credit->GetSumField()->SetFocus();
+    credit->GetSumField()->SetInsertionPoint(4);
+    wxUIActionSimulator().Char('0');
+    guitest::Pump(100);
+    EXPECT_DOUBLE_EQ(CCreditCalc::GetKeptInputs().Sum, 15000);
+    Close(credit);
+}
+
+TEST_F(CalcDialogTest, DepositChoicesRecompute)
+{
+    auto* deposit = Open<CDepositCalc>();
+    Type(deposit->GetSumField(), "100");
+    Type(deposit->GetRateField(), "12");
+    deposit->GetTermField()->SetValue(12);
+    wxSpinEvent spin(wxEVT_SPINCTRL, deposit->GetTermField()->GetId());
+    deposit->GetTermField()->GetEventHandler()->ProcessEvent(spin);
+    EXPECT_NE(deposit->MakeHtml().Find("112.00"), wxNOT_FOUND);
+
+    deposit->GetCapitalizeBox()->SetFocus();
+    guitest::Pump(30);
+    wxUIActionSimulator().Char(' ');
+    guitest::Pump(100);
+    EXPECT_TRUE(CDepositCalc::GetKeptInputs().Capitalize);
+    EXPECT_NE(deposit->MakeHtml().Find("112.68"), wxNOT_FOUND);
+
+    // A rate that reads but would make the capitalised balance overflow
+    // (so the page would print "inf") is refused like a bad text.
+    deposit->GetTermField()->SetValue(1200);
+    wxSpinEvent longer(wxEVT_SPINCTRL, deposit->GetTermField()->GetId());
+    deposit->GetTermField()->GetEventHandler()->ProcessEvent(longer);
+    deposit->GetRateField()->SetValue("1e15");
+    guitest::Pump(50);
+    EXPECT_TRUE(IsGrey(deposit->GetRateField()));
+    EXPECT_DOUBLE_EQ(CDepositCalc::GetKeptInputs().Rate, 12);
+    EXPECT_EQ(deposit->MakeHtml().Find("inf"), wxNOT_FOUND);
+    deposit->GetTermField()->SetValue(12);
+    deposit->GetTermField()->GetEventHandler()->ProcessEvent(spin);
+
+    deposit->GetModeChoice()->SetSelection(1);
+    wxCommandEvent choice(wxEVT_CHOICE, deposit->GetModeChoice()->GetId());
+    choice.SetInt(1);
+    deposit->GetModeChoice()->GetEventHandler()->ProcessEvent(choice);
+    EXPECT_EQ(CDepositCalc::GetKeptInputs().Mode, 1);
+    Close(deposit);
+}
+
+TEST_F(CalcDialogTest, SaveWritesThePageAndPrintOpensThePreview)
+{
+    TempProgramDir dir;
+    auto* credit = Open<CCreditCalc>();
+    Type(credit->GetSumField(), "120");
+    Type(credit->GetRateField(), "12");
+    const wxString path = dir.Path() + "credit.html";
+    wxCommandEvent save(wxEVT_BUTTON, wxID_SAVE);
+    wxTEST_DIALOG(credit->ProcessWindowEvent(save), guitest::ExpectFile(path));
+    wxString saved;
+    ASSERT_TRUE(wxFFile(path, "rb").ReadAll(&saved, wxConvUTF8));
+    EXPECT_EQ(saved, credit->MakeHtml());
+    EXPECT_TRUE(saved.StartsWith("<!doctype html"));
+
+    // Saving over the file asks first; No keeps it as it was.
+    Type(credit->GetSumField(), "240");
+    wxTEST_DIALOG(credit->ProcessWindowEvent(save), guitest::ExpectFile(path),
+                  wxExpectModal<wxMessageDialog>(wxNO));
+    wxString kept;
+    ASSERT_TRUE(wxFFile(path, "rb").ReadAll(&kept, wxConvUTF8));
+    EXPECT_EQ(kept, saved);
+    wxTEST_DIALOG(credit->ProcessWindowEvent(save), guitest::ExpectFile(path),
+                  wxExpectModal<wxMessageDialog>(wxYES));
+    ASSERT_TRUE(wxFFile(path, "rb").ReadAll(&kept, wxConvUTF8));
+    EXPECT_EQ(kept, credit->MakeHtml());
+
+    wxCommandEvent print(wxEVT_BUTTON, wxID_PRINT);
+    credit->ProcessWindowEvent(print);
+    guitest::Pump(300);
+    bool preview = false;
+    for (wxWindow* window : wxTopLevelWindows)
+        preview = preview || dynamic_cast<wxPreviewFrame*>(window) != nullptr;
+    EXPECT_TRUE(preview);
+    Close(credit);
+}
+
+// Both calculators with a result, for looking at them by eye.
+TEST_F(CalcDialogTest, Screenshots)
+{
+    if (!wxGetEnv("VARNICOTT_SCREENSHOTS", nullptr))
+        GTEST_SKIP() << "VARNICOTT_SCREENSHOTS names no folder";
+    auto* deposit = Open<CDepositCalc>();
+    Type(deposit->GetSumField(), "1000");
+    Type(deposit->GetRateField(), "6");
+    Type(deposit->GetTopUpField(), "100");
+    deposit->GetTermField()->SetValue(3);
+    wxSpinEvent term(wxEVT_SPINCTRL, deposit->GetTermField()->GetId());
+    deposit->GetTermField()->GetEventHandler()->ProcessEvent(term);
+    deposit->SetSize(700, 420);
+    guitest::Screenshot(deposit, "deposit");
+    Close(deposit);
+    auto* credit = Open<CCreditCalc>();
+    Type(credit->GetSumField(), "1000");
+    Type(credit->GetRateField(), "10");
+    Type(credit->GetOpeningFeeField(), "50");
+    Type(credit->GetServiceFeeField(), "5");
+    credit->GetTermField()->SetValue(6);
+    wxSpinEvent spin(wxEVT_SPINCTRL, credit->GetTermField()->GetId());
+    credit->GetTermField()->GetEventHandler()->ProcessEvent(spin);
+    credit->SetSize(900, 500);
+    guitest::Screenshot(credit, "credit");
+    Close(credit);
+}
