@@ -11,7 +11,10 @@
 //  - rebuilding the operation list with the period "all": filter, totals,
 //    sort, list and its drawing (limit: 50 ms);
 //  - refreshing the balance panel after one operation changed (limit: 20 ms);
-//  - a keystroke in the comment search box, which rebuilds both.
+//  - a keystroke in the comment search box, which rebuilds both;
+//  - with 1,000 scheduled events added, none of them due: the start-up's
+//    walk over the due events (limit: 10 ms) and the rebuild of the
+//    planning page's list (limit: 20 ms).
 // The rebuilds are the best of several runs. The program only reports; it
 // fails only when the database cannot be made or opened.
 #include <wx/app.h>
@@ -30,12 +33,14 @@
 #include "BenchDatabase.h"
 #include "app/appFrame.h"
 #include "app/appMain.h"
+#include "app/DueEvents.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "dbengine/Database.h"
 #include "journal/CPageJurnal.h"
 #include "journal/CPanelJurnal.h"
 #include "journal/CPanelStatus.h"
+#include "planning/CPageEvent.h"
 
 namespace {
 
@@ -70,6 +75,36 @@ void CopyBitmaps()
     wxFileName::Mkdir(GetBitmapDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     for (const wxString& file : files)
         wxCopyFile(file, GetBitmapDir() + wxFileName(file).GetFullName());
+}
+
+// Adds scheduled events between the first account and the first article,
+// every one due only in a year's time; false when one cannot be stored.
+bool AddEvents(int count)
+{
+    int account = 0, article = 0;
+    for (int i = 0; i < GetAccountCount() && !account; ++i)
+        if (GetAccount(i)->UID > 0)
+            account = GetAccount(i)->UID;
+    for (int i = 0; i < GetBillCount() && !article; ++i)
+        if (GetBill(i)->UID > 0)
+            article = GetBill(i)->UID;
+    const wxDateTime next = wxDateTime::Today() + wxDateSpan::Year();
+    for (int i = 0; i < count; ++i) {
+        TEvent event;
+        event.NAME = wxString::Format("Event %d", i);
+        event.TYPE = -1;
+        event.SOURCE = account;
+        event.DEST = article;
+        event.SUMM = 100 * (i + 1);
+        event.PERIOD = 'M';
+        event.MASK[0] = 1;
+        event.CONDITION = 'N';
+        event.LAST = wxDateTime::Today();
+        event.NEXT = next;
+        if (!AddEvent(event))
+            return false;
+    }
+    return true;
 }
 
 // The program's main window, built as at start (its settings, then the
@@ -175,6 +210,33 @@ int main(int argc, char** argv)
                     Settle(frame);
                 });
                 Report("a keystroke in the search box (list and balances)", keyMs, 70, "ms");
+
+                const int events = 1000;
+                if (!AddEvents(events)) {
+                    std::fprintf(stderr, "the scheduled events could not be stored\n");
+                    status = 1;
+                } else {
+                    int offered = 0;
+                    const double walkMs = BestMs(10, [&] {
+                        OfferDueEvents(wxDateTime::Today(), [&](TEvent*) { ++offered; });
+                    });
+                    std::snprintf(label, sizeof(label), "start-up walk over %d events, none due", events);
+                    Report(label, walkMs, 10, "ms");
+                    if (offered != 0)
+                        status = 1;
+                    CPageEvent* planning = dynamic_cast<CPageEvent*>(frame->GetPage(PAGE_EVENT));
+                    if (planning) {
+                        frame->GetNotebook()->ChangeSelection(
+                            size_t(frame->GetNotebook()->FindPage(planning)));
+                        Settle(frame);
+                        const double pageMs = BestMs(10, [&] {
+                            planning->RefreshPage();
+                            Settle(planning);
+                        });
+                        std::snprintf(label, sizeof(label), "rebuild the planning page (%d events)", events);
+                        Report(label, pageMs, 20, "ms");
+                    }
+                }
             }
             if (frame)
                 frame->Destroy();

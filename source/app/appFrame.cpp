@@ -1,6 +1,7 @@
 #include "app/appFrame.h"
 
 #include "app/CAboutDialog.h"
+#include "app/DueEvents.h"
 #include "app/DatabaseCommands.h"
 #include "app/UpdateDialog.h"
 #include "app/WindowPlacement.h"
@@ -12,6 +13,10 @@
 #include "common/WindowUtils.h"
 #include "journal/CPage.h"
 #include "journal/CPageJurnal.h"
+#include "journal/CounterPlan.h"
+#include "planning/CDoEventDialog.h"
+#include "planning/CEventDialog.h"
+#include "planning/CPageEvent.h"
 
 #include <wx/display.h>
 #include <wx/html/helpctrl.h>
@@ -109,6 +114,10 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
     statusBar->SetFieldsCount(1, widths);
     statusBar->SetStatusStyles(1, styles);
     SetStatusBar(statusBar);
+
+    // The operation editor plans a credit's counter-operation in the event
+    // editor, which the journal cannot reach by itself.
+    SetCounterPlanner(&PlanCounterOperation);
 
     CreateNotebook();
     CreatePages();
@@ -211,6 +220,7 @@ void appFrame::CreatePages()
 {
     // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
     AddPage(PAGE_JURNAL, new CPageJurnal(m_notebook, appid::Page(PAGE_JURNAL)));
+    AddPage(PAGE_EVENT, new CPageEvent(m_notebook, appid::Page(PAGE_EVENT)));
 }
 
 void appFrame::AddPage(PageIndex index, CPage* page)
@@ -263,8 +273,14 @@ bool appFrame::SaveSettings()
 
 void appFrame::ShowDueEvents()
 {
-    // The due events are offered one by one (OfferDueEvents) in the due-event
-    // dialog of the planning windows, which are not part of the program yet.
+    // One dialog per due event; a dialog may delete its event or append a
+    // postponed copy, which the walk reaches at the end of the table.
+    OfferDueEvents(wxDateTime::Today(), [this](TEvent* event) {
+        // Destroyed at once, not when idle: the next dialog opens where this
+        // one was left.
+        CDoEventDialog dialog(this, wxID_ANY);
+        dialog.Execute(event);
+    });
     if (m_pageJurnal)
         m_pageJurnal->RefreshPage();
 }

@@ -461,14 +461,6 @@ bool DeleteEvent(TEvent* event)
             UpdateOperation(op);
         }
     }
-    const int events = GetEventCount();
-    for (int i = 0; i < events; ++i) {
-        TEvent* copy = GetEvent(i);
-        if (copy != event && copy->STATUS == uid) {
-            copy->STATUS = EVENT_STATUS_ORPHAN;
-            UpdateEvent(copy);
-        }
-    }
     return gEventTable->Delete(event);
 }
 

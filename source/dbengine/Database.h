@@ -175,14 +175,11 @@ TEvent* AddEvent();
 TEvent* AddEvent(const TEvent& filled);
 bool UpdateEvent(TEvent* event);
 
-// STATUS of a postponed copy whose parent event was deleted: still a copy
-// (STATUS not 0), but linked to no event, so that an event that later gets
-// the parent's UID is not taken for its parent. Event UIDs start at 1, and
-// -1 is what older files used for "ordinary".
-const int EVENT_STATUS_ORPHAN = -2;
-// Clears the links of the operations made from the event (EVENT 0) and of its
-// postponed copies (STATUS EVENT_STATUS_ORPHAN), then deletes it. The result
-// is that of the deletion.
+// Clears the links of the operations made from the event (EVENT 0), then
+// deletes it. Its postponed copies keep the event's UID in STATUS: new events
+// take the largest UID plus one and a copy is always made after its event, so
+// no later event can take that UID while a copy stands. The result is that of
+// the deletion.
 bool DeleteEvent(TEvent* event);
 
 // Budget lines, by value

@@ -93,8 +93,12 @@ bool CalcNextEventDate(TEvent* event)
     if (next.IsValid()) {
         switch (condition) {
         case 'D':
-            if (!event->COND1.IsValid() || !event->COND2.IsValid() || next < event->COND1
-                || next > event->COND2)
+            // Calendar days: the range's days are kept at local midnight while
+            // a due date may carry a time of day, and the last day of the
+            // range still belongs to it.
+            if (!event->COND1.IsValid() || !event->COND2.IsValid()
+                || !next.GetDateOnly().IsBetween(event->COND1.GetDateOnly(),
+                                                 event->COND2.GetDateOnly()))
                 next = wxDateTime();
             break;
         case 'C':

@@ -17,8 +17,10 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
+#include "journal/CounterPlan.h"
 #include "journal/JournalBitmaps.h"
 #include "journal/OperCurrency.h"
+#include "journal/OperSideTree.h"
 
 namespace {
 
@@ -37,15 +39,6 @@ constexpr int COMMENT_MAX_LENGTH = 640;
 // Where the last editor was closed, for the run of the program; the first
 // editor of a run is centred.
 wxPoint gLastPosition = wxDefaultPosition;
-
-// Fills a side's tree for a kind row: accounts, or articles of the row's mask.
-void FillSideTree(CComboTree* tree, const TOperTree& side, bool activeOnly)
-{
-    if (side.Side == SIDE_ACCOUNT)
-        tree->Fill(0, GetCurrentUserId(), false, activeOnly);
-    else if (side.Side == SIDE_ARTICLE)
-        tree->Fill(1, side.Mask, false, activeOnly);
-}
 
 } // namespace
 
@@ -149,13 +142,12 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     m_comment->SetMaxLength(COMMENT_MAX_LENGTH);
     grid->Add(m_comment, 0, wxEXPAND | wxALL, 4);
 
-    // The plan box of a new credit. Planning the counter-operation needs the
-    // scheduled-event editor, which is not part of the program yet, so the box
-    // shows where it belongs but cannot be ticked.
+    // The plan box of a new credit: it can be ticked where the application
+    // has handed over the planning of the counter-operation.
     addCaption(wxEmptyString)->Hide();
     m_plan = new wxCheckBox(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0,
                             wxDefaultValidator, "check");
-    m_plan->Disable();
+    m_plan->Enable(GetCounterPlanner() != nullptr);
     m_plan->Hide();
     grid->Add(m_plan, 0, wxEXPAND | wxALL, 4);
 
@@ -227,11 +219,40 @@ int COperDialog::NewOperation(wxDateTime date, int type, int source, int dest)
         ShowStoreError();
         return -1;
     }
+    // The counter-operation is planned from the stored operation.
+    const TCounterPlanner planner = GetCounterPlanner();
+    if (planner && m_plan->IsShown() && m_plan->GetValue())
+        planner(GetParent(), *oper);
     return oper->UID;
 }
 
 bool COperDialog::EditOperation(TOperation* oper)
 {
+    if (!RunOperation(*oper))
+        return false;
+
+    // A failed store leaves the record in memory as it was before.
+    const TOperation before = *oper;
+    if (!SaveOperation(oper))
+    {
+        *oper = before;
+        ShowStoreError();
+        return false;
+    }
+    return true;
+}
+
+bool COperDialog::FillOperation(TOperation* oper)
+{
+    if (!RunOperation(*oper))
+        return false;
+    OperFormToRecord(GetForm(), oper);
+    return true;
+}
+
+bool COperDialog::RunOperation(const TOperation& shown)
+{
+    const TOperation* oper = &shown;
     m_editing = true;
     SetTitle(_("Изменение операции"));
     if (IsDateInRange(oper->DATE))
@@ -244,18 +265,7 @@ bool COperDialog::EditOperation(TOperation* oper)
     m_amount1->ChangeValue(FormatMoneyForEdit(oper->SRCSUM));
     m_amount2->ChangeValue(FormatMoneyForEdit(oper->DSTSUM));
     m_comment->ChangeValue(oper->COMMENTS);
-    if (ShowModal() != wxID_OK)
-        return false;
-
-    // A failed store leaves the record in memory as it was before.
-    const TOperation before = *oper;
-    if (!SaveOperation(oper))
-    {
-        *oper = before;
-        ShowStoreError();
-        return false;
-    }
-    return true;
+    return ShowModal() == wxID_OK;
 }
 
 bool COperDialog::RepeatOperation(const TOperation* oper)
@@ -341,8 +351,8 @@ void COperDialog::OnCancel(wxCommandEvent&)
 void COperDialog::ApplyKind()
 {
     const int row = m_kind->GetSelection();
-    FillSideTree(m_sourceTree, GetOperSourceTree(row), true);
-    FillSideTree(m_destTree, GetOperDestTree(row), true);
+    FillOperSideTree(m_sourceTree, GetOperSourceTree(row), true);
+    FillOperSideTree(m_destTree, GetOperDestTree(row), true);
     ShowExchange(false);
     m_currency1->SetLabel(wxEmptyString);
     m_currency2->SetLabel(wxEmptyString);

@@ -1,7 +1,8 @@
 // The operation editor: the modal dialog in which one operation of the
 // journal is entered or changed. Its callers create it with themselves as
-// parent, call exactly one of NewOperation, EditOperation or RepeatOperation
-// (each runs the dialog and stores the result), and destroy it afterwards.
+// parent, call exactly one of NewOperation, EditOperation, FillOperation or
+// RepeatOperation (each runs the dialog; all but FillOperation store the
+// result), and destroy it afterwards.
 #pragma once
 
 #include <wx/datetime.h>
@@ -42,6 +43,10 @@ public:
     // error box tells so).
     bool EditOperation(TOperation* oper);
 
+    // Shows an operation that is not stored and, on OK, copies the form into
+    // it without storing anything; false when the user cancels.
+    bool FillOperation(TOperation* oper);
+
     // A new operation with the kind, source and destination of the given one.
     // True when a new operation was stored.
     bool RepeatOperation(const TOperation* oper);
@@ -71,6 +76,8 @@ private:
     void FitToContents();
     wxWindow* GetFieldWindow(TOperField field);
     void ShowStoreError();
+    // Shows the operation under the edit title and runs the dialog; true on OK.
+    bool RunOperation(const TOperation& oper);
 
     wxBoxSizer* m_exchangeSizer;
     wxStaticText* m_dateCaption;

@@ -143,22 +143,31 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
 {
     StoreLayout(100, 100, 600, 400);
     auto* frame = new appFrame(nullptr, wxID_ANY);
-    // Recording pages in the places of the journal (replacing the real one)
-    // and the budget.
-    ASSERT_EQ(frame->GetNotebook()->GetPage(0), frame->GetPage(PAGE_JURNAL));
-    ASSERT_TRUE(frame->GetNotebook()->DeletePage(0));
-    frame->AddPage(PAGE_JURNAL, new RecordingPage(frame->GetNotebook(), "jurnal"));
-    frame->AddPage(PAGE_BUDGET, new RecordingPage(frame->GetNotebook(), "budget"));
-    ASSERT_TRUE(guitest::ShowAndWait(frame));
     wxNotebook* notebook = frame->GetNotebook();
-    ASSERT_EQ(notebook->GetPageCount(), 2u);
+    // Recording pages in the places of every page the program has (the
+    // journal first), and of the budget.
+    ASSERT_EQ(notebook->GetPage(0), frame->GetPage(PAGE_JURNAL));
+    std::vector<std::string> names;
+    for (int i = 0; i < PAGE_BUDGET; ++i) {
+        CPage* real = frame->GetPage(PageIndex(i));
+        if (!real)
+            continue;
+        ASSERT_TRUE(notebook->DeletePage(size_t(notebook->FindPage(real))));
+        names.push_back(i == PAGE_JURNAL ? "jurnal" : "page " + std::to_string(i));
+        frame->AddPage(PageIndex(i), new RecordingPage(notebook, names.back()));
+    }
+    frame->AddPage(PAGE_BUDGET, new RecordingPage(notebook, "budget"));
+    names.push_back("budget");
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    ASSERT_EQ(notebook->GetPageCount(), names.size());
     EXPECT_EQ(notebook->GetPage(0), frame->GetPage(PAGE_JURNAL));
     EXPECT_EQ(notebook->GetPageImage(0), PAGE_JURNAL);
-    EXPECT_EQ(notebook->GetPageImage(1), PAGE_BUDGET);
-    EXPECT_EQ(notebook->GetPageText(1), L"Бюджет");
+    const size_t budget = names.size() - 1;
+    EXPECT_EQ(notebook->GetPageImage(budget), PAGE_BUDGET);
+    EXPECT_EQ(notebook->GetPageText(budget), L"Бюджет");
 
     frame->LoadSettings();
-    notebook->SetSelection(1);
+    notebook->SetSelection(budget);
     guitest::Pump(50);
     notebook->SetSelection(0);
     guitest::Pump(50);
@@ -168,8 +177,13 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
     frame->Destroy();
     guitest::Pump(100);
 
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"load jurnal", "load budget", "refresh budget",
-                                                "refresh jurnal", "refresh jurnal", "save jurnal",
-                                                "save budget"}));
+    std::vector<std::string> expected;
+    for (const std::string& name : names)
+        expected.push_back("load " + name);
+    for (const char* call : {"refresh budget", "refresh jurnal", "refresh jurnal"})
+        expected.push_back(call);
+    for (const std::string& name : names)
+        expected.push_back("save " + name);
+    EXPECT_EQ(gCalls, expected);
     EXPECT_TRUE(wxFileExists(GetConfigFile()));
 }

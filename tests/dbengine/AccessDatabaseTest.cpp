@@ -207,7 +207,7 @@ TEST_F(DatabaseTest, UsageRefusals)
     EXPECT_FALSE(IsMoneyUnused(dollar));
 }
 
-TEST_F(DatabaseTest, DeleteEventUnlinksOperationsAndCopies)
+TEST_F(DatabaseTest, DeleteEventUnlinksOperationsAndLeavesCopies)
 {
     TEvent* event = AddEvent();
     TEvent* copy = AddEvent();
@@ -229,9 +229,9 @@ TEST_F(DatabaseTest, DeleteEventUnlinksOperationsAndCopies)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(GetOperation(i)->EVENT, 0) << "on disk";
     EXPECT_EQ(GetOperation(3)->EVENT, GetEvent(0)->UID);
-    // The copy stays a postponed copy, linked to no event.
+    // The copy stays as it was stored, still naming its deleted event.
     ASSERT_EQ(GetEventCount(), 1);
-    EXPECT_EQ(GetEvent(0)->STATUS, EVENT_STATUS_ORPHAN);
+    EXPECT_EQ(GetEvent(0)->STATUS, uid);
 
     // The result is that of the deletion.
     TEvent stranger;

@@ -1,0 +1,38 @@
+#include "planning/EventRows.h"
+
+#include "common/MoneyText.h"
+#include "common/Translate.h"
+#include "dbengine/EventTable.h"
+#include "journal/JurnalPrint.h"
+#include "planning/DoEvent.h"
+
+TEventRow GetEventRow(const TEvent& event)
+{
+    TEventRow row;
+    row.Name = event.NAME;
+    row.Sum = FormatMoney(event.SUMM, GetEventSumPattern(event));
+    row.Next = event.NEXT.IsValid() ? event.NEXT.Format("%d.%m.%Y") : _("нет");
+    return row;
+}
+
+wxString BuildEventListHtml(const std::vector<TEventRow>& rows)
+{
+    wxString html = "<html><head></head><body>";
+    html << "<h2 align='center'>" << EscapeHtml(_("Запланированные события")) << "</h2>";
+    html << "<table width='100%' border='0'>";
+    html << "<tr><th align='left'><u>" << EscapeHtml(_("Событие")) << "</u></th>"
+         << "<th align='right'><u>" << EscapeHtml(_("Сумма")) << "</u></th>"
+         << "<th align='right'><u>" << EscapeHtml(_("Следующее")) << "</u></th></tr>";
+    for (const TEventRow& row : rows) {
+        html << "<tr><td align='left'>" << EscapeHtml(row.Name) << "</td>"
+             << "<td align='right'>" << EscapeHtml(row.Sum) << "</td>"
+             << "<td align='right'>" << EscapeHtml(row.Next) << "</td></tr>";
+    }
+    html << "</table></body></html>";
+    return html;
+}
+
+wxString GetEventSummary(int count)
+{
+    return wxString::Format(_("Всего событий: %i"), count);
+}

@@ -1,0 +1,315 @@
+// The event editor under Xvfb: its three pages driven through their real
+// controls, the page shown when a check fails, what OK stores, and the
+// operation editor's box that plans a credit's counter-operation.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combo.h>
+#include <wx/datectrl.h>
+#include <wx/frame.h>
+#include <wx/modalhook.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/statusbr.h>
+#include <wx/stattext.h>
+#include <wx/testing.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "dbengine/Database.h"
+#include "journal/CComboTree.h"
+#include "journal/COperDialog.h"
+#include "journal/CounterPlan.h"
+#include "journal/JournalTestDb.h"
+#include "journal/TreeClick.h"
+#include "planning/CEventDialog.h"
+#include "planning/CPanelShedule.h"
+#include "planning/SheduleForm.h"
+#include "support/GuiTestMain.h"
+
+namespace {
+
+wxString U(const char* text) { return wxString::FromUTF8(text); }
+
+class EventDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_db.IsOpen());
+        m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(600, 400));
+        m_frame->CreateStatusBar();
+        m_panel = new wxPanel(m_frame);
+        guitest::ShowAndWait(m_frame);
+        m_dialog = new CEventDialog(m_panel);
+    }
+
+    void TearDown() override
+    {
+        SetCounterPlanner(nullptr);
+        if (m_dialog)
+            m_dialog->Destroy();
+        guitest::DestroyAllTopLevels();
+    }
+
+    // Runs the script inside the editor's modal run once it is on screen; an
+    // editor that the script leaves open is cancelled.
+    void WhileOpen(std::function<void()> script)
+    {
+        CEventDialog* dialog = m_dialog;
+        wxTheApp->CallAfter([dialog, script] {
+            for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
+                guitest::Pump(20);
+            guitest::Pump(50);
+            script();
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_CANCEL);
+        });
+    }
+
+    template <class T> T* Find(const char* name)
+    {
+        T* window = dynamic_cast<T*>(wxWindow::FindWindowByName(name, m_dialog));
+        EXPECT_TRUE(window) << name;
+        return window;
+    }
+
+    wxNotebook* Notebook() { return Find<wxNotebook>("notebook"); }
+    wxString Status() { return m_frame->GetStatusBar()->GetStatusText(0); }
+
+    // The user picks a row of a choice.
+    static void Choose(wxChoice* choice, int row)
+    {
+        choice->SetSelection(row);
+        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+        event.SetEventObject(choice);
+        event.SetInt(row);
+        choice->ProcessWindowEvent(event);
+    }
+
+    // The user clicks a check box or radio button with the mouse.
+    static void Click(wxWindow* window)
+    {
+        wxUIActionSimulator sim;
+        sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(6, window->GetSize().y / 2));
+        guitest::Pump(30);
+        sim.MouseClick();
+        guitest::Pump(150);
+    }
+
+    static void TypeInto(wxTextCtrl* field, const char* text)
+    {
+        field->SetFocus();
+        field->SelectAll();
+        guitest::Pump(30);
+        wxUIActionSimulator sim;
+        sim.Text(text);
+        guitest::Pump(150);
+    }
+
+    void PressOK()
+    {
+        Click(wxWindow::FindWindowById(wxID_OK, m_dialog));
+    }
+
+    JournalTestDb m_db;
+    wxFrame* m_frame = nullptr;
+    wxPanel* m_panel = nullptr;
+    CEventDialog* m_dialog = nullptr;
+};
+
+TEST_F(EventDialogTest, ChecksShowTheirPageAndOKStoresTheEvent)
+{
+    bool stored = false;
+    WhileOpen([&] {
+        EXPECT_EQ(m_dialog->GetTitle(), U("Новое событие"));
+        EXPECT_EQ(Notebook()->GetSelection(), 0);
+        EXPECT_EQ(Find<wxTextCtrl>("sum")->GetValue(), "0");
+
+        // The condition page is in view; the first failing check wins.
+        Notebook()->SetSelection(2);
+        PressOK();
+        EXPECT_EQ(Status(), U("Название события не может быть пустым"));
+        EXPECT_EQ(Notebook()->GetSelection(), 0);
+        TypeInto(Find<wxTextCtrl>("name"), "Rent");
+        Choose(Find<wxChoice>("kind"), 3);  // a separator
+        PressOK();
+        EXPECT_EQ(Status(), U("Выберите тип операции"));
+        Choose(Find<wxChoice>("kind"), 1);
+        PressOK();
+        EXPECT_EQ(Status(), U("Выберите источник"));
+        DoubleClickTreeRow(Find<wxComboCtrl>("source"), testdb::DOLLARS);
+        EXPECT_EQ(Find<wxStaticText>("currency")->GetLabel(), "USD");
+        DoubleClickTreeRow(Find<wxComboCtrl>("dest"), testdb::FOOD);
+        TypeInto(Find<wxTextCtrl>("sum"), "12,5");
+
+        // Weekly without a day: the schedule page is shown.
+        Notebook()->SetSelection(2);
+        Choose(Find<wxChoice>("choice"), SHEDULE_WEEKLY);
+        PressOK();
+        EXPECT_EQ(Notebook()->GetSelection(), 1);
+        EXPECT_EQ(Status(), U("Должен быть выбран хотя бы один день"));
+        Click(Find<wxCheckBox>("workdays"));
+        EXPECT_TRUE(Find<wxCheckBox>("weekday4")->GetValue()) << "Friday ticked with the working days";
+        EXPECT_FALSE(Find<wxCheckBox>("weekend")->GetValue());
+
+        // A range that ends before it begins: the condition page.
+        Notebook()->SetSelection(2);
+        guitest::Pump(100);
+        Click(Find<wxRadioButton>("range"));
+        EXPECT_TRUE(Find<wxDatePickerCtrl>("to")->IsEnabled());
+        EXPECT_FALSE(Find<wxWindow>("sumfield")->IsEnabled());
+        Find<wxDatePickerCtrl>("to")->SetValue(wxDateTime::Today() - wxDateSpan::Day());
+        Notebook()->SetSelection(0);
+        PressOK();
+        EXPECT_EQ(Notebook()->GetSelection(), 2);
+        EXPECT_EQ(Status(), U("Начало периода должно быть ранее его окончания"));
+        Click(Find<wxRadioButton>("count"));
+        PressOK();
+        EXPECT_FALSE(m_dialog->IsModal()) << "every check passed";
+    });
+    stored = m_dialog->EditEvent(nullptr, nullptr);
+    EXPECT_TRUE(stored);
+    ASSERT_EQ(GetEventCount(), 1);
+    const TEvent* event = GetEvent(0);
+    EXPECT_EQ(event->NAME, "Rent");
+    EXPECT_EQ(event->TYPE, -1);
+    EXPECT_EQ(event->SOURCE, testdb::DOLLARS);
+    EXPECT_EQ(event->DEST, testdb::FOOD);
+    EXPECT_EQ(event->SUMM, 1250);
+    EXPECT_EQ(event->PERIOD, 'W');
+    EXPECT_EQ(event->MASK[0], WEEK_WORKDAYS);
+    EXPECT_EQ(event->CONDITION, 'C');
+    EXPECT_EQ(event->COND0, 1);
+    EXPECT_EQ(event->LAST, wxDateTime::Today());
+    EXPECT_GT(event->NEXT, wxDateTime::Today());
+}
+
+TEST_F(EventDialogTest, CancelLeavesTheEventAsItWas)
+{
+    TEvent filled;
+    filled.NAME = "Old";
+    filled.TYPE = 1;
+    filled.SOURCE = testdb::SALARY;
+    filled.DEST = testdb::WALLET;
+    filled.PERIOD = 'M';
+    filled.MASK[0] = 1;
+    filled.CONDITION = 'N';
+    TEvent* event = AddEvent(filled);
+    ASSERT_TRUE(event);
+    WhileOpen([&] {
+        EXPECT_EQ(m_dialog->GetTitle(), U("Изменение события"));
+        EXPECT_EQ(Find<wxTextCtrl>("name")->GetValue(), "Old");
+        EXPECT_EQ(Find<wxComboCtrl>("dest")->GetValue(), U("Кошелёк"));
+        EXPECT_TRUE(Find<wxCheckBox>("day1")->GetValue());
+        TypeInto(Find<wxTextCtrl>("name"), "New");
+    });
+    EXPECT_FALSE(m_dialog->EditEvent(event, nullptr));
+    EXPECT_EQ(FindEvent(event->UID)->NAME, "Old");
+    EXPECT_EQ(GetEventCount(), 1);
+}
+
+TEST_F(EventDialogTest, YearlyEditorKeepsEachMonthsDays)
+{
+    WhileOpen([&] {
+        Notebook()->SetSelection(1);
+        Choose(Find<wxChoice>("choice"), SHEDULE_YEARLY);
+        guitest::Pump(100);
+        wxWindow* next = Find<wxWindow>("next");
+        wxWindow* prev = Find<wxWindow>("prev");
+        Click(prev);
+        EXPECT_EQ(Find<wxButton>("month")->GetLabel(), U("Январь")) << "no step before January";
+        Click(next);
+        EXPECT_EQ(Find<wxButton>("month")->GetLabel(), U("Февраль"));
+        EXPECT_TRUE(Find<wxCheckBox>("day29")->IsEnabled());
+        EXPECT_FALSE(Find<wxCheckBox>("day30")->IsEnabled());
+        EXPECT_FALSE(Find<wxCheckBox>("day31")->IsEnabled());
+        Click(next);
+        Click(Find<wxCheckBox>("day15"));
+        Click(next);
+        EXPECT_TRUE(Find<wxCheckBox>("day30")->IsEnabled());
+        EXPECT_FALSE(Find<wxCheckBox>("day31")->IsEnabled()) << "April";
+        EXPECT_FALSE(Find<wxCheckBox>("day15")->GetValue());
+        // Monthly and back: March's word is shown again.
+        Choose(Find<wxChoice>("choice"), SHEDULE_MONTHLY);
+        EXPECT_TRUE(Find<wxCheckBox>("day31")->IsEnabled());
+        Choose(Find<wxChoice>("choice"), SHEDULE_YEARLY);
+        Click(prev);
+        EXPECT_TRUE(Find<wxCheckBox>("day15")->GetValue());
+        auto* panel = dynamic_cast<CPanelShedule*>(Notebook()->GetPage(1));
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->GetForm().YearMask[2], 1u << 14);
+    });
+    EXPECT_FALSE(m_dialog->EditEvent(nullptr, nullptr));
+}
+
+// Stands in for the user at the operation editor: a credit given with the
+// plan box ticked.
+class ExpectCreditGiven : public wxExpectModalBase<wxDialog, ExpectCreditGiven>
+{
+protected:
+    int OnInvoked(wxDialog* dialog) const override
+    {
+        COperDialog* editor = dynamic_cast<COperDialog*>(dialog);
+        EXPECT_TRUE(editor) << "the operation editor runs first";
+        if (!editor)
+            return wxID_CANCEL;
+        auto* plan = dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByName("check", editor));
+        EXPECT_TRUE(plan && plan->IsShown() && plan->IsEnabled());
+        if (plan)
+            plan->SetValue(true);
+        auto* amount = dynamic_cast<wxTextCtrl*>(wxWindow::FindWindowByName("amount1", editor));
+        amount->ChangeValue("250");
+        return wxID_OK;
+    }
+};
+
+// Then the event editor opens with the counter-operation.
+class ExpectCounterEvent : public wxExpectModalBase<CEventDialog, ExpectCounterEvent>
+{
+protected:
+    int OnInvoked(CEventDialog* dialog) const override
+    {
+        auto find = [dialog](const char* name) { return wxWindow::FindWindowByName(name, dialog); };
+        EXPECT_EQ(dynamic_cast<wxChoice*>(find("kind"))->GetSelection(), 5);
+        auto* source = dynamic_cast<wxComboCtrl*>(find("source"));
+        auto* dest = dynamic_cast<wxComboCtrl*>(find("dest"));
+        EXPECT_EQ(dynamic_cast<CComboTree*>(source->GetPopupControl())->GetSelectedId(), testdb::DEBTOR);
+        EXPECT_EQ(dynamic_cast<CComboTree*>(dest->GetPopupControl())->GetSelectedId(), testdb::WALLET);
+        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(find("sum"))->GetValue(), "250.00");
+        dynamic_cast<wxTextCtrl*>(find("name"))->ChangeValue("Return");
+        return wxID_OK;
+    }
+};
+
+TEST_F(EventDialogTest, OperationEditorPlansTheCounterOperationOfACredit)
+{
+    COperDialog* editor = new COperDialog(m_panel);
+    EXPECT_FALSE(dynamic_cast<wxCheckBox*>(wxWindow::FindWindowByName("check", editor))->IsEnabled())
+        << "nothing to plan with";
+    editor->Destroy();
+
+    SetCounterPlanner(&PlanCounterOperation);
+    editor = new COperDialog(m_panel);
+    int uid = -1;
+    wxTEST_DIALOG(uid = editor->NewOperation(wxDateTime(), -3, testdb::WALLET, testdb::DEBTOR),
+                  ExpectCreditGiven(), ExpectCounterEvent());
+    editor->Destroy();
+    ASSERT_NE(uid, -1);
+    ASSERT_EQ(GetEventCount(), 1);
+    const TEvent* event = GetEvent(0);
+    EXPECT_EQ(event->NAME, "Return");
+    EXPECT_EQ(event->TYPE, 3);
+    EXPECT_EQ(event->SOURCE, testdb::DEBTOR);
+    EXPECT_EQ(event->DEST, testdb::WALLET);
+    EXPECT_EQ(event->SUMM, 25000);
+    EXPECT_EQ(event->STATUS, 0);
+}
+
+} // namespace
