@@ -3,6 +3,8 @@
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "dbengine/Backup.h"
+#include "dbengine/FolderSwap.h"
+#include "dbengine/TDSFile.h"
 
 #include <wx/datetime.h>
 #include <wx/dir.h>
@@ -20,6 +22,8 @@ void AutoBackup()
     const wxString folder = GetBackupDir();  // made with its parents when missing
     if (!wxDirExists(folder))
         return;
+    // Archives that a process killed while writing them left half made.
+    dsfile::RemoveStaleReplacementsIn(folder);
     const wxString today = folder + wxDateTime::Today().Format("%Y-%m-%d") + ".zip";
     if (!wxFileExists(today))
         BackupDatabase(today);
@@ -74,13 +78,23 @@ bool MigrateOldDatabase()
         return false;
     wxLogNull quiet;
     const wxString source = GetOldDatabaseDir();
+    // The copies are made in the pending folder and put in place together:
+    // a crash half way must not leave an account table that makes the next
+    // start take the adoption for done.
+    if (!MakePendingFolder())
+        return true;
+    std::vector<wxString> copied;
     for (const char* name : kTableFileNames) {
         if (wxString(name) == "budget.table")
             continue;  // the older version had no budget
         // Each file on its own: one that cannot be copied leaves no partial
         // table file and does not stop the others.
-        if (wxFileExists(source + name))
-            CopyFileSafely(source + name, target + name);
+        if (wxFileExists(source + name) && CopyFileSafely(source + name, GetPendingFolder() + name))
+            copied.push_back(name);
     }
+    if (copied.empty())
+        RemovePendingFolder();
+    else
+        InstallPendingTables(copied);
     return true;
 }

@@ -30,5 +30,6 @@ wxString GetOldDatabaseDir();
 // When the database folder has no "account.table" yet, copies each table file
 // but "budget.table" that the older folder holds into it and returns true;
 // otherwise does nothing and returns false. A copy that fails leaves no file
-// behind and does not stop the others.
+// behind and does not stop the others. The copies arrive together (see
+// FolderSwap.h): a crash leaves all of them or none.
 bool MigrateOldDatabase();

@@ -5,6 +5,7 @@
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 #include "dbengine/DefaultData.h"
+#include "dbengine/FolderSwap.h"
 
 #include <wx/dir.h>
 #include <wx/filedlg.h>
@@ -40,6 +41,14 @@ bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& pat
                      _("Восстановление"), wxOK | wxICON_ERROR);
     }
     return restored;
+}
+
+// The default accounts and articles, added to the database as one change.
+bool CreateDefaultsInOpenDatabase()
+{
+    CloseDatabase();
+    const bool created = CreateDefaultDatabase();
+    return OpenDatabase() && created;
 }
 
 // A Yes/No question. A question whose Yes destroys data has No as its
@@ -149,13 +158,13 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
                   title, YesIs::Destructive))
         return false;
 
-    CloseDatabase();
-    DeleteTableFiles(GetDatabaseDir());
-    // Empty tables come back with the rows every new table file gets.
-    const bool opened = OpenDatabase();
+    // Seven empty tables, with the rows every new table file gets, replace
+    // the old ones at once: a crash leaves the old database or the empty one.
+    const bool cleared = ResetDatabase();
+    const bool opened = IsDatabaseOpen();
     if (context.reloadPages)
         context.reloadPages();
-    if (!opened) {
+    if (!cleared || !opened) {
         // Not "cleared": say what went wrong; the restart that follows opens
         // the folder again, or ends with the same message.
         wxMessageBox(wxString::Format(_("Не удалось открыть базу данных в папке %s"),
@@ -166,11 +175,14 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
 
     if (AskYesNo(context.parent,
                  _("База данных очищена.") + "\n" + _("Создать стандартные счета и статьи?"),
-                 title, YesIs::Harmless) &&
-        CreateDefaultData()) {
+                 title, YesIs::Harmless)) {
+        // The database is closed and opened around it: the pages reload
+        // whatever the outcome.
+        const bool created = CreateDefaultsInOpenDatabase();
         if (context.reloadPages)
             context.reloadPages();
-        wxMessageBox(_("База данных создана."), title, wxOK | wxICON_INFORMATION);
+        if (created)
+            wxMessageBox(_("База данных создана."), title, wxOK | wxICON_INFORMATION);
     }
     return true;
 }

@@ -18,6 +18,7 @@
 #include "dbengine/Database.h"
 #include "journal/RecordEditors.h"
 #include "users/CDialogLogon.h"
+#include "dbengine/FolderSwap.h"
 
 #include <wx/filedlg.h>
 #include <wx/filesys.h>
@@ -161,12 +162,13 @@ bool appMain::StartUp()
     // A restore has opened the database on the restored tables already;
     // opening it a second time would only load them again.
     if (!IsDatabaseOpen()) {
+        // What a crash interrupted is finished before the folder is judged.
+        RecoverDatabaseFolder();
         MigrateOldDatabase();
-        if (IsDatabaseNew()) {
-            if (OpenDatabase())
-                CreateDefaultData();
-            CloseDatabase();
-        }
+        // The default data goes in whole or not at all: a start after a
+        // crash while it was written finds no account table and makes it.
+        if (IsDatabaseNew())
+            CreateDefaultDatabase();
         // Nothing goes on without the tables: no backup of a database that
         // does not load, and no window over absent tables.
         if (!OpenDatabase()) {

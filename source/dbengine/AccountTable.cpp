@@ -24,7 +24,7 @@ int CompareAccountGroupItems(const TAccount* a, const TAccount* b)
     return CompareGroupItems(a, b);
 }
 
-CAccountTable::CAccountTable() : TGroupedTable<TAccount>("account.table") {}
+CAccountTable::CAccountTable(const wxString& folder) : TGroupedTable<TAccount>(folder + "account.table") {}
 
 CAccountTable::~CAccountTable() = default;
 
@@ -104,27 +104,29 @@ bool CAccountTable::Update(TAccount* record)
     return record && m_File.Update(record->UID, [&] { WriteRecord(record); });
 }
 
-TAccount* CAccountTable::Add(bool isGroup)
+TAccount* CAccountTable::Add(bool isGroup, const TAccount* filled)
 {
     int32_t uid = 0;
     if (!NewId(isGroup, uid))
         return nullptr;
 
-    TAccount* record = new TAccount;
+    TAccount* record = filled ? new TAccount(*filled) : new TAccount;
     record->UID = uid;
-    record->NAME = isGroup ? _("Новая группа") : _("Новый счет");
-    record->ENABLE = true;
-    record->COLOR = NewRecordColor();
+    if (!filled) {
+        record->NAME = isGroup ? _("Новая группа") : _("Новый счет");
+        record->ENABLE = true;
+        record->COLOR = NewRecordColor();
+    }
     return Store(record, [&] { WriteRecord(record); });
 }
 
 TAccount* CAccountTable::AddNamed(int groupUid, const wxString& name, bool isGroup)
 {
-    TAccount* record = Add(isGroup);
-    if (!record)
-        return nullptr;
-    record->GROUP = groupUid;
-    record->NAME = name;
-    Update(record);
-    return record;
+    // The new record's defaults with the group and name, stored in one step.
+    TAccount record;
+    record.GROUP = groupUid;
+    record.NAME = name;
+    record.ENABLE = true;
+    record.COLOR = NewRecordColor();
+    return Add(isGroup, &record);
 }

@@ -2,6 +2,8 @@
 // that arrange them into a tree.
 #pragma once
 
+#include "common/Paths.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +42,9 @@ int CompareAccountGroupItems(const TAccount* a, const TAccount* b);
 class CAccountTable : public TGroupedTable<TAccount>
 {
 public:
-    CAccountTable();
+    // The table file in `folder` (with its trailing separator): by default
+    // the database folder.
+    explicit CAccountTable(const wxString& folder = GetDatabaseDir());
     ~CAccountTable();
 
     // Brings the file to the current schema, ensures the root group and
@@ -52,7 +56,9 @@ public:
 
     // A new group (UID one below the smallest) or account (one above the
     // largest), stored and added; null when a file step fails.
-    TAccount* Add(bool isGroup);
+    // With `filled`, the new record is a copy of it under the new UID
+    // (the UID of `filled` is ignored), stored in one step.
+    TAccount* Add(bool isGroup, const TAccount* filled = nullptr);
 
     // Add, then sets the parent group and the name and stores them (a failed
     // second store is ignored: the record keeps Add's values in the file).

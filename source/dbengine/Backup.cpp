@@ -3,6 +3,8 @@
 #include "common/Paths.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
+#include "dbengine/FolderSwap.h"
+#include "dbengine/TDSTable.h"
 #include "dbengine/TDSFile.h"
 #include "dbengine/TDSFormat.h"
 
@@ -22,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 const char kArchiveWord[] = "tamblin";
@@ -39,8 +42,6 @@ const char kOptionalTable[] = "budget.table";
 
 // Size of the chunks in which table files and entries are copied.
 constexpr size_t kCopyChunk = 1 << 20;
-
-RestoreCommitCheck gCommitCheck = nullptr;
 
 // True when path names a "*.table" file of the database folder, under any
 // spelling of that folder (a link to it included).
@@ -100,32 +101,120 @@ bool ReadWholeFile(const wxString& path, std::vector<char>& buffer, Write write)
     return in.GetLastError() == wxSTREAM_EOF && copied == length;
 }
 
-// Copies the data of the current entry of zip into file; false when the
-// entry cannot be read whole, its length or check sum differs from what the
-// archive records, it does not begin like a table file, or the file refuses
-// the data.
-bool CopyEntryIntoFile(wxZipInputStream& zip, const wxZipEntry& entry,
-                       dsfile::ReplacementFile& file, std::vector<char>& buffer)
+// The length of a table file as its own header declares it: the header,
+// the field descriptors and the counted records, in the layout of the
+// file's version. kNeedMore while `size` bytes are too few to tell, and
+// kNotATable for bytes that no table file begins with.
+constexpr int64_t kNeedMore = -1;
+constexpr int64_t kNotATable = -2;
+
+int64_t DeclaredTableLength(const unsigned char* bytes, size_t size)
 {
-    char head[dsformat::kMagicSize];
-    size_t headLength = 0;
-    wxFileOffset copied = 0;
+    using namespace dsformat;
+    if (size < kMagicSize + kVersionSize)
+        return kNeedMore;
+    if (std::memcmp(bytes, kMagic, kMagicSize) != 0 || bytes[kVersionOffset + 1] != 0)
+        return kNotATable;
+    const char letter = char(bytes[kVersionOffset]);
+    const bool versionA = letter == 'a';
+    if (!versionA && letter != 'b' && letter != 'c' && letter != kCurrentVersion)
+        return kNotATable;
+    const size_t headerSize = versionA ? kAHeaderSize : kHeaderSize;
+    const size_t countsAt = versionA ? kAFieldCountOffset : kFieldCountOffset;
+    const size_t descriptorSize = versionA ? kADescriptorSize : kDescriptorSize;
+    if (size < headerSize)
+        return kNeedMore;
+    const int32_t fieldCount = GetI32(bytes + countsAt);
+    const int32_t recordCount = GetI32(bytes + countsAt + 4);
+    if (fieldCount < 0 || fieldCount > kMaxFields || recordCount < 0)
+        return kNotATable;
+    const size_t dataAt = headerSize + descriptorSize * size_t(fieldCount);
+    if (size < dataAt)
+        return kNeedMore;
+    int64_t recordSize = 0;
+    for (int32_t i = 0; i < fieldCount; ++i) {
+        const unsigned char* d = bytes + headerSize + descriptorSize * size_t(i);
+        const int64_t fieldSize = versionA ? GetI16(d + kADescSizeOffset) : GetI32(d + kDescSizeOffset);
+        if (fieldSize < 0)
+            return kNotATable;
+        recordSize += fieldSize;
+        if (recordSize > kMaxRecordSize)
+            return kNotATable;
+    }
+    // Records of no bytes cannot be told apart, let alone counted.
+    if (recordSize == 0 && recordCount > 0)
+        return kNotATable;
+    return int64_t(dataAt) + recordSize * recordCount;
+}
+
+// The bytes beyond the counted records that an entry may carry: a table
+// file is never shortened, so the records that deletions freed stay behind
+// the count, and backups hold them. They are restored as they are (a restore
+// gives back the very files), but only this many: an entry that runs on
+// further is no backup of a table of that length.
+int64_t TailAllowance(int64_t declared)
+{
+    return std::max<int64_t>(declared, 4 << 20);
+}
+
+// Free bytes for new data in the folder; -1 when unknown.
+int64_t FreeSpace(const wxString& folder)
+{
+    struct statvfs info;
+    if (::statvfs(folder.fn_str(), &info) != 0)
+        return -1;
+    return int64_t(info.f_bavail) * int64_t(info.f_frsize);
+}
+
+// Room kept free besides a restored table: the other tables and the folder
+// entries need some too.
+constexpr int64_t kRoomMargin = 1 << 20;
+
+// Copies the current entry of zip, a table file, into file. False when the
+// data is not a table file, when the disk has no room for the length its
+// header declares (header, descriptors and counted records), when the entry
+// ends before that length or runs on beyond it by more than the allowance,
+// or when the archive's check of the entry fails. The length is known, and
+// the room checked, before the first byte is written; the entry is refused
+// as soon as it passes the allowance.
+bool CopyEntryIntoFile(wxZipInputStream& zip, dsfile::ReplacementFile& file,
+                       const wxString& folder, std::vector<char>& buffer)
+{
+    std::vector<unsigned char> head;  // the bytes read before the length is known
+    int64_t declared = kNeedMore;
+    int64_t written = 0;
     for (;;) {
         zip.Read(buffer.data(), buffer.size());
         const size_t got = zip.LastRead();
         if (got == 0)
             break;
-        const size_t part = std::min(got, sizeof head - headLength);
-        std::memcpy(head + headLength, buffer.data(), part);
-        headLength += part;
-        if (!file.Write(buffer.data(), got))
+        const unsigned char* data = reinterpret_cast<const unsigned char*>(buffer.data());
+        size_t size = got;
+        if (declared == kNeedMore) {
+            head.insert(head.end(), data, data + size);
+            declared = DeclaredTableLength(head.data(), head.size());
+            if (declared == kNotATable)
+                return false;
+            if (declared == kNeedMore)
+                continue;
+            // Before the first byte reaches the disk: is there room for it?
+            const int64_t room = FreeSpace(folder);
+            if (room >= 0 && room < declared + kRoomMargin)
+                return false;
+            data = head.data();
+            size = head.size();
+        }
+        if (written + int64_t(size) > declared + TailAllowance(declared))
             return false;
-        copied += static_cast<wxFileOffset>(got);
+        if (!file.Write(data, size))
+            return false;
+        written += int64_t(size);
+        if (!head.empty() && data == head.data())
+            head.clear();
     }
     // The stream compares the data's CRC-32 and length with the entry's at
     // its end, and reports a read error when they differ.
-    return zip.GetLastError() == wxSTREAM_EOF && copied == entry.GetSize()
-           && headLength == sizeof head && std::memcmp(head, dsformat::kMagic, sizeof head) == 0;
+    return zip.GetLastError() == wxSTREAM_EOF && declared >= 0 && written >= declared;
 }
 
 int TableIndex(const wxString& entryName)
@@ -136,84 +225,59 @@ int TableIndex(const wxString& entryName)
     return -1;
 }
 
-// One table file during a restore.
-struct TableSlot
+// A field that every table file of a kind carries, in every schema this
+// program has read: a table under another table's name lacks some of them.
+struct KindField
 {
-    wxString target;                   // the table file in the database folder
-    dsfile::ReplacementFile restored;  // the archive's content for it
-    wxString previous;  // a second name of the file it replaced, while needed
-    bool replaced = false;  // whether the restored content is in place
+    const char* table;
+    const char* name;
+    int type;
 };
-using TableSlots = std::array<TableSlot, kTableFileCount>;
+const KindField kKindFields[] = {
+    {"account.table", "UID", dsInteger},     {"account.table", "GROUP", dsInteger},
+    {"account.table", "NAME", dsString},     {"account.table", "MONEY", dsInteger},
+    {"bill.table", "UID", dsInteger},        {"bill.table", "TYPE", dsInteger},
+    {"bill.table", "GROUP", dsInteger},      {"bill.table", "NAME", dsString},
+    {"budget.table", "UID", dsInteger},      {"budget.table", "YEAR", dsInteger},
+    {"budget.table", "ARTICLE", dsInteger},
+    {"event.table", "UID", dsInteger},       {"event.table", "NAME", dsString},
+    {"event.table", "TYPE", dsInteger},      {"event.table", "SOURCE", dsInteger},
+    {"event.table", "DEST", dsInteger},      {"event.table", "PERIOD", dsBinary},
+    {"event.table", "MASK", dsBinary},
+    {"family.table", "UID", dsInteger},      {"family.table", "NAME", dsString},
+    {"money.table", "UID", dsInteger},       {"money.table", "NAME", dsString},
+    {"money.table", "CODE", dsString},
+    {"operation.table", "UID", dsInteger},   {"operation.table", "TYPE", dsInteger},
+    {"operation.table", "DATE", dsDateTime}, {"operation.table", "SOURCE", dsInteger},
+    {"operation.table", "DEST", dsInteger},  {"operation.table", "SRCSUM", dsMoney},
+    {"operation.table", "DSTSUM", dsMoney},
+};
 
-// Gives the table file a second name (a hard link, or a copy where the file
-// system has no links), which keeps its content when the restored file is
-// renamed over it. False when that fails.
-bool KeepPrevious(TableSlot& slot)
+// True when the table file at path (opened, and so upgraded to the current
+// version) carries the fields of the table it is named after. A user table
+// also has a password field, under its current or its older name.
+bool IsTableOfItsKind(const wxString& path, const char* tableName)
 {
-    for (int n = 1; n < 100; ++n) {
-        const wxString name = wxString::Format("%s.previous-%d", slot.target, n);
-        if (dsfile::LinkOrCopy(slot.target, name)) {
-            slot.previous = name;
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
-// Puts the previous files back in place of the restored ones, last first.
-// A previous file that cannot be moved back stays on the disk under its
-// second name.
-void PutBack(TableSlots& slots)
-{
-    for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
-        if (!it->replaced)
+    TDSTable table;
+    if (!table.OpenFile(path))
+        return false;
+    for (const KindField& field : kKindFields) {
+        if (std::strcmp(field.table, tableName) != 0)
             continue;
-        if (it->previous.empty())
-            wxRemoveFile(it->target);
-        else if (std::rename(it->previous.fn_str(), it->target.fn_str()) == 0)
-            it->previous.clear();
-        it->replaced = false;
-    }
-}
-
-// Drops the second names of the files replaced, once they are not needed.
-void ForgetPrevious(TableSlots& slots)
-{
-    for (TableSlot& slot : slots) {
-        if (!slot.previous.empty())
-            wxRemoveFile(slot.previous);
-        slot.previous.clear();
-    }
-}
-
-// Puts every restored file in place of its table file, in the order of the
-// slots. On the first failure the files already replaced are put back and
-// false comes back.
-bool ReplaceTables(TableSlots& slots)
-{
-    for (TableSlot& slot : slots) {
-        const bool ok = (!wxFileExists(slot.target) || KeepPrevious(slot))
-                        && (!gCommitCheck || gCommitCheck(slot.target))
-                        && slot.restored.Commit();
-        if (!ok) {
-            if (!slot.previous.empty())
-                wxRemoveFile(slot.previous);  // its target is untouched
-            slot.previous.clear();
-            PutBack(slots);
+        const int16_t index = table.FieldIndex(field.name);
+        if (index < 0 || table.GetFieldType(index) != field.type)
             return false;
-        }
-        slot.replaced = true;
     }
+    if (std::strcmp(tableName, "family.table") == 0)
+        return table.FieldExists("PASSWD") || table.FieldExists("PASS");
     return true;
 }
 
-// Reads the archive at zipPath into the restored files of the slots; false
-// when the archive is not one of ours, not whole, or lacks a table that must
-// be there. Touches no table file.
-bool ReadArchive(const wxString& zipPath, TableSlots& slots)
+// Reads the archive at zipPath into the pending folder, one file per table
+// entry, and checks each; false when the archive is not one of ours, not
+// whole, lacks a table that must be there, or holds a table that is not of
+// its kind. Touches no table file of the database.
+bool ReadArchive(const wxString& zipPath)
 {
     wxFileInputStream file(zipPath);
     if (!file.IsOk())
@@ -222,6 +286,7 @@ bool ReadArchive(const wxString& zipPath, TableSlots& slots)
     if (!zip.IsOk() || !zip.GetComment().Contains(kArchiveWord))
         return false;
 
+    const wxString folder = GetPendingFolder();
     std::vector<char> buffer(kCopyChunk);
     std::array<bool, kTableFileCount> found{};
     for (;;) {
@@ -234,17 +299,25 @@ bool ReadArchive(const wxString& zipPath, TableSlots& slots)
         const int index = entry->IsDir() ? -1 : TableIndex(entry->GetName());
         if (index < 0 || found[index])
             continue;
-        if (!CopyEntryIntoFile(zip, *entry, slots[index].restored, buffer))
+        dsfile::ReplacementFile restored;
+        if (!restored.Create(folder + kTableFileNames[index]) ||
+            !CopyEntryIntoFile(zip, restored, folder, buffer) || !restored.Commit())
             return false;
         found[index] = true;
     }
     if (zip.GetLastError() != wxSTREAM_EOF)
         return false;
 
-    // Without an entry a table would come back empty; only the budget may.
-    for (size_t i = 0; i < kTableFileCount; ++i)
-        if (!found[i] && std::strcmp(kTableFileNames[i], kOptionalTable) != 0)
+    for (size_t i = 0; i < kTableFileCount; ++i) {
+        // Without an entry a table would come back empty; only the budget may.
+        if (!found[i]) {
+            if (std::strcmp(kTableFileNames[i], kOptionalTable) != 0)
+                return false;
+            continue;
+        }
+        if (!IsTableOfItsKind(folder + kTableFileNames[i], kTableFileNames[i]))
             return false;
+    }
     return true;
 }
 
@@ -293,39 +366,25 @@ bool BackupDatabase(const wxString& zipPath)
 bool RestoreDatabase(const wxString& zipPath)
 {
     wxLogNull quiet;  // the zip stream logs damaged entries; the result says it
-    const wxString folder = GetDatabaseDir();
-    TableSlots slots;
-    for (size_t i = 0; i < kTableFileCount; ++i) {
-        slots[i].target = folder + kTableFileNames[i];
-        if (!slots[i].restored.Create(slots[i].target))
-            return false;
-    }
-    if (!ReadArchive(zipPath, slots))
-        return false;
-
-    CloseDatabase();
-    if (!ReplaceTables(slots)) {
-        OpenDatabase();
-        return false;
-    }
+    // Everything is read, checked and loaded in the pending folder first:
+    // the database's own files change only when the whole archive passed.
+    int users = 0;
     TakeDamagedTables();
-    const bool opened = OpenDatabase();
-    // A restored table that the open had to replace by an empty one was a
-    // damaged entry of the archive: the archive is refused like one that
-    // does not load, and the damaged copy (the archive's, not the user's)
-    // goes with it.
-    const std::vector<TDamagedTable> damaged = TakeDamagedTables();
-    if (!opened || !damaged.empty()) {
-        // The restored tables do not load: back to the previous ones.
-        CloseDatabase();
-        for (const TDamagedTable& table : damaged)
-            wxRemoveFile(table.keptAs);
-        PutBack(slots);
-        OpenDatabase();
+    bool ready = MakePendingFolder() && ReadArchive(zipPath) &&
+                 LoadTablesIn(GetPendingFolder(), &users) && users <= USER_MAX_COUNT;
+    // A table that its load had to move aside and replace by an empty one
+    // was a damaged entry of the archive (its copy lies in the pending
+    // folder and goes with it): the archive is refused.
+    if (!TakeDamagedTables().empty())
+        ready = false;
+    if (!ready) {
+        RemovePendingFolder();
         return false;
     }
-    ForgetPrevious(slots);
-    return true;
+    CloseDatabase();
+    const std::vector<wxString> names(kTableFileNames, kTableFileNames + kTableFileCount);
+    const bool installed = InstallPendingTables(names);
+    return OpenDatabase() && installed;
 }
 
 bool CopyFileSafely(const wxString& from, const wxString& to)
@@ -337,9 +396,4 @@ bool CopyFileSafely(const wxString& from, const wxString& to)
     std::vector<char> buffer(kCopyChunk);
     const auto toFile = [&out](const char* data, size_t size) { return out.Write(data, size); };
     return ReadWholeFile(from, buffer, toFile) && out.Commit();
-}
-
-void SetRestoreCommitCheckForTesting(RestoreCommitCheck check)
-{
-    gCommitCheck = check;
 }

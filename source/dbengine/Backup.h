@@ -27,16 +27,23 @@ wxString GetArchiveComment();
 bool BackupDatabase(const wxString& zipPath);
 
 // Replaces the database by the tables of the archive at zipPath, all or
-// nothing. The archive is refused, with nothing changed, when its comment
-// lacks kArchiveWord, when it cannot be read whole (a truncated archive, an
-// entry whose data fails its check), when an entry of a table name does not
-// hold a table file, or when it has no entry for one of the tables other than
-// "budget.table" (an archive without that one restores an empty budget).
-// Only entries named exactly like a table file count; the first of several
-// entries of one name wins. The database is closed around the replacement and
-// is open again when the function returns: on the restored tables after a
-// success, on the previous ones after a failure. True only when every table
-// was replaced and the database opened on them.
+// nothing, also across a crash (see FolderSwap.h). The archive is refused,
+// with nothing changed, when its comment lacks kArchiveWord, when it cannot
+// be read whole (a truncated archive, an entry whose data fails its check),
+// when an entry of a table name does not hold a table file of that table's
+// kind (its fields, after any upgrade), when it has no entry for one of the
+// tables other than "budget.table" (an archive without that one restores an
+// empty budget), when the restored tables do not load or hold more users
+// than a database may, or when the disk has no room for them. An entry must
+// hold the table its header declares (header, descriptors and counted
+// records); one that ends before that, or runs on beyond it by more than a
+// table file's leftover bytes can be, is refused as it is read, and the room
+// for the declared length is checked before anything is written. Only entries named exactly like a table
+// file count; the first of several entries of one name wins. The database
+// is closed around the replacement and is open again when the function
+// returns: on the restored tables after a success, on the previous ones
+// after a failure. True only when every table was replaced and the database
+// opened on them.
 bool RestoreDatabase(const wxString& zipPath);
 
 // Copies the file at from onto to through a temporary file beside to, which
@@ -44,8 +51,9 @@ bool RestoreDatabase(const wxString& zipPath);
 // off leaves to as it was and no partial file. False on any failure.
 bool CopyFileSafely(const wxString& from, const wxString& to);
 
-// Tests only: a function asked, just before each restored table file is put
-// in place of its target, whether that replacement may go ahead; false makes
-// it fail as a failed rename would. Null (the default) lets every one go.
+// Tests only: a function asked, just before each new table file is put in
+// place of its target (by a restore, the clearing or the default data),
+// whether that replacement may go ahead; false makes it fail as a failed
+// rename would. Null (the default) lets every one go.
 using RestoreCommitCheck = bool (*)(const wxString& target);
 void SetRestoreCommitCheckForTesting(RestoreCommitCheck check);

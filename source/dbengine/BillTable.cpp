@@ -24,7 +24,7 @@ int CompareBillGroupItems(const TBill* a, const TBill* b)
     return CompareGroupItems(a, b);
 }
 
-CBillTable::CBillTable() : TGroupedTable<TBill>("bill.table") {}
+CBillTable::CBillTable(const wxString& folder) : TGroupedTable<TBill>(folder + "bill.table") {}
 
 CBillTable::~CBillTable() = default;
 
@@ -104,28 +104,31 @@ bool CBillTable::Update(TBill* record)
     return record && m_File.Update(record->UID, [&] { WriteRecord(record); });
 }
 
-TBill* CBillTable::Add(bool isGroup)
+TBill* CBillTable::Add(bool isGroup, const TBill* filled)
 {
     int32_t uid = 0;
     if (!NewId(isGroup, uid))
         return nullptr;
 
-    TBill* record = new TBill;
+    TBill* record = filled ? new TBill(*filled) : new TBill;
     record->UID = uid;
-    record->NAME = isGroup ? _("Новая группа") : _("Новая статья");
-    record->ENABLE = true;
-    record->COLOR = NewRecordColor();
+    if (!filled) {
+        record->NAME = isGroup ? _("Новая группа") : _("Новая статья");
+        record->ENABLE = true;
+        record->COLOR = NewRecordColor();
+    }
     return Store(record, [&] { WriteRecord(record); });
 }
 
 TBill* CBillTable::AddNamed(int groupUid, const wxString& name, int type, bool isGroup)
 {
-    TBill* record = Add(isGroup);
-    if (!record)
-        return nullptr;
-    record->GROUP = groupUid;
-    record->NAME = name;
-    record->TYPE = type;
-    Update(record);
-    return record;
+    // The new record's defaults with the group, name and type, stored in
+    // one step.
+    TBill record;
+    record.GROUP = groupUid;
+    record.NAME = name;
+    record.TYPE = type;
+    record.ENABLE = true;
+    record.COLOR = NewRecordColor();
+    return Add(isGroup, &record);
 }

@@ -2,6 +2,8 @@
 // also stand for debtors and creditors, and the groups that arrange them.
 #pragma once
 
+#include "common/Paths.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -47,7 +49,9 @@ int CompareBillGroupItems(const TBill* a, const TBill* b);
 class CBillTable : public TGroupedTable<TBill>
 {
 public:
-    CBillTable();
+    // The table file in `folder` (with its trailing separator): by default
+    // the database folder.
+    explicit CBillTable(const wxString& folder = GetDatabaseDir());
     ~CBillTable();
 
     // Brings the file to the current schema, ensures the root group and
@@ -59,7 +63,9 @@ public:
 
     // A new group (UID one below the smallest) or article (one above the
     // largest), with TYPE 0, stored and added; null when a file step fails.
-    TBill* Add(bool isGroup);
+    // With `filled`, the new record is a copy of it under the new UID
+    // (the UID of `filled` is ignored), stored in one step.
+    TBill* Add(bool isGroup, const TBill* filled = nullptr);
 
     // Add, then sets the parent group, the name and the type mask and stores
     // them (a failed second store is ignored).

@@ -36,7 +36,7 @@ int CompareBudgetIds(const TBudget* a, const TBudget* b)
     return CompareById(a, b);
 }
 
-CBudgetTable::CBudgetTable() : m_File("budget.table") {}
+CBudgetTable::CBudgetTable(const wxString& folder) : m_File(folder + "budget.table") {}
 
 CBudgetTable::~CBudgetTable()
 {

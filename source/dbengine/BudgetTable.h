@@ -3,6 +3,8 @@
 // back by value.
 #pragma once
 
+#include "common/Paths.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +31,9 @@ int CompareBudgetIds(const TBudget* a, const TBudget* b);
 class CBudgetTable
 {
 public:
-    CBudgetTable();
+    // The table file in `folder` (with its trailing separator): by default
+    // the database folder.
+    explicit CBudgetTable(const wxString& folder = GetDatabaseDir());
     ~CBudgetTable();
     CBudgetTable(const CBudgetTable&) = delete;
     CBudgetTable& operator=(const CBudgetTable&) = delete;

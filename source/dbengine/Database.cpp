@@ -7,6 +7,7 @@
 
 #include "common/MoneyText.h"
 #include "common/Paths.h"
+#include "dbengine/FolderSwap.h"
 #include "common/Translate.h"
 
 std::unique_ptr<CFamilyTable> gFamilyTable;
@@ -80,26 +81,6 @@ template <class T, class R> bool UpdateRecord(const std::unique_ptr<T>& table, R
     return table && record && table->Update(record);
 }
 
-// Adds a record through add (the table's own Add), copies the filled
-// fields over it under the new UID and stores it; a failed store removes
-// the record again.
-template <class T, class R, class AddFn>
-R* AddFilled(const std::unique_ptr<T>& table, const R& filled, AddFn add)
-{
-    if (!table)
-        return nullptr;
-    R* record = add();
-    if (!record)
-        return nullptr;
-    const int uid = record->UID;
-    R copy = filled;
-    copy.UID = uid;
-    *record = copy;
-    if (table->Update(record))
-        return record;
-    table->DeleteById(uid);
-    return nullptr;
-}
 
 template <class T, class R> bool DeleteRecord(const std::unique_ptr<T>& table, R* record)
 {
@@ -180,6 +161,9 @@ wxString BaseMoneyPattern()
 bool OpenDatabase()
 {
     CloseDatabase();
+    // A replacement of table files that a crash interrupted is finished
+    // (or undone) before any table is read.
+    RecoverDatabaseFolder();
     gOpenFailure.clear();
     SetBaseMoneyPatternSource(BaseMoneyPattern);
     const bool loaded = LoadTable(gFamilyTable) && LoadTable(gMoneyTable) && LoadTable(gBillTable)
@@ -233,7 +217,7 @@ bool IsUserNameUnique(const TUser* user, const wxString& name)
 TUser* AddUser() { return gFamilyTable ? gFamilyTable->Add() : nullptr; }
 TUser* AddUser(const TUser& filled)
 {
-    return AddFilled(gFamilyTable, filled, [] { return gFamilyTable->Add(); });
+    return gFamilyTable ? gFamilyTable->Add(&filled) : nullptr;
 }
 bool UpdateUser(TUser* user) { return UpdateRecord(gFamilyTable, user); }
 bool CanDeleteUser(const TUser*) { return true; }
@@ -311,7 +295,7 @@ bool IsMoneyNameUnique(const TMoney* money, const wxString& name)
 TMoney* AddMoney() { return gMoneyTable ? gMoneyTable->Add() : nullptr; }
 TMoney* AddMoney(const TMoney& filled)
 {
-    return AddFilled(gMoneyTable, filled, [] { return gMoneyTable->Add(); });
+    return gMoneyTable ? gMoneyTable->Add(&filled) : nullptr;
 }
 bool UpdateMoney(TMoney* money) { return UpdateRecord(gMoneyTable, money); }
 
@@ -344,7 +328,7 @@ bool IsBillNameUnique(const TBill* bill, const wxString& name)
 TBill* AddBill(bool isGroup) { return gBillTable ? gBillTable->Add(isGroup) : nullptr; }
 TBill* AddBill(bool isGroup, const TBill& filled)
 {
-    return AddFilled(gBillTable, filled, [isGroup] { return gBillTable->Add(isGroup); });
+    return gBillTable ? gBillTable->Add(isGroup, &filled) : nullptr;
 }
 bool UpdateBill(TBill* bill) { return UpdateRecord(gBillTable, bill); }
 
@@ -389,7 +373,7 @@ bool IsAccountNameUnique(const TAccount* account, const wxString& name)
 TAccount* AddAccount(bool isGroup) { return gAccountTable ? gAccountTable->Add(isGroup) : nullptr; }
 TAccount* AddAccount(bool isGroup, const TAccount& filled)
 {
-    return AddFilled(gAccountTable, filled, [isGroup] { return gAccountTable->Add(isGroup); });
+    return gAccountTable ? gAccountTable->Add(isGroup, &filled) : nullptr;
 }
 bool UpdateAccount(TAccount* account) { return UpdateRecord(gAccountTable, account); }
 
@@ -426,7 +410,7 @@ TOperation* FindOperation(int uid) { return Find(gOperationTable, uid); }
 TOperation* AddOperation() { return gOperationTable ? gOperationTable->Add() : nullptr; }
 TOperation* AddOperation(const TOperation& filled)
 {
-    return AddFilled(gOperationTable, filled, [] { return gOperationTable->Add(); });
+    return gOperationTable ? gOperationTable->Add(&filled) : nullptr;
 }
 bool UpdateOperation(TOperation* operation) { return UpdateRecord(gOperationTable, operation); }
 bool DeleteOperation(TOperation* operation) { return DeleteRecord(gOperationTable, operation); }
@@ -460,7 +444,7 @@ bool IsEventNameUnique(const TEvent* event, const wxString& name)
 TEvent* AddEvent() { return gEventTable ? gEventTable->Add() : nullptr; }
 TEvent* AddEvent(const TEvent& filled)
 {
-    return AddFilled(gEventTable, filled, [] { return gEventTable->Add(); });
+    return gEventTable ? gEventTable->Add(&filled) : nullptr;
 }
 bool UpdateEvent(TEvent* event) { return UpdateRecord(gEventTable, event); }
 

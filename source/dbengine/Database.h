@@ -38,7 +38,10 @@ extern std::unique_ptr<COperationTable> gOperationTable;
 extern std::unique_ptr<CBudgetTable> gBudgetTable;
 
 // Loads the seven tables of the database folder (users, currencies, articles,
-// accounts, events, operations, budget). On a failure nothing stays open:
+// accounts, events, operations, budget), after finishing any replacement of
+// table files that a crash interrupted (RecoverDatabaseFolder). A deletion
+// that a crash interrupted is completed as its table loads. On a failure
+// nothing stays open:
 // the tables already loaded are released and false comes back.
 bool OpenDatabase();
 // Releases the tables; every record pointer becomes invalid. Writes nothing.
@@ -62,7 +65,10 @@ enum {
 // Adding a filled record: the editors fill a record of their own and hand it
 // to Add*(…, filled), which gives it the table's next UID (a group's is
 // negative), stores it and returns the record in the table, or null with the
-// table unchanged. The UID of `filled` is ignored. The argument-less Add*
+// table unchanged. The UID of `filled` is ignored. The record reaches its
+// table file in one write, complete, before the file's record count admits
+// it: a crash leaves the table with the whole record or without it. The
+// argument-less Add*
 // store a default record that the caller fills and stores with Update*; a
 // crash between the two leaves the default record, so editors use the
 // one-step form.
@@ -75,7 +81,7 @@ bool IsUserNameFree(const wxString& name);
 bool IsUserNameUnique(const TUser* user, const wxString& name);
 TUser* AddUser();
 // Stores a copy of the filled record under a new UID in one change (see
-// "Adding a filled record" below); null, with nothing stored, on failure.
+// "Adding a filled record" above); null, with nothing stored, on failure.
 TUser* AddUser(const TUser& filled);
 bool UpdateUser(TUser* user);
 bool CanDeleteUser(const TUser* user);

@@ -76,17 +76,22 @@ bool CreateDefaultData()
 {
     if (!gAccountTable || !gBillTable)
         return true;
+    return FillDefaultData(*gAccountTable, *gBillTable);
+}
+
+bool FillDefaultData(CAccountTable& accounts, CBillTable& bills)
+{
     for (const char* name : kAccounts)
-        gAccountTable->AddNamed(0, _(name), false);
+        accounts.AddNamed(0, _(name), false);
     // UID of the group being filled; 0 after a group that could not be
     // added, whose articles are then left out.
     int groupUid = 0;
     for (const DefaultBill& row : kBills) {
         if (row.type == kGroup) {
-            const TBill* group = gBillTable->AddNamed(0, _(row.name), 0, true);
+            const TBill* group = bills.AddNamed(0, _(row.name), 0, true);
             groupUid = group ? group->UID : 0;
         } else if (groupUid != 0) {
-            gBillTable->AddNamed(groupUid, _(row.name), row.type, false);
+            bills.AddNamed(groupUid, _(row.name), row.type, false);
         }
     }
     return true;

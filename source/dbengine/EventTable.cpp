@@ -34,7 +34,7 @@ int CompareEventIds(const TEvent* a, const TEvent* b)
     return CompareById(a, b);
 }
 
-CEventTable::CEventTable() : TRecordTable<TEvent>("event.table") {}
+CEventTable::CEventTable(const wxString& folder) : TRecordTable<TEvent>(folder + "event.table") {}
 
 CEventTable::~CEventTable() = default;
 
@@ -155,14 +155,15 @@ bool CEventTable::Update(TEvent* record)
     return record && m_File.Update(record->UID, [&] { WriteRecord(record); });
 }
 
-TEvent* CEventTable::Add()
+TEvent* CEventTable::Add(const TEvent* filled)
 {
     const int32_t largest = LargestId(0);
     if (largest == std::numeric_limits<int32_t>::max())
         return nullptr;
 
-    TEvent* record = new TEvent;
+    TEvent* record = filled ? new TEvent(*filled) : new TEvent;
     record->UID = largest + 1;
-    record->NAME = FreeName(_("Новое событие"));
+    if (!filled)
+        record->NAME = FreeName(_("Новое событие"));
     return Store(record, [&] { WriteRecord(record); });
 }

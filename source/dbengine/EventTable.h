@@ -2,6 +2,8 @@
 // recurrence rule and an end condition.
 #pragma once
 
+#include "common/Paths.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -53,7 +55,9 @@ int CompareEventIds(const TEvent* a, const TEvent* b);
 class CEventTable : public TRecordTable<TEvent>
 {
 public:
-    CEventTable();
+    // The table file in `folder` (with its trailing separator): by default
+    // the database folder.
+    explicit CEventTable(const wxString& folder = GetDatabaseDir());
     ~CEventTable();
 
     // Brings the file to the current schema and reads every record. False
@@ -66,7 +70,9 @@ public:
     // A new event with a name no other event has, UID one above the largest
     // (1 in an empty table), no dates and everything else 0, stored and
     // added; null when a file step fails.
-    TEvent* Add();
+    // With `filled`, the new record is a copy of it under the new UID
+    // (the UID of `filled` is ignored), stored in one step.
+    TEvent* Add(const TEvent* filled = nullptr);
 
     // Copy between the engine's current record and a record.
     bool ReadRecord(TEvent* record);

@@ -12,7 +12,7 @@ int CompareUserIds(const TUser* a, const TUser* b)
     return CompareById(a, b);
 }
 
-CFamilyTable::CFamilyTable() : TRecordTable<TUser>("family.table") {}
+CFamilyTable::CFamilyTable(const wxString& folder) : TRecordTable<TUser>(folder + "family.table") {}
 
 CFamilyTable::~CFamilyTable() = default;
 
@@ -20,17 +20,15 @@ bool CFamilyTable::Load()
 {
     TDSTable& table = m_File.Table();
     const wxString noPassword = GetMD5Hex(wxString());
-    bool passwordAdded = false;
     // Every user of an older file starts without a password.
     const bool schema =
         m_File.Open() &&
         m_File.EnsureField("UID", dsInteger) &&
         m_File.EnsureField("NAME", dsString, 48) &&
         m_File.DropField("PASS") &&
-        m_File.EnsureField("PASSWD", dsString, 32, &passwordAdded) &&
-        (!passwordAdded || m_File.ForEachRecord([&] {
-            return table.SetString(table.FieldIndex("PASSWD"), noPassword);
-        })) &&
+        m_File.EnsureFilledField("PASSWD", dsString, 32, [&] {
+            table.SetString(table.FieldIndex("PASSWD"), noPassword);
+        }) &&
         m_File.EnsureField("ROLE", dsInteger) &&
         m_File.EnsureField("AVATAR", dsBinary, USER_AVATAR_SIZE);
     if (!schema) {
@@ -52,7 +50,7 @@ bool CFamilyTable::Load()
         user.NAME = _("Пользователь");
         user.PASSWD = noPassword;
         user.ROLE = USER_ROLE_HEAD;
-        if (!table.Append() || !WriteRecord(&user) || !table.Post()) {
+        if (!table.AppendNew([&] { WriteRecord(&user); })) {
             m_File.Close();
             return false;
         }
@@ -92,7 +90,7 @@ bool CFamilyTable::Update(TUser* record)
     return true;
 }
 
-TUser* CFamilyTable::Add()
+TUser* CFamilyTable::Add(const TUser* filled)
 {
     if (GetCount() >= USER_MAX_COUNT)
         return nullptr;
@@ -111,9 +109,11 @@ TUser* CFamilyTable::Add()
     if (candidate > (uint64_t(1) << 31))
         return nullptr;
 
-    TUser* record = new TUser;
+    TUser* record = filled ? new TUser(*filled) : new TUser;
     record->UID = static_cast<int32_t>(static_cast<uint32_t>(candidate));
-    record->PASSWD = GetMD5Hex(wxString());
-    record->ROLE = USER_ROLE_MEMBER;
+    if (!filled) {
+        record->PASSWD = GetMD5Hex(wxString());
+        record->ROLE = USER_ROLE_MEMBER;
+    }
     return Store(record, [&] { WriteRecord(record); });
 }

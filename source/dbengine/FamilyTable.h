@@ -2,6 +2,8 @@
 // password digests, roles and pictures. The program keeps one user, UID 1.
 #pragma once
 
+#include "common/Paths.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -44,7 +46,9 @@ int CompareUserIds(const TUser* a, const TUser* b);
 class CFamilyTable : public TRecordTable<TUser>
 {
 public:
-    CFamilyTable();
+    // The table file in `folder` (with its trailing separator): by default
+    // the database folder.
+    explicit CFamilyTable(const wxString& folder = GetDatabaseDir());
     ~CFamilyTable();
 
     // Brings the file to the current schema, creates the default user when
@@ -58,7 +62,9 @@ public:
     // A new family member with the smallest power of two above every id,
     // no name and no password, stored and added; null when the table holds
     // 32 users, no id is left, or a file step fails.
-    TUser* Add();
+    // With `filled`, the new record is a copy of it under the new UID
+    // (the UID of `filled` is ignored), stored in one step.
+    TUser* Add(const TUser* filled = nullptr);
 
     // Users are deleted by id only.
     bool Delete(const TUser* record) = delete;

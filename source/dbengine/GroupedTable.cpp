@@ -3,25 +3,21 @@
 #include "dbengine/TDSTable.h"
 #include "dbengine/TableColor.h"
 
+// Each field is added and filled in one rewrite of the file: a crash never
+// leaves it added with some records not yet given their value.
 bool EnsureColorField(TRecordFile& file)
 {
-    bool added = false;
-    if (!file.EnsureField("COLOR", dsInteger, 64, &added))
-        return false;
     TDSTable& table = file.Table();
-    return !added || file.ForEachRecord([&] {
+    return file.EnsureFilledField("COLOR", dsInteger, 64, [&] {
         const int32_t uid = table.GetInteger(table.FieldIndex("UID"));
-        return table.SetInteger(table.FieldIndex("COLOR"), BackfilledColor(uid));
+        table.SetInteger(table.FieldIndex("COLOR"), BackfilledColor(uid));
     });
 }
 
 bool EnsureEnableField(TRecordFile& file)
 {
-    bool added = false;
-    if (!file.EnsureField("ENABLE", dsBoolean, 64, &added))
-        return false;
     TDSTable& table = file.Table();
-    return !added || file.ForEachRecord([&] {
-        return table.SetBoolean(table.FieldIndex("ENABLE"), true);
+    return file.EnsureFilledField("ENABLE", dsBoolean, 64, [&] {
+        table.SetBoolean(table.FieldIndex("ENABLE"), true);
     });
 }

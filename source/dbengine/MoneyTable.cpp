@@ -33,14 +33,13 @@ int CompareMoneyIds(const TMoney* a, const TMoney* b)
     return CompareById(a, b);
 }
 
-CMoneyTable::CMoneyTable() : TRecordTable<TMoney>("money.table") {}
+CMoneyTable::CMoneyTable(const wxString& folder) : TRecordTable<TMoney>(folder + "money.table") {}
 
 CMoneyTable::~CMoneyTable() = default;
 
 bool CMoneyTable::Load()
 {
     TDSTable& table = m_File.Table();
-    bool patternAdded = false;
     bool schema =
         m_File.Open() &&
         m_File.EnsureField("UID", dsInteger) &&
@@ -49,11 +48,9 @@ bool CMoneyTable::Load()
         m_File.EnsureField("EXCHA", dsDouble) &&
         m_File.EnsureField("EXCHB", dsDouble) &&
         m_File.DropField("FORMAT") &&
-        m_File.EnsureField("FORMATSTR", dsString, 32, &patternAdded) &&
-        (!patternAdded || m_File.ForEachRecord([&] {
+        m_File.EnsureFilledField("FORMATSTR", dsString, 32, [&] {
             table.SetString(table.FieldIndex("FORMATSTR"), kDefaultPattern);
-            return true;
-        }));
+        });
     // Older files kept one rate; it becomes the numerator over 1.
     if (schema && table.FieldExists("EXCHANGE")) {
         schema = m_File.ForEachRecord([&] {
@@ -123,12 +120,17 @@ bool CMoneyTable::Update(TMoney* record)
     return record && m_File.Update(record->UID, [&] { WriteRecord(record); });
 }
 
-TMoney* CMoneyTable::Add()
+TMoney* CMoneyTable::Add(const TMoney* filled)
 {
     const int32_t largest = LargestId(0);
     if (largest == std::numeric_limits<int32_t>::max())
         return nullptr;
 
+    if (filled) {
+        TMoney* record = new TMoney(*filled);
+        record->UID = largest + 1;
+        return Store(record, [&] { WriteRecord(record); });
+    }
     TMoney* record = new TMoney;
     record->UID = largest + 1;
     record->NAME = FreeName(_("Новая валюта"));

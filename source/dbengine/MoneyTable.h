@@ -2,6 +2,8 @@
 // totals are shown; every other currency carries its rate against it.
 #pragma once
 
+#include "common/Paths.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +32,9 @@ int CompareMoneyIds(const TMoney* a, const TMoney* b);
 class CMoneyTable : public TRecordTable<TMoney>
 {
 public:
-    CMoneyTable();
+    // The table file in `folder` (with its trailing separator): by default
+    // the database folder.
+    explicit CMoneyTable(const wxString& folder = GetDatabaseDir());
     ~CMoneyTable();
 
     // Brings the file to the current schema, ensures the base currency and
@@ -43,7 +47,9 @@ public:
 
     // A new currency with a name no other currency has, rate 1 and the
     // pattern "#.##", stored and added; null when a file step fails.
-    TMoney* Add();
+    // With `filled`, the new record is a copy of it under the new UID
+    // (the UID of `filled` is ignored), stored in one step.
+    TMoney* Add(const TMoney* filled = nullptr);
 
     // Copy between the engine's current record and a record.
     bool ReadRecord(TMoney* record);

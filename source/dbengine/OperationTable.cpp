@@ -9,7 +9,7 @@ int CompareOperationIds(const TOperation* a, const TOperation* b)
     return CompareById(a, b);
 }
 
-COperationTable::COperationTable() : TRecordTable<TOperation>("operation.table") {}
+COperationTable::COperationTable(const wxString& folder) : TRecordTable<TOperation>(folder + "operation.table") {}
 
 COperationTable::~COperationTable() = default;
 
@@ -103,15 +103,17 @@ bool COperationTable::Update(TOperation* record)
     return record && m_File.Update(record->UID, [&] { WriteRecord(record); });
 }
 
-TOperation* COperationTable::Add()
+TOperation* COperationTable::Add(const TOperation* filled)
 {
     const int32_t largest = LargestId(-1);
     if (largest == std::numeric_limits<int32_t>::max())
         return nullptr;
 
-    TOperation* record = new TOperation;
+    TOperation* record = filled ? new TOperation(*filled) : new TOperation;
     record->UID = largest + 1;
-    record->TYPE = OPER_TRANSFER;
-    record->DATE = wxDateTime::Today();
+    if (!filled) {
+        record->TYPE = OPER_TRANSFER;
+        record->DATE = wxDateTime::Today();
+    }
     return Store(record, [&] { WriteRecord(record); });
 }

@@ -2,6 +2,8 @@
 // of money.
 #pragma once
 
+#include "common/Paths.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -50,7 +52,9 @@ int CompareOperationIds(const TOperation* a, const TOperation* b);
 class COperationTable : public TRecordTable<TOperation>
 {
 public:
-    COperationTable();
+    // The table file in `folder` (with its trailing separator): by default
+    // the database folder.
+    explicit COperationTable(const wxString& folder = GetDatabaseDir());
     ~COperationTable();
 
     // Brings the file to the current schema (old comment fields moved into
@@ -63,7 +67,9 @@ public:
     // A new transfer of today (local midnight) with zero amounts, UID one
     // above the largest (0 in an empty journal), stored and added; null when
     // a file step fails.
-    TOperation* Add();
+    // With `filled`, the new record is a copy of it under the new UID
+    // (the UID of `filled` is ignored), stored in one step.
+    TOperation* Add(const TOperation* filled = nullptr);
 
     // Copy between the engine's current record and a record.
     bool ReadRecord(TOperation* record);

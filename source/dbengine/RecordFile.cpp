@@ -26,8 +26,8 @@ template <class Slots> auto FirstNotBelow(Slots& slots, int32_t uid)
 }
 } // namespace
 
-TRecordFile::TRecordFile(const wxString& fileName)
-    : m_Path(GetDatabaseDir() + fileName), m_Table(new TDSTable)
+TRecordFile::TRecordFile(const wxString& path)
+    : m_Path(path), m_Table(new TDSTable)
 {
     m_Table->SetFileName(m_Path);
 }
@@ -96,11 +96,17 @@ bool TRecordFile::Close()
 
 bool TRecordFile::EnsureField(const wxString& name, int type, int length, bool* added)
 {
+    return EnsureFilledField(name, type, length, std::function<void()>(), added);
+}
+
+bool TRecordFile::EnsureFilledField(const wxString& name, int type, int length,
+                                    const std::function<void()>& fill, bool* added)
+{
     if (added)
         *added = false;
     if (m_Table->FieldExists(name))
         return true;
-    if (!m_Table->AddField(name, type, length))
+    if (!m_Table->AddField(name, type, length, fill))
         return false;
     if (added)
         *added = true;
@@ -147,10 +153,7 @@ bool TRecordFile::EnsureRecord(int32_t uid, const std::function<void()>& write)
         return true;
     if (!m_Table->IsOpen())
         return false;
-    if (!m_Table->Append())
-        return false;
-    write();
-    return m_Table->Post();
+    return m_Table->AppendNew(write);
 }
 
 bool TRecordFile::ReadAll(int16_t uidField, const std::function<void()>& read)
@@ -159,11 +162,31 @@ bool TRecordFile::ReadAll(int16_t uidField, const std::function<void()>& read)
     m_Slots.clear();
     if (!m_Table->First())
         return false;
+    // A crash inside a deletion can leave the file's last record twice:
+    // at its old slot and in the gap it was moving into. The first record
+    // that carries the last record's id is checked, and the deletion
+    // completed when it is the same record.
     const int count = m_Table->GetRecordCount();
+    bool checkTwin = count > 1;
+    int32_t lastUid = 0;
+    if (checkTwin) {
+        if (!m_Table->Last())
+            return false;
+        lastUid = m_Table->GetInteger(uidField);
+        if (!m_Table->First())
+            return false;
+    }
     m_Slots.reserve(static_cast<size_t>(count));
-    for (int slot = 0; slot < count; ++slot) {
+    for (int slot = 0; slot < m_Table->GetRecordCount(); ++slot) {
         if (slot > 0 && !m_Table->Next())
             return false;
+        if (checkTwin && slot < m_Table->GetRecordCount() - 1 &&
+            m_Table->GetInteger(uidField) == lastUid) {
+            checkTwin = false;
+            m_Table->DropTwinOfLast(slot);
+            if (!m_Table->IsOpen() || !m_Table->Go(slot))
+                return false;
+        }
         read();
         m_Slots.emplace_back(m_Table->GetInteger(uidField), slot);
     }
@@ -256,27 +279,14 @@ bool TRecordFile::Append(int32_t uid, const std::function<void()>& write)
 
 bool TRecordFile::AppendOpen(int32_t uid, const std::function<void()>& write)
 {
-    const int before = m_Table->GetRecordCount();
-    if (!m_Table->Append()) {
-        m_Table->Close();
-        return false;
-    }
-    write();
-    if (m_Table->Post()) {
+    // One step: the record is in the file complete before the count admits
+    // it, so neither a failed write nor a crash leaves a zeroed record (a
+    // second root, an operation of 1970 with id 0).
+    const bool appended = m_Table->AppendNew(write);
+    if (appended)
         SetSlot(uid, CurrentSlot());
-        m_Table->Close();
-        return true;
-    }
-    // The record could not be written: take the zeroed record off again,
-    // so the file does not gain a phantom record (a second root, an
-    // operation of 1970 with id 0). The engine closed the file on the
-    // failed write; open it again for the removal.
-    if (m_Table->IsOpen() || m_Table->Open()) {
-        if (m_Table->GetRecordCount() == before + 1 && m_Table->Last())
-            m_Table->Delete();
-    }
     m_Table->Close();
-    return false;
+    return appended;
 }
 
 bool TRecordFile::Seek(int32_t uid)

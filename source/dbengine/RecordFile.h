@@ -36,9 +36,9 @@ std::vector<TDamagedTable> TakeDamagedTables();
 class TRecordFile
 {
 public:
-    // The table file `fileName` (a bare name such as "account.table") in the
-    // database folder; touches no file.
-    explicit TRecordFile(const wxString& fileName);
+    // The table file at `path` (the full path, such as the database folder
+    // followed by "account.table"); touches no file.
+    explicit TRecordFile(const wxString& path);
     ~TRecordFile();
     TRecordFile(const TRecordFile&) = delete;
     TRecordFile& operator=(const TRecordFile&) = delete;
@@ -69,6 +69,11 @@ public:
     // it did. False when adding failed.
     bool EnsureField(const wxString& name, int type, int length = 64,
                      bool* added = nullptr);
+    // EnsureField that gives a field it adds its first value in every
+    // record in the same rewrite of the file (see TDSTable::AddField), so
+    // that a crash cannot leave the field added but not yet filled in.
+    bool EnsureFilledField(const wxString& name, int type, int length,
+                           const std::function<void()>& fill, bool* added = nullptr);
     // Deletes the field when the file has it. False only when the field is
     // there and could not be deleted.
     bool DropField(const wxString& name);
@@ -88,7 +93,8 @@ public:
     bool EnsureRecord(int32_t uid, const std::function<void()>& write);
     // Reads every record from the first, calling `read` with the engine on
     // each, and remembers each record's position by the id in `uidField`.
-    // False when a step fails.
+    // A deletion that a crash interrupted (the last record found twice) is
+    // completed first. False when a step fails.
     bool ReadAll(int16_t uidField, const std::function<void()>& read);
 
     // --- One-record changes (each opens the file and closes it again) ---
@@ -100,9 +106,9 @@ public:
     // (as Append) instead of a false result.
     bool Update(int32_t uid, const std::function<void()>& write,
                 bool appendWhenMissing = false);
-    // Appends a record, fills it with `write` (which must set the id field
-    // to `uid`) and posts it. On a failure after the append the appended
-    // record is removed again, so no zeroed record is left behind.
+    // Appends a record filled by `write` (which must set the id field to
+    // `uid`) in one step: the file holds the whole record or none of it,
+    // after a failure as after a crash.
     bool Append(int32_t uid, const std::function<void()>& write);
     // Deletes the record with id `uid` (the file's last record moves into
     // its place). False when the id is not in the file or a step fails.

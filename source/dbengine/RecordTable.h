@@ -97,7 +97,8 @@ public:
     const wxString& GetOpenFailure() const { return m_File.GetOpenFailure(); }
 
 protected:
-    explicit TRecordTable(const wxString& fileName) : m_File(fileName) {}
+    // The table file at `path` (its full path).
+    explicit TRecordTable(const wxString& path) : m_File(path) {}
     ~TRecordTable() { Clear(); }
 
     // Frees every record.

@@ -24,11 +24,29 @@ const char* const kTempInfix = ".tmp-";
 // Writes to a replacement file are gathered into blocks of this size.
 constexpr size_t kWriteBlock = 1024 * 1024;
 
+ChangeHook gChangeHook = nullptr;
+
 // Flushes the folder entry of a renamed file to disk, so that the rename
 // itself survives a power failure.
 void SyncFolderOf(const wxString& path)
 {
-    const wxString folder = wxFileName(path).GetPath();
+    SyncFolder(wxFileName(path).GetPath());
+}
+} // namespace
+
+void SetChangeHookForTesting(ChangeHook hook)
+{
+    gChangeHook = hook;
+}
+
+void BeforeChange()
+{
+    if (gChangeHook)
+        gChangeHook();
+}
+
+void SyncFolder(const wxString& folder)
+{
     const int fd = ::open(folder.empty() ? "." : static_cast<const char*>(folder.fn_str()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0)
     {
@@ -36,7 +54,33 @@ void SyncFolderOf(const wxString& path)
         ::close(fd);
     }
 }
-} // namespace
+
+bool SyncPath(const wxString& path)
+{
+    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool Rename(const wxString& from, const wxString& to)
+{
+    BeforeChange();
+    if (std::rename(from.fn_str(), to.fn_str()) != 0)
+        return false;
+    SyncFolderOf(to);
+    return true;
+}
+
+bool Remove(const wxString& path)
+{
+    if (!PathExists(path))
+        return true;
+    BeforeChange();
+    return ::unlink(path.fn_str()) == 0 || errno == ENOENT;
+}
 
 int OpenExisting(const wxString& path, bool writable)
 {
@@ -103,6 +147,7 @@ bool WriteFull(int fd, int64_t offset, const void* source, size_t count)
 {
     if (offset < 0)
         return false;
+    BeforeChange();
     size_t done = 0;
     while (done < count)
     {
@@ -214,8 +259,10 @@ bool MoveAside(const wxString& path, const char* tag, wxString* keptAs)
         name = wxString::Format("%s-%d", base, n);
     }
     // Not a replacing rename: nothing that exists under the new name is touched.
+    BeforeChange();
     if (!LinkOrCopy(path, name))
         return false;
+    BeforeChange();
     if (::unlink(path.fn_str()) != 0)
     {
         // The file stays where it was; its second name is not needed.
@@ -227,11 +274,13 @@ bool MoveAside(const wxString& path, const char* tag, wxString* keptAs)
     return true;
 }
 
-void RemoveStaleReplacements(const wxString& target)
+namespace
 {
-    const wxFileName name(target);
-    const std::string prefix = std::string(name.GetFullName().fn_str()) + kTempInfix;
-    const wxString folder = name.GetPath();
+// Deletes the replacement files "<target>.tmp-<pid>-<number>" in `folder`
+// (of the target `targetName`, or of any target when it is empty) whose
+// process is gone.
+void RemoveStale(const wxString& folder, const std::string& targetName)
+{
     const std::string folderPath = folder.empty() ? std::string(".") : std::string(folder.fn_str());
     DIR* dir = ::opendir(folderPath.c_str());
     if (!dir)
@@ -241,10 +290,22 @@ void RemoveStaleReplacements(const wxString& target)
     {
         // "<name>.tmp-<pid>-<number>", nothing else.
         const std::string entryName = entry->d_name;
-        if (entryName.compare(0, prefix.size(), prefix) != 0)
-            continue;
+        size_t infix;
+        if (!targetName.empty())
+        {
+            const std::string prefix = targetName + kTempInfix;
+            if (entryName.compare(0, prefix.size(), prefix) != 0)
+                continue;
+            infix = targetName.size();
+        }
+        else
+        {
+            infix = entryName.rfind(kTempInfix);
+            if (infix == std::string::npos || infix == 0)
+                continue;
+        }
         char* end = nullptr;
-        const long pid = std::strtol(entryName.c_str() + prefix.size(), &end, 10);
+        const long pid = std::strtol(entryName.c_str() + infix + std::strlen(kTempInfix), &end, 10);
         if (pid <= 0 || *end != '-' || end[1] == '\0' || std::strspn(end + 1, "0123456789") != std::strlen(end + 1))
             continue;
         // This process writes one replacement at a time and has none open
@@ -256,6 +317,18 @@ void RemoveStaleReplacements(const wxString& target)
     ::closedir(dir);
     for (const std::string& path : stale)
         ::unlink(path.c_str());
+}
+} // namespace
+
+void RemoveStaleReplacements(const wxString& target)
+{
+    const wxFileName name(target);
+    RemoveStale(name.GetPath(), std::string(name.GetFullName().fn_str()));
+}
+
+void RemoveStaleReplacementsIn(const wxString& folder)
+{
+    RemoveStale(folder, std::string());
 }
 
 ReplacementFile::~ReplacementFile()
@@ -298,6 +371,8 @@ bool ReplacementFile::FlushBuffer()
     if (m_fd < 0 || m_failed)
         return false;
     size_t done = 0;
+    if (!m_buffer.empty())
+        BeforeChange();
     while (done < m_buffer.size())
     {
         const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
@@ -355,6 +430,8 @@ bool ReplacementFile::Commit()
     m_fd = -1;
     // One rename over the target: it replaces the old file atomically, so
     // there is no moment without a table file.
+    if (written && closed)
+        BeforeChange();
     if (!written || !closed || std::rename(m_tempName.fn_str(), m_target.fn_str()) != 0)
     {
         Discard();

@@ -45,6 +45,26 @@ void SetNoHardLinksForTesting(bool noLinks);
 // Deletes the replacement files of `target` that a process of this program
 // left behind when it died while writing one: those whose process is gone.
 void RemoveStaleReplacements(const wxString& target);
+// The same for every replacement file of the folder, whatever its target.
+void RemoveStaleReplacementsIn(const wxString& folder);
+
+// Renames `from` over `to` (replacing it) and flushes the folder entry;
+// false when the rename fails.
+bool Rename(const wxString& from, const wxString& to);
+// Deletes the file; true when it is gone (also when it was not there).
+bool Remove(const wxString& path);
+// Writes the file's bytes through to the disk; false when that fails.
+bool SyncPath(const wxString& path);
+// Flushes the folder's entries (renames, new and deleted files) to disk.
+void SyncFolder(const wxString& folder);
+
+// Tests only: a function called just before every change that the engine
+// makes to a file on disk (each write, rename, link and deletion), so that a
+// crash test can stop the process at any one of them. Null: none.
+using ChangeHook = void (*)();
+void SetChangeHookForTesting(ChangeHook hook);
+// Calls the hook; the engine's file changes go through it.
+void BeforeChange();
 
 // A file written from start to end in the folder of a target file, which it
 // then replaces with one rename, after its bytes have reached the disk: a

@@ -154,9 +154,9 @@ bool TDSTable::Open()
         dsfile::RemoveStaleReplacements(m_fileName);
         m_swept = true;
     }
-    // An "a" or "b" file becomes "c", and a "c" file "d": at most two
-    // upgrades, then the file must open as the current version.
-    for (int pass = 0; pass < 3; ++pass)
+    // Every older version becomes "d" in one upgrade; the rewritten file
+    // must then open as the current version.
+    for (int pass = 0; pass < 2; ++pass)
     {
         char version = 0;
         if (OpenOnce(version))
@@ -462,6 +462,11 @@ bool TDSTable::FieldExists(const wxString& name) const
 
 bool TDSTable::AddField(const wxString& name, int type, int length)
 {
+    return AddField(name, type, length, std::function<void()>());
+}
+
+bool TDSTable::AddField(const wxString& name, int type, int length, const std::function<void()>& fill)
+{
     if (!m_open || m_fieldCount >= kMaxFields)
         return false;
     const int32_t size = NewFieldSize(type, length);
@@ -475,7 +480,7 @@ bool TDSTable::AddField(const wxString& name, int type, int length)
     // The name as it will be stored must be new, or two fields would share it.
     if (FieldExists(name) || FieldExists(wxString(stored.c_str(), wxConvISO8859_1)))
         return false;
-    return RewriteTable(&field, -1);
+    return RewriteTable(&field, -1, fill ? &fill : nullptr);
 }
 
 bool TDSTable::AddFixedField(const wxString& name, int type)
@@ -498,9 +503,10 @@ bool TDSTable::DeleteField(const wxString& name)
 
 // Writes the table anew with the field `removed` (or none, -1) left out of
 // every record and the field `added` (or none) appended, zero-filled, to each;
-// the new file replaces the old in one rename and the table is opened again.
-// A failed write to the new file leaves the table open as it was.
-bool TDSTable::RewriteTable(const TDSField* added, int16_t removed)
+// with `fill`, each record is handed to it, in the new layout, before it is
+// written. The new file replaces the old in one rename and the table is
+// opened again. A failed write to the new file leaves the table open as it was.
+bool TDSTable::RewriteTable(const TDSField* added, int16_t removed, const std::function<void()>* fill)
 {
     dsfile::ReplacementFile out;
     if (!out.Create(m_fileName))
@@ -525,16 +531,48 @@ bool TDSTable::RewriteTable(const TDSField* added, int16_t removed)
         EncodeDescriptor(*added, descriptor);
         ok = out.Write(descriptor, sizeof descriptor);
     }
-    const size_t cutAt = removed >= 0 ? size_t(m_fields[removed].Offset) : m_record.size();
+    const size_t oldSize = m_record.size();
+    // While `fill` works on a record, the buffer and the descriptors hold
+    // the new field at the end, so that the value setters reach it.
+    const bool filling = fill && *fill && added && removed < 0;
+    if (filling)
+    {
+        TDSField field = *added;
+        field.Offset = int32_t(oldSize);
+        m_fields.push_back(field);
+        ++m_fieldCount;
+    }
+    const auto restoreLayout = [&] {
+        if (!filling)
+            return;
+        m_fields.pop_back();
+        --m_fieldCount;
+        m_record.resize(oldSize);
+    };
+    const size_t cutAt = removed >= 0 ? size_t(m_fields[removed].Offset) : oldSize;
     const size_t cutSize = removed >= 0 ? size_t(m_fields[removed].Size) : 0;
     for (int32_t slot = 0; ok && slot < m_recordCount; ++slot)
     {
+        if (filling)
+            m_record.resize(oldSize);
         if (!ReadRecord(slot))
+        {
+            restoreLayout();
             return false; // the table is closed; `out` is dropped
+        }
+        if (filling)
+        {
+            m_record.resize(oldSize + size_t(added->Size), 0);
+            std::fill(m_record.begin() + std::ptrdiff_t(oldSize), m_record.end(), 0);
+            (*fill)();
+            ok = out.Write(m_record.data(), m_record.size());
+            continue;
+        }
         ok = out.Write(m_record.data(), cutAt) &&
-             out.Write(m_record.data() + cutAt + cutSize, m_record.size() - cutAt - cutSize) &&
+             out.Write(m_record.data() + cutAt + cutSize, oldSize - cutAt - cutSize) &&
              (!added || out.WriteZeros(size_t(added->Size)));
     }
+    restoreLayout();
     if (!ok)
     {
         out.Discard();
@@ -660,6 +698,24 @@ bool TDSTable::Append()
     return true;
 }
 
+bool TDSTable::AppendNew(const std::function<void()>& fill)
+{
+    if (!m_open || m_recordCount == std::numeric_limits<int32_t>::max())
+        return false;
+    std::fill(m_record.begin(), m_record.end(), 0);
+    if (fill)
+        fill();
+    // The record first, complete, where no count admits it yet; then the
+    // count. Before the second write the new bytes lie beyond the records
+    // and mean nothing.
+    if (!WriteRecord(m_recordCount) || !WriteRecordCount(m_recordCount + 1))
+        return false;
+    ++m_recordCount;
+    m_cursor = m_recordCount - 1;
+    m_lastReadSlot = -1;
+    return true;
+}
+
 bool TDSTable::Post()
 {
     if (!m_open || m_recordCount == 0)
@@ -695,6 +751,25 @@ bool TDSTable::Delete()
         return false;
     m_movedFrom = last;
     return true;
+}
+
+bool TDSTable::DropTwinOfLast(int slot)
+{
+    if (!m_open || slot < 0 || slot >= m_recordCount - 1)
+        return false;
+    if (!ReadRecord(m_recordCount - 1))
+        return false;
+    const std::vector<unsigned char> last = m_record;
+    if (!ReadRecord(slot))
+        return false;
+    const bool twin = m_record == last;
+    if (twin)
+    {
+        if (!WriteRecordCount(m_recordCount - 1))
+            return false;
+        --m_recordCount;
+    }
+    return First() && twin;
 }
 
 bool TDSTable::Zap()

@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Field type codes of a table file.
@@ -128,6 +129,12 @@ public:
     bool AddField(const wxString& name, int type, int length);
     // AddField with the declared length 64, for the fixed-size types.
     bool AddFixedField(const wxString& name, int type);
+    // AddField in the same single rewrite that gives the new field its first
+    // value: `fill` is called once per record with that record current and
+    // the new field already in place (zero-filled), and sets fields of it
+    // with the value setters. A crash leaves the file without the field or
+    // with it filled in every record, never half filled.
+    bool AddField(const wxString& name, int type, int length, const std::function<void()>& fill);
     // Removes the field from every record. Ends with record 0 current.
     bool DeleteFieldAt(int16_t field);
     // DeleteFieldAt of FieldIndex of the name; false when there is none.
@@ -161,6 +168,12 @@ public:
     // False on a table whose records have no bytes: such a count could not
     // be told apart from a damaged header.
     bool Append();
+    // Appends a record in one step: the buffer is cleared, `fill` sets its
+    // fields with the value setters, and the complete record is written
+    // after the last record before the new record count admits it. A crash
+    // at any moment leaves the table without the record or with all of it.
+    // The new record is current afterwards; on failure the table is closed.
+    bool AppendNew(const std::function<void()>& fill);
     // Writes the buffer over the current record.
     bool Post();
     // Deletes the current record. When it was not the last, the last record
@@ -172,6 +185,13 @@ public:
     int GetMovedFrom() const { return m_movedFrom; }
     // Deletes every record; the table stays open and the file keeps its length.
     bool Zap();
+    // Completes a Delete that a crash interrupted: Delete copies the last
+    // record over the deleted one before it lowers the record count, so a
+    // crash in between leaves the last record twice. When record `slot` (not
+    // the last) holds exactly the bytes of the last record, the count is
+    // lowered by one and true comes back; otherwise nothing changes and the
+    // result is false. The table is then positioned on record 0.
+    bool DropTwinOfLast(int slot);
 
     // --- Values of the current record ---
     // Each checks that the table is open, the index valid and (but for the
@@ -203,7 +223,8 @@ public:
 
 private:
     // Older versions, handed over by Open with the file open; each rewrites
-    // the file in the next version and leaves it closed.
+    // the file in the current version, in one replacement, and leaves it
+    // closed.
     bool UpgradeFromA();
     bool UpgradeFromB();
     bool UpgradeFromC();
@@ -223,7 +244,7 @@ private:
     bool ValidField(int16_t field) const;
     const TDSField* TypedField(int16_t field, int type, int32_t minSize) const;
     int64_t RecordOffset(int slot) const;
-    bool RewriteTable(const TDSField* added, int16_t removed);
+    bool RewriteTable(const TDSField* added, int16_t removed, const std::function<void()>* fill = nullptr);
 
     bool m_open = false;            // from a successful Open until Close or a failure
     wxString m_fileName;            // full path of the table file

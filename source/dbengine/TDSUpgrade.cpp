@@ -1,7 +1,9 @@
-// Rewriting table files of the older versions: "a" and "b" become "c", and
-// "c" becomes the current "d". Each step writes the whole table into a
-// replacement file, which takes the table file's place in one rename; on any
-// failure the old file stays exactly as it was.
+// Rewriting table files of the older versions as the current "d". An "a" or
+// "b" file goes through the changes of "c" and those of "d" in one pass, and
+// a "c" file through those of "d": the whole table is written into one
+// replacement file, which takes the table file's place in one rename. On any
+// failure, or a crash at any moment, the old file stays exactly as it was;
+// never is a file left half way, in version "c".
 
 #include "dbengine/TDSTable.h"
 
@@ -135,8 +137,9 @@ bool TDSTable::UpgradeFromB()
     return UpgradeFromAB(false);
 }
 
-// Versions "a" and "b" to "c": names and strings from code page 1251, string
-// widths four times as large, dates from day numbers to seconds.
+// Versions "a" and "b" to "d": names and strings from code page 1251, string
+// widths four times as large, dates from day numbers to seconds (the step to
+// "c"), and money from a double of units to hundredths (the step to "d").
 bool TDSTable::UpgradeFromAB(bool versionA)
 {
     const int64_t length = dsfile::FileLength(m_fd);
@@ -166,7 +169,8 @@ bool TDSTable::UpgradeFromAB(bool versionA)
         f.oldSize = versionA ? GetI16(d + kADescSizeOffset) : GetI32(d + kDescSizeOffset);
         const unsigned char* name = d + (versionA ? kADescNameOffset : kDescNameOffset);
         f.name = dstext::Cp1251FieldName(name, strnlen(reinterpret_cast<const char*>(name), kNameSize));
-        if (f.oldSize < 0 || f.oldSize > kMaxRecordSize || (f.type == dsDateTime && f.oldSize != kDateTimeSize))
+        if (f.oldSize < 0 || f.oldSize > kMaxRecordSize || (f.type == dsDateTime && f.oldSize != kDateTimeSize) ||
+            (f.type == dsMoney && f.oldSize != kMoneySize))
             return false;
         f.newSize = f.type == dsString ? f.oldSize * kBytesPerChar : f.oldSize;
         f.oldOffset = int32_t(oldSize);
@@ -186,7 +190,7 @@ bool TDSTable::UpgradeFromAB(bool versionA)
     if (!out.Create(m_fileName))
         return false;
     unsigned char header[kHeaderSize];
-    PutHeader(header, 'c', fieldCount, recordCount);
+    PutHeader(header, kCurrentVersion, fieldCount, recordCount);
     bool ok = out.Write(header, sizeof header);
     for (const FieldMap& f : fields)
     {
@@ -222,6 +226,8 @@ bool TDSTable::UpgradeFromAB(bool versionA)
             }
             else if (f.type == dsDateTime)
                 PutI64(to, DaysToSeconds(GetDoubleAt(from)));
+            else if (f.type == dsMoney)
+                PutI64(to, UnitsToHundredths(GetDoubleAt(from)));
             else
                 std::memcpy(to, from, size_t(f.oldSize));
         }

@@ -240,17 +240,13 @@ int COperDialog::NewOperation(wxDateTime date, int type, int source, int dest)
     if (ShowModal() != wxID_OK)
         return -1;
 
-    // Nothing is left in the journal when the store fails: a new record that
-    // could not be filled in is taken out again.
-    TOperation* oper = AddOperation();
+    // The operation is stored complete in one step: neither a failed store
+    // nor a crash leaves a default record in the journal.
+    TOperation filled;
+    OperFormToRecord(GetForm(), &filled);
+    TOperation* oper = AddOperation(filled);
     if (!oper)
     {
-        ShowStoreError();
-        return -1;
-    }
-    if (!SaveOperation(oper))
-    {
-        DeleteOperation(oper);
         ShowStoreError();
         return -1;
     }

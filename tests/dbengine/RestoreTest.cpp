@@ -6,6 +6,8 @@
 
 #include <wx/filename.h>
 
+#include <cstring>
+
 using namespace backuptest;
 
 namespace
@@ -219,4 +221,56 @@ TEST_F(Restore, FailureWhileReplacingPutsEverythingBack)
     WriteZip(Archive("unloadable.zip"), items, "tamblin");
     EXPECT_FALSE(RestoreDatabase(Archive("unloadable.zip")));
     ExpectState(current, "unloadable table");
+}
+
+// An entry must be a table of its own kind, of the length its header
+// declares and no hostile header: anything else is refused before a table
+// file of the database changes, and nothing of it stays in the folder.
+TEST_F(Restore, RefusesWrongKindsOversizedAndHostileEntries)
+{
+    const std::vector<ZipItem> tables = TableItems();
+    const State current = Now();
+    const Bytes operations = current.files.at("operation.table");
+    const Bytes accounts = current.files.at("account.table");
+
+    auto with = [&](const wxString& name, const Bytes& data) {
+        std::vector<ZipItem> items = tables;
+        for (ZipItem& item : items)
+            if (item.name == name)
+                item.data = data;
+        return items;
+    };
+    std::vector<ZipItem> allOperations = tables;
+    for (ZipItem& item : allOperations)
+        item.data = operations;
+    // Header: magic, "d", one 4-byte field, and a record count.
+    auto header = [](int32_t fields, int32_t records, int32_t fieldSize) {
+        Bytes b("DSTABLE\0d\0", 10);
+        for (int32_t v : {fields, records})
+            b.append(reinterpret_cast<const char*>(&v), 4);
+        for (int32_t i = 0; i < fields; ++i) {
+            Bytes d(36, '\0');
+            d[0] = 1;
+            std::memcpy(&d[4], &fieldSize, 4);
+            std::memcpy(&d[12], "UID", 3);
+            b += d;
+        }
+        return b;
+    };
+    const wxString comment = "tamblin";
+    WriteZip(Archive("all-operations.zip"), allOperations, comment);
+    WriteZip(Archive("accounts-as-users.zip"), with("family.table", accounts), comment);
+    // A real table followed by far more bytes than its records.
+    WriteZip(Archive("oversized.zip"), with("budget.table", header(1, 1, 4) + Bytes(4, '\1') + Bytes(5 << 20, '\0')),
+             comment);
+    WriteZip(Archive("cut-short.zip"), with("budget.table", header(1, 3, 4) + Bytes(8, '\1')), comment);
+    WriteZip(Archive("zero-size-records.zip"), with("budget.table", header(1, 2147483647, 0)), comment);
+    WriteZip(Archive("huge-count.zip"), with("budget.table", header(1, 2147483647, 4) + Bytes(8, '\0')), comment);
+
+    for (const char* name : {"all-operations.zip", "accounts-as-users.zip", "oversized.zip", "cut-short.zip",
+                             "zero-size-records.zip", "huge-count.zip"}) {
+        EXPECT_FALSE(RestoreDatabase(Archive(name))) << name;
+        ExpectState(current, name);
+        EXPECT_FALSE(wxDirExists(m_db + "pending")) << name;
+    }
 }

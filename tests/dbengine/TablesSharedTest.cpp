@@ -333,7 +333,7 @@ TYPED_TEST(RecordTableTest, FailedFileStepsLeaveMemoryAsItWas)
 TEST(RecordFileTest, FailedAppendLeavesNoZeroedRecord)
 {
     TempProgramDir dir;
-    TRecordFile file("sample.table");
+    TRecordFile file(GetDatabaseDir() + "sample.table");
     ASSERT_TRUE(file.Open());
     ASSERT_TRUE(file.EnsureField("UID", dsInteger));
     ASSERT_TRUE(file.ReadAll(file.FieldIndex("UID"), [] {}));

@@ -1,0 +1,56 @@
+// Replacing several table files of the database folder as one change.
+//
+// A restore, the clearing of the database and the making of a new database
+// with its default data change several table files. Each builds the new
+// files complete in the pending folder (the folder "pending" inside the
+// database folder), loads them there as the database would, and only then
+// puts them in place. Before the first file is moved, an intent file beside
+// the pending folder names the files and says which way the change goes;
+// after the last it is removed. A process killed at any moment in between
+// leaves the intent file, and the next opening of the database finishes the
+// change (or, when it was being undone, undoes it) before it reads a table:
+// the folder holds the old set of tables or the new one, never a mix.
+#pragma once
+
+#include <wx/string.h>
+
+#include <vector>
+
+// The pending folder, with its trailing separator.
+wxString GetPendingFolder();
+
+// Empties the pending folder, creating it when missing; false when it
+// cannot be made or emptied.
+bool MakePendingFolder();
+// Deletes the pending folder with everything in it.
+void RemovePendingFolder();
+
+// Loads every table of the folder (with its trailing separator) as the
+// database does when it opens, and so brings each to the current version
+// and schema, with its root records, creating the missing ones. `users`
+// receives the number of users. False when a table does not load.
+bool LoadTablesIn(const wxString& folder, int* users = nullptr);
+
+// Puts the named files of the pending folder (bare names such as
+// "account.table") in place of the database folder's files of those names,
+// all or nothing, and removes the pending folder. The database must be
+// closed. False, with every table file as it was, when a replacement fails.
+bool InstallPendingTables(const std::vector<wxString>& names);
+
+// Finishes or undoes a replacement that a crash interrupted, then removes
+// what interrupted writers left in the database folder: the pending folder,
+// replacement files of dead processes and the "*.previous-N" second names
+// of older restores. Called before the database is read.
+void RecoverDatabaseFolder();
+
+// Empties the database: seven new, empty tables (with their root records,
+// base currency and user) replace the table files at once. The database is
+// closed around it and open again afterwards. False when the new tables
+// could not be made or put in place; the old ones then stay.
+bool ResetDatabase();
+
+// Adds the default accounts and articles (see FillDefaultData) to the
+// account and article tables of the database folder as one change: both are
+// copied into the pending folder, filled there and put back together. The
+// database must be closed. False when that fails; nothing is changed then.
+bool CreateDefaultDatabase();

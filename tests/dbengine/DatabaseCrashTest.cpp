@@ -1,0 +1,373 @@
+// Every change of the database, killed at each of its writes, renames and
+// deletions in turn, leaves a folder that the next start opens with exactly
+// the records of before the change or of after it, and nothing left over.
+//
+// Each change runs in a child process whose file changes pass through the
+// engine's change hook; the child kills itself (SIGKILL) just before the
+// k-th one. The parent then opens the folder as a start would and compares.
+
+#include "BackupTestSupport.h"
+#include "TableFiles.h"
+
+#include "dbengine/Backup.h"
+#include "dbengine/Database.h"
+#include "dbengine/FolderSwap.h"
+#include "dbengine/TDSFile.h"
+#include "dbengine/TDSTable.h"
+
+#include <filesystem>
+#include <functional>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace backuptest;
+namespace fs = std::filesystem;
+
+namespace
+{
+int gChangesLeft = -1; // the child kills itself when this reaches 0
+
+void KillAtChange()
+{
+    if (gChangesLeft > 0 && --gChangesLeft == 0)
+        ::kill(::getpid(), SIGKILL);
+}
+
+int gChangesSeen = 0;
+
+void CountChange()
+{
+    ++gChangesSeen;
+}
+
+// Runs `change` in a child process; with killAt > 0 the child dies just
+// before its killAt-th file change, and the result is 0 when it did. With
+// killAt 0 the child runs to its end and the result is the number of file
+// changes it made. -1 when the child did otherwise.
+int RunChild(const std::function<void()>& change, int killAt)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        close(channel[0]);
+        gChangesLeft = killAt;
+        gChangesSeen = 0;
+        dsfile::SetChangeHookForTesting(killAt > 0 ? KillAtChange : CountChange);
+        change();
+        const int seen = gChangesSeen;
+        const ssize_t sent = write(channel[1], &seen, sizeof seen);
+        _exit(sent == sizeof seen ? 0 : 1);
+    }
+    close(channel[1]);
+    int seen = -1;
+    const bool told = read(channel[0], &seen, sizeof seen) == sizeof seen;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (killAt > 0)
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : -1;
+    return told && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seen : -1;
+}
+
+// A copy of every file of the database folder (the folder has no subfolder
+// between changes).
+class FolderCopy
+{
+public:
+    explicit FolderCopy(const fs::path& folder) : m_folder(folder), m_copy(folder.string() + ".copy")
+    {
+        fs::remove_all(m_copy);
+        fs::copy(m_folder, m_copy, fs::copy_options::recursive);
+    }
+    ~FolderCopy() { fs::remove_all(m_copy); }
+    // Puts the folder back as it was copied.
+    void Restore() const
+    {
+        fs::remove_all(m_folder);
+        fs::copy(m_copy, m_folder, fs::copy_options::recursive);
+    }
+
+private:
+    fs::path m_folder;
+    fs::path m_copy;
+};
+
+// The names in the folder that no finished change leaves: the pending
+// folder, an intent file, replacement files.
+std::vector<std::string> Leftovers(const fs::path& folder)
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name == "pending" || name.find(".intent") != std::string::npos ||
+            name.find(".tmp-") != std::string::npos || name.find(".previous") != std::string::npos)
+            found.push_back(name);
+    }
+    return found;
+}
+
+class DatabaseCrash : public DatabaseTest
+{
+protected:
+    // Opens the folder as a start does: a new database gets its default
+    // data, then the tables load. The records, or "unopened".
+    wxString OpenAsStart()
+    {
+        CloseDatabase();
+        RecoverDatabaseFolder();
+        if (!wxFileExists(m_db + "account.table"))
+            CreateDefaultDatabase();
+        return OpenDatabase() ? DumpRecords() : wxString("unopened");
+    }
+
+    // Runs the change to its end, then once more for every file change it
+    // makes, killed just before that one; a start must then find the
+    // records of before the change or of after it. With `onOpened` the
+    // change runs on the opened database, and the state before it is the
+    // database as opened; otherwise it runs on the bare folder, and only the
+    // state after it is accepted (the next start completes it). Leaves the
+    // database in the state after the change.
+    void Check(const char* name, const std::function<void()>& change, bool onOpened = true,
+               const std::function<void(const wxString&)>& extra = nullptr)
+    {
+        SCOPED_TRACE(name);
+        const wxString before = onOpened ? OpenAsStart() : wxString("not accepted");
+        CloseDatabase();
+        const fs::path folder = fs::path(m_db.ToStdString()).parent_path();
+        const FolderCopy copy(folder);
+
+        const auto run = [&] {
+            if (onOpened)
+                OpenDatabase();
+            change();
+        };
+        const int changes = RunChild(run, 0);
+        ASSERT_GT(changes, 0) << "the change wrote nothing";
+        const wxString after = OpenAsStart();
+        ASSERT_NE(after, "unopened");
+        CloseDatabase();
+        m_killPoints += changes;
+
+        for (int k = 1; k <= changes; ++k)
+        {
+            copy.Restore();
+            ASSERT_EQ(RunChild(run, k), 0) << "not killed at change " << k;
+            const wxString found = OpenAsStart();
+            EXPECT_TRUE(found == after || found == before)
+                << "killed before change " << k << " of " << changes << ":\n" << found;
+            EXPECT_EQ(Leftovers(folder), std::vector<std::string>{}) << "killed before change " << k;
+            if (extra)
+                extra(wxString::Format("killed before change %d", k));
+            CloseDatabase();
+        }
+        // On to the state after the change for the next one.
+        copy.Restore();
+        ASSERT_EQ(RunChild(run, 0), changes);
+        ASSERT_EQ(OpenAsStart(), after);
+    }
+
+    int m_killPoints = 0;
+};
+
+TOperation Purchase(int cash, int food, int cents)
+{
+    TOperation op;
+    op.TYPE = -1;
+    op.SOURCE = cash;
+    op.DEST = food;
+    op.SRCSUM = op.DSTSUM = cents;
+    op.DATE = wxDateTime(5, wxDateTime::Apr, 2026);
+    op.COMMENTS = "after the crash?";
+    return op;
+}
+} // namespace
+
+TEST_F(DatabaseCrash, EveryChangeLeavesTheOldOrTheNewDatabase)
+{
+    const int cash = GetAccount(GetAccountCount() - 1)->UID;
+    const int food = GetBill(GetBillCount() - 1)->UID;
+    ASSERT_TRUE(BackupDatabase(m_dir.Path() + "before.zip"));
+
+    Check("add an operation", [&] { AddOperation(Purchase(cash, food, 777)); });
+    Check("change an operation", [&] {
+        TOperation* op = GetOperation(3);
+        op->SRCSUM = op->DSTSUM = 4242;
+        op->COMMENTS = "changed";
+        UpdateOperation(op);
+    });
+    Check("delete an operation from the middle", [&] { DeleteOperation(GetOperation(5)); });
+    Check("delete the last operation", [&] { DeleteOperation(GetOperation(GetOperationCount() - 1)); });
+    Check("add an account group", [&] {
+        TAccount group;
+        group.NAME = "Savings";
+        group.ENABLE = true;
+        AddAccount(true, group);
+    });
+    Check("add an article", [&] {
+        TBill bill;
+        bill.NAME = "Books";
+        bill.TYPE = 4;
+        AddBill(false, bill);
+    });
+    Check("add a currency", [&] {
+        TMoney money;
+        money.NAME = "Euro";
+        money.CODE = "EUR";
+        money.EXCHA = money.EXCHB = 1.0;
+        AddMoney(money);
+    });
+    Check("add an event", [&] {
+        TEvent event;
+        event.NAME = "Internet";
+        event.SUMM = 3000;
+        AddEvent(event);
+    });
+    Check("change an account", [&] {
+        TAccount* account = FindAccount(cash);
+        account->NAME = "Wallet";
+        UpdateAccount(account);
+    });
+    Check("delete an article", [&] {
+        TBill* bill = GetBill(GetBillCount() - 1);
+        DeleteBill(bill);
+    });
+    Check("plan a budget line", [&] {
+        TBudget line = GetBudget(2027, food);
+        line.Profit[2] = 100;
+        SetBudget(line);
+    });
+    Check("change a budget line", [&] {
+        TBudget line = GetBudget(2027, food);
+        line.Depense[5] = 500;
+        SetBudget(line);
+    });
+    Check("empty a budget line", [&] { SetBudget(GetBudget(2027, food)); });
+    Check("restore", [&] { RestoreDatabase(m_dir.Path() + "before.zip"); });
+    Check("clear", [&] { ResetDatabase(); });
+    Check("default data", [&] {
+        CloseDatabase();
+        CreateDefaultDatabase();
+    });
+    // A few hundred kill points in all.
+    EXPECT_GT(m_killPoints, 200);
+}
+
+// The first start writes the default data into an empty folder: killed at
+// any point, the next start makes it whole.
+TEST_F(DatabaseCrash, FirstStartEndsWithTheWholeDefaultData)
+{
+    CloseDatabase();
+    fs::remove_all(m_db.ToStdString());
+    fs::create_directories(m_db.ToStdString());
+    Check("first start", [&] {
+        RecoverDatabaseFolder();
+        CreateDefaultDatabase();
+    }, false);
+    EXPECT_EQ(GetAccountCount(), 3);
+    EXPECT_EQ(GetBillCount(), 43);
+}
+
+// An older account table gains its colour and enabled fields on the first
+// open, each with a value in every record: never the field without them.
+TEST_F(DatabaseCrash, FieldsAddedOnOpenAreFilledInEveryRecord)
+{
+    CloseDatabase();
+    {
+        using namespace tabletest;
+        std::vector<tabletest::Bytes> records;
+        for (int uid : {0, 1, 2, 3})
+        {
+            tabletest::Bytes r;
+            Put32(r, uid);
+            Put32(r, 0);
+            PutText(r, "account " + std::to_string(uid), 192);
+            Put32(r, 0);
+            Put64(r, 100 * uid);
+            records.push_back(r);
+        }
+        WriteFile((m_db + "account.table").ToStdString(),
+                  OldTableFile('d', {{dsInteger, 4, "UID"}, {dsInteger, 4, "GROUP"}, {dsString, 192, "NAME"},
+                                     {dsInteger, 4, "MONEY"}, {dsMoney, 8, "CREDIT"}},
+                               records));
+    }
+    const auto everyColourSet = [&](const wxString& context) {
+        TDSTable table;
+        ASSERT_TRUE(table.OpenFile(m_db + "account.table")) << context;
+        const int16_t colour = table.FieldIndex("COLOR");
+        ASSERT_GE(colour, 0) << context;
+        ASSERT_TRUE(table.First());
+        do
+        {
+            const int uid = table.GetInteger(table.FieldIndex("UID"));
+            EXPECT_TRUE(uid == 0 || table.GetInteger(colour) != 0) << context << " uid " << uid;
+        } while (table.Next());
+    };
+    // Opening is the change.
+    Check("fields added on open", [] { OpenDatabase(); }, false, everyColourSet);
+}
+
+// A file of an old version becomes the current one in one replacement:
+// killed at any point, it is the old file or the current one, never the
+// version in between.
+TEST(TableUpgradeCrash, AnOldFileIsOldOrCurrentNeverHalfWay)
+{
+    using namespace tabletest;
+    TempFolder folder;
+    const std::string path = folder.File("money.table");
+    tabletest::Bytes record;
+    Put32(record, 1);
+    PutText(record, "Rubel", 32);
+    PutDouble(record, 12.34);
+    const tabletest::Bytes old = OldTableFile('b', {{dsInteger, 4, "UID"}, {dsString, 32, "NAME"}, {dsMoney, 8, "SUM"}},
+                                   {record, record});
+    WriteFile(path, old);
+    const auto upgrade = [&] {
+        TDSTable table;
+        table.OpenFile(path);
+    };
+    const int changes = RunChild(upgrade, 0);
+    ASSERT_GT(changes, 0);
+    for (int k = 1; k <= changes + 1; ++k)
+    {
+        WriteFile(path, old);
+        RunChild(upgrade, k);
+        const tabletest::Bytes now = ReadFile(path);
+        ASSERT_GT(now.size(), 10u);
+        EXPECT_TRUE(now == old || now[8] == 'd') << "killed before change " << k << ": version " << now[8];
+        TDSTable table;
+        ASSERT_TRUE(table.OpenFile(path)) << k;
+        ASSERT_EQ(table.GetRecordCount(), 2);
+        EXPECT_EQ(table.GetMoney(table.FieldIndex("SUM")), 1234);
+    }
+}
+
+// What interrupted writers leave in the database folder goes at the next
+// opening: the pending folder without an intent, replacement files of dead
+// processes and the second names of older restores. A user's own files stay.
+TEST_F(DatabaseCrash, OpeningClearsWhatInterruptedWritersLeft)
+{
+    CloseDatabase();
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const wxString dead = wxString::Format("%ld", long(gone));
+    fs::create_directories((m_db + "pending").ToStdString());
+    WriteBytes(m_db + "pending/account.table", "half made");
+    WriteBytes(m_db + "operation.table.previous-3", "kept by an older restore");
+    WriteBytes(m_db + "bill.table.tmp-" + dead + "-1", "half written");
+    WriteBytes(m_db + "notes.previous-x", "the user's");
+    ASSERT_TRUE(OpenDatabase());
+    std::vector<wxString> names;
+    for (const auto& file : FolderFiles(m_db))
+        names.push_back(file.first);
+    EXPECT_FALSE(wxDirExists(m_db + "pending"));
+    EXPECT_EQ(names, (std::vector<wxString>{"account.table", "bill.table", "budget.table", "event.table",
+                                            "family.table", "money.table", "notes.previous-x", "operation.table"}));
+}
