@@ -19,7 +19,6 @@
 #include "planning/CPageEvent.h"
 
 #include <wx/display.h>
-#include <wx/html/helpctrl.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -299,7 +298,7 @@ void appFrame::OnQuit(wxCommandEvent&)
 
 void appFrame::OnHelp(wxCommandEvent&)
 {
-    GetHelpController()->Display("index.html");
+    ShowHelpBook();
 }
 
 void appFrame::OnAbout(wxCommandEvent&)
