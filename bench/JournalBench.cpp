@@ -1,6 +1,6 @@
 // Benchmark of the journal page in a window, on a journal of its own making.
 //
-//   bench_journal [operations] [accounts] [articles]
+//   bench_journal [operations] [accounts] [articles] [page accounts] [page groups]
 //
 // Needs a display (run it under xvfb-run). Makes a database in a temporary
 // folder (by default 100,000 operations over 50 accounts and 200 articles),
@@ -15,6 +15,9 @@
 //  - with 1,000 scheduled events added, none of them due: the start-up's
 //    walk over the due events (limit: 10 ms) and the rebuild of the
 //    planning page's list (limit: 20 ms).
+//  - the accounts page with [page accounts] accounts in [page groups] groups
+//    (by default 1000 in 100): its refresh (limit: 20 ms) and a drag-and-drop
+//    move (limit: 5 ms).
 // The rebuilds are the best of several runs. The program only reports; it
 // fails only when the database cannot be made or opened.
 #include <wx/app.h>
@@ -30,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "AccountsPageBench.h"
 #include "BenchDatabase.h"
 #include "app/appFrame.h"
 #include "app/appMain.h"
@@ -137,6 +141,8 @@ int main(int argc, char** argv)
     const int operations = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int accounts = argc > 2 ? std::atoi(argv[2]) : 50;
     const int articles = argc > 3 ? std::atoi(argv[3]) : 200;
+    const int pageAccounts = argc > 4 ? std::atoi(argv[4]) : 1000;
+    const int pageGroups = argc > 5 ? std::atoi(argv[5]) : 100;
     if (operations < 1 || accounts < 2 || articles < 10) {
         std::fprintf(stderr, "usage: bench_journal [operations>=1] [accounts>=2] [articles>=10]\n");
         return 2;
@@ -237,6 +243,7 @@ int main(int argc, char** argv)
                         Report(label, pageMs, 20, "ms");
                     }
                 }
+                BenchAccountsPage(frame, pageAccounts, pageGroups);
             }
             if (frame)
                 frame->Destroy();

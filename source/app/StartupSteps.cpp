@@ -1,6 +1,5 @@
 #include "app/StartupSteps.h"
 
-#include "common/MD5.h"
 #include "common/Paths.h"
 #include "dbengine/Database.h"
 
@@ -59,15 +58,4 @@ StartCommand ParseCommandLine(int argc, wxChar** argv, wxString& usage)
 bool IsDatabaseNew()
 {
     return !wxFileExists(GetDatabaseDir() + "account.table");
-}
-
-bool LogOnWithoutPassword()
-{
-    if (GetUserCount() != 1)
-        return false;
-    TUser* user = GetUser(0);
-    if (!user || user->PASSWD.CmpNoCase(GetMD5Hex(wxString())) != 0)
-        return false;
-    SetCurrentUserId(user->UID);
-    return true;
 }

@@ -21,9 +21,3 @@ StartCommand ParseCommandLine(int argc, wxChar** argv, wxString& usage);
 // True when the database folder holds no account table yet, so the new
 // database has to be filled with the default accounts and articles.
 bool IsDatabaseNew();
-
-// Logs the user on without asking, as the log-on does when the database has
-// exactly one user and that user has no password (the stored digest is the
-// digest of the empty text): that user becomes the current user and the
-// result is true. Any other user table gives false and logs nobody on.
-bool LogOnWithoutPassword();

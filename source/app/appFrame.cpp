@@ -5,18 +5,26 @@
 #include "app/DatabaseCommands.h"
 #include "app/UpdateDialog.h"
 #include "app/WindowPlacement.h"
+#include "budget/CBudgetPage.h"
+#include "budget/CPageDebt.h"
 #include "calculators/CCreditCalc.h"
 #include "calculators/CDepositCalc.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
+#include "accounts/CAccountPage.h"
+#include "accounts/CBillPage.h"
+#include "accounts/CPageMoney.h"
 #include "journal/CPage.h"
 #include "journal/CPageJurnal.h"
 #include "journal/CounterPlan.h"
 #include "planning/CDoEventDialog.h"
 #include "planning/CEventDialog.h"
 #include "planning/CPageEvent.h"
+#include "reports/CPageReport.h"
+#include "reports/CPageAnalyze.h"
+#include "users/CSettingsDialog.h"
 
 #include <wx/display.h>
 #include <wx/imaglist.h>
@@ -132,6 +140,7 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_MENU, &appFrame::OnRestoreFile, this, appid::RestoreFile);
     Bind(wxEVT_MENU, &appFrame::OnClearDatabase, this, appid::ClearDatabase);
     Bind(wxEVT_MENU, &appFrame::OnCheckUpdate, this, appid::CheckUpdate);
+    Bind(wxEVT_MENU, &appFrame::OnSettings, this, wxID_PREFERENCES);
 
     wxIcon icon;
     icon.CopyFromBitmap(GetProgramIcon());
@@ -201,9 +210,6 @@ void appFrame::CreateMenus()
     menuBar->Append(serviceMenu, _("Сервис"));
     menuBar->Append(helpMenu, _("Помощь"));
     SetMenuBar(menuBar);
-    // The settings dialog is not in this build yet: its item keeps its place
-    // in the menu, greyed out.
-    menuBar->Enable(wxID_PREFERENCES, false);
 }
 
 void appFrame::CreateNotebook()
@@ -219,7 +225,14 @@ void appFrame::CreatePages()
 {
     // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
     AddPage(PAGE_JURNAL, new CPageJurnal(m_notebook, appid::Page(PAGE_JURNAL)));
+    AddPage(PAGE_ACCOUNT, new CAccountPage(m_notebook, appid::Page(PAGE_ACCOUNT)));
+    AddPage(PAGE_BILL, new CBillPage(m_notebook, appid::Page(PAGE_BILL)));
+    AddPage(PAGE_MONEY, new CPageMoney(m_notebook, appid::Page(PAGE_MONEY)));
+    AddPage(PAGE_DEBT, new CPageDebt(m_notebook, appid::Page(PAGE_DEBT)));
+    AddPage(PAGE_REPORT, new CPageReport(m_notebook, appid::Page(PAGE_REPORT)));
+    AddPage(PAGE_ANALYZE, new CPageAnalyze(m_notebook, appid::Page(PAGE_ANALYZE)));
     AddPage(PAGE_EVENT, new CPageEvent(m_notebook, appid::Page(PAGE_EVENT)));
+    AddPage(PAGE_BUDGET, new CBudgetPage(m_notebook, appid::Page(PAGE_BUDGET)));
 }
 
 void appFrame::AddPage(PageIndex index, CPage* page)
@@ -299,6 +312,18 @@ void appFrame::OnQuit(wxCommandEvent&)
 void appFrame::OnHelp(wxCommandEvent&)
 {
     ShowHelpBook();
+}
+
+void appFrame::OnSettings(wxCommandEvent&)
+{
+    CSettingsDialog dialog(this, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+    if (!dialog.Execute())
+        return;
+    // The current page shows the stored settings at once (the journal its
+    // new colours).
+    const int selection = m_notebook->GetSelection();
+    if (selection != wxNOT_FOUND)
+        static_cast<CPage*>(m_notebook->GetPage(size_t(selection)))->RefreshPage();
 }
 
 void appFrame::OnAbout(wxCommandEvent&)

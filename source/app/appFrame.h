@@ -84,6 +84,8 @@ private:
     void OnAbout(wxCommandEvent& event);
     void OnDepositCalc(wxCommandEvent& event);
     void OnCreditCalc(wxCommandEvent& event);
+    // The settings dialog; after OK the current page is refreshed.
+    void OnSettings(wxCommandEvent& event);
 
     // Database commands (app/DatabaseCommands.h) and the update dialog.
     void OnBackup(wxCommandEvent& event);

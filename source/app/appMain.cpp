@@ -6,6 +6,8 @@
 #include "app/StartupSteps.h"
 #include "app/UpdateDialog.h"
 #include "app/appFrame.h"
+#include "accounts/NewRecord.h"
+#include "common/LanguageSwitch.h"
 #include "common/Languages.h"
 #include "common/Options.h"
 #include "common/Paths.h"
@@ -14,6 +16,8 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
+#include "journal/RecordEditors.h"
+#include "users/CDialogLogon.h"
 
 #include <wx/filedlg.h>
 #include <wx/html/htmprint.h>
@@ -42,6 +46,20 @@ appMain::appMain() : m_locale(nullptr), m_printer(nullptr)
         appMain* app = dynamic_cast<appMain*>(wxApp::GetInstance());
         return app ? app->GetPrinter() : nullptr;
     });
+    // The operation editor adds accounts and articles in place through
+    // their editors.
+    SetNewRecordEditor(&AddRecordInPlace);
+    // The language settings page switches the language through the application.
+    TLanguageSwitch language;
+    language.Set = [](int wanted) {
+        appMain* app = dynamic_cast<appMain*>(wxApp::GetInstance());
+        return app && app->SetLanguage(wanted);
+    };
+    language.LocaleName = []() -> wxString {
+        appMain* app = dynamic_cast<appMain*>(wxApp::GetInstance());
+        return app ? app->GetLocaleName() : wxString();
+    };
+    SetLanguageSwitch(language);
 }
 
 appMain::~appMain()
@@ -51,6 +69,8 @@ appMain::~appMain()
     m_locale = nullptr;
     DestroyHelpController();
     SetSharedPrinterSource(nullptr);
+    SetNewRecordEditor(nullptr);
+    SetLanguageSwitch(TLanguageSwitch());
     delete m_printer;
     m_printer = nullptr;
 }
@@ -113,10 +133,14 @@ bool appMain::OnInit()
 
     AutoBackup();
 
-    // Until the log-on dialog exists, only the one user without a password
-    // can log on.
-    if (!LogOnWithoutPassword())
-        return false;
+    // Nobody gets past this point without logging on.
+    {
+        auto* logon = new CDialogLogon(nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+        const bool loggedOn = logon->Execute();
+        logon->Destroy();
+        if (!loggedOn)
+            return false;
+    }
 
     auto* frame = new appFrame(nullptr, wxID_ANY);
     SetTopWindow(frame);

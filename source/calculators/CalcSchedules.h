@@ -49,6 +49,7 @@ wxString MakeDepositHtml(const DepositInputs& in);
 bool DepositOverflows(const DepositInputs& in);
 
 // Writes the text as UTF-8 without a BOM to the path through a temporary
-// file renamed over it, so that a failed save leaves an existing file as it
-// was. False when any write, the close or the rename fails.
+// file beside it renamed over it, so that a failed save leaves an existing
+// file as it was and no temporary file behind. False for an empty path and
+// when any write, the close or the rename fails.
 bool SaveHtmlFile(const wxString& path, const wxString& html);

@@ -209,3 +209,13 @@ void CComboTree::OnItemActivated(wxTreeEvent& event)
     combo->GetEventHandler()->ProcessEvent(chosen);
     Dismiss();
 }
+
+wxComboCtrl* MakeTreeCombo(wxWindow* parent, wxWindowID id, CComboTree** tree)
+{
+    wxComboCtrl* combo = new wxComboCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxCB_READONLY,
+                                         wxDefaultValidator, "COMBOCTRL");
+    combo->SetPopupMaxHeight(150);
+    *tree = new CComboTree();
+    combo->SetPopupControl(*tree);
+    return combo;
+}

@@ -64,3 +64,10 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
+
+// A read-only drop-down (window name "COMBOCTRL", popup at most 150 pixels
+// high) with a new tree as its popup, stored in *tree; the tree's window is
+// created at once. Group rows stay selectable, so a whole group, and the
+// root that stands for every record, can be chosen. The pages' filters and
+// pickers make theirs here.
+wxComboCtrl* MakeTreeCombo(wxWindow* parent, wxWindowID id, CComboTree** tree);

@@ -21,6 +21,7 @@
 #include "journal/JournalBitmaps.h"
 #include "journal/OperCurrency.h"
 #include "journal/OperSideTree.h"
+#include "journal/RecordEditors.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ wxBEGIN_EVENT_TABLE(COperDialog, wxDialog)
     EVT_COMBOBOX(ID_OPER_SOURCE, COperDialog::OnComboSelected)
     EVT_COMBOBOX(ID_OPER_DEST, COperDialog::OnComboSelected)
     EVT_BUTTON(ID_OPER_EXCHANGE, COperDialog::OnExchange)
+    EVT_BUTTON(ID_OPER_ADD_SOURCE, COperDialog::OnAddRecord)
+    EVT_BUTTON(ID_OPER_ADD_DEST, COperDialog::OnAddRecord)
     EVT_BUTTON(wxID_OK, COperDialog::OnOK)
     EVT_BUTTON(wxID_CANCEL, COperDialog::OnCancel)
 wxEND_EVENT_TABLE()
@@ -89,9 +92,8 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     dateRow->Add(m_kind, 0, wxALIGN_CENTER_VERTICAL | wxALL, 4);
     grid->Add(dateRow, 0, wxEXPAND);
 
-    // Source and destination, each with its add button. The account and
-    // article editors that the buttons open are not part of the program yet,
-    // so the buttons stay disabled.
+    // Source and destination, each with its add button, which opens the
+    // account or article editor when the application has registered one.
     auto addSide = [this, grid](wxWindowID comboId, wxWindowID buttonId, const char* name,
                                 const char* buttonName, wxComboCtrl** combo) {
         wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
@@ -101,7 +103,7 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
         wxBitmapButton* add = new wxBitmapButton(this, buttonId, GetBitmapOrBlank("add_new"),
                                                  wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
                                                  wxDefaultValidator, buttonName);
-        add->Disable();
+        add->Enable(GetNewRecordEditor() != nullptr);
         row->Add(add, 0, wxTOP | wxBOTTOM | wxRIGHT, 4);
         grid->Add(row, 0, wxEXPAND);
     };
@@ -333,6 +335,27 @@ void COperDialog::OnExchange(wxCommandEvent&)
     case EXCHANGE_NOTHING:
         break;
     }
+}
+
+void COperDialog::OnAddRecord(wxCommandEvent& event)
+{
+    NewRecordEditor editor = GetNewRecordEditor();
+    if (!editor)
+        return;
+    const bool isSource = event.GetId() == ID_OPER_ADD_SOURCE;
+    const int row = m_kind->GetSelection();
+    const TOperTree side = isSource ? GetOperSourceTree(row) : GetOperDestTree(row);
+    if (side.Side != SIDE_ACCOUNT && side.Side != SIDE_ARTICLE)
+        return;
+    const int uid = editor(this, side.Side == SIDE_ACCOUNT ? RECORD_ACCOUNT : RECORD_ARTICLE);
+    if (uid == 0)
+        return;
+    // The trees are filled once per kind: refill the side to show the new
+    // record, keeping the other side's choice.
+    CComboTree* tree = isSource ? m_sourceTree : m_destTree;
+    FillOperSideTree(tree, side, true);
+    tree->SelectById(uid);
+    ApplyCurrencies();
 }
 
 void COperDialog::OnOK(wxCommandEvent&)

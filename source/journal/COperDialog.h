@@ -61,6 +61,9 @@ private:
     void OnTypeChoice(wxCommandEvent& event);
     void OnComboSelected(wxCommandEvent& event);
     void OnExchange(wxCommandEvent& event);
+    // Adds an account or article in place through its editor and chooses it
+    // on that side.
+    void OnAddRecord(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
 

@@ -141,18 +141,6 @@ void CPageJurnal::AddFilterColumn(wxBoxSizer* box, wxWindow* parent, const wxStr
     box->Add(column, proportion, wxEXPAND);
 }
 
-wxComboCtrl* CPageJurnal::MakeTreeCombo(wxWindow* parent, wxWindowID id, CComboTree** tree)
-{
-    wxComboCtrl* combo = new wxComboCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxCB_READONLY,
-                                         wxDefaultValidator, "COMBOCTRL");
-    combo->SetPopupMaxHeight(150);
-    *tree = new CComboTree();
-    // Creates the tree window; group rows stay selectable, so a whole group
-    // (and the root, which stands for every record) can be chosen.
-    combo->SetPopupControl(*tree);
-    return combo;
-}
-
 void CPageJurnal::RefreshPage()
 {
     m_accountTree->Fill(0, GetCurrentUserId(), false, false);

@@ -55,8 +55,6 @@ private:
     // A caption over a control, as one column of the filter box.
     void AddFilterColumn(wxBoxSizer* box, wxWindow* parent, const wxString& caption, wxWindow* control,
                          int proportion);
-    // A read-only drop-down whose popup is a tree of accounts or articles.
-    wxComboCtrl* MakeTreeCombo(wxWindow* parent, wxWindowID id, CComboTree** tree);
     // Shows the balance panel at the width, or hides it.
     void ShowStatusPanel(bool show, int width);
 

@@ -7,6 +7,7 @@
 #include "journal/CPage.h"
 #include "support/FileContents.h"
 #include "support/GuiTestMain.h"
+#include "users/CSettingsDialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
@@ -14,6 +15,7 @@
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/notebook.h>
 #include <wx/statusbr.h>
 
@@ -95,9 +97,9 @@ TEST_F(FrameTest, BarsAndNotebook)
     EXPECT_EQ(status->GetStatusText(0), bar->FindItem(wxID_EXIT)->GetHelp());
     EXPECT_FALSE(status->GetStatusText(0).empty());
 
-    // Dialogs not in this build are greyed out; the calculators and the
-    // database commands are not.
-    EXPECT_FALSE(bar->IsEnabled(wxID_PREFERENCES));
+    // Every dialog of the menus is in this build: the settings, the
+    // calculators and the database commands are enabled.
+    EXPECT_TRUE(bar->IsEnabled(wxID_PREFERENCES));
     EXPECT_TRUE(bar->IsEnabled(appid::DepositCalc));
     EXPECT_TRUE(bar->IsEnabled(appid::CreditCalc));
     EXPECT_TRUE(bar->IsEnabled(appid::Backup));
@@ -143,31 +145,30 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
 {
     StoreLayout(100, 100, 600, 400);
     auto* frame = new appFrame(nullptr, wxID_ANY);
+    // Recording pages in the places of every real page, and of the budget.
     wxNotebook* notebook = frame->GetNotebook();
-    // Recording pages in the places of every page the program has (the
-    // journal first), and of the budget.
     ASSERT_EQ(notebook->GetPage(0), frame->GetPage(PAGE_JURNAL));
-    std::vector<std::string> names;
-    for (int i = 0; i < PAGE_BUDGET; ++i) {
-        CPage* real = frame->GetPage(PageIndex(i));
-        if (!real)
-            continue;
-        ASSERT_TRUE(notebook->DeletePage(size_t(notebook->FindPage(real))));
-        names.push_back(i == PAGE_JURNAL ? "jurnal" : "page " + std::to_string(i));
-        frame->AddPage(PageIndex(i), new RecordingPage(notebook, names.back()));
-    }
-    frame->AddPage(PAGE_BUDGET, new RecordingPage(notebook, "budget"));
-    names.push_back("budget");
+    std::vector<PageIndex> places;
+    for (int i = 0; i < PAGE_COUNT; ++i)
+        if (frame->GetPage(PageIndex(i)) || i == PAGE_BUDGET)
+            places.push_back(PageIndex(i));
+    while (notebook->GetPageCount())
+        ASSERT_TRUE(notebook->DeletePage(0));
+    auto name = [](PageIndex index) { return index == PAGE_JURNAL ? std::string("jurnal")
+                                             : index == PAGE_BUDGET ? std::string("budget")
+                                                                    : "page" + std::to_string(index); };
+    for (PageIndex index : places)
+        frame->AddPage(index, new RecordingPage(notebook, name(index)));
     ASSERT_TRUE(guitest::ShowAndWait(frame));
-    ASSERT_EQ(notebook->GetPageCount(), names.size());
+    const size_t last = places.size() - 1;
+    ASSERT_EQ(notebook->GetPageCount(), places.size());
     EXPECT_EQ(notebook->GetPage(0), frame->GetPage(PAGE_JURNAL));
     EXPECT_EQ(notebook->GetPageImage(0), PAGE_JURNAL);
-    const size_t budget = names.size() - 1;
-    EXPECT_EQ(notebook->GetPageImage(budget), PAGE_BUDGET);
-    EXPECT_EQ(notebook->GetPageText(budget), L"Бюджет");
+    EXPECT_EQ(notebook->GetPageImage(last), PAGE_BUDGET);
+    EXPECT_EQ(notebook->GetPageText(last), L"Бюджет");
 
     frame->LoadSettings();
-    notebook->SetSelection(budget);
+    notebook->SetSelection(last);
     guitest::Pump(50);
     notebook->SetSelection(0);
     guitest::Pump(50);
@@ -178,12 +179,59 @@ TEST_F(FrameTest, PagesAreCalledInTheirOrder)
     guitest::Pump(100);
 
     std::vector<std::string> expected;
-    for (const std::string& name : names)
-        expected.push_back("load " + name);
+    for (PageIndex index : places)
+        expected.push_back("load " + name(index));
     for (const char* call : {"refresh budget", "refresh jurnal", "refresh jurnal"})
         expected.push_back(call);
-    for (const std::string& name : names)
-        expected.push_back("save " + name);
+    for (PageIndex index : places)
+        expected.push_back("save " + name(index));
     EXPECT_EQ(gCalls, expected);
     EXPECT_TRUE(wxFileExists(GetConfigFile()));
+}
+
+namespace {
+
+// Closes the settings dialog with the given answer instead of a user.
+class SettingsAnswer : public wxModalDialogHook
+{
+public:
+    explicit SettingsAnswer(int answer) : m_answer(answer) { Register(); }
+    ~SettingsAnswer() override { Unregister(); }
+    int shown = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (dynamic_cast<CSettingsDialog*>(dialog))
+            ++shown;
+        return m_answer;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    int m_answer;
+};
+
+} // namespace
+
+TEST_F(FrameTest, SettingsRefreshTheCurrentPageOnlyAfterOK)
+{
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    ASSERT_TRUE(frame->GetNotebook()->DeletePage(0));
+    frame->AddPage(PAGE_JURNAL, new RecordingPage(frame->GetNotebook(), "jurnal"));
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    gCalls.clear();
+    wxCommandEvent settings(wxEVT_MENU, wxID_PREFERENCES);
+    {
+        SettingsAnswer cancel(wxID_CANCEL);
+        frame->GetEventHandler()->ProcessEvent(settings);
+        EXPECT_EQ(cancel.shown, 1);
+    }
+    EXPECT_TRUE(gCalls.empty());
+    {
+        SettingsAnswer ok(wxID_OK);
+        frame->GetEventHandler()->ProcessEvent(settings);
+        EXPECT_EQ(ok.shown, 1);
+    }
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"refresh jurnal"}));
 }

@@ -299,9 +299,9 @@ TEST_F(StartupTest, DatabaseThatDoesNotOpenEndsWithAMessage)
         EXPECT_EQ(ReadFileBytes(DatabaseDir() + table), before[table]) << table;
 }
 
-// Without a log-on dialog nobody can give a password: a user who has one
-// is not let in, and the program ends.
-TEST_F(StartupTest, UserWithAPasswordIsNotLetIn)
+// A user with a password is asked for it in the log-on dialog; a dialog
+// closed without the password lets nobody in, and the program ends.
+TEST_F(StartupTest, UserWithAPasswordIsAskedAndNotLetInWithoutIt)
 {
     WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
     ASSERT_EQ(Start("").Get("started"), "yes");
@@ -314,6 +314,7 @@ TEST_F(StartupTest, UserWithAPasswordIsNotLetIn)
     SetProgramDirForTesting(wxString());
 
     HarnessRun run = Start("");
+    EXPECT_EQ(run.Get("dialog"), L"Вердимора");
     EXPECT_EQ(run.Get("started"), "no");
     EXPECT_EQ(run.Get("frame"), "");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/ffile.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 
 #include <limits>
@@ -255,6 +256,13 @@ TEST(SaveHtmlFile, WritesUtf8WithoutBomAndReportsFailure)
     // Replaced whole; an empty page gives an empty file.
     ASSERT_TRUE(SaveHtmlFile(path, wxString()));
     EXPECT_EQ(wxFileName::GetSize(path), 0u);
-    // A folder that does not exist.
+    // A folder that does not exist, an empty path, a folder in the file's
+    // place: refused, with nothing left behind.
     EXPECT_FALSE(SaveHtmlFile(dir.Path() + "missing/result.html", "<p></p>"));
+    EXPECT_FALSE(SaveHtmlFile(wxString(), "<p></p>"));
+    ASSERT_TRUE(wxMkdir(dir.Path() + "folder.html"));
+    EXPECT_FALSE(SaveHtmlFile(dir.Path() + "folder.html", "<p></p>"));
+    wxArrayString left;
+    wxDir::GetAllFiles(dir.Path(), &left);
+    EXPECT_EQ(left.size(), 1u); // result.html
 }

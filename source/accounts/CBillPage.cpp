@@ -1,0 +1,102 @@
+#include "accounts/CBillPage.h"
+
+#include "accounts/CBillDialog.h"
+#include "common/Options.h"
+
+namespace {
+
+const TTreePageIds kIds = {wxNewId(), wxNewId(), wxNewId(), wxNewId(), wxNewId(), wxNewId()};
+
+const TTreePageTexts kTexts = {
+    wxTRANSLATE("Новая статья"),
+    wxTRANSLATE("статью"),
+    wxTRANSLATE("Добавить новую статью"),
+    wxTRANSLATE("Редактировать параметры статьи"),
+    wxTRANSLATE("Удалить выбранную статью"),
+    "BILL",
+    wxTRANSLATE("Перетащите статью в выбранную группу"),
+    wxTRANSLATE("Вы действительно хотите удалить группу '%s'?"),
+    wxTRANSLATE("Вы действительно хотите удалить статью '%s'?"),
+    wxTRANSLATE("Удаление статьи/группы"),
+    wxTRANSLATE("Печать дерева статей"),
+};
+
+// The flag columns are narrow pictures: always this wide, not stored.
+constexpr int FLAG_COLUMN_WIDTH = 40;
+
+} // namespace
+
+bool DeleteBillWithBudget(TBill* bill, bool* budgetLeft)
+{
+    *budgetLeft = false;
+    const int uid = bill->UID;
+    if (!DeleteBill(bill))
+        return false;
+    *budgetLeft = !DeleteBudget(0, uid);
+    return true;
+}
+
+CBillPage::CBillPage(wxWindow* parent, wxWindowID id) : TTreePage<BillTreeModel>(parent, id, kIds, kTexts) {}
+
+bool CBillPage::LoadSettings()
+{
+    ClearColumns();
+    const int flags = wxDATAVIEW_COL_RESIZABLE;
+    m_dataView->AppendIconTextColumn(_("Наименование"), 0, wxDATAVIEW_CELL_INERT,
+                                     COptions::GetInt(OPT_BILL_COLUMN_NAME), wxALIGN_LEFT, flags);
+    m_dataView->AppendBitmapColumn(_("Цвет"), 1, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_BILL_COLUMN_COLOR),
+                                   wxALIGN_CENTER, flags);
+    const char* flagTitles[] = {wxTRANSLATE("Кр"), wxTRANSLATE("Пр"), wxTRANSLATE("Рс")};
+    for (unsigned i = 0; i < 3; ++i)
+        m_dataView->AppendBitmapColumn(_(flagTitles[i]), 2 + i, wxDATAVIEW_CELL_INERT, FLAG_COLUMN_WIDTH,
+                                       wxALIGN_CENTER, flags);
+    m_dataView->AppendTextColumn(_("Мы должны"), 5, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_BILL_COLUMN_CREDIT),
+                                 wxALIGN_RIGHT, flags);
+    m_dataView->AppendTextColumn(_("Нам должны"), 6, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_BILL_COLUMN_DEBET),
+                                 wxALIGN_RIGHT, flags);
+    m_dataView->AppendTextColumn(wxString(), 7, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER, flags);
+    return true;
+}
+
+bool CBillPage::SaveSettings()
+{
+    const struct
+    {
+        unsigned Column;
+        int Option;
+    } widths[] = {{0, OPT_BILL_COLUMN_NAME}, {1, OPT_BILL_COLUMN_COLOR}, {5, OPT_BILL_COLUMN_CREDIT},
+                  {6, OPT_BILL_COLUMN_DEBET}};
+    for (const auto& width : widths)
+        StoreColumnWidth(width.Column, width.Option);
+    return true;
+}
+
+bool CBillPage::RunEditor(TBill** record, TBill* parent, bool group)
+{
+    CBillDialog dialog(this);
+    return dialog.EditBill(record, parent, group);
+}
+
+wxString CBillPage::DeleteRefusal(const TBill* record) const
+{
+    return GetBillDeleteRefusal(GetBillUsage(record));
+}
+
+bool CBillPage::DeleteRecord(TBill* record)
+{
+    bool budgetLeft = false;
+    if (!DeleteBillWithBudget(record, &budgetLeft))
+        return false;
+    // Told once the article's row is gone: a message box now would let the
+    // tree draw the row of a freed record.
+    if (budgetLeft)
+        CallAfter([this] {
+            wxMessageBox(_("Не удалось удалить запись из файла базы данных."), _("Удаление статьи/группы"),
+                         wxOK | wxICON_ERROR, this);
+        });
+    return true;
+}
+
+bool CBillPage::UpdateRecord(TBill* record) { return UpdateBill(record); }
+wxString CBillPage::Summary() const { return GetBillSummary(); }
+wxString CBillPage::PrintHtml(const BillTreeNode* root) const { return BuildBillTreeHtml(root); }

@@ -1,0 +1,141 @@
+#include "budget/DebtList.h"
+
+#include <algorithm>
+
+#include "common/MoneyText.h"
+#include "common/Translate.h"
+#include "dbengine/Database.h"
+#include "journal/JurnalRows.h"
+
+TDebtClients CollectDebtClients()
+{
+    CalcDebts();
+    TDebtClients clients;
+    const int count = GetBillCount();
+    for (int i = 0; i < count; ++i) {
+        const TBill* bill = GetBill(i);
+        // Groups and the root only hold opening values of their own, which
+        // are no one's debt.
+        if (!bill || bill->UID <= 0)
+            continue;
+        if (bill->DebetBalance <= 0 && bill->CreditBalance <= 0)
+            continue;
+        TDebtClient client;
+        client.Uid = bill->UID;
+        client.Name = bill->NAME;
+        client.Debet = bill->DebetBalance;
+        client.Credit = bill->CreditBalance;
+        clients.TotalDebet += client.Debet;
+        clients.TotalCredit += client.Credit;
+        clients.Rows.push_back(client);
+    }
+    // The same order as the article comparison of the lists: by name, code
+    // unit by code unit.
+    std::stable_sort(clients.Rows.begin(), clients.Rows.end(),
+                     [](const TDebtClient& a, const TDebtClient& b) { return a.Name.compare(b.Name) < 0; });
+    return clients;
+}
+
+namespace {
+
+// The name of a credit kind; empty for any other kind.
+wxString CreditKindText(int type)
+{
+    switch (type) {
+    case OPER_CREDIT_GIVE: return _("Выдача кредита");
+    case OPER_CREDIT_REPAY: return _("Погашение кредита");
+    case OPER_CREDIT_GET: return _("Получение кредита");
+    case OPER_CREDIT_RETURN: return _("Возврат кредита");
+    default: return wxString();
+    }
+}
+
+// Whether the operation is a credit operation whose article side is the client.
+bool IsClientCredit(const TOperation& op, int clientUid)
+{
+    switch (op.TYPE) {
+    case OPER_CREDIT_GIVE:
+    case OPER_CREDIT_REPAY:
+        return op.DEST == clientUid;
+    case OPER_CREDIT_GET:
+    case OPER_CREDIT_RETURN:
+        return op.SOURCE == clientUid;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<TDebtOperation> CollectDebtOperations(int clientUid)
+{
+    std::vector<const TOperation*> found;
+    const int count = GetOperationCount();
+    for (int i = 0; i < count; ++i) {
+        const TOperation* op = GetOperation(i);
+        if (op && IsClientCredit(*op, clientUid))
+            found.push_back(op);
+    }
+    // Operations without a date come first, as the list's date comparison has it.
+    std::stable_sort(found.begin(), found.end(), [](const TOperation* a, const TOperation* b) {
+        if (!a->DATE.IsValid() || !b->DATE.IsValid())
+            return !a->DATE.IsValid() && b->DATE.IsValid();
+        return a->DATE.GetValue() < b->DATE.GetValue();
+    });
+
+    std::vector<TDebtOperation> rows;
+    rows.reserve(found.size());
+    for (const TOperation* op : found) {
+        TDebtOperation row;
+        row.Uid = op->UID;
+        row.Profit = op->TYPE > 0;
+        row.Cells[DEBT_COLUMN_NUM] = wxString::Format("%i", int(rows.size() + 1));
+        row.Cells[DEBT_COLUMN_DATE] = JurnalDateText(op->DATE);
+        row.Cells[DEBT_COLUMN_OPER] = CreditKindText(op->TYPE);
+        // The account side, in its account's currency, as the journal shows it.
+        row.Cells[DEBT_COLUMN_VALUE] = GetJurnalSides(*op).Value;
+        row.Cells[DEBT_COLUMN_REMARK] = op->COMMENTS;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+wxString FormatDebtStatus(const TDebtClients& clients)
+{
+    return wxString::Format(_("Всего клиентов: %i    нам должны: %s    мы должны: %s "), int(clients.Rows.size()),
+                            FormatMoney(clients.TotalDebet, wxString()),
+                            FormatMoney(clients.TotalCredit, wxString()));
+}
+
+TDebtAddCall GetDebtAddCall(TDebtAddCommand command, bool haveClients, int selectedClient)
+{
+    TDebtAddCall call;
+    if (!haveClients) {
+        call.Open = true;
+        call.Type = OPER_CREDIT_GIVE;
+        return call;
+    }
+    if (selectedClient == 0)
+        return call;
+    call.Open = true;
+    switch (command) {
+    case DEBT_ADD_BUTTON:
+    case DEBT_ADD_RETURN:
+        call.Type = OPER_CREDIT_RETURN;
+        call.Source = selectedClient;
+        break;
+    case DEBT_ADD_GIVE:
+        call.Type = OPER_CREDIT_GIVE;
+        call.Dest = selectedClient;
+        break;
+    case DEBT_ADD_GET:
+        call.Type = OPER_CREDIT_GET;
+        call.Source = selectedClient;
+        break;
+    case DEBT_ADD_REPAY:
+        call.Type = OPER_CREDIT_REPAY;
+        call.Dest = selectedClient;
+        break;
+    }
+    return call;
+}

@@ -1,0 +1,71 @@
+#include "budget/DebtPrint.h"
+
+#include "common/MoneyText.h"
+#include "common/Translate.h"
+#include "journal/JurnalPrint.h"
+
+namespace {
+
+// The translated caption, escaped like every other text of the page.
+wxString Caption(const char* text) { return EscapeHtml(_(text)); }
+
+// A currency pattern is typed by the user, so the amount is escaped too.
+wxString Money(int64_t amount) { return EscapeHtml(FormatMoney(amount, wxString())); }
+
+// The beginning shared by both printouts.
+wxString Head()
+{
+    return "<html><head></head><body><h2 align='center'>" + Caption(wxTRANSLATE("Должники и кредиторы")) + "</h2>";
+}
+
+const char kTail[] = "</body></html>";
+
+} // namespace
+
+wxString BuildDebtListHtml(const std::vector<TDebtClient>& clients)
+{
+    wxString html = Head();
+    html << "<table width='100%' border='0'>"
+         << "<tr><th align='left'><u>" << Caption(wxTRANSLATE("Клиент")) << "</u></th>"
+         << "<th align='right'><u>" << Caption(wxTRANSLATE("Нам должны")) << "</u></th>"
+         << "<th align='right'><u>" << Caption(wxTRANSLATE("Мы должны")) << "</u></th></tr>";
+    int64_t debet = 0, credit = 0;
+    for (const TDebtClient& client : clients) {
+        html << "<tr><td>&nbsp;&nbsp;" << EscapeHtml(client.Name) << "</td>"
+             << "<td align='right'>" << Money(client.Debet) << "</td>"
+             << "<td align='right'>" << Money(client.Credit) << "</td></tr>";
+        debet += client.Debet;
+        credit += client.Credit;
+    }
+    html << "<tr><th align='left'>" << Caption(wxTRANSLATE("Итого")) << ":</th>"
+         << "<th align='right'>" << Money(debet) << "</th>"
+         << "<th align='right'>" << Money(credit) << "</th></tr>"
+         << "</table>" << kTail;
+    return html;
+}
+
+wxString BuildDebtCardHtml(const TDebtClient& client, const std::vector<TDebtOperation>& operations)
+{
+    wxString html = Head();
+    html << "<table width='100%' border='0'>"
+         << "<tr><th>" << Caption(wxTRANSLATE("Клиент: ")) << EscapeHtml(client.Name) << "</th>"
+         << "<th>" << Caption(wxTRANSLATE("Нам должен: ")) << Money(client.Debet) << "</th>"
+         << "<th>" << Caption(wxTRANSLATE("Мы должны: ")) << Money(client.Credit) << "</th></tr>"
+         << "</table><hr><table width='100%' border='0'>"
+         << "<tr><th align='right'><u>#</u></th>"
+         << "<th align='right'><u>" << Caption(wxTRANSLATE("Дата")) << "</u></th>"
+         << "<th align='left'><u>" << Caption(wxTRANSLATE("Операция")) << "</u></th>"
+         << "<th align='right'><u>" << Caption(wxTRANSLATE("Сумма")) << "</u></th>"
+         << "<th align='left'><u>" << Caption(wxTRANSLATE("Примечания")) << "</u></th></tr>";
+    for (const TDebtOperation& op : operations) {
+        html << "<tr><td align='right'>" << EscapeHtml(op.Cells[DEBT_COLUMN_NUM]) << "</td>"
+             << "<td align='right'>" << EscapeHtml(op.Cells[DEBT_COLUMN_DATE]) << "</td>"
+             << "<td align='left'>" << EscapeHtml(op.Cells[DEBT_COLUMN_OPER]) << "</td>"
+             << "<td align='right'>" << EscapeHtml(op.Cells[DEBT_COLUMN_VALUE]) << "</td>"
+             << "<td align='left'>" << EscapeHtml(op.Cells[DEBT_COLUMN_REMARK]) << "</td></tr>";
+    }
+    html << "</table>" << kTail;
+    return html;
+}
+
+wxString DebtPrinterName() { return _("Должники и кредиторы"); }

@@ -1,0 +1,66 @@
+#include "datamodels/budget/BudgetPlan.h"
+
+#include "datamodels/budget/BudgetPeriods.h"
+
+int64_t GetPeriodPlan(const int64_t months[12], unsigned row)
+{
+    if (GetPeriodMonthCount(row) == 0)
+        return 0;
+    int64_t sum = 0;
+    for (unsigned m = GetPeriodFirstMonth(row); m <= GetPeriodLastMonth(row); ++m)
+        sum += months[m];
+    return sum;
+}
+
+bool SpreadPeriodPlan(int64_t months[12], unsigned row, int64_t amount)
+{
+    const int64_t count = GetPeriodMonthCount(row);
+    if (count == 0)
+        return false;
+    const unsigned first = GetPeriodFirstMonth(row);
+    const unsigned last = GetPeriodLastMonth(row);
+    const int64_t held = GetPeriodPlan(months, row);
+    int64_t spread = 0;
+    if (held != 0) {
+        // month * amount / held in exact integers: a floating factor can
+        // land a hair below a whole amount (700 set to 1000 giving 999) and
+        // move a hundredth into a month the user did not touch.
+        for (unsigned m = first; m <= last; ++m) {
+            months[m] = static_cast<int64_t>(static_cast<__int128>(months[m]) * amount / held);
+            spread += months[m];
+        }
+    } else {
+        const int64_t share = amount / count;
+        for (unsigned m = first; m <= last; ++m)
+            months[m] = share;
+        spread = share * count;
+    }
+    months[last] += amount - spread;
+    return true;
+}
+
+namespace {
+
+wxString Percent(double value)
+{
+    return wxString::Format("%.1f%%", value);
+}
+
+} // namespace
+
+wxString GetExecProfitText(int64_t plan, int64_t fact)
+{
+    if (plan == 0)
+        return fact == 0 ? wxString() : Percent(100);
+    const int64_t e = fact * 1000 / plan;
+    const wxString text = Percent(static_cast<double>(e) / 10);
+    return e < 1000 ? "-" + text : text;
+}
+
+wxString GetExecDepenseText(int64_t plan, int64_t fact)
+{
+    if (plan == 0)
+        return fact == 0 ? wxString() : Percent(-101);
+    const int64_t d = fact * 1000 / plan;
+    return Percent(d > 1000 ? -static_cast<double>(d) / 10 : static_cast<double>(d) / 10);
+}

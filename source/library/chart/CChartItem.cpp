@@ -1,0 +1,5 @@
+#include "library/chart/CChartItem.h"
+
+#include <wx/arrimpl.cpp>
+
+WX_DEFINE_OBJARRAY(CChartItemArray);

@@ -1,0 +1,49 @@
+#include "reports/ReportPeriod.h"
+
+#include "common/Translate.h"
+#include "dbengine/Database.h"
+
+wxDateTime EndOfDay(const wxDateTime& dayStart)
+{
+    if (!dayStart.IsValid())
+        return dayStart;
+    return dayStart + wxTimeSpan(23, 59, 59, 999);
+}
+
+TReportPeriod GetReportPeriod(const wxDateTime& date, int period)
+{
+    TReportPeriod result;
+    const wxDateTime day = date.IsValid() ? date.GetDateOnly() : wxDateTime::Today();
+    result.Begin = day;
+    result.End = day;
+    switch (period) {
+    case PERIOD_ALL:
+        result.Begin = GetFirstOperationDate();
+        result.End = EndOfDay(GetLastOperationDate());
+        result.Caption = _("за весь период");
+        break;
+    case PERIOD_YEAR:
+        result.Begin = wxDateTime(1, wxDateTime::Jan, day.GetYear());
+        result.End = EndOfDay(wxDateTime(31, wxDateTime::Dec, day.GetYear()));
+        result.Caption = wxString::Format(_("за %s год"), day.Format("%Y"));
+        break;
+    case PERIOD_MONTH:
+        result.Begin = wxDateTime(1, day.GetMonth(), day.GetYear());
+        result.End = EndOfDay(wxDateTime(day).SetToLastMonthDay());
+        result.Caption = wxString::Format(_("за %s %s года"), day.Format("%B"), day.Format("%Y"));
+        break;
+    case PERIOD_WEEK:
+        result.Begin = wxDateTime(day).SetToWeekDayInSameWeek(wxDateTime::Mon, wxDateTime::Monday_First);
+        result.End = EndOfDay(wxDateTime(day).SetToWeekDayInSameWeek(wxDateTime::Sun, wxDateTime::Monday_First));
+        result.Caption = wxString::Format(_("за неделю с %s по %s"), result.Begin.Format("%d.%m.%Y"),
+                                          result.End.Format("%d.%m.%Y"));
+        break;
+    case PERIOD_DAY:
+        result.End = EndOfDay(day);
+        result.Caption = wxString::Format(_("за %s"), day.Format("%d.%m.%Y"));
+        break;
+    default:
+        break;
+    }
+    return result;
+}

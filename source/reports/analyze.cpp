@@ -1,0 +1,528 @@
+#include "reports/analyze.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <unordered_map>
+
+#include "common/Translate.h"
+#include "dbengine/Database.h"
+#include "library/chart/CChart.h"
+
+namespace {
+
+// The last instant of the day of `day` (local time): 23:59:59.999.
+wxDateTime EndOfDay(const wxDateTime& day)
+{
+    return day.GetDateOnly() + wxDateSpan::Day() - wxTimeSpan::Milliseconds(1);
+}
+
+// Account-side amounts in hundredths of the base currency, by the rate of the
+// account's currency; an amount of a missing account as it is. The rates are
+// looked up once per analysis, not once per operation.
+class TAccountRates
+{
+public:
+    TAccountRates()
+    {
+        for (int i = 0; i < GetAccountCount(); ++i)
+            if (const TAccount* account = GetAccount(i))
+                m_rates[account->UID] = GetMoneyRate(FindMoney(account->MONEY));
+    }
+    double operator()(int64_t amount, int accountUid) const
+    {
+        auto found = m_rates.find(accountUid);
+        return found == m_rates.end() ? static_cast<double>(amount) : amount * found->second;
+    }
+
+private:
+    std::unordered_map<int, double> m_rates;
+};
+
+// Whether each article passes the item test (by UID), worked out once per
+// analysis instead of walking the group chain for every operation.
+class TBillMatch
+{
+public:
+    explicit TBillMatch(int item)
+    {
+        for (int i = 0; i < GetBillCount(); ++i)
+            if (TBill* bill = GetBill(i))
+                m_match[bill->UID] = IsBillInGroup(bill, item);
+    }
+    bool operator()(int uid) const
+    {
+        auto found = m_match.find(uid);
+        return found != m_match.end() && found->second;
+    }
+
+private:
+    std::unordered_map<int, bool> m_match;
+};
+
+// The article-side test of turnovers and debts: money in needs its source
+// article to match, money out its destination; transfers are not tested.
+bool ArticleSideMatches(const TOperation& op, const TBillMatch& match)
+{
+    if (op.TYPE > 0)
+        return match(op.SOURCE);
+    if (op.TYPE < 0)
+        return match(op.DEST);
+    return true;
+}
+
+bool IsIncome(int type, unsigned flags)
+{
+    return type == 1 || ((flags & ANALYSIS_FLAG_DEBTS) && (type == 2 || type == 3));
+}
+
+bool IsExpense(int type, unsigned flags)
+{
+    return type == -1 || ((flags & ANALYSIS_FLAG_DEBTS) && (type == -2 || type == -3));
+}
+
+// The bucket ends as millisecond counts, searched for the first bucket whose
+// End is later than an instant: the operation counts in it and every later
+// one. The count of buckets when there is none.
+class TBucketEnds
+{
+public:
+    explicit TBucketEnds(const TAitemArray& buckets)
+    {
+        m_ends.reserve(buckets.size());
+        for (const TAitem& bucket : buckets)
+            m_ends.push_back(bucket.End.GetValue().GetValue());
+    }
+    size_t FirstEndingAfter(const wxDateTime& when) const
+    {
+        const wxLongLong_t at = when.GetValue().GetValue();
+        return static_cast<size_t>(std::upper_bound(m_ends.begin(), m_ends.end(), at) - m_ends.begin());
+    }
+
+private:
+    std::vector<wxLongLong_t> m_ends;
+};
+
+// Running sums: each bucket takes every change made in it or before it.
+void Accumulate(const std::vector<double>& changes, double opening, TAitemArray& buckets, bool second)
+{
+    double value = opening;
+    for (size_t i = 0; i < buckets.size(); ++i) {
+        value += changes[i];
+        (second ? buckets[i].Value2 : buckets[i].Value1) = value;
+    }
+}
+
+void ComputeBalances(TAitemArray& buckets, int item)
+{
+    // The matching accounts (groups and the root included) and their rates.
+    std::unordered_map<int, double> rates;
+    double opening = 0;
+    for (int i = 0; i < GetAccountCount(); ++i) {
+        TAccount* account = GetAccount(i);
+        if (!account || !IsAccountInGroup(account, item))
+            continue;
+        const double rate = GetMoneyRate(FindMoney(account->MONEY));
+        rates[account->UID] = rate;
+        opening += account->CREDIT * rate;
+    }
+    auto part = [&](int uid, int64_t amount) {
+        auto found = rates.find(uid);
+        return found == rates.end() ? 0.0 : amount * found->second;
+    };
+    const TBucketEnds ends(buckets);
+    std::vector<double> changes(buckets.size() + 1, 0.0);
+    for (int i = 0; i < GetOperationCount(); ++i) {
+        const TOperation* op = GetOperation(i);
+        double r = 0;
+        if (op->TYPE >= 0)
+            r += part(op->DEST, op->DSTSUM);
+        if (op->TYPE <= 0)
+            r -= part(op->SOURCE, op->SRCSUM);
+        if (r <= 0.005 && r >= -0.005)
+            continue;
+        changes[ends.FirstEndingAfter(op->DATE)] += r;
+    }
+    Accumulate(changes, opening, buckets, false);
+    // A balance below zero is charted as none.
+    for (TAitem& bucket : buckets)
+        if (bucket.Value1 < 0)
+            bucket.Value1 = 0;
+}
+
+void ComputeTurnovers(TAitemArray& buckets, const wxDateTime& start, const wxDateTime& end, unsigned flags,
+                      int item)
+{
+    const TBillMatch match(item);
+    const TAccountRates amount;
+    const TBucketEnds ends(buckets);
+    for (int i = 0; i < GetOperationCount(); ++i) {
+        const TOperation* op = GetOperation(i);
+        const bool income = IsIncome(op->TYPE, flags), expense = IsExpense(op->TYPE, flags);
+        if ((!income && !expense) || !ArticleSideMatches(*op, match))
+            continue;
+        if (op->DATE < start || op->DATE > end)
+            continue;
+        // The bucket with Begin <= DATE < End: an operation at 00:00 of a
+        // bucket's first day belongs to it, not to the one before.
+        const size_t b = ends.FirstEndingAfter(op->DATE);
+        if (b >= buckets.size() || op->DATE < buckets[b].Begin)
+            continue;
+        if (income)
+            buckets[b].Value1 += amount(op->SRCSUM, op->DEST);
+        else
+            buckets[b].Value2 += amount(op->DSTSUM, op->SOURCE);
+    }
+}
+
+void ComputeDebts(TAitemArray& buckets, int item)
+{
+    const TBillMatch match(item);
+    double owedToUs = 0, owedByUs = 0;
+    for (int i = 0; i < GetBillCount(); ++i) {
+        const TBill* bill = GetBill(i);
+        if (bill && (bill->TYPE & BILL_CREDIT) && match(bill->UID)) {
+            owedToUs += bill->DEBET;
+            owedByUs += bill->CREDIT;
+        }
+    }
+    const TAccountRates amount;
+    const TBucketEnds ends(buckets);
+    std::vector<double> toUs(buckets.size() + 1, 0.0), byUs(buckets.size() + 1, 0.0);
+    for (int i = 0; i < GetOperationCount(); ++i) {
+        const TOperation* op = GetOperation(i);
+        if (op->TYPE == 0 || op->TYPE == 1 || op->TYPE == -1 || !ArticleSideMatches(*op, match))
+            continue;
+        const size_t b = ends.FirstEndingAfter(op->DATE);
+        switch (op->TYPE) {
+        case -3: // credit given
+            toUs[b] += amount(op->SRCSUM, op->SOURCE);
+            break;
+        case 3: // credit returned
+            toUs[b] -= amount(op->DSTSUM, op->DEST);
+            break;
+        case 2: // credit received
+            byUs[b] += amount(op->DSTSUM, op->DEST);
+            break;
+        case -2: // credit repaid
+            byUs[b] -= amount(op->SRCSUM, op->SOURCE);
+            break;
+        }
+    }
+    Accumulate(toUs, owedToUs, buckets, false);
+    Accumulate(byUs, owedByUs, buckets, true);
+}
+
+// The period's income and expense per article, rolled up into every group
+// above it; left in the articles' DebetBalance and CreditBalance too.
+std::unordered_map<int, std::pair<double, double>> ComputeArticleSums(const wxDateTime& start,
+                                                                      const wxDateTime& end, unsigned flags)
+{
+    const TAccountRates amount;
+    std::unordered_map<int, std::pair<double, double>> sums; // income, expense
+    for (int i = 0; i < GetOperationCount(); ++i) {
+        const TOperation* op = GetOperation(i);
+        if (op->DATE < start || op->DATE > end)
+            continue;
+        if (IsExpense(op->TYPE, flags))
+            sums[op->DEST].second += amount(op->DSTSUM, op->SOURCE);
+        else if (IsIncome(op->TYPE, flags))
+            sums[op->SOURCE].first += amount(op->SRCSUM, op->DEST);
+    }
+    std::unordered_map<int, std::pair<double, double>> rolled;
+    const int count = GetBillCount();
+    for (int i = 0; i < count; ++i) {
+        const TBill* bill = GetBill(i);
+        if (!bill || bill->UID <= 0)
+            continue;
+        auto own = sums.find(bill->UID);
+        if (own == sums.end())
+            continue;
+        rolled[bill->UID].first += own->second.first;
+        rolled[bill->UID].second += own->second.second;
+        // Up to and including the root; a damaged chain ends the walk.
+        int group = bill->GROUP;
+        for (int steps = 0; steps <= count; ++steps) {
+            rolled[group].first += own->second.first;
+            rolled[group].second += own->second.second;
+            const TBill* parent = group == 0 ? nullptr : FindBill(group);
+            if (!parent)
+                break;
+            group = parent->GROUP;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (TBill* bill = GetBill(i)) {
+            auto found = rolled.find(bill->UID);
+            bill->DebetBalance = found == rolled.end() ? 0 : std::llround(found->second.first);
+            bill->CreditBalance = found == rolled.end() ? 0 : std::llround(found->second.second);
+        }
+    }
+    return rolled;
+}
+
+// The first title line: what is analysed, with the chosen record's name
+// when there is one. A record deleted since it was chosen gives the title
+// of the whole.
+wxString AnalysisHeading(int type, int item)
+{
+    static const char* const kAll[] = {
+        wxTRANSLATE("Анализ остатков на счетах"), wxTRANSLATE("Анализ оборотов"), wxTRANSLATE("Анализ долгов"),
+        wxTRANSLATE("Анализ доходов"), wxTRANSLATE("Анализ расходов")};
+    static const char* const kGroup[] = {
+        wxTRANSLATE("Анализ остатков в группе"), wxTRANSLATE("Анализ оборотов в группе"),
+        wxTRANSLATE("Анализ долгов в группе"), wxTRANSLATE("Анализ доходов в группе"),
+        wxTRANSLATE("Анализ расходов в группе")};
+    static const char* const kItem[] = {
+        wxTRANSLATE("Анализ остатков на счёте"), wxTRANSLATE("Анализ оборотов по статье"),
+        wxTRANSLATE("Анализ долгов по статье"), wxTRANSLATE("Анализ доходов в группе"),
+        wxTRANSLATE("Анализ расходов в группе")};
+    if (type < 0 || type > 4)
+        return wxString();
+    const wxString all = _(kAll[type]);
+    if (item == 0)
+        return all;
+    const wxString* name = nullptr;
+    if (type == ANALYSIS_BALANCES) {
+        if (const TAccount* account = FindAccount(item))
+            name = &account->NAME;
+    } else if (const TBill* bill = FindBill(item)) {
+        // A pie of an article shows its parent group's members.
+        if (type >= ANALYSIS_INCOMES && item > 0)
+            bill = FindBill(bill->GROUP);
+        if (bill)
+            name = &bill->NAME;
+    }
+    if (!name)
+        return all;
+    return _(item < 0 ? kGroup[type] : kItem[type]) + U8(" «") + *name + U8("»");
+}
+
+} // namespace
+
+TAnalysisPeriod GetAnalysisPeriod(int period, const wxDateTime& date)
+{
+    TAnalysisPeriod result;
+    const wxDateTime day = date.GetDateOnly();
+    result.End = EndOfDay(day);
+    result.Start = day;
+    const wxDateTime first = GetFirstOperationDate();
+    switch (period) {
+    case ANALYSIS_PERIOD_ALL: {
+        const wxDateTime last = GetLastOperationDate();
+        if (first.IsValid())
+            result.Start = first - wxDateSpan::Day();
+        if (last.IsValid())
+            result.End = EndOfDay(last);
+        result.Text = _("за весь период");
+        break;
+    }
+    case ANALYSIS_PERIOD_LAST_YEAR:
+        result.Start = day - wxDateSpan::Days(365);
+        result.Text = _("за последний год");
+        break;
+    case ANALYSIS_PERIOD_LAST_MONTH:
+        result.Start = day - wxDateSpan::Days(30);
+        result.Text = _("за последний месяц");
+        break;
+    default:
+        result.Start = day - wxDateSpan::Days(6);
+        result.Text = wxString::Format(_("за неделю с %s по %s"), result.Start.Format("%d.%m.%Y"),
+                                       result.End.Format("%d.%m.%Y"));
+        break;
+    }
+    // Nothing happened before the first operation: the period starts the day
+    // before it, which shows the opening sums.
+    if (first.IsValid() && result.Start < first)
+        result.Start = first - wxDateSpan::Day();
+    return result;
+}
+
+namespace {
+
+// The local midnight `days` days after the local midnight `midnight`. A chart
+// of days has thousands of buckets, and making each instant from a calendar
+// date asks the C library to look the time zone up again every time: here
+// whole days of seconds are added and a change of the clock (summer time)
+// is taken back out, which only reads the zone already loaded.
+wxDateTime MidnightAfter(const wxDateTime& midnight, int days)
+{
+    time_t ticks = midnight.GetTicks() + static_cast<time_t>(days) * 86400;
+    struct tm local;
+    localtime_r(&ticks, &local);
+    const int off = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    if (off != 0)
+        ticks += off >= 43200 ? 86400 - off : -off;
+    return wxDateTime(ticks);
+}
+
+// A calendar month or year walked from its first day.
+struct TCalendarDay
+{
+    int year;
+    int month; // 0-11
+    int day;   // 1-31
+
+    explicit TCalendarDay(const wxDateTime& date)
+        : year(date.GetYear()), month(date.GetMonth()), day(date.GetDay())
+    {
+    }
+
+    wxDateTime ToDate() const
+    {
+        return wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month), year);
+    }
+
+    // The first day of the next month: 32 days on always lands in the next
+    // month, so no month is skipped or repeated.
+    void NextMonth()
+    {
+        day = 1;
+        if (++month == 12) {
+            month = 0;
+            ++year;
+        }
+    }
+};
+
+} // namespace
+
+TAitemArray MakeAnalysisBuckets(const wxDateTime& start, const wxDateTime& end, int interval)
+{
+    wxDateTime first = start.GetDateOnly();
+    if (interval == INTERVAL_WEEKS)
+        first.SetToWeekDayInSameWeek(wxDateTime::Mon, wxDateTime::Monday_First);
+    TCalendarDay day(first);
+    if (interval == INTERVAL_YEARS)
+        day.month = 0;
+    if (interval == INTERVAL_YEARS || interval == INTERVAL_MONTHS)
+        day.day = 1;
+
+    TAitemArray buckets;
+    wxDateTime begin = day.ToDate();
+    while (true) {
+        TAitem bucket;
+        bucket.Begin = begin;
+        switch (interval) {
+        case INTERVAL_YEARS:
+            bucket.Label = wxString::Format("%d", day.year);
+            ++day.year;
+            break;
+        case INTERVAL_MONTHS:
+            // The month's name in the language of the interface.
+            bucket.Label = begin.Format("%b %Y");
+            day.NextMonth();
+            break;
+        default: {
+            struct tm local;
+            const time_t ticks = begin.GetTicks();
+            localtime_r(&ticks, &local);
+            bucket.Label = wxString::Format("%02d %02d %d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+            break;
+        }
+        }
+        bucket.End = interval == INTERVAL_YEARS || interval == INTERVAL_MONTHS
+                         ? day.ToDate()
+                         : MidnightAfter(begin, interval == INTERVAL_WEEKS ? 7 : 1);
+        buckets.push_back(bucket);
+        if (!(bucket.End < end) || !bucket.End.IsLaterThan(begin))
+            break;
+        begin = bucket.End;
+    }
+    return buckets;
+}
+
+TAnalysis ComputeAnalysis(int type, const wxDateTime& date, int period, int interval, unsigned flags, int item)
+{
+    TAnalysis result;
+    switch (type) {
+    case ANALYSIS_BALANCES:
+        result.Kind = CHART_BARS;
+        break;
+    case ANALYSIS_TURNOVERS:
+        result.Kind = (flags & ANALYSIS_FLAG_PROFIT) ? CHART_DIFFERENCE : CHART_TWO_SERIES;
+        break;
+    case ANALYSIS_DEBTS:
+        result.Kind = CHART_TWO_SERIES;
+        break;
+    default:
+        result.Kind = CHART_PIE;
+        break;
+    }
+    result.ShowPercent = result.Kind == CHART_PIE && (flags & ANALYSIS_FLAG_PERCENT);
+    result.ShowAverage = (flags & ANALYSIS_FLAG_AVERAGE) != 0;
+    result.ShowTrend = (flags & ANALYSIS_FLAG_TREND) != 0;
+    if (GetOperationCount() == 0)
+        return result;
+    result.Empty = false;
+
+    const TAnalysisPeriod bounds = GetAnalysisPeriod(period, date.IsValid() ? date : wxDateTime::Today());
+    result.Title = AnalysisHeading(type, item) + "\n" + bounds.Text;
+
+    if (type <= ANALYSIS_DEBTS) {
+        result.Buckets = MakeAnalysisBuckets(bounds.Start, bounds.End, interval);
+        if (type == ANALYSIS_BALANCES)
+            ComputeBalances(result.Buckets, item);
+        else if (type == ANALYSIS_TURNOVERS)
+            ComputeTurnovers(result.Buckets, result.Buckets.front().Begin, bounds.End, flags, item);
+        else
+            ComputeDebts(result.Buckets, item);
+        for (const TAitem& bucket : result.Buckets) {
+            CChartItem chartItem;
+            chartItem.Label = bucket.Label;
+            chartItem.Value1 = bucket.Value1;
+            chartItem.Value2 = bucket.Value2;
+            result.Items.push_back(chartItem);
+        }
+        return result;
+    }
+
+    const auto sums = ComputeArticleSums(bounds.Start, bounds.End, flags);
+    // The pie of an article shows its siblings: the members of its group.
+    int group = item;
+    if (item > 0) {
+        const TBill* bill = FindBill(item);
+        if (!bill)
+            return result;
+        group = bill->GROUP;
+    }
+    SelectBillGroup(group);
+    for (int i = 0; i < GetBillGroupCount(); ++i) {
+        const TBill* member = GetBillGroupItem(i);
+        auto found = member ? sums.find(member->UID) : sums.end();
+        if (found == sums.end())
+            continue;
+        const double sum = type == ANALYSIS_INCOMES ? found->second.first : found->second.second;
+        if (sum > 0) {
+            CChartItem slice;
+            slice.Label = member->NAME;
+            slice.Colour = member->COLOR;
+            slice.Value1 = sum;
+            result.Items.push_back(slice);
+        }
+    }
+    return result;
+}
+
+void BuildAnalysis(CChart* chart, int type, wxDateTime date, int period, int interval, unsigned flags, int item)
+{
+    if (!chart)
+        return;
+    const TAnalysis analysis = ComputeAnalysis(type, date, period, interval, flags, item);
+    if (analysis.Empty) {
+        // Nothing to chart: no picture or title of an earlier journal stays.
+        chart->SetTitle(wxString());
+        chart->ClearItems();
+        chart->SetType(chart->GetType());
+        return;
+    }
+    chart->SetTitle(analysis.Title);
+    chart->ClearItems();
+    for (const CChartItem& item : analysis.Items)
+        chart->AddItem(item);
+    chart->SetType(analysis.Kind);
+    if (analysis.Kind == CHART_PIE)
+        chart->SetShowPercent(analysis.ShowPercent);
+    chart->SetShowAverage(analysis.ShowAverage);
+    chart->SetShowTrend(analysis.ShowTrend);
+}
