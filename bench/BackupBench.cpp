@@ -1,5 +1,7 @@
 // Times the backup of a large database against the zip tool's "zip -6" of
-// the same table files, side by side.
+// the same table files, side by side, and the first start of a day (the
+// database opened, then the daily archive written) against a start without
+// the archive (the open alone).
 //
 //   bench_backup [--operations N] [--runs R] [--limit X]
 //
@@ -7,6 +9,8 @@
 // table files) in a folder of its own, then runs each of the two R times and
 // compares the best times. Exits with 1 when an archive is broken, and when
 // --limit is given and the backup took more than X times as long as zip.
+// The first-start figure leaves out what every start does besides the open
+// (the window), so it is stricter than the ratio of two real starts.
 #include "common/Paths.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
@@ -166,12 +170,20 @@ int main(int argc, char** argv)
         const std::vector<std::string> files = TableFiles();
         const wxString ours = folder + "/ours.zip";
         const std::string theirs = (folder + "/zip.zip").utf8_string();
-        long bestOurs = -1, bestZip = -1;
+        long bestOurs = -1, bestZip = -1, bestOpen = -1;
         for (int run = 0; run < options.runs && result == 0; ++run) {
+            // As at a start: the database is opened, then the archive made
+            // while it stays open.
             wxStopWatch watch;
+            if (!OpenDatabase())
+                result = 2;
+            const long openMs = watch.Time();
+            watch.Start();
             if (!BackupDatabase(ours))
                 result = 1;
             const long oursMs = watch.Time();
+            CloseDatabase();
+            bestOpen = bestOpen < 0 ? openMs : std::min(bestOpen, openMs);
             if (wxFileExists(wxString::FromUTF8(theirs)))
                 wxRemoveFile(wxString::FromUTF8(theirs));
             watch.Start();
@@ -194,6 +206,10 @@ int main(int argc, char** argv)
                         bestZip,
                         wxFileName::GetHumanReadableSize(wxFileName::GetSize(wxString::FromUTF8(theirs))).utf8_string().c_str(),
                         ratio);
+            const double firstStart = double(bestOpen + bestOurs) / double(std::max(bestOpen, 1L));
+            std::printf("first start of a day: open %ld ms + archive %ld ms = %.2fx the open alone "
+                        "(goal <= 1.50x) %s\n",
+                        bestOpen, bestOurs, firstStart, firstStart <= 1.5 ? "ok" : "OVER");
             if (options.limit > 0 && ratio > options.limit) {
                 std::printf("slower than %.2f times zip\n", options.limit);
                 result = 1;

@@ -27,7 +27,6 @@
 #include "users/CSettingsDialog.h"
 
 #include <wx/display.h>
-#include <wx/html/helpctrl.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -313,7 +312,7 @@ void appFrame::OnQuit(wxCommandEvent&)
 
 void appFrame::OnHelp(wxCommandEvent&)
 {
-    GetHelpController()->Display("index.html");
+    ShowHelpBook();
 }
 
 void appFrame::OnSettings(wxCommandEvent&)

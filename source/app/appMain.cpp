@@ -21,9 +21,6 @@
 #include "dbengine/FolderSwap.h"
 
 #include <wx/filedlg.h>
-#include <wx/filesys.h>
-#include <wx/fs_arc.h>
-#include <wx/html/helpctrl.h>
 #include <wx/html/htmprint.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -142,12 +139,7 @@ bool appMain::StartUp()
         std::setlocale(LC_CTYPE, "C.UTF-8");
     }
 
-    wxFileSystem::AddHandler(new wxArchiveFSHandler);
-    {
-        // A missing help book only leaves the Help menu without a book.
-        wxLogNull noLog;
-        GetHelpController()->AddBook(wxFileName(GetHelpFile()), false);
-    }
+    // The help book is read when Help is first opened (ShowHelpBook).
     wxInitAllImageHandlers();
 
     wxString usage;

@@ -1,11 +1,16 @@
 #include "common/WindowUtils.h"
 
+#include "common/Paths.h"
 #include "common/Translate.h"
 
 #include <wx/combo.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
 #include <wx/frame.h>
+#include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/statusbr.h>
 #include <wx/time.h>
 
@@ -18,6 +23,7 @@
 namespace {
 
 wxHtmlHelpController* gHelpController = nullptr;
+bool gHelpBookAdded = false;  // whether the help book went to the controller
 
 const int kVersionMajor = 3;
 const int kVersionMinor = 1;
@@ -280,10 +286,26 @@ wxHtmlHelpController* GetHelpController()
     return gHelpController;
 }
 
+void ShowHelpBook()
+{
+    wxHtmlHelpController* help = GetHelpController();
+    if (!gHelpBookAdded) {
+        static bool handlerAdded = false;
+        if (!handlerAdded)
+            wxFileSystem::AddHandler(new wxArchiveFSHandler);  // the book is a zip file
+        handlerAdded = true;
+        wxLogNull noLog;
+        help->AddBook(wxFileName(GetHelpFile()), false);
+        gHelpBookAdded = true;  // a missing book is not looked for again
+    }
+    help->Display("index.html");
+}
+
 void DestroyHelpController()
 {
     delete gHelpController;
     gHelpController = nullptr;
+    gHelpBookAdded = false;
 }
 
 wxString GetProgramTitle()

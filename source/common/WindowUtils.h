@@ -70,6 +70,11 @@ wxString GetListCellText(wxListCtrl* list, int row, int column);
 
 // The program's one help controller, made on first use.
 wxHtmlHelpController* GetHelpController();
+// Shows the help book at its start page. The book is read on the first call
+// only, not at start: reading it asks the system's file-type database, which
+// costs a start tens of milliseconds. A missing book leaves the help window
+// without one.
+void ShowHelpBook();
 // Deletes the help controller (at the end of the program).
 void DestroyHelpController();
 

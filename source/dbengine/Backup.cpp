@@ -7,6 +7,7 @@
 #include "dbengine/TDSTable.h"
 #include "dbengine/TDSFile.h"
 #include "dbengine/TDSFormat.h"
+#include "dbengine/ZipWriter.h"
 
 #include <wx/datetime.h>
 #include <wx/dir.h>
@@ -52,31 +53,6 @@ bool IsTableOfDatabase(const wxString& path)
         return false;
     return wxFileName::DirName(target.GetPath()).SameAs(wxFileName::DirName(GetDatabaseDir()));
 }
-
-// The zip writer's output: a replacement file, which becomes the archive
-// only when it is committed. Not seekable, so every entry's sizes follow its
-// data.
-class ReplacementOutputStream : public wxOutputStream
-{
-public:
-    explicit ReplacementOutputStream(dsfile::ReplacementFile& file) : m_file(file) {}
-
-protected:
-    size_t OnSysWrite(const void* buffer, size_t size) override
-    {
-        if (!m_file.Write(buffer, size)) {
-            m_lasterror = wxSTREAM_WRITE_ERROR;
-            return 0;
-        }
-        m_written += static_cast<wxFileOffset>(size);
-        return size;
-    }
-    wxFileOffset OnSysTell() const override { return m_written; }
-
-private:
-    dsfile::ReplacementFile& m_file;
-    wxFileOffset m_written = 0;  // bytes handed to the file so far
-};
 
 // Reads the whole file at path in chunks and hands each to write, which
 // returns false to stop; true when the file was read to its end and every
@@ -330,7 +306,7 @@ wxString GetArchiveComment()
 
 bool BackupDatabase(const wxString& zipPath)
 {
-    wxLogNull quiet;  // the result is the report; the streams would log too
+    wxLogNull quiet;  // the result is the report
     if (zipPath.empty() || IsTableOfDatabase(zipPath))
         return false;
 
@@ -338,29 +314,17 @@ bool BackupDatabase(const wxString& zipPath)
     wxDir dir(folder);
     if (!dir.IsOpened())
         return false;
-    std::vector<wxString> names;
+    std::vector<ziparchive::SourceFile> tables;
     wxString name;
     for (bool more = dir.GetFirst(&name, "*.table", wxDIR_FILES); more; more = dir.GetNext(&name))
-        names.push_back(name);
+        tables.push_back({name, folder + name});
 
     // Written beside the target under another name and renamed onto it only
     // when complete: the target is either the old file or the whole archive.
     dsfile::ReplacementFile archive;
-    if (!archive.Create(zipPath))
-        return false;
-    ReplacementOutputStream out(archive);
-    wxZipOutputStream zip(out);
-    std::vector<char> buffer(kCopyChunk);
-    for (const wxString& tableName : names) {
-        const auto toEntry = [&zip](const char* data, size_t size) {
-            return zip.WriteAll(data, size);
-        };
-        if (!zip.PutNextEntry(tableName, wxDateTime::Now())
-            || !ReadWholeFile(folder + tableName, buffer, toEntry))
-            return false;
-    }
-    zip.SetComment(GetArchiveComment());
-    return zip.Close() && out.IsOk() && archive.Commit();
+    return archive.Create(zipPath)
+           && ziparchive::WriteZipArchive(archive, tables, GetArchiveComment().utf8_string())
+           && archive.Commit();
 }
 
 bool RestoreDatabase(const wxString& zipPath)

@@ -16,11 +16,13 @@
 #include "app/appMain.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "support/GuiTestMain.h"
 
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
+#include <wx/html/helpctrl.h>
 #include <wx/init.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -132,6 +134,11 @@ void ReportMenu(const wxString& prefix, wxMenu* menu)
     }
 }
 
+wxString HelpBookCount()
+{
+    return wxString::Format("%zu", GetHelpController()->GetHelpData()->GetBookRecArray().size());
+}
+
 void ReportStaticTexts(wxWindow* window)
 {
     for (wxWindow* child : window->GetChildren())
@@ -211,6 +218,17 @@ int main(int argc, char** argv)
             Report("japanese", wxGetApp().SetLanguage(wxLANGUAGE_JAPANESE) ? "taken" : "refused");
             Report("locale.after", wxGetApp().GetLocaleName());
             Report("translated", _("Справка"));
+            // The help book is read when Help is opened, not at start.
+            Report("help.books.start", HelpBookCount());
+            wxCommandEvent help(wxEVT_MENU, wxID_HELP);
+            frame->GetEventHandler()->ProcessEvent(help);
+            guitest::Pump(200);
+            Report("help.books.opened", HelpBookCount());
+            wxFrame* helpFrame = GetHelpController()->GetFrame();
+            Report("help.shown", helpFrame && helpFrame->IsShown() ? "yes" : "no");
+            if (helpFrame)
+                helpFrame->Close();
+            guitest::Pump(50);
             if (about) {
                 answerer.Unregister();
                 // Shown without a modal loop, so that it can be looked at.

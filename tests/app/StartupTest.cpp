@@ -177,6 +177,10 @@ TEST_F(StartupTest, StoredLanguageStartsStraightToTheMainWindow)
     EXPECT_EQ(run.All("menu"), RussianMenus());
     EXPECT_EQ(run.Get("closed"), "yes");
     EXPECT_EQ(run.Get("ended"), "yes");
+    // The help book waits for the Help menu.
+    EXPECT_EQ(run.Get("help.books.start"), "0");
+    EXPECT_EQ(run.Get("help.books.opened"), "1");
+    EXPECT_EQ(run.Get("help.shown"), "yes");
 
     EXPECT_EQ(TableFileCount(), 7);
     EXPECT_EQ(run.Get("user"), "1");

@@ -1,0 +1,483 @@
+#include "dbengine/ZipWriter.h"
+
+#include "dbengine/TDSFile.h"
+
+#include <wx/datetime.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace ziparchive
+{
+namespace
+{
+// Record signatures and fixed field values of the zip format.
+constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
+constexpr uint32_t kDescriptorSignature = 0x08074b50;
+constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
+constexpr uint32_t kZip64EndSignature = 0x06064b50;
+constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr uint32_t kEndSignature = 0x06054b50;
+constexpr uint16_t kZip64ExtraTag = 0x0001;
+constexpr uint16_t kMethodDeflate = 8;
+// Version needed to extract: 2.0 for deflate, 4.5 once zip64 records are in.
+constexpr uint16_t kVersionDeflate = 20;
+constexpr uint16_t kVersionZip64 = 45;
+// General purpose flags: the sizes and CRC follow the data in a descriptor;
+// the name is UTF-8.
+constexpr uint16_t kFlagDescriptor = 1 << 3;
+constexpr uint16_t kFlagUtf8 = 1 << 11;
+// What a 16- or 32-bit field holds when the value stands in a zip64 record.
+constexpr uint16_t kNo16 = 0xFFFF;
+constexpr uint32_t kNo32 = 0xFFFFFFFF;
+// The zip64 end record's length after its signature and its size field:
+// 56 bytes in all, less 4 + 8.
+constexpr uint64_t kZip64EndRest = 56 - 12;
+// The deflate window: how far back the data may refer, so how much of the
+// file before a block primes that block's compressor.
+constexpr size_t kWindow = 32768;
+
+// Little-endian record bytes, built before they are written.
+class Record
+{
+public:
+    Record& U16(uint32_t value) { return Put(value, 2); }
+    Record& U32(uint64_t value) { return Put(value, 4); }
+    Record& U64(uint64_t value) { return Put(value, 8); }
+    Record& Text(const std::string& text)
+    {
+        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+        return *this;
+    }
+    Record& Append(const Record& other)
+    {
+        m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
+        return *this;
+    }
+    const std::vector<unsigned char>& Bytes() const { return m_bytes; }
+
+private:
+    Record& Put(uint64_t value, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            m_bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+        return *this;
+    }
+    std::vector<unsigned char> m_bytes;
+};
+
+// One file on its way into the archive.
+struct Entry
+{
+    std::string name;          // UTF-8
+    int fd = -1;               // open for reading
+    uint64_t size = 0;         // the file's length when it was opened
+    size_t firstBlock = 0;     // its blocks in the archive's list of blocks
+    size_t blockCount = 0;
+    bool zip64 = false;        // its sizes go into zip64 fields
+    uint32_t dosTime = 0;      // local date and time when it was started
+    uint64_t offset = 0;       // of its local header in the archive
+    uint64_t deflatedSize = 0;
+    uint32_t crc = 0;
+};
+
+// The open files of the entries, closed on every way out.
+struct Entries : std::vector<Entry>
+{
+    ~Entries()
+    {
+        for (Entry& entry : *this)
+            dsfile::CloseFd(entry.fd);
+    }
+};
+
+// A piece of a file that one thread deflates.
+struct Block
+{
+    size_t entry = 0;     // whose piece it is
+    uint64_t offset = 0;  // where it starts in the file
+    size_t length = 0;
+    bool last = false;    // ends the file's deflate stream
+    // Filled by the thread that deflates it:
+    std::vector<unsigned char> deflated;
+    uint32_t crc = 0;     // CRC-32 of its own bytes
+    bool done = false;
+    bool ok = false;
+};
+
+// Whether the sizes of a file of that many bytes and blocks might not fit
+// in 32 bits once deflated: deflate grows incompressible data by 5 bytes
+// per stored block of at most 64 KiB, and each block adds its flush marker.
+bool NeedsZip64Sizes(uint64_t size, size_t blocks)
+{
+    return size + (size >> 11) + uint64_t(blocks) * 16 + 1024 >= kNo32;
+}
+
+// A deflate compressor of one thread, reset for every block.
+class BlockDeflater
+{
+public:
+    explicit BlockDeflater(size_t blockSize) : m_in(kWindow + blockSize)
+    {
+        m_ready = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                               Z_DEFAULT_STRATEGY)
+                  == Z_OK;
+        if (m_ready)
+            m_out.resize(deflateBound(&m_stream, blockSize) + 64);
+    }
+    ~BlockDeflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    BlockDeflater(const BlockDeflater&) = delete;
+    BlockDeflater& operator=(const BlockDeflater&) = delete;
+
+    // Reads the block with the window of data before it from fd and fills
+    // its deflated bytes and CRC; false when the file is short or zlib fails.
+    bool Deflate(int fd, Block& block)
+    {
+        if (!m_ready)
+            return false;
+        const size_t primer = static_cast<size_t>(std::min<uint64_t>(block.offset, kWindow));
+        if (!dsfile::ReadFull(fd, static_cast<int64_t>(block.offset - primer), m_in.data(),
+                              primer + block.length))
+            return false;
+        unsigned char* data = m_in.data() + primer;
+        block.crc = static_cast<uint32_t>(crc32_z(0, data, block.length));
+        if (deflateReset(&m_stream) != Z_OK
+            || (primer > 0 && deflateSetDictionary(&m_stream, m_in.data(), uInt(primer)) != Z_OK))
+            return false;
+        m_stream.next_in = data;
+        m_stream.avail_in = uInt(block.length);
+        // Inner blocks end with a sync flush: an empty stored block that
+        // leaves the stream on a byte boundary and open for the next block.
+        const int flush = block.last ? Z_FINISH : Z_SYNC_FLUSH;
+        size_t produced = 0;
+        for (;;) {
+            if (produced == m_out.size())
+                m_out.resize(m_out.size() * 2);
+            m_stream.next_out = m_out.data() + produced;
+            m_stream.avail_out = uInt(m_out.size() - produced);
+            const int result = deflate(&m_stream, flush);
+            produced = m_out.size() - m_stream.avail_out;
+            if (result == Z_STREAM_END)
+                break;
+            if (result != Z_OK && result != Z_BUF_ERROR)
+                return false;
+            // A flush is complete once deflate leaves output room unused.
+            if (!block.last && m_stream.avail_in == 0 && m_stream.avail_out > 0)
+                break;
+        }
+        block.deflated.assign(m_out.begin(), m_out.begin() + static_cast<std::ptrdiff_t>(produced));
+        return true;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+    std::vector<unsigned char> m_in;   // the window before a block, then the block
+    std::vector<unsigned char> m_out;  // a block's deflated bytes
+};
+
+// Threads that deflate the blocks in order of their index, at most a fixed
+// number ahead of the block that the writer has taken last, so that memory
+// stays bounded whatever the size of the files.
+class DeflatePool
+{
+public:
+    DeflatePool(const Entries& entries, std::vector<Block>& blocks, size_t blockSize,
+                unsigned threads)
+        : m_entries(entries), m_blocks(blocks), m_ahead(size_t(threads) * 4)
+    {
+        for (unsigned i = 0; i < threads; ++i)
+            m_threads.emplace_back([this, blockSize] { Work(blockSize); });
+    }
+    ~DeflatePool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_room.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+    DeflatePool(const DeflatePool&) = delete;
+    DeflatePool& operator=(const DeflatePool&) = delete;
+
+    // Waits until block k is deflated; false when it or an earlier one failed.
+    bool Wait(size_t k)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_finished.wait(lock, [&] { return m_blocks[k].done || m_stop; });
+        return m_blocks[k].done && m_blocks[k].ok;
+    }
+
+    // Frees the data of block k, which the writer has written, and lets
+    // the threads go one block further.
+    void Release(size_t k)
+    {
+        std::vector<unsigned char>().swap(m_blocks[k].deflated);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_released = k + 1;
+        }
+        m_room.notify_all();
+    }
+
+private:
+    void Work(size_t blockSize)
+    {
+        BlockDeflater deflater(blockSize);
+        for (;;) {
+            size_t k;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_room.wait(lock, [&] {
+                    return m_stop || m_next >= m_blocks.size() || m_next < m_released + m_ahead;
+                });
+                if (m_stop || m_next >= m_blocks.size())
+                    return;
+                k = m_next++;
+            }
+            Block& block = m_blocks[k];
+            const bool ok = deflater.Deflate(m_entries[block.entry].fd, block);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                block.done = true;
+                block.ok = ok;
+                if (!ok)
+                    m_stop = true;  // the archive is lost: no more work
+            }
+            m_finished.notify_all();
+            if (!ok)
+                m_room.notify_all();
+        }
+    }
+
+    const Entries& m_entries;
+    std::vector<Block>& m_blocks;
+    const size_t m_ahead;  // how many blocks may wait deflated or be in work
+    std::mutex m_mutex;
+    std::condition_variable m_room;      // a thread may take the next block
+    std::condition_variable m_finished;  // a block is done
+    size_t m_next = 0;      // the next block a thread takes
+    size_t m_released = 0;  // blocks written out by the writer
+    bool m_stop = false;    // set at the end and on the first failure
+    std::vector<std::thread> m_threads;
+};
+
+// The archive file, with the offset of the next byte.
+class ArchiveOutput
+{
+public:
+    explicit ArchiveOutput(dsfile::ReplacementFile& file) : m_file(file) {}
+    bool Put(const void* data, size_t size)
+    {
+        m_offset += size;
+        return m_file.Write(data, size);
+    }
+    bool Put(const Record& record) { return Put(record.Bytes().data(), record.Bytes().size()); }
+    uint64_t Offset() const { return m_offset; }
+
+private:
+    dsfile::ReplacementFile& m_file;
+    uint64_t m_offset = 0;
+};
+
+uint16_t FlagsOf(const Entry& entry)
+{
+    const bool ascii = std::all_of(entry.name.begin(), entry.name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return kFlagDescriptor | (ascii ? 0 : kFlagUtf8);
+}
+
+Record LocalHeader(const Entry& entry)
+{
+    Record record;
+    record.U32(kLocalHeaderSignature)
+        .U16(entry.zip64 ? kVersionZip64 : kVersionDeflate)
+        .U16(FlagsOf(entry))
+        .U16(kMethodDeflate)
+        .U32(entry.dosTime)
+        .U32(0)  // CRC and sizes: in the descriptor
+        .U32(entry.zip64 ? kNo32 : 0)
+        .U32(entry.zip64 ? kNo32 : 0)
+        .U16(entry.name.size())
+        .U16(entry.zip64 ? 4 + 16 : 0)
+        .Text(entry.name);
+    if (entry.zip64)
+        record.U16(kZip64ExtraTag).U16(16).U64(0).U64(0);
+    return record;
+}
+
+Record Descriptor(const Entry& entry)
+{
+    Record record;
+    record.U32(kDescriptorSignature).U32(entry.crc);
+    if (entry.zip64)
+        record.U64(entry.deflatedSize).U64(entry.size);
+    else
+        record.U32(entry.deflatedSize).U32(entry.size);
+    return record;
+}
+
+Record CentralHeader(const Entry& entry, bool forceZip64)
+{
+    const bool offset64 = forceZip64 || entry.offset >= kNo32;
+    Record extra;
+    if (entry.zip64)
+        extra.U64(entry.size).U64(entry.deflatedSize);
+    if (offset64)
+        extra.U64(entry.offset);
+    const size_t extraSize = extra.Bytes().empty() ? 0 : 4 + extra.Bytes().size();
+    const uint16_t version = entry.zip64 || offset64 ? kVersionZip64 : kVersionDeflate;
+
+    Record record;
+    record.U32(kCentralHeaderSignature)
+        .U16(version)  // made by: MS-DOS attributes, this version
+        .U16(version)
+        .U16(FlagsOf(entry))
+        .U16(kMethodDeflate)
+        .U32(entry.dosTime)
+        .U32(entry.crc)
+        .U32(entry.zip64 ? kNo32 : entry.deflatedSize)
+        .U32(entry.zip64 ? kNo32 : entry.size)
+        .U16(entry.name.size())
+        .U16(extraSize)
+        .U16(0)  // comment length
+        .U16(0)  // disk number
+        .U16(0)  // internal attributes
+        .U32(0)  // external attributes
+        .U32(offset64 ? kNo32 : entry.offset)
+        .Text(entry.name);
+    if (extraSize > 0)
+        record.U16(kZip64ExtraTag).U16(extra.Bytes().size()).Append(extra);
+    return record;
+}
+
+// The records that close the archive, after the central directory: the
+// zip64 ones when a count, size or offset does not fit, then the end record
+// with the comment.
+Record EndRecords(uint64_t count, uint64_t directoryOffset, uint64_t directorySize,
+                  const std::string& comment, bool forceZip64)
+{
+    const uint64_t zip64EndOffset = directoryOffset + directorySize;
+    const bool zip64 =
+        forceZip64 || count >= kNo16 || directoryOffset >= kNo32 || directorySize >= kNo32;
+    Record record;
+    if (zip64) {
+        record.U32(kZip64EndSignature)
+            .U64(kZip64EndRest)
+            .U16(kVersionZip64)
+            .U16(kVersionZip64)
+            .U32(0)  // this disk
+            .U32(0)  // the disk of the central directory
+            .U64(count)
+            .U64(count)
+            .U64(directorySize)
+            .U64(directoryOffset);
+        record.U32(kZip64LocatorSignature).U32(0).U64(zip64EndOffset).U32(1);
+    }
+    record.U32(kEndSignature)
+        .U16(0)
+        .U16(0)
+        .U16(zip64 ? kNo16 : count)
+        .U16(zip64 ? kNo16 : count)
+        .U32(zip64 ? kNo32 : directorySize)
+        .U32(zip64 ? kNo32 : directoryOffset)
+        .U16(comment.size())
+        .Text(comment);
+    return record;
+}
+
+// Opens the files and cuts each into blocks; false when one cannot be
+// opened or is not a plain file.
+bool Plan(const std::vector<SourceFile>& files, size_t blockSize, bool forceZip64,
+          Entries& entries, std::vector<Block>& blocks)
+{
+    for (const SourceFile& file : files) {
+        Entry entry;
+        entry.name = file.entryName.utf8_string();
+        entry.fd = dsfile::OpenExisting(file.path, false);
+        entries.push_back(entry);  // closed with the others from here on
+        struct stat st;
+        if (entry.fd < 0 || ::fstat(entry.fd, &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        Entry& added = entries.back();
+        added.size = static_cast<uint64_t>(st.st_size);
+        added.firstBlock = blocks.size();
+        // An empty file still has one block: its deflate stream's end.
+        added.blockCount = static_cast<size_t>(std::max<uint64_t>(1, (added.size + blockSize - 1) / blockSize));
+        added.zip64 = forceZip64 || NeedsZip64Sizes(added.size, added.blockCount);
+        for (size_t i = 0; i < added.blockCount; ++i) {
+            Block block;
+            block.entry = entries.size() - 1;
+            block.offset = uint64_t(i) * blockSize;
+            block.length = static_cast<size_t>(std::min<uint64_t>(blockSize, added.size - block.offset));
+            block.last = i + 1 == added.blockCount;
+            blocks.push_back(std::move(block));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool WriteZipArchive(dsfile::ReplacementFile& out, const std::vector<SourceFile>& files,
+                     const std::string& comment, const WriteSettings& settings)
+{
+    if (comment.size() > kNo16)
+        return false;
+    // Blocks much smaller than the window would spend most of their time
+    // priming the compressor.
+    const size_t blockSize = std::max(settings.blockSize, size_t(4096));
+    Entries entries;
+    std::vector<Block> blocks;
+    if (!Plan(files, blockSize, settings.forceZip64, entries, blocks))
+        return false;
+
+    unsigned threads = settings.threads ? settings.threads : std::thread::hardware_concurrency();
+    threads = static_cast<unsigned>(std::min<size_t>(std::max(threads, 1u), std::max<size_t>(blocks.size(), 1)));
+
+    ArchiveOutput archive(out);
+    {
+        DeflatePool pool(entries, blocks, blockSize, threads);
+        for (Entry& entry : entries) {
+            entry.offset = archive.Offset();
+            entry.dosTime = static_cast<uint32_t>(wxDateTime::Now().GetAsDOS());
+            if (!archive.Put(LocalHeader(entry)))
+                return false;
+            for (size_t k = entry.firstBlock; k < entry.firstBlock + entry.blockCount; ++k) {
+                if (!pool.Wait(k))
+                    return false;
+                const Block& block = blocks[k];
+                if (!archive.Put(block.deflated.data(), block.deflated.size()))
+                    return false;
+                entry.crc = static_cast<uint32_t>(
+                    crc32_combine(entry.crc, block.crc, static_cast<z_off_t>(block.length)));
+                entry.deflatedSize += block.deflated.size();
+                pool.Release(k);
+            }
+            if (!archive.Put(Descriptor(entry)))
+                return false;
+        }
+    }
+
+    const uint64_t directoryOffset = archive.Offset();
+    for (const Entry& entry : entries)
+        if (!archive.Put(CentralHeader(entry, settings.forceZip64)))
+            return false;
+    const uint64_t directorySize = archive.Offset() - directoryOffset;
+    return archive.Put(
+        EndRecords(entries.size(), directoryOffset, directorySize, comment, settings.forceZip64));
+}
+} // namespace ziparchive
