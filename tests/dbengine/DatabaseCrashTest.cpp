@@ -301,7 +301,8 @@ TEST_F(DatabaseCrash, EventChangesReachBothTablesOrNeither)
     Check("carry out an event", [&] {
         ASSERT_TRUE(BookEventOperation(booking(), FindEvent(uid), advanced(1, due)));
     });
-    int copyUid = 0;
+    // The change runs in a child: the copy's UID is known beforehand.
+    const int copyUid = uid + 1;
     Check("postpone an event", [&] {
         TEvent copy = *FindEvent(uid);
         copy.NAME = "Rent, postponed";
@@ -309,7 +310,7 @@ TEST_F(DatabaseCrash, EventChangesReachBothTablesOrNeither)
         copy.STATUS = uid;
         const TEvent* stored = PostponeEvent(copy, FindEvent(uid), advanced(0, FindEvent(uid)->NEXT));
         ASSERT_TRUE(stored);
-        copyUid = stored->UID;
+        ASSERT_EQ(stored->UID, copyUid);
     });
     ASSERT_NE(FindEvent(copyUid), nullptr);
     Check("carry out a postponed copy", [&] {
