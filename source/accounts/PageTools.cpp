@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 #include "journal/JournalBitmaps.h"
 
 void AddPageTools(wxWindow* page, wxSizer* sizer, const TPageTool* tools, int count)
@@ -19,7 +20,7 @@ void AddPageTools(wxWindow* page, wxSizer* sizer, const TPageTool* tools, int co
         wxBitmapButton* button = new wxBitmapButton(page, tools[i].Id, GetBitmapOrBlank(tools[i].Bitmap),
                                                     wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
                                                     wxDefaultValidator, "button");
-        button->SetToolTip(_(tools[i].Caption));
+        SetToolCaption(button, _(tools[i].Caption));
         grid->Add(button, 0, wxEXPAND);
     }
     for (int i = 0; i < count; ++i) {

@@ -70,7 +70,7 @@ CBudgetPage::CBudgetPage(wxWindow* parent, wxWindowID id) : CPage(parent, id)
             continue;
         }
         wxBitmapButton* control = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap));
-        control->SetToolTip(_(button.Caption));
+        SetToolCaption(control, _(button.Caption));
         tools->Add(control, 0, wxEXPAND);
     }
     for (const auto& button : buttons) {

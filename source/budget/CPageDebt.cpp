@@ -191,7 +191,7 @@ void CPageDebt::CreateToolRow(wxSizer* sizer)
         }
         auto* control = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap), wxDefaultPosition,
                                            wxDefaultSize, wxBU_AUTODRAW);
-        control->SetToolTip(_(button.Caption));
+        SetToolCaption(control, _(button.Caption));
         tools->Add(control, 0, wxEXPAND);
     }
     for (const auto& button : buttons) {

@@ -22,9 +22,10 @@
 
 #include "calculators/CalcSchedules.h"
 #include "common/MoneyText.h"
-#include "journal/JournalBitmaps.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
+#include "journal/JournalBitmaps.h"
 
 CCalcDialog::CCalcDialog(wxWindow* parent, wxWindowID id, const wxString& title, CalcGeometry& geometry)
     : wxDialog(parent, id, title, geometry.Position, geometry.Size,
@@ -38,8 +39,8 @@ CCalcDialog::CCalcDialog(wxWindow* parent, wxWindowID id, const wxString& title,
                                     wxDefaultSize, wxBU_AUTODRAW);
     auto* print = new wxBitmapButton(this, wxID_PRINT, GetBitmapOrBlank("tool_print"), wxDefaultPosition,
                                      wxDefaultSize, wxBU_AUTODRAW);
-    save->SetToolTip(_("Сохранить"));
-    print->SetToolTip(_("Печать"));
+    SetToolCaption(save, _("Сохранить"));
+    SetToolCaption(print, _("Печать"));
     buttons->Add(save, 0, wxEXPAND);
     buttons->Add(print, 0, wxEXPAND);
     buttons->Add(new wxStaticText(this, wxID_ANY, _("Сохранить")), 0, wxALIGN_CENTER);

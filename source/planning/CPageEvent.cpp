@@ -59,7 +59,7 @@ wxFlexGridSizer* CreateToolRow(wxWindow* page)
         wxBitmapButton* button = new wxBitmapButton(page, tool.Id, GetBitmapOrBlank(tool.Bitmap),
                                                     wxDefaultPosition, wxDefaultSize,
                                                     wxBU_AUTODRAW, wxDefaultValidator, "button");
-        button->SetToolTip(Translate(tool.Caption));
+        SetToolCaption(button, Translate(tool.Caption));
         grid->Add(button, 0, wxEXPAND);
     }
     for (const TToolButton& tool : TOOL_BUTTONS) {

@@ -131,17 +131,17 @@ CPanelShedule::CPanelShedule(wxWindow* parent, wxWindowID id, const wxPoint& pos
     m_column->Add(box, 0, wxEXPAND | wxALL, 2);
 
     m_monthRow = new wxBoxSizer(wxHORIZONTAL);
-    m_monthRow->Add(new wxBitmapButton(this, ID_SHEDULE_PREV, GetBitmapOrBlank("prev"),
-                                       wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
-                                       wxDefaultValidator, "prev"),
-                    0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    wxBitmapButton* prev = new wxBitmapButton(this, ID_SHEDULE_PREV, GetBitmapOrBlank("prev"), wxDefaultPosition,
+                                              wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "prev");
+    SetToolCaption(prev, _("Предыдущий месяц"));
+    m_monthRow->Add(prev, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     m_monthButton = new wxButton(this, wxID_ANY, MonthLabel(0), wxDefaultPosition, wxDefaultSize, 0,
                                  wxDefaultValidator, "month");
     m_monthRow->Add(m_monthButton, 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    m_monthRow->Add(new wxBitmapButton(this, ID_SHEDULE_NEXT, GetBitmapOrBlank("next"),
-                                       wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
-                                       wxDefaultValidator, "next"),
-                    0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    wxBitmapButton* next = new wxBitmapButton(this, ID_SHEDULE_NEXT, GetBitmapOrBlank("next"), wxDefaultPosition,
+                                              wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "next");
+    SetToolCaption(next, _("Следующий месяц"));
+    m_monthRow->Add(next, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     m_column->Add(m_monthRow, 0, wxEXPAND);
 
     wxBoxSizer* outer = new wxBoxSizer(wxHORIZONTAL);

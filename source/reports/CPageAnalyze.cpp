@@ -163,7 +163,7 @@ void CPageAnalyze::MakeToolRow(wxBoxSizer* sizer)
     for (const auto& button : buttons) {
         wxBitmapButton* control = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap),
                                                      wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
-        control->SetToolTip(Translate(button.Caption));
+        SetToolCaption(control, Translate(button.Caption));
         tools->Add(control, 0, wxEXPAND);
     }
     tools->Add(16, 0);

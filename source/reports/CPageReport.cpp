@@ -70,7 +70,7 @@ CPageReport::CPageReport(wxWindow* parent, wxWindowID id) : CPage(parent, id)
     for (const auto& button : buttons) {
         wxBitmapButton* control = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap),
                                                      wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
-        control->SetToolTip(_(button.Caption));
+        SetToolCaption(control, _(button.Caption));
         tools->Add(control, 0, wxEXPAND);
     }
     tools->Add(16, 0);

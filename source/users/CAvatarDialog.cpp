@@ -7,6 +7,7 @@
 
 #include "common/Paths.h"
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 
 namespace {
@@ -47,6 +48,7 @@ CAvatarDialog::CAvatarDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
     for (int i = 0; i < 8; ++i) {
         m_buttons[i] = new wxBitmapButton(this, kButtonIds[i], GetBitmap(kPictures[i]), wxDefaultPosition,
                                           wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
+        SetToolCaption(m_buttons[i], i == kBrowse ? _("Выберите изображение") : wxString::Format(_("Аватар %d"), i + 1));
         grid->Add(m_buttons[i], 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 8);
     }
     SetSizer(grid);

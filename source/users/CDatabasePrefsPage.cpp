@@ -14,6 +14,7 @@
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 #include "journal/JournalBitmaps.h"
 
 namespace {
@@ -41,7 +42,7 @@ CDatabasePrefsPage::CDatabasePrefsPage(wxWindow* parent, wxWindowID id) : CPrefs
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto folderRow = [this](wxStaticBoxSizer* box, wxWindowID textId, wxWindowID buttonId, wxTextCtrl** text,
-                            wxBitmapButton** button) {
+                            wxBitmapButton** button, const wxString& caption) {
         wxWindow* parent = box->GetStaticBox();
         auto* row = new wxBoxSizer(wxHORIZONTAL);
         row->Add(new wxStaticText(parent, wxID_ANY, _("Папка") + " : ", wxDefaultPosition, wxDefaultSize, 0,
@@ -54,12 +55,14 @@ CDatabasePrefsPage::CDatabasePrefsPage(wxWindow* parent, wxWindowID id) : CPrefs
         row->Add(*text, 1, wxEXPAND);
         *button = new wxBitmapButton(parent, buttonId, GetBitmapOrBlank("color_wheel"), wxDefaultPosition,
                                      wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
+        SetToolCaption(*button, caption);
         row->Add(*button, 0, wxEXPAND);
         box->Add(row, 0, wxEXPAND | wxALL, 4);
     };
 
     auto* database = new wxStaticBoxSizer(wxVERTICAL, this, _("База данных"));
-    folderRow(database, ID_DB_DATABASE_TEXT, ID_DB_DATABASE_BUTTON, &m_databaseDir, &m_databaseButton);
+    folderRow(database, ID_DB_DATABASE_TEXT, ID_DB_DATABASE_BUTTON, &m_databaseDir, &m_databaseButton,
+              _("Выберите папку для размещения базы данных"));
     m_moveData = new wxCheckBox(database->GetStaticBox(), ID_DB_SHARED, _("Переместить данные в новое место"),
                                 wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "check");
     m_moveData->Disable();
@@ -67,7 +70,8 @@ CDatabasePrefsPage::CDatabasePrefsPage(wxWindow* parent, wxWindowID id) : CPrefs
     sizer->Add(database, 0, wxEXPAND | wxALL, 4);
 
     auto* backup = new wxStaticBoxSizer(wxVERTICAL, this, _("Автоматические резервные копии"));
-    folderRow(backup, ID_DB_BACKUP_TEXT, ID_DB_BACKUP_BUTTON, &m_backupDir, &m_backupButton);
+    folderRow(backup, ID_DB_BACKUP_TEXT, ID_DB_BACKUP_BUTTON, &m_backupDir, &m_backupButton,
+              _("Выберите папку для резервных копий"));
     auto* countRow = new wxBoxSizer(wxHORIZONTAL);
     countRow->Add(new wxStaticText(backup->GetStaticBox(), wxID_ANY, _("Количество копий") + " : "), 0,
                   wxALIGN_CENTER_VERTICAL);

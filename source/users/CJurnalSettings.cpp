@@ -8,6 +8,7 @@
 
 #include "common/Options.h"
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 #include "journal/JournalBitmaps.h"
 
 namespace {
@@ -54,9 +55,13 @@ CJurnalSettings::CJurnalSettings(wxWindow* parent, wxWindowID id) : CPrefsPage(p
         m_samples[row] = new wxTextCtrl(box->GetStaticBox(), kSampleIds[row], _(kRows[row].Text), wxDefaultPosition,
                                         wxDefaultSize, wxTE_READONLY | wxTE_CENTRE, wxDefaultValidator, "text");
         line->Add(m_samples[row], 1, wxEXPAND);
-        line->Add(new wxBitmapButton(box->GetStaticBox(), kButtonIds[row], GetBitmapOrBlank("color_wheel"),
-                                     wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button"),
-                  0, wxEXPAND);
+        auto* colour = new wxBitmapButton(box->GetStaticBox(), kButtonIds[row], GetBitmapOrBlank("color_wheel"),
+                                          wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator,
+                                          "button");
+        // Named after its row: three buttons called just "colour" would not
+        // tell a screen-reader user which one is which.
+        SetToolCaption(colour, wxString::Format(_("Выбрать цвет: %s"), _(kRows[row].Text)));
+        line->Add(colour, 0, wxEXPAND);
         box->Add(line, 0, wxEXPAND | wxALL, 4);
     }
     sizer->Add(box, 1, wxEXPAND | wxALL, 4);

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/JournalBitmaps.h"
 #include "users/CAvatarDialog.h"
@@ -86,7 +87,7 @@ void CPageFamily::CreateToolRow(wxSizer* sizer)
     for (const auto& button : buttons) {
         auto* control = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap), wxDefaultPosition,
                                            wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
-        control->SetToolTip(_(button.Caption));
+        SetToolCaption(control, _(button.Caption));
         tools->Add(control, 0, wxEXPAND);
     }
     for (const auto& button : buttons)

@@ -46,6 +46,7 @@ CUserDialog::CUserDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     m_avatar = new wxBitmapButton(this, ID_USER_DIALOG_AVATAR, GetBitmapOrBlank("user_u"), wxDefaultPosition,
                                   wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
+    SetToolCaption(m_avatar, _("Выберите аватар"));
     top->Add(m_avatar, 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 5);
 
     auto* grid = new wxFlexGridSizer(4, 2, 0, 0);

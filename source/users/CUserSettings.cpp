@@ -8,8 +8,9 @@
 
 #include "common/Paths.h"
 #include "common/Translate.h"
-#include "journal/JournalBitmaps.h"
+#include "common/WindowUtils.h"
 #include "dbengine/Database.h"
+#include "journal/JournalBitmaps.h"
 #include "users/CAvatarDialog.h"
 #include "users/CPasswordField.h"
 
@@ -32,6 +33,7 @@ CUserSettings::CUserSettings(wxWindow* parent, wxWindowID id) : CPrefsPage(paren
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     m_avatar = new wxBitmapButton(this, ID_USER_AVATAR, GetBitmapOrBlank("user_u"), wxDefaultPosition, wxDefaultSize,
                                   wxBU_AUTODRAW, wxDefaultValidator, "button");
+    SetToolCaption(m_avatar, _("Выберите аватар"));
     top->Add(m_avatar, 0, wxALL, 2);
     m_name = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
                             "text");

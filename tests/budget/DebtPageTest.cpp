@@ -280,6 +280,25 @@ TEST_F(DebtPageTest, PrintShowsTheListOrTheChosenClientsCardInAPreview)
     EXPECT_NE(preview->GetTitle().Find(S("Должники и кредиторы")), wxNOT_FOUND);
 }
 
+// At the widths of a first start every heading of both lists is readable
+// and the clients' columns fit their pane.
+TEST_F(DebtPageTest, DefaultColumnWidthsShowWholeHeadings)
+{
+    int clientsWidth = 0;
+    for (wxListCtrl* list : {Clients(), Operations()}) {
+        for (int i = 0; i < list->GetColumnCount(); ++i) {
+            wxListItem column;
+            column.SetMask(wxLIST_MASK_TEXT);
+            list->GetColumn(i, column);
+            const int textWidth = list->GetTextExtent(column.GetText()).x;
+            EXPECT_GE(list->GetColumnWidth(i), textWidth + 16) << column.GetText();
+            if (list == Clients())
+                clientsWidth += list->GetColumnWidth(i);
+        }
+    }
+    EXPECT_LE(clientsWidth, COptions::GetInt(OPT_DEBT_PANEL_WIDTH));
+}
+
 TEST_F(DebtPageTest, SettingsKeepColumnWidthsAndThePaneWidth)
 {
     COptions::SetInt(OPT_DEBT_COLUMN_CLIENT, 150);
