@@ -87,6 +87,14 @@ template <class T, class R> bool DeleteRecord(const std::unique_ptr<T>& table, R
     return table && record && table->Delete(record);
 }
 
+// A change of the accounts, articles or currencies: the kept balances are
+// by record and may no longer match the tables.
+template <class R> R Invalidating(R result)
+{
+    InvalidateBalances();
+    return result;
+}
+
 // Whether an operation or an event of kind type uses the account uid on
 // its source or destination side: accounts are the source of the outgoing
 // kinds, the destination of the incoming ones, and both sides of a transfer.
@@ -175,12 +183,14 @@ bool OpenDatabase()
         CloseDatabase();
         return false;
     }
+    InvalidateBalances();
     gJurnalFilter = std::make_unique<CFilter>();
     return true;
 }
 
 void CloseDatabase()
 {
+    InvalidateBalances();
     gJurnalFilter.reset();
     gBudgetTable.reset();
     gOperationTable.reset();
@@ -292,12 +302,12 @@ bool IsMoneyNameUnique(const TMoney* money, const wxString& name)
     return NameAvailable(gMoneyTable, name, money != nullptr, money ? money->UID : 0);
 }
 
-TMoney* AddMoney() { return gMoneyTable ? gMoneyTable->Add() : nullptr; }
+TMoney* AddMoney() { return Invalidating(gMoneyTable ? gMoneyTable->Add() : nullptr); }
 TMoney* AddMoney(const TMoney& filled)
 {
-    return gMoneyTable ? gMoneyTable->Add(&filled) : nullptr;
+    return Invalidating(gMoneyTable ? gMoneyTable->Add(&filled) : nullptr);
 }
-bool UpdateMoney(TMoney* money) { return UpdateRecord(gMoneyTable, money); }
+bool UpdateMoney(TMoney* money) { return Invalidating(UpdateRecord(gMoneyTable, money)); }
 
 bool IsMoneyUnused(const TMoney* money)
 {
@@ -310,7 +320,7 @@ bool IsMoneyUnused(const TMoney* money)
     return true;
 }
 
-bool DeleteMoney(TMoney* money) { return DeleteRecord(gMoneyTable, money); }
+bool DeleteMoney(TMoney* money) { return Invalidating(DeleteRecord(gMoneyTable, money)); }
 
 // ---- Articles ----
 
@@ -325,19 +335,19 @@ bool IsBillNameUnique(const TBill* bill, const wxString& name)
     return NameAvailable(gBillTable, name, bill != nullptr, bill ? bill->UID : 0);
 }
 
-TBill* AddBill(bool isGroup) { return gBillTable ? gBillTable->Add(isGroup) : nullptr; }
+TBill* AddBill(bool isGroup) { return Invalidating(gBillTable ? gBillTable->Add(isGroup) : nullptr); }
 TBill* AddBill(bool isGroup, const TBill& filled)
 {
-    return gBillTable ? gBillTable->Add(isGroup, &filled) : nullptr;
+    return Invalidating(gBillTable ? gBillTable->Add(isGroup, &filled) : nullptr);
 }
-bool UpdateBill(TBill* bill) { return UpdateRecord(gBillTable, bill); }
+bool UpdateBill(TBill* bill) { return Invalidating(UpdateRecord(gBillTable, bill)); }
 
 int GetBillUsage(const TBill* bill)
 {
     return bill ? Usage(gBillTable, bill->UID, UsesBill) : USAGE_NONE;
 }
 
-bool DeleteBill(TBill* bill) { return DeleteRecord(gBillTable, bill); }
+bool DeleteBill(TBill* bill) { return Invalidating(DeleteRecord(gBillTable, bill)); }
 
 void SelectBillGroup(int groupUid)
 {
@@ -370,19 +380,19 @@ bool IsAccountNameUnique(const TAccount* account, const wxString& name)
     return NameAvailable(gAccountTable, name, account != nullptr, account ? account->UID : 0);
 }
 
-TAccount* AddAccount(bool isGroup) { return gAccountTable ? gAccountTable->Add(isGroup) : nullptr; }
+TAccount* AddAccount(bool isGroup) { return Invalidating(gAccountTable ? gAccountTable->Add(isGroup) : nullptr); }
 TAccount* AddAccount(bool isGroup, const TAccount& filled)
 {
-    return gAccountTable ? gAccountTable->Add(isGroup, &filled) : nullptr;
+    return Invalidating(gAccountTable ? gAccountTable->Add(isGroup, &filled) : nullptr);
 }
-bool UpdateAccount(TAccount* account) { return UpdateRecord(gAccountTable, account); }
+bool UpdateAccount(TAccount* account) { return Invalidating(UpdateRecord(gAccountTable, account)); }
 
 int GetAccountUsage(const TAccount* account)
 {
     return account ? Usage(gAccountTable, account->UID, UsesAccount) : USAGE_NONE;
 }
 
-bool DeleteAccount(TAccount* account) { return DeleteRecord(gAccountTable, account); }
+bool DeleteAccount(TAccount* account) { return Invalidating(DeleteRecord(gAccountTable, account)); }
 
 void SelectAccountGroup(int groupUid)
 {
@@ -407,13 +417,50 @@ int CompareAccounts(const TAccount* first, const TAccount* second)
 int GetOperationCount() { return Count(gOperationTable); }
 TOperation* GetOperation(int index) { return Item(gOperationTable, index); }
 TOperation* FindOperation(int uid) { return Find(gOperationTable, uid); }
-TOperation* AddOperation() { return gOperationTable ? gOperationTable->Add() : nullptr; }
+// The kept balances follow each operation change by its difference.
+TOperation* AddOperation()
+{
+    TOperation* added = gOperationTable ? gOperationTable->Add() : nullptr;
+    if (added)
+        BalancesAddOperation(*added);
+    return added;
+}
+
 TOperation* AddOperation(const TOperation& filled)
 {
-    return gOperationTable ? gOperationTable->Add(&filled) : nullptr;
+    TOperation* added = gOperationTable ? gOperationTable->Add(&filled) : nullptr;
+    if (added)
+        BalancesAddOperation(*added);
+    return added;
 }
-bool UpdateOperation(TOperation* operation) { return UpdateRecord(gOperationTable, operation); }
-bool DeleteOperation(TOperation* operation) { return DeleteRecord(gOperationTable, operation); }
+
+bool UpdateOperation(TOperation* operation)
+{
+    if (!gOperationTable || !operation)
+        return false;
+    // The record in memory holds the new values already; the old ones are
+    // read from the file record as it is overwritten.
+    TOperation before;
+    if (!gOperationTable->Update(operation, &before)) {
+        // Memory and file now differ in a way the kept sums cannot follow.
+        InvalidateBalances();
+        return false;
+    }
+    BalancesRemoveOperation(before);
+    BalancesAddOperation(*operation);
+    return true;
+}
+
+bool DeleteOperation(TOperation* operation)
+{
+    if (!gOperationTable || !operation)
+        return false;
+    const TOperation gone = *operation;
+    if (!gOperationTable->Delete(operation))
+        return false;
+    BalancesRemoveOperation(gone);
+    return true;
+}
 wxDateTime GetFirstOperationDate() { return OperationDateBound(false); }
 wxDateTime GetLastOperationDate() { return OperationDateBound(true); }
 

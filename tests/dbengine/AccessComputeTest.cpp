@@ -3,6 +3,8 @@
 // several time zones (see CMakeLists.txt).
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "common/DaySerial.h"
 #include "dbengine/AccessTestDb.h"
@@ -223,6 +225,99 @@ TEST_F(BalancesTest, InvalidDateMeansTheEndOfToday)
     NewOperation(OPER_INCOME, today + wxDateSpan::Day(), food->UID, rouble->UID, 10, 10);
     CalcBalances(wxDateTime());
     EXPECT_EQ(rouble->Balance, 10001);
+}
+
+// Every account's balance and every article's two debts, in table order.
+std::vector<int64_t> BalanceSnapshot()
+{
+    std::vector<int64_t> sums;
+    for (int i = 0; i < GetAccountCount(); ++i)
+        sums.push_back(GetAccount(i)->Balance);
+    for (int i = 0; i < GetBillCount(); ++i) {
+        sums.push_back(GetBill(i)->DebetBalance);
+        sums.push_back(GetBill(i)->CreditBalance);
+    }
+    return sums;
+}
+
+// The kept balances, brought up to date by each change, must equal a full
+// computation after any mix of adds, updates and deletes: kinds that move
+// debts, dates on both sides of the limit (and none), sides that name no
+// record, and other computations overwriting the records in between.
+TEST_F(BalancesTest, KeptBalancesFollowRandomEditsLikeAFullComputation)
+{
+    const wxDateTime limits[] = {Day(2016, 6, 1), wxDateTime()};
+    for (const wxDateTime& limit : limits) {
+        SCOPED_TRACE(Text(limit));
+        std::mt19937 random(limit.IsValid() ? 7 : 11);
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        const int accounts[] = {rouble->UID, usd->UID, group->UID, 0, 999};
+        const int bills[] = {debtor->UID, creditor->UID, food->UID, 0, 999};
+        const wxDateTime dates[] = {Day(2016, 5, 31, 23, 59), Day(2016, 6, 1), Day(2016, 6, 2),
+                                    wxDateTime::Today(), wxDateTime::Today() + wxDateSpan::Day(),
+                                    wxDateTime()};
+        const auto fill = [&](TOperation& op) {
+            op.TYPE = pick(7) - 3;
+            const bool outgoing = op.TYPE <= 0;
+            op.SOURCE = outgoing ? accounts[pick(5)] : bills[pick(5)];
+            op.DEST = op.TYPE >= 0 ? accounts[pick(5)] : bills[pick(5)];
+            op.SRCSUM = pick(100000) - 1000;
+            op.DSTSUM = pick(100000);
+            op.DATE = dates[pick(6)];
+        };
+        CalcBalances(limit);
+        for (int step = 0; step < 400; ++step) {
+            const int action = GetOperationCount() < 5 ? 0 : pick(3);
+            if (action == 0) {
+                TOperation op;
+                fill(op);
+                ASSERT_NE(AddOperation(op), nullptr);
+            } else if (action == 1) {
+                TOperation* op = GetOperation(pick(GetOperationCount()));
+                fill(*op);
+                ASSERT_TRUE(UpdateOperation(op));
+            } else {
+                ASSERT_TRUE(DeleteOperation(GetOperation(pick(GetOperationCount()))));
+            }
+            if (step % 7 == 0)
+                CalcDebts();
+            CalcBalances(limit);
+            const std::vector<int64_t> kept = BalanceSnapshot();
+            CalcBalancesFull(limit);
+            ASSERT_EQ(kept, BalanceSnapshot()) << "after step " << step;
+        }
+        while (GetOperationCount() > 0)
+            ASSERT_TRUE(DeleteOperation(GetOperation(0)));
+    }
+}
+
+// Opening amounts and tables change outside the journal: the kept balances
+// must not outlive such a change, nor a reopening of the database.
+TEST_F(BalancesTest, AccountArticleAndReopenChangesAreSeen)
+{
+    NewOperation(OPER_CREDIT_GIVE, Day(2016, 5, 3), rouble->UID, debtor->UID, 500, 500);
+    CalcBalances(wxDateTime());
+    EXPECT_EQ(rouble->Balance, 10000 - 500);
+
+    rouble->CREDIT = 20000;
+    ASSERT_TRUE(UpdateAccount(rouble));
+    CalcBalances(wxDateTime());
+    EXPECT_EQ(rouble->Balance, 20000 - 500);
+
+    debtor->DEBET = 100;
+    ASSERT_TRUE(UpdateBill(debtor));
+    CalcBalances(wxDateTime());
+    EXPECT_EQ(debtor->DebetBalance, 600);
+
+    TAccount* added = NewAccount("Копилка", 0, 0, 300);
+    CalcBalances(wxDateTime());
+    EXPECT_EQ(added->Balance, 300);
+
+    const int uid = rouble->UID;
+    CloseDatabase();
+    ASSERT_TRUE(OpenDatabase());
+    CalcBalances(wxDateTime());
+    EXPECT_EQ(FindAccount(uid)->Balance, 20000 - 500);
 }
 
 TEST_F(BalancesTest, BadRatesLeaveAmountsUnconverted)
