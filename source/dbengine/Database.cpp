@@ -29,6 +29,10 @@ const unsigned char kAvatarStored = 2;
 // The journal filter; made with the operation table and released with it.
 std::unique_ptr<CFilter> gJurnalFilter;
 
+// True while every operation's Visible flag is the journal filter's result:
+// a change of the journal, the accounts or the articles clears it.
+bool gFilterCurrent = false;
+
 // Why the last OpenDatabase failed; empty after a success.
 wxString gOpenFailure;
 
@@ -92,7 +96,13 @@ template <class T, class R> bool DeleteRecord(const std::unique_ptr<T>& table, R
 template <class R> R Invalidating(R result)
 {
     InvalidateBalances();
+    gFilterCurrent = false;
     return result;
+}
+
+bool SameDate(const wxDateTime& a, const wxDateTime& b)
+{
+    return a.IsValid() == b.IsValid() && (!a.IsValid() || a == b);
 }
 
 // Whether an operation or an event of kind type uses the account uid on
@@ -184,6 +194,7 @@ bool OpenDatabase()
         return false;
     }
     InvalidateBalances();
+    gFilterCurrent = false;
     gJurnalFilter = std::make_unique<CFilter>();
     return true;
 }
@@ -421,6 +432,7 @@ TOperation* FindOperation(int uid) { return Find(gOperationTable, uid); }
 TOperation* AddOperation()
 {
     TOperation* added = gOperationTable ? gOperationTable->Add() : nullptr;
+    gFilterCurrent = false;
     if (added)
         BalancesAddOperation(*added);
     return added;
@@ -429,6 +441,7 @@ TOperation* AddOperation()
 TOperation* AddOperation(const TOperation& filled)
 {
     TOperation* added = gOperationTable ? gOperationTable->Add(&filled) : nullptr;
+    gFilterCurrent = false;
     if (added)
         BalancesAddOperation(*added);
     return added;
@@ -440,6 +453,7 @@ bool UpdateOperation(TOperation* operation)
         return false;
     // The record in memory holds the new values already; the old ones are
     // read from the file record as it is overwritten.
+    gFilterCurrent = false;
     TOperation before;
     if (!gOperationTable->Update(operation, &before)) {
         // Memory and file now differ in a way the kept sums cannot follow.
@@ -468,12 +482,20 @@ void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUi
 {
     if (!gOperationTable || !gJurnalFilter)
         return;
+    // A search text that grows (typing on) with the rest of the filter
+    // unchanged can only hide operations: only those shown are tested.
+    const CFilter& was = *gJurnalFilter;
+    const bool narrowing = gFilterCurrent && was.Kind == periodKind && was.Account == accountUid
+                           && was.Bill == billUid && SameDate(was.Date, date)
+                           && UpperText(text).find(was.Text) != wxString::npos;
     gJurnalFilter->Set(date, periodKind, accountUid, billUid, text);
     const int count = GetOperationCount();
     for (int i = 0; i < count; ++i) {
         TOperation* op = GetOperation(i);
-        op->Visible = gJurnalFilter->Match(op);
+        if (!narrowing || op->Visible)
+            op->Visible = gJurnalFilter->Match(op);
     }
+    gFilterCurrent = true;
 }
 
 // ---- Scheduled events ----

@@ -1,6 +1,7 @@
 #include "journal/JurnalRows.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -143,8 +144,39 @@ void CollectJurnalEntries(std::vector<TJurnalEntry>& entries, TJurnalTotals& tot
 
 void SortJurnalEntries(std::vector<TJurnalEntry>& entries)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; });
+    // A stable radix sort by the key's bytes from the lowest: a whole
+    // journal of a million rows sorts in a fraction of a comparison sort's
+    // time. The sign bit is flipped so that unsigned byte order is the
+    // signed order; bytes that every key shares cost no pass.
+    const size_t count = entries.size();
+    if (count < 2)
+        return;
+    const auto key = [](const TJurnalEntry& entry) {
+        return uint64_t(entry.DateKey) ^ (uint64_t(1) << 63);
+    };
+    std::vector<std::array<size_t, 256>> counts(8);
+    for (auto& bytes : counts)
+        bytes.fill(0);
+    for (const TJurnalEntry& entry : entries) {
+        const uint64_t k = key(entry);
+        for (int b = 0; b < 8; ++b)
+            ++counts[size_t(b)][(k >> (8 * b)) & 0xFF];
+    }
+    std::vector<TJurnalEntry> buffer(count);
+    for (int b = 0; b < 8; ++b) {
+        std::array<size_t, 256>& bucket = counts[size_t(b)];
+        if (std::find(bucket.begin(), bucket.end(), count) != bucket.end())
+            continue;
+        size_t start = 0;
+        for (size_t& n : bucket) {
+            const size_t here = n;
+            n = start;
+            start += here;
+        }
+        for (const TJurnalEntry& entry : entries)
+            buffer[bucket[(key(entry) >> (8 * b)) & 0xFF]++] = entry;
+        entries.swap(buffer);
+    }
 }
 
 wxString GetJurnalCellText(const TOperation* op, int row, int column)

@@ -477,6 +477,44 @@ TEST_F(FilterTest, MatchesPeriodSidesAndText)
     }
 }
 
+// Typing on in the search box tests only the operations still shown; what
+// changed between two keystrokes must still be tested in full.
+TEST_F(FilterTest, GrowingTextNarrowsAndSeesChangesBetweenKeystrokes)
+{
+    TAccount* cash = NewAccount("Кошелёк");
+    TBill* food = NewBill("Продукты", 0, 4);
+    const wxDateTime day = Day(2016, 8, 8);
+    TOperation* milk = NewOperation(OPER_EXPENSE, day, cash->UID, food->UID, 1, 1, "молоко");
+    TOperation* bread = NewOperation(OPER_EXPENSE, day, cash->UID, food->UID, 1, 1, "мука");
+    const auto shown = [] {
+        std::vector<int> uids;
+        for (int i = 0; i < GetOperationCount(); ++i)
+            if (GetOperation(i)->Visible)
+                uids.push_back(GetOperation(i)->UID);
+        return uids;
+    };
+    const auto search = [&](const char* text) {
+        SetJurnalFilter(day, PERIOD_ALL, 0, 0, wxString::FromUTF8(text));
+        return shown();
+    };
+
+    EXPECT_EQ(search("м"), (std::vector<int>{milk->UID, bread->UID}));
+    EXPECT_EQ(search("мо"), (std::vector<int>{milk->UID}));
+    // An edit and an add between keystrokes.
+    bread->COMMENTS = wxString::FromUTF8("молотый перец");
+    ASSERT_TRUE(UpdateOperation(bread));
+    TOperation* more = NewOperation(OPER_EXPENSE, day, cash->UID, food->UID, 1, 1, "МОЛОКО 2");
+    EXPECT_EQ(search("мол"), (std::vector<int>{milk->UID, bread->UID, more->UID}));
+    EXPECT_EQ(search("моло"), (std::vector<int>{milk->UID, bread->UID, more->UID}));
+    EXPECT_EQ(search("молок"), (std::vector<int>{milk->UID, more->UID}));
+    // A shorter text, and the same text over another period, start afresh.
+    EXPECT_EQ(search("мол"), (std::vector<int>{milk->UID, bread->UID, more->UID}));
+    SetJurnalFilter(Day(2016, 9, 1), PERIOD_MONTH, 0, 0, wxString::FromUTF8("мол"));
+    EXPECT_TRUE(shown().empty());
+    SetJurnalFilter(Day(2016, 8, 1), PERIOD_MONTH, 0, 0, wxString::FromUTF8("моло"));
+    EXPECT_EQ(shown(), (std::vector<int>{milk->UID, bread->UID, more->UID}));
+}
+
 TEST(UpperText, MapsCyrillicWhateverTheLocale)
 {
     EXPECT_EQ(UpperText(wxString::FromUTF8("ёжик в тумане, Straße ÿ")),
