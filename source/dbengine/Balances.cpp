@@ -63,18 +63,45 @@ void ApplyDebt(const TOperation* op)
     });
 }
 
-// Applies every side of an operation to the records.
-void ApplyAll(const TOperation* op)
+// The records of a table by id through a dense array over the ids' range
+// (a table's ids are few and close together), so that a walk over a whole
+// journal looks each side up in one step; a range too wide for an array
+// falls back to the table's binary search.
+template <class R> class TDenseIndex
 {
-    ForEachSide(op, [](TSide side, int uid, int64_t amount) {
-        if (side == SIDE_ACCOUNT) {
-            if (TAccount* account = FindAccount(uid))
-                account->Balance += amount;
-        } else if (TBill* bill = FindBill(uid)) {
-            (side == SIDE_DEBET ? bill->DebetBalance : bill->CreditBalance) += amount;
-        }
-    });
-}
+public:
+    TDenseIndex(int count, R* (*item)(int), R* (*find)(int)) : m_Find(find)
+    {
+        if (count == 0)
+            return;
+        const int64_t low = item(0)->UID;
+        const int64_t high = item(count - 1)->UID;
+        if (high - low >= kMaxRange)
+            return;
+        m_Low = low;
+        m_Items.assign(size_t(high - low + 1), nullptr);
+        // Each slot holds what the table's own search gives for the id, so
+        // that a damaged table with an id twice gives the same record.
+        for (int i = 0; i < count; ++i)
+            m_Items[size_t(item(i)->UID - low)] = m_Find(item(i)->UID);
+        m_Dense = true;
+    }
+
+    R* operator()(int uid) const
+    {
+        if (!m_Dense)
+            return m_Find(uid);
+        const int64_t at = int64_t(uid) - m_Low;
+        return at >= 0 && at < int64_t(m_Items.size()) ? m_Items[size_t(at)] : nullptr;
+    }
+
+private:
+    static constexpr int64_t kMaxRange = 1 << 20;
+    R* (*m_Find)(int);
+    std::vector<R*> m_Items;
+    int64_t m_Low = 0;
+    bool m_Dense = false;
+};
 
 // The instant up to which operations count; the invalid date stands for
 // the end of today.
@@ -149,11 +176,21 @@ bool CalcBalancesFull(wxDateTime date)
     ResetDebts();
     // Compare raw instants: this runs over the whole journal.
     const wxLongLong limit = BalanceLimit(date);
+    const TDenseIndex<TAccount> account(accounts, GetAccount, FindAccount);
+    const TDenseIndex<TBill> bill(GetBillCount(), GetBill, FindBill);
     const int count = GetOperationCount();
     for (int i = 0; i < count; ++i) {
         const TOperation* op = GetOperation(i);
-        if (CountsBy(*op, limit))
-            ApplyAll(op);
+        if (!CountsBy(*op, limit))
+            continue;
+        ForEachSide(op, [&](TSide side, int uid, int64_t amount) {
+            if (side == SIDE_ACCOUNT) {
+                if (TAccount* found = account(uid))
+                    found->Balance += amount;
+            } else if (TBill* found = bill(uid)) {
+                (side == SIDE_DEBET ? found->DebetBalance : found->CreditBalance) += amount;
+            }
+        });
     }
     return true;
 }
