@@ -1,7 +1,6 @@
 #include "journal/JurnalRows.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 
@@ -131,6 +130,7 @@ void CollectJurnalEntries(std::vector<TJurnalEntry>& entries, TJurnalTotals& tot
     entries.clear();
     totals = TJurnalTotals();
     const int count = GetOperationCount();
+    entries.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         const TOperation* op = GetOperation(i);
         if (!op || !op->Visible)
@@ -144,29 +144,33 @@ void CollectJurnalEntries(std::vector<TJurnalEntry>& entries, TJurnalTotals& tot
 
 void SortJurnalEntries(std::vector<TJurnalEntry>& entries)
 {
-    // A stable radix sort by the key's bytes from the lowest: a whole
-    // journal of a million rows sorts in a fraction of a comparison sort's
-    // time. The sign bit is flipped so that unsigned byte order is the
-    // signed order; bytes that every key shares cost no pass.
     const size_t count = entries.size();
-    if (count < 2)
+    const auto byKey = [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; };
+    // Journals are mostly entered in date order.
+    if (std::is_sorted(entries.begin(), entries.end(), byKey))
         return;
-    const auto key = [](const TJurnalEntry& entry) {
-        return uint64_t(entry.DateKey) ^ (uint64_t(1) << 63);
-    };
-    std::vector<std::array<size_t, 256>> counts(8);
-    for (auto& bytes : counts)
-        bytes.fill(0);
+    // A stable radix sort of the keys' distance from the smallest, eleven
+    // bits a pass from the lowest: a whole journal of a million rows sorts
+    // in a fraction of a comparison sort's time, and only as many passes
+    // run as the span of the dates needs.
+    int64_t low = entries.front().DateKey;
+    int64_t high = low;
     for (const TJurnalEntry& entry : entries) {
-        const uint64_t k = key(entry);
-        for (int b = 0; b < 8; ++b)
-            ++counts[size_t(b)][(k >> (8 * b)) & 0xFF];
+        low = std::min(low, entry.DateKey);
+        high = std::max(high, entry.DateKey);
     }
+    const uint64_t span = uint64_t(high) - uint64_t(low);
+    constexpr int kBits = 11;
+    constexpr size_t kBuckets = size_t(1) << kBits;
     std::vector<TJurnalEntry> buffer(count);
-    for (int b = 0; b < 8; ++b) {
-        std::array<size_t, 256>& bucket = counts[size_t(b)];
-        if (std::find(bucket.begin(), bucket.end(), count) != bucket.end())
-            continue;
+    std::vector<size_t> bucket(kBuckets);
+    for (int shift = 0; shift < 64 && (span >> shift) != 0; shift += kBits) {
+        const auto digit = [&](const TJurnalEntry& entry) {
+            return size_t(((uint64_t(entry.DateKey) - uint64_t(low)) >> shift) & (kBuckets - 1));
+        };
+        std::fill(bucket.begin(), bucket.end(), 0);
+        for (const TJurnalEntry& entry : entries)
+            ++bucket[digit(entry)];
         size_t start = 0;
         for (size_t& n : bucket) {
             const size_t here = n;
@@ -174,7 +178,7 @@ void SortJurnalEntries(std::vector<TJurnalEntry>& entries)
             start += here;
         }
         for (const TJurnalEntry& entry : entries)
-            buffer[bucket[(key(entry) >> (8 * b)) & 0xFF]++] = entry;
+            buffer[bucket[digit(entry)]++] = entry;
         entries.swap(buffer);
     }
 }
