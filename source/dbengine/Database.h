@@ -179,8 +179,29 @@ bool UpdateEvent(TEvent* event);
 // deletes it. Its postponed copies keep the event's UID in STATUS: new events
 // take the largest UID plus one and a copy is always made after its event, so
 // no later event can take that UID while a copy stands. The result is that of
-// the deletion.
+// the deletion. When operations are linked, the change is made as one (see
+// below): a deletion cut short is finished by the next OpenDatabase, also
+// when a write failed here and false was returned.
 bool DeleteEvent(TEvent* event);
+
+// Changes of a scheduled event that also touch the operation table, each
+// made as one change: whatever moment a crash stops it at, the next
+// OpenDatabase finds the tables as before it or finishes it. A small intent
+// file in the database folder, on the disk before the first table write and
+// removed after the last, names the record whose presence shows that the
+// change began (the operation or copy about to be added, with the UID it is
+// bound to get), and the event writes that follow it.
+//
+// Stores `oper`, booked from a scheduled event; then `counted` (null: none)
+// takes the end-condition counters and dates of `after` (COND0, COND3, LAST,
+// NEXT), and `booked` (null: none), a postponed copy, is deleted. The stored
+// operation, or null when a write failed; nothing is changed then.
+TOperation* BookEventOperation(const TOperation& oper, TEvent* counted, const TEvent& after,
+                               TEvent* booked = nullptr);
+// Adds `copy`, an event postponed from `event`, then gives `event` the
+// counters and dates of `after`. The stored copy, or null when a write
+// failed; nothing is changed then.
+TEvent* PostponeEvent(const TEvent& copy, TEvent* event, const TEvent& after);
 
 // Budget lines, by value
 TBudget GetBudget(int year, int billUid);

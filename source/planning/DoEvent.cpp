@@ -49,36 +49,26 @@ TDoEventResult CarryOut(TEvent* event, const TOperationEditor& edit, const wxDat
     // editor leaves the journal as it was.
     if (!edit || !edit(&oper))
         return DO_EVENT_CANCELLED;
-    TOperation* stored = AddOperation(oper);
-    if (!stored)
-        return DO_EVENT_STORE_FAILED;
 
+    // The operation and the count on its event are stored as one change: a
+    // crash between them must not leave the event due for a second booking.
     if (!IsCopy(*event)) {
-        const TEvent before = *event;
-        CountExecution(event, stored->SRCSUM);
-        Advance(event, stored->DATE);
-        if (StoreOrRestore(event, before))
-            return DO_EVENT_DONE;
-        // Not counted, so not booked either: the event stays due.
-        DeleteOperation(stored);
-        return DO_EVENT_STORE_FAILED;
+        TEvent after = *event;
+        CountExecution(&after, oper.SRCSUM);
+        Advance(&after, oper.DATE);
+        return BookEventOperation(oper, event, after) ? DO_EVENT_DONE : DO_EVENT_STORE_FAILED;
     }
 
-    const int parentUid = event->STATUS;
-    const int64_t sum = stored->SRCSUM;
-    if (!DeleteEvent(event)) {
-        DeleteOperation(stored);
-        return DO_EVENT_STORE_FAILED;
+    // The copy is booked and removed; the parent, when it is still there,
+    // counts the execution. Its dates stay: the end reached here shows when
+    // the parent itself comes up next.
+    TEvent* parent = FindEvent(event->STATUS);
+    TEvent after;
+    if (parent) {
+        after = *parent;
+        CountExecution(&after, oper.SRCSUM);
     }
-    // The parent may be gone: the copy was booked and removed, nothing else
-    // changes. Its dates stay: the end reached here shows when the parent
-    // itself comes up next.
-    TEvent* parent = FindEvent(parentUid);
-    if (!parent)
-        return DO_EVENT_DONE;
-    const TEvent before = *parent;
-    CountExecution(parent, sum);
-    return StoreOrRestore(parent, before) ? DO_EVENT_DONE : DO_EVENT_STORE_FAILED;
+    return BookEventOperation(oper, parent, after, event) ? DO_EVENT_DONE : DO_EVENT_STORE_FAILED;
 }
 
 TDoEventResult Postpone(TEvent* event, int count, TDelayUnit unit)
@@ -109,16 +99,11 @@ TDoEventResult Postpone(TEvent* event, int count, TDelayUnit unit)
     copy.LAST = event->LAST;
     copy.NEXT = due;
     copy.STATUS = event->UID;
-    // The copy is made before the event advances: a failure leaves neither.
-    TEvent* stored = AddEvent(copy);
-    if (!stored)
-        return DO_EVENT_STORE_FAILED;
-    const TEvent before = *event;
-    Advance(event, event->NEXT);
-    if (StoreOrRestore(event, before))
-        return DO_EVENT_DONE;
-    DeleteEvent(stored);
-    return DO_EVENT_STORE_FAILED;
+    // The copy and the advance are one change: never the event advanced
+    // without its copy, nor the copy beside an event still due.
+    TEvent after = *event;
+    Advance(&after, event->NEXT);
+    return PostponeEvent(copy, event, after) ? DO_EVENT_DONE : DO_EVENT_STORE_FAILED;
 }
 
 TDoEventResult Skip(TEvent* event)

@@ -59,7 +59,10 @@ wxString GetPostponedSuffix();
 // A one-time event is finished by any of the three: it has no later day.
 //
 // The event record may be deleted (a copy); a new copy is appended to the
-// event table.
+// event table. Carrying out and postponing change the event and the journal
+// (or the copy) as one change that a crash cannot cut in half; once the
+// operation or copy is stored the action counts as done, and an event write
+// that failed after it is finished by the next opening of the database.
 TDoEventResult DoEventAction(TEvent* event, TDoEventAction action, int count, TDelayUnit unit,
                              const TOperationEditor& edit, const wxDateTime& today);
 

@@ -115,8 +115,11 @@ wxString DumpRecords()
     }
     for (int i = 0; i < GetEventCount(); ++i) {
         const TEvent* r = GetEvent(i);
-        text += Line(wxString::Format("event %d %s %d %lld", r->UID, r->NAME, r->TYPE,
-                                      (long long)r->SUMM));
+        text += Line(wxString::Format("event %d %s %d %lld %d %g %s %s %d", r->UID, r->NAME, r->TYPE,
+                                      (long long)r->SUMM, r->COND0, r->COND3,
+                                      r->LAST.IsValid() ? r->LAST.FormatISODate() : wxString("-"),
+                                      r->NEXT.IsValid() ? r->NEXT.FormatISODate() : wxString("-"),
+                                      r->STATUS));
     }
     for (int i = 0; i < GetOperationCount(); ++i) {
         const TOperation* r = GetOperation(i);

@@ -258,6 +258,92 @@ TEST_F(DatabaseCrash, EveryChangeLeavesTheOldOrTheNewDatabase)
     EXPECT_GT(m_killPoints, 200);
 }
 
+// Booking a due event, postponing it and deleting it each change the event
+// table and the journal: killed anywhere, the next start shows both tables
+// before the change or both after it, never an operation booked beside an
+// event still due (it would be offered, and booked, a second time).
+TEST_F(DatabaseCrash, EventChangesReachBothTablesOrNeither)
+{
+    const int cash = GetAccount(GetAccountCount() - 1)->UID;
+    const int food = GetBill(GetBillCount() - 1)->UID;
+    const wxDateTime due(1, wxDateTime::Apr, 2026);
+    TEvent rent;
+    rent.NAME = "Rent";
+    rent.TYPE = -1;
+    rent.SOURCE = cash;
+    rent.DEST = food;
+    rent.SUMM = 5000;
+    rent.PERIOD = 'D';
+    rent.MASK[0] = 7;
+    rent.CONDITION = 'C';
+    rent.COND0 = 5;
+    rent.LAST = due - wxDateSpan::Week();
+    rent.NEXT = due;
+    const int uid = AddEvent(rent)->UID;
+    TOperation earlier = Purchase(cash, food, 5000);
+    earlier.EVENT = uid;
+    ASSERT_TRUE(AddOperation(earlier));
+    // What carrying out or postponing makes of the event.
+    const auto advanced = [&](int executions, const wxDateTime& from) {
+        TEvent after = *FindEvent(uid);
+        after.COND0 -= executions;
+        after.LAST = from;
+        after.NEXT = from + wxDateSpan::Week();
+        return after;
+    };
+    const auto booking = [&] {
+        TOperation oper = Purchase(cash, food, 5000);
+        oper.DATE = due;
+        oper.EVENT = uid;
+        return oper;
+    };
+
+    Check("carry out an event", [&] {
+        ASSERT_TRUE(BookEventOperation(booking(), FindEvent(uid), advanced(1, due)));
+    });
+    // The change runs in a child: the copy's UID is known beforehand.
+    const int copyUid = uid + 1;
+    Check("postpone an event", [&] {
+        TEvent copy = *FindEvent(uid);
+        copy.NAME = "Rent, postponed";
+        copy.PERIOD = 'O';
+        copy.STATUS = uid;
+        const TEvent* stored = PostponeEvent(copy, FindEvent(uid), advanced(0, FindEvent(uid)->NEXT));
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored->UID, copyUid);
+    });
+    ASSERT_NE(FindEvent(copyUid), nullptr);
+    Check("carry out a postponed copy", [&] {
+        TEvent* parent = FindEvent(uid);
+        TEvent counted = *parent;
+        --counted.COND0;
+        ASSERT_TRUE(BookEventOperation(booking(), parent, counted, FindEvent(copyUid)));
+    });
+    EXPECT_EQ(FindEvent(copyUid), nullptr);
+    EXPECT_EQ(FindEvent(uid)->COND0, 3);
+    // Three operations name the event now: the deletion unlinks them one by
+    // one before the event goes.
+    Check("delete an event with its operations", [&] { ASSERT_TRUE(DeleteEvent(FindEvent(uid))); });
+    EXPECT_EQ(FindEvent(uid), nullptr);
+    for (int i = 0; i < GetOperationCount(); ++i)
+        EXPECT_EQ(GetOperation(i)->EVENT, 0);
+}
+
+// An intent file that the program cannot read changes no table and goes.
+TEST_F(DatabaseCrash, AGarbledEventIntentChangesNothing)
+{
+    const wxString before = DumpRecords();
+    CloseDatabase();
+    for (const char* text : {"delete 1\nunlink x\n", "erase everything\n", "update 1 2\n"})
+    {
+        WriteBytes(m_db + "event.intent", text);
+        ASSERT_TRUE(OpenDatabase()) << text;
+        EXPECT_EQ(DumpRecords(), before) << text;
+        EXPECT_FALSE(wxFileExists(m_db + "event.intent")) << text;
+        CloseDatabase();
+    }
+}
+
 // The first start writes the default data into an empty folder: killed at
 // any point, the next start makes it whole.
 TEST_F(DatabaseCrash, FirstStartEndsWithTheWholeDefaultData)
