@@ -68,6 +68,10 @@ int main(int argc, char** argv)
             }
         });
         Report("balances and debts as of a date, base total", balancesMs, 20, "ms");
+        // What the first refresh of a day, or one after an account change,
+        // costs: the kept balances are computed afresh from the journal.
+        const double fullMs = BestMs(5, [&] { CalcBalancesFull(asOf); });
+        std::printf("%-52s %9.2f ms\n", "  the same computed in full over the journal", fullMs);
         std::printf("%-52s %12.2f\n", "  total of the accounts in the base currency", total / 100);
 
         const int groupAccount = GetAccount(0)->UID;

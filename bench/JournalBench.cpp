@@ -20,6 +20,7 @@
 //    move (limit: 5 ms).
 // The rebuilds are the best of several runs. The program only reports; it
 // fails only when the database cannot be made or opened.
+#include <algorithm>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
@@ -200,22 +201,28 @@ int main(int argc, char** argv)
                 alone->Destroy();
 
                 CPanelStatus* balances = page->GetStatusPanel();
-                // Each run after a change of one operation's amount (in memory),
-                // as after an edit in the operation editor.
+                // Each run after a change of one operation's amount stored
+                // through the access layer, as the operation editor stores it;
+                // the refresh alone is timed.
                 TOperation* changed = GetOperation(0);
-                const double balanceMs = BestMs(10, [&] {
+                double balanceMs = 1e300;
+                for (int run = 0; run < 10; ++run) {
                     changed->SRCSUM += 100;
                     changed->DSTSUM += 100;
-                    balances->RefreshBalances();
-                    Settle(balances);
-                });
+                    if (!UpdateOperation(changed))
+                        status = 1;
+                    balanceMs = std::min(balanceMs, BestMs(1, [&] {
+                        balances->RefreshBalances();
+                        Settle(balances);
+                    }));
+                }
                 Report("refresh the balance panel after an edit", balanceMs, 20, "ms");
 
                 const double keyMs = BestMs(10, [&] {
                     page->GetSearch()->SetValue(page->GetSearch()->GetValue().empty() ? "9" : "");
                     Settle(frame);
                 });
-                Report("a keystroke in the search box (list and balances)", keyMs, 70, "ms");
+                Report("a keystroke in the search box (list and balances)", keyMs, 50, "ms");
 
                 const int events = 1000;
                 if (!AddEvents(events)) {

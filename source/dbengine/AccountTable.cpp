@@ -65,8 +65,7 @@ bool CAccountTable::Load()
     }
 
     m_Group.clear();
-    return ReadRecords(m_fUID, [] { return new TAccount; },
-                       [this](TAccount* record) { ReadRecord(record); });
+    return ReadRecords(m_fUID, [this](TAccount* record) { ReadRecord(record); });
 }
 
 bool CAccountTable::ReadRecord(TAccount* record)

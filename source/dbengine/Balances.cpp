@@ -1,10 +1,45 @@
 #include "dbengine/Balances.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "dbengine/Database.h"
 
 namespace {
+
+// The sides an operation moves, handed to `to` as (kind of side, record id,
+// amount): the account sides (the source account of an outgoing kind or a
+// transfer loses its amount, the destination account of an incoming kind or
+// a transfer gains its own) and, for the credit kinds, the article side:
+// what a debtor owes and what is owed to a creditor.
+enum TSide { SIDE_ACCOUNT, SIDE_DEBET, SIDE_CREDIT };
+
+template <class To> void ForEachSide(const TOperation* op, To to)
+{
+    if (op->TYPE <= 0)
+        to(SIDE_ACCOUNT, op->SOURCE, -op->SRCSUM);
+    if (op->TYPE >= 0)
+        to(SIDE_ACCOUNT, op->DEST, op->DSTSUM);
+    switch (op->TYPE) {
+    case OPER_CREDIT_GET:
+        to(SIDE_CREDIT, op->SOURCE, op->SRCSUM);
+        break;
+    case OPER_CREDIT_RETURN:
+        to(SIDE_DEBET, op->SOURCE, -op->SRCSUM);
+        break;
+    case OPER_CREDIT_GIVE:
+        to(SIDE_DEBET, op->DEST, op->DSTSUM);
+        break;
+    case OPER_CREDIT_REPAY:
+        to(SIDE_CREDIT, op->DEST, -op->DSTSUM);
+        break;
+    default:
+        break;
+    }
+}
 
 // Starts every article's debts at its opening amounts.
 void ResetDebts()
@@ -17,49 +52,121 @@ void ResetDebts()
     }
 }
 
-// Applies the article side of a credit operation: what a debtor owes and
-// what is owed to a creditor. Other kinds leave the articles alone.
+// Applies the article side of a credit operation to the records.
 void ApplyDebt(const TOperation* op)
 {
-    TBill* bill = nullptr;
-    switch (op->TYPE) {
-    case OPER_CREDIT_GET:
-        if ((bill = FindBill(op->SOURCE)))
-            bill->CreditBalance += op->SRCSUM;
-        break;
-    case OPER_CREDIT_RETURN:
-        if ((bill = FindBill(op->SOURCE)))
-            bill->DebetBalance -= op->SRCSUM;
-        break;
-    case OPER_CREDIT_GIVE:
-        if ((bill = FindBill(op->DEST)))
-            bill->DebetBalance += op->DSTSUM;
-        break;
-    case OPER_CREDIT_REPAY:
-        if ((bill = FindBill(op->DEST)))
-            bill->CreditBalance -= op->DSTSUM;
-        break;
-    default:
-        break;
-    }
+    ForEachSide(op, [](TSide side, int uid, int64_t amount) {
+        if (side == SIDE_ACCOUNT)
+            return;
+        if (TBill* bill = FindBill(uid))
+            (side == SIDE_DEBET ? bill->DebetBalance : bill->CreditBalance) += amount;
+    });
 }
 
-// Applies the account sides: the source account of an outgoing kind or a
-// transfer loses its amount, the destination account of an incoming kind or
-// a transfer gains its own.
-void ApplyBalance(const TOperation* op)
+// The records of a table by id through a dense array over the ids' range
+// (a table's ids are few and close together), so that a walk over a whole
+// journal looks each side up in one step; a range too wide for an array
+// falls back to the table's binary search.
+template <class R> class TDenseIndex
 {
-    if (op->TYPE <= 0)
-        if (TAccount* account = FindAccount(op->SOURCE))
-            account->Balance -= op->SRCSUM;
-    if (op->TYPE >= 0)
-        if (TAccount* account = FindAccount(op->DEST))
-            account->Balance += op->DSTSUM;
+public:
+    TDenseIndex(int count, R* (*item)(int), R* (*find)(int)) : m_Find(find)
+    {
+        if (count == 0)
+            return;
+        const int64_t low = item(0)->UID;
+        const int64_t high = item(count - 1)->UID;
+        if (high - low >= kMaxRange)
+            return;
+        m_Low = low;
+        m_Items.assign(size_t(high - low + 1), nullptr);
+        // Each slot holds what the table's own search gives for the id, so
+        // that a damaged table with an id twice gives the same record.
+        for (int i = 0; i < count; ++i)
+            m_Items[size_t(item(i)->UID - low)] = m_Find(item(i)->UID);
+        m_Dense = true;
+    }
+
+    R* operator()(int uid) const
+    {
+        if (!m_Dense)
+            return m_Find(uid);
+        const int64_t at = int64_t(uid) - m_Low;
+        return at >= 0 && at < int64_t(m_Items.size()) ? m_Items[size_t(at)] : nullptr;
+    }
+
+private:
+    static constexpr int64_t kMaxRange = 1 << 20;
+    R* (*m_Find)(int);
+    std::vector<R*> m_Items;
+    int64_t m_Low = 0;
+    bool m_Dense = false;
+};
+
+// The instant up to which operations count; the invalid date stands for
+// the end of today.
+wxLongLong BalanceLimit(wxDateTime date)
+{
+    if (!date.IsValid())
+        date = wxDateTime::Today() + wxDateSpan::Day() - wxTimeSpan::Millisecond();
+    return date.GetValue();
 }
+
+// An operation without a date lies before no date.
+bool CountsBy(const TOperation& op, wxLongLong limit)
+{
+    return op.DATE.IsValid() && op.DATE.GetValue() <= limit;
+}
+
+// The balances of the last full computation, kept by record id apart from
+// the records (which reports and analyses overwrite), and brought up to date
+// by every operation change since.
+struct TKeptBalances
+{
+    bool Valid = false;
+    wxLongLong Limit;
+    // Sorted by id, as the tables are; every account and article has one.
+    std::vector<std::pair<int, int64_t>> Accounts;
+    std::vector<std::pair<int, std::pair<int64_t, int64_t>>> Bills; // debet, credit
+
+    template <class V> static auto* Slot(V& items, int uid)
+    {
+        auto at = std::lower_bound(items.begin(), items.end(), uid,
+                                   [](const auto& item, int id) { return item.first < id; });
+        return at != items.end() && at->first == uid ? &at->second : nullptr;
+    }
+
+    void Apply(const TOperation& op, int sign)
+    {
+        if (!Valid || !CountsBy(op, Limit))
+            return;
+        ForEachSide(&op, [&](TSide side, int uid, int64_t amount) {
+            amount *= sign;
+            if (side == SIDE_ACCOUNT) {
+                if (int64_t* balance = Slot(Accounts, uid))
+                    *balance += amount;
+            } else if (auto* debts = Slot(Bills, uid)) {
+                (side == SIDE_DEBET ? debts->first : debts->second) += amount;
+            }
+        });
+    }
+};
+
+TKeptBalances gKept;
 
 } // namespace
 
-bool CalcBalances(wxDateTime date)
+void InvalidateBalances()
+{
+    gKept.Valid = false;
+    gKept.Accounts.clear();
+    gKept.Bills.clear();
+}
+
+void BalancesRemoveOperation(const TOperation& op) { gKept.Apply(op, -1); }
+void BalancesAddOperation(const TOperation& op) { gKept.Apply(op, 1); }
+
+bool CalcBalancesFull(wxDateTime date)
 {
     const int accounts = GetAccountCount();
     for (int i = 0; i < accounts; ++i) {
@@ -67,19 +174,63 @@ bool CalcBalances(wxDateTime date)
         account->Balance = account->CREDIT;
     }
     ResetDebts();
-    if (!date.IsValid())
-        date = wxDateTime::Today() + wxDateSpan::Day() - wxTimeSpan::Millisecond();
-    // Compare raw instants: this runs over the whole journal on every refresh.
-    const wxLongLong limit = date.GetValue();
+    // Compare raw instants: this runs over the whole journal.
+    const wxLongLong limit = BalanceLimit(date);
+    const TDenseIndex<TAccount> account(accounts, GetAccount, FindAccount);
+    const TDenseIndex<TBill> bill(GetBillCount(), GetBill, FindBill);
     const int count = GetOperationCount();
     for (int i = 0; i < count; ++i) {
         const TOperation* op = GetOperation(i);
-        // An operation without a date lies before no date.
-        if (!op->DATE.IsValid() || op->DATE.GetValue() > limit)
+        if (!CountsBy(*op, limit))
             continue;
-        ApplyBalance(op);
-        ApplyDebt(op);
+        ForEachSide(op, [&](TSide side, int uid, int64_t amount) {
+            if (side == SIDE_ACCOUNT) {
+                if (TAccount* found = account(uid))
+                    found->Balance += amount;
+            } else if (TBill* found = bill(uid)) {
+                (side == SIDE_DEBET ? found->DebetBalance : found->CreditBalance) += amount;
+            }
+        });
     }
+    return true;
+}
+
+bool CalcBalances(wxDateTime date)
+{
+    const wxLongLong limit = BalanceLimit(date);
+    const int accounts = GetAccountCount();
+    const int bills = GetBillCount();
+    if (gKept.Valid && gKept.Limit == limit && gKept.Accounts.size() == size_t(accounts)
+        && gKept.Bills.size() == size_t(bills)) {
+        for (int i = 0; i < accounts; ++i)
+            GetAccount(i)->Balance = gKept.Accounts[size_t(i)].second;
+        for (int i = 0; i < bills; ++i) {
+            TBill* bill = GetBill(i);
+            bill->DebetBalance = gKept.Bills[size_t(i)].second.first;
+            bill->CreditBalance = gKept.Bills[size_t(i)].second.second;
+        }
+        return true;
+    }
+    CalcBalancesFull(date);
+    // Nothing to keep while the database is closed: an open starts afresh.
+    if (!IsDatabaseOpen()) {
+        InvalidateBalances();
+        return true;
+    }
+    gKept.Accounts.clear();
+    gKept.Bills.clear();
+    gKept.Accounts.reserve(size_t(accounts));
+    gKept.Bills.reserve(size_t(bills));
+    for (int i = 0; i < accounts; ++i) {
+        const TAccount* account = GetAccount(i);
+        gKept.Accounts.emplace_back(account->UID, account->Balance);
+    }
+    for (int i = 0; i < bills; ++i) {
+        const TBill* bill = GetBill(i);
+        gKept.Bills.push_back({bill->UID, {bill->DebetBalance, bill->CreditBalance}});
+    }
+    gKept.Limit = limit;
+    gKept.Valid = true;
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <wx/longlong.h>
 
 struct TMoney;
+struct TOperation;
 
 // Balances of all accounts and debts of all articles as of date, operations
 // dated exactly at date included; the invalid date stands for the end of
@@ -29,3 +30,25 @@ double GetMoneyRate(const TMoney* money);
 // The amount (hundredths of the currency moneyUid) in hundredths of the base
 // currency, by GetMoneyRate.
 double ToBaseMoney(wxInt64 amount, int moneyUid);
+
+// The balances as of one date are kept apart from the records after a full
+// computation, and the access layer brings them up to date by the
+// difference each operation change makes, so that a refresh after an edit
+// does not walk the whole journal. Other computations overwrite the
+// records' balance members freely: CalcBalances copies the kept sums back.
+
+// Forgets the kept balances: the next CalcBalances computes them in full.
+// Any change of accounts, articles or currencies, and opening or closing the
+// database, calls it.
+void InvalidateBalances();
+
+// The kept balances with the operation's sides taken out (an operation
+// deleted, or the stored values of one about to be replaced) or put in (an
+// operation added, or the new values of a replaced one). Nothing happens
+// while no balances are kept.
+void BalancesRemoveOperation(const TOperation& op);
+void BalancesAddOperation(const TOperation& op);
+
+// The full computation of CalcBalances, whatever is kept; it keeps nothing
+// and changes nothing kept. The reference that the kept sums must equal.
+bool CalcBalancesFull(wxDateTime date);

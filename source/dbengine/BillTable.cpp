@@ -64,8 +64,7 @@ bool CBillTable::Load()
     }
 
     m_Group.clear();
-    return ReadRecords(m_fUID, [] { return new TBill; },
-                       [this](TBill* record) { ReadRecord(record); });
+    return ReadRecords(m_fUID, [this](TBill* record) { ReadRecord(record); });
 }
 
 bool CBillTable::ReadRecord(TBill* record)

@@ -31,6 +31,10 @@ const unsigned char kAvatarStored = 2;
 // The journal filter; made with the operation table and released with it.
 std::unique_ptr<CFilter> gJurnalFilter;
 
+// True while every operation's Visible flag is the journal filter's result:
+// a change of the journal, the accounts or the articles clears it.
+bool gFilterCurrent = false;
+
 // Why the last OpenDatabase failed; empty after a success.
 wxString gOpenFailure;
 
@@ -89,6 +93,20 @@ template <class T, class R> bool UpdateRecord(const std::unique_ptr<T>& table, R
 template <class T, class R> bool DeleteRecord(const std::unique_ptr<T>& table, R* record)
 {
     return table && record && table->Delete(record);
+}
+
+// A change of the accounts, articles or currencies: the kept balances are
+// by record and may no longer match the tables.
+template <class R> R Invalidating(R result)
+{
+    InvalidateBalances();
+    gFilterCurrent = false;
+    return result;
+}
+
+bool SameDate(const wxDateTime& a, const wxDateTime& b)
+{
+    return a.IsValid() == b.IsValid() && (!a.IsValid() || a == b);
 }
 
 // Whether an operation or an event of kind type uses the account uid on
@@ -181,12 +199,15 @@ bool OpenDatabase()
     }
     // A change of an event and the journal that a crash cut short.
     FinishEventChange();
+    InvalidateBalances();
+    gFilterCurrent = false;
     gJurnalFilter = std::make_unique<CFilter>();
     return true;
 }
 
 void CloseDatabase()
 {
+    InvalidateBalances();
     gJurnalFilter.reset();
     gBudgetTable.reset();
     gOperationTable.reset();
@@ -298,12 +319,12 @@ bool IsMoneyNameUnique(const TMoney* money, const wxString& name)
     return NameAvailable(gMoneyTable, name, money != nullptr, money ? money->UID : 0);
 }
 
-TMoney* AddMoney() { return gMoneyTable ? gMoneyTable->Add() : nullptr; }
+TMoney* AddMoney() { return Invalidating(gMoneyTable ? gMoneyTable->Add() : nullptr); }
 TMoney* AddMoney(const TMoney& filled)
 {
-    return gMoneyTable ? gMoneyTable->Add(&filled) : nullptr;
+    return Invalidating(gMoneyTable ? gMoneyTable->Add(&filled) : nullptr);
 }
-bool UpdateMoney(TMoney* money) { return UpdateRecord(gMoneyTable, money); }
+bool UpdateMoney(TMoney* money) { return Invalidating(UpdateRecord(gMoneyTable, money)); }
 
 bool IsMoneyUnused(const TMoney* money)
 {
@@ -316,7 +337,7 @@ bool IsMoneyUnused(const TMoney* money)
     return true;
 }
 
-bool DeleteMoney(TMoney* money) { return DeleteRecord(gMoneyTable, money); }
+bool DeleteMoney(TMoney* money) { return Invalidating(DeleteRecord(gMoneyTable, money)); }
 
 // ---- Articles ----
 
@@ -331,19 +352,19 @@ bool IsBillNameUnique(const TBill* bill, const wxString& name)
     return NameAvailable(gBillTable, name, bill != nullptr, bill ? bill->UID : 0);
 }
 
-TBill* AddBill(bool isGroup) { return gBillTable ? gBillTable->Add(isGroup) : nullptr; }
+TBill* AddBill(bool isGroup) { return Invalidating(gBillTable ? gBillTable->Add(isGroup) : nullptr); }
 TBill* AddBill(bool isGroup, const TBill& filled)
 {
-    return gBillTable ? gBillTable->Add(isGroup, &filled) : nullptr;
+    return Invalidating(gBillTable ? gBillTable->Add(isGroup, &filled) : nullptr);
 }
-bool UpdateBill(TBill* bill) { return UpdateRecord(gBillTable, bill); }
+bool UpdateBill(TBill* bill) { return Invalidating(UpdateRecord(gBillTable, bill)); }
 
 int GetBillUsage(const TBill* bill)
 {
     return bill ? Usage(gBillTable, bill->UID, UsesBill) : USAGE_NONE;
 }
 
-bool DeleteBill(TBill* bill) { return DeleteRecord(gBillTable, bill); }
+bool DeleteBill(TBill* bill) { return Invalidating(DeleteRecord(gBillTable, bill)); }
 
 void SelectBillGroup(int groupUid)
 {
@@ -376,19 +397,19 @@ bool IsAccountNameUnique(const TAccount* account, const wxString& name)
     return NameAvailable(gAccountTable, name, account != nullptr, account ? account->UID : 0);
 }
 
-TAccount* AddAccount(bool isGroup) { return gAccountTable ? gAccountTable->Add(isGroup) : nullptr; }
+TAccount* AddAccount(bool isGroup) { return Invalidating(gAccountTable ? gAccountTable->Add(isGroup) : nullptr); }
 TAccount* AddAccount(bool isGroup, const TAccount& filled)
 {
-    return gAccountTable ? gAccountTable->Add(isGroup, &filled) : nullptr;
+    return Invalidating(gAccountTable ? gAccountTable->Add(isGroup, &filled) : nullptr);
 }
-bool UpdateAccount(TAccount* account) { return UpdateRecord(gAccountTable, account); }
+bool UpdateAccount(TAccount* account) { return Invalidating(UpdateRecord(gAccountTable, account)); }
 
 int GetAccountUsage(const TAccount* account)
 {
     return account ? Usage(gAccountTable, account->UID, UsesAccount) : USAGE_NONE;
 }
 
-bool DeleteAccount(TAccount* account) { return DeleteRecord(gAccountTable, account); }
+bool DeleteAccount(TAccount* account) { return Invalidating(DeleteRecord(gAccountTable, account)); }
 
 void SelectAccountGroup(int groupUid)
 {
@@ -413,13 +434,53 @@ int CompareAccounts(const TAccount* first, const TAccount* second)
 int GetOperationCount() { return Count(gOperationTable); }
 TOperation* GetOperation(int index) { return Item(gOperationTable, index); }
 TOperation* FindOperation(int uid) { return Find(gOperationTable, uid); }
-TOperation* AddOperation() { return gOperationTable ? gOperationTable->Add() : nullptr; }
+// The kept balances follow each operation change by its difference.
+TOperation* AddOperation()
+{
+    TOperation* added = gOperationTable ? gOperationTable->Add() : nullptr;
+    gFilterCurrent = false;
+    if (added)
+        BalancesAddOperation(*added);
+    return added;
+}
+
 TOperation* AddOperation(const TOperation& filled)
 {
-    return gOperationTable ? gOperationTable->Add(&filled) : nullptr;
+    TOperation* added = gOperationTable ? gOperationTable->Add(&filled) : nullptr;
+    gFilterCurrent = false;
+    if (added)
+        BalancesAddOperation(*added);
+    return added;
 }
-bool UpdateOperation(TOperation* operation) { return UpdateRecord(gOperationTable, operation); }
-bool DeleteOperation(TOperation* operation) { return DeleteRecord(gOperationTable, operation); }
+
+bool UpdateOperation(TOperation* operation)
+{
+    if (!gOperationTable || !operation)
+        return false;
+    // The record in memory holds the new values already; the old ones are
+    // read from the file record as it is overwritten.
+    gFilterCurrent = false;
+    TOperation before;
+    if (!gOperationTable->Update(operation, &before)) {
+        // Memory and file now differ in a way the kept sums cannot follow.
+        InvalidateBalances();
+        return false;
+    }
+    BalancesRemoveOperation(before);
+    BalancesAddOperation(*operation);
+    return true;
+}
+
+bool DeleteOperation(TOperation* operation)
+{
+    if (!gOperationTable || !operation)
+        return false;
+    const TOperation gone = *operation;
+    if (!gOperationTable->Delete(operation))
+        return false;
+    BalancesRemoveOperation(gone);
+    return true;
+}
 wxDateTime GetFirstOperationDate() { return OperationDateBound(false); }
 wxDateTime GetLastOperationDate() { return OperationDateBound(true); }
 
@@ -427,12 +488,20 @@ void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUi
 {
     if (!gOperationTable || !gJurnalFilter)
         return;
+    // A search text that grows (typing on) with the rest of the filter
+    // unchanged can only hide operations: only those shown are tested.
+    const CFilter& was = *gJurnalFilter;
+    const bool narrowing = gFilterCurrent && was.Kind == periodKind && was.Account == accountUid
+                           && was.Bill == billUid && SameDate(was.Date, date)
+                           && UpperText(text).find(was.Text) != wxString::npos;
     gJurnalFilter->Set(date, periodKind, accountUid, billUid, text);
     const int count = GetOperationCount();
     for (int i = 0; i < count; ++i) {
         TOperation* op = GetOperation(i);
-        op->Visible = gJurnalFilter->Match(op);
+        if (!narrowing || op->Visible)
+            op->Visible = gJurnalFilter->Match(op);
     }
+    gFilterCurrent = true;
 }
 
 // ---- Scheduled events ----

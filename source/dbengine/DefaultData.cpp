@@ -76,6 +76,7 @@ bool CreateDefaultData()
 {
     if (!gAccountTable || !gBillTable)
         return true;
+    InvalidateBalances();
     return FillDefaultData(*gAccountTable, *gBillTable);
 }
 

@@ -88,8 +88,7 @@ bool CEventTable::Load()
     m_fNEXT = m_File.FieldIndex("NEXT");
     m_fSTATUS = m_File.FieldIndex("STATUS");
 
-    return ReadRecords(m_fUID, [] { return new TEvent; },
-                       [this](TEvent* record) { ReadRecord(record); });
+    return ReadRecords(m_fUID, [this](TEvent* record) { ReadRecord(record); });
 }
 
 bool CEventTable::ReadRecord(TEvent* record)

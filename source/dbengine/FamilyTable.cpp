@@ -56,8 +56,7 @@ bool CFamilyTable::Load()
         }
     }
 
-    return ReadRecords(m_fUID, [] { return new TUser; },
-                       [this](TUser* record) { ReadRecord(record); });
+    return ReadRecords(m_fUID, [this](TUser* record) { ReadRecord(record); });
 }
 
 bool CFamilyTable::ReadRecord(TUser* record)

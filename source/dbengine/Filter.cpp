@@ -1,5 +1,7 @@
 #include "dbengine/Filter.h"
 
+#include <array>
+
 #include "dbengine/Database.h"
 
 namespace {
@@ -8,7 +10,7 @@ namespace {
 // writes its comments in (Latin with its European accents, Greek, Cyrillic);
 // the table is our own so that the result never depends on the C library's
 // locale.
-wchar_t UpperChar(wchar_t c)
+wchar_t UpperCharOf(wchar_t c)
 {
     if (c < 0x80)
         return (c >= L'a' && c <= L'z') ? wchar_t(c - 0x20) : c;
@@ -48,6 +50,19 @@ wchar_t UpperChar(wchar_t c)
     if (c == 0x4CF)
         return 0x4C0;
     return c;
+}
+
+// UpperCharOf by a table over the letters it maps: the comment search calls
+// it for every character of every comment.
+wchar_t UpperChar(wchar_t c)
+{
+    static const auto table = [] {
+        std::array<wchar_t, 0x530> upper{};
+        for (size_t i = 0; i < upper.size(); ++i)
+            upper[i] = UpperCharOf(wchar_t(i));
+        return upper;
+    }();
+    return size_t(c) < table.size() ? table[size_t(c)] : c;
 }
 
 // The first moment of the local day of date.

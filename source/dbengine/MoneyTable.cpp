@@ -85,8 +85,7 @@ bool CMoneyTable::Load()
         return false;
     }
 
-    return ReadRecords(m_fUID, [] { return new TMoney; },
-                       [this](TMoney* record) { ReadRecord(record); });
+    return ReadRecords(m_fUID, [this](TMoney* record) { ReadRecord(record); });
 }
 
 bool CMoneyTable::ReadRecord(TMoney* record)

@@ -63,8 +63,7 @@ bool COperationTable::Load()
     m_fCOMMENTS = m_File.FieldIndex("COMMENTS");
     m_fEVENT = m_File.FieldIndex("EVENT");
 
-    return ReadRecords(m_fUID, [] { return new TOperation; },
-                       [this](TOperation* record) { ReadRecord(record); });
+    return ReadRecords(m_fUID, [this](TOperation* record) { ReadRecord(record); });
 }
 
 bool COperationTable::ReadRecord(TOperation* record)
@@ -98,9 +97,13 @@ bool COperationTable::WriteRecord(const TOperation* record)
     return true;
 }
 
-bool COperationTable::Update(TOperation* record)
+bool COperationTable::Update(TOperation* record, TOperation* before)
 {
-    return record && m_File.Update(record->UID, [&] { WriteRecord(record); });
+    return record && m_File.Update(record->UID, [&] {
+               if (before)
+                   ReadRecord(before);
+               WriteRecord(record);
+           });
 }
 
 TOperation* COperationTable::Add(const TOperation* filled)

@@ -61,8 +61,9 @@ public:
     // COMMENTS) and reads every record. False when a file step fails.
     bool Load();
 
-    // Writes the record's fields over the file record with the same UID.
-    bool Update(TOperation* record);
+    // Writes the record's fields over the file record with the same UID;
+    // with `before`, the stored values it replaces are read into it first.
+    bool Update(TOperation* record, TOperation* before = nullptr);
 
     // A new transfer of today (local midnight) with zero amounts, UID one
     // above the largest (0 in an empty journal), stored and added; null when

@@ -156,6 +156,11 @@ bool TRecordFile::EnsureRecord(int32_t uid, const std::function<void()>& write)
     return m_Table->AppendNew(write);
 }
 
+int TRecordFile::RecordCount() const
+{
+    return m_Table && m_Table->IsOpen() ? m_Table->GetRecordCount() : 0;
+}
+
 bool TRecordFile::ReadAll(int16_t uidField, const std::function<void()>& read)
 {
     m_UidField = uidField;

@@ -81,6 +81,8 @@ public:
     // (the file is opened again when the failure closed it). False only when
     // the file cannot be opened again.
     bool DropObsoleteField(const wxString& name);
+    // Number of records of the open file.
+    int RecordCount() const;
     // Index of a field by name, -1 when missing.
     int16_t FieldIndex(const wxString& name);
     // Visits every record from the first: `change` sets fields of the

@@ -2,12 +2,17 @@
 // events and users share: an array of heap records owned by the table, kept
 // in ascending order of UID, and the table file behind it.
 //
-// Records are heap objects so that a pointer handed out stays valid while
-// other records are added, deleted and sorted.
+// Records never move, so that a pointer handed out stays valid while other
+// records are added, deleted and sorted. The records read at load share one
+// block (one allocation instead of one per record: at a million operations
+// the separate allocations and their page faults were half the load);
+// records added later are heap objects of their own. A deleted record of the
+// block stays allocated until the table is cleared.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "dbengine/RecordFile.h"
@@ -66,7 +71,7 @@ public:
         if (!m_File.Remove(record->UID))
             return false;
         m_Items.erase(m_Items.begin() + index);
-        delete record;
+        Free(record);
         return true;
     }
 
@@ -82,13 +87,15 @@ public:
     bool Delete(const R* record) { return record && DeleteById(record->UID); }
 
     // Position of the first record in array order with that UID; -1 when
-    // there is none.
+    // there is none. The array is sorted by UID (records sharing one keep
+    // their order), so the first of them is the lower bound.
     int IndexOf(int uid) const
     {
-        for (size_t i = 0; i < m_Items.size(); ++i)
-            if (m_Items[i]->UID == uid)
-                return static_cast<int>(i);
-        return -1;
+        const auto at = std::lower_bound(m_Items.begin(), m_Items.end(), uid,
+                                         [](const R* a, int id) { return a->UID < id; });
+        return at != m_Items.end() && (*at)->UID == uid
+                   ? static_cast<int>(at - m_Items.begin())
+                   : -1;
     }
 
     // Full path of the table file.
@@ -105,8 +112,24 @@ protected:
     void Clear()
     {
         for (R* record : m_Items)
-            delete record;
+            Free(record);
         m_Items.clear();
+        m_Block.reset();
+        m_BlockSize = 0;
+    }
+
+    // Frees a record that is a heap object of its own; one of the load's
+    // block goes with the block.
+    void Free(R* record)
+    {
+        if (!InBlock(record))
+            delete record;
+    }
+
+    bool InBlock(const R* record) const
+    {
+        const R* first = m_Block.get();
+        return first && record >= first && record < first + m_BlockSize;
     }
 
     // Sorts the array by UID ascending (stable, so records of a damaged file
@@ -129,14 +152,20 @@ protected:
     }
 
     // Reads every record of the open file into a fresh array (each record
-    // made by `make` and filled by `read`), closes the file and sorts the
-    // array by UID. False, with the file closed, when a read fails.
-    template <class Make, class Read>
-    bool ReadRecords(int16_t uidField, Make make, Read read)
+    // filled by `read`), closes the file and sorts the array by UID. False,
+    // with the file closed, when a read fails.
+    template <class Read>
+    bool ReadRecords(int16_t uidField, Read read)
     {
         Clear();
+        const size_t count = static_cast<size_t>(std::max(m_File.RecordCount(), 0));
+        if (count > 0) {
+            m_Block.reset(new R[count]);
+            m_BlockSize = count;
+        }
+        m_Items.reserve(count);
         const bool done = m_File.ReadAll(uidField, [&] {
-            R* record = make();
+            R* record = m_Items.size() < m_BlockSize ? &m_Block[m_Items.size()] : new R;
             read(record);
             m_Items.push_back(record);
         });
@@ -188,5 +217,8 @@ protected:
     }
 
     std::vector<R*> m_Items;
+    // The records read at load, m_BlockSize of them.
+    std::unique_ptr<R[]> m_Block;
+    size_t m_BlockSize = 0;
     TRecordFile m_File;
 };

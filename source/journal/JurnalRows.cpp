@@ -130,6 +130,7 @@ void CollectJurnalEntries(std::vector<TJurnalEntry>& entries, TJurnalTotals& tot
     entries.clear();
     totals = TJurnalTotals();
     const int count = GetOperationCount();
+    entries.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         const TOperation* op = GetOperation(i);
         if (!op || !op->Visible)
@@ -143,8 +144,43 @@ void CollectJurnalEntries(std::vector<TJurnalEntry>& entries, TJurnalTotals& tot
 
 void SortJurnalEntries(std::vector<TJurnalEntry>& entries)
 {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; });
+    const size_t count = entries.size();
+    const auto byKey = [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; };
+    // Journals are mostly entered in date order.
+    if (std::is_sorted(entries.begin(), entries.end(), byKey))
+        return;
+    // A stable radix sort of the keys' distance from the smallest, eleven
+    // bits a pass from the lowest: a whole journal of a million rows sorts
+    // in a fraction of a comparison sort's time, and only as many passes
+    // run as the span of the dates needs.
+    int64_t low = entries.front().DateKey;
+    int64_t high = low;
+    for (const TJurnalEntry& entry : entries) {
+        low = std::min(low, entry.DateKey);
+        high = std::max(high, entry.DateKey);
+    }
+    const uint64_t span = uint64_t(high) - uint64_t(low);
+    constexpr int kBits = 11;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    std::vector<TJurnalEntry> buffer(count);
+    std::vector<size_t> bucket(kBuckets);
+    for (int shift = 0; shift < 64 && (span >> shift) != 0; shift += kBits) {
+        const auto digit = [&](const TJurnalEntry& entry) {
+            return size_t(((uint64_t(entry.DateKey) - uint64_t(low)) >> shift) & (kBuckets - 1));
+        };
+        std::fill(bucket.begin(), bucket.end(), 0);
+        for (const TJurnalEntry& entry : entries)
+            ++bucket[digit(entry)];
+        size_t start = 0;
+        for (size_t& n : bucket) {
+            const size_t here = n;
+            n = start;
+            start += here;
+        }
+        for (const TJurnalEntry& entry : entries)
+            buffer[bucket[digit(entry)]++] = entry;
+        entries.swap(buffer);
+    }
 }
 
 wxString GetJurnalCellText(const TOperation* op, int row, int column)

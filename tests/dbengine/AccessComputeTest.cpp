@@ -3,6 +3,8 @@
 // several time zones (see CMakeLists.txt).
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "common/DaySerial.h"
 #include "dbengine/AccessTestDb.h"
@@ -225,6 +227,99 @@ TEST_F(BalancesTest, InvalidDateMeansTheEndOfToday)
     EXPECT_EQ(rouble->Balance, 10001);
 }
 
+// Every account's balance and every article's two debts, in table order.
+std::vector<int64_t> BalanceSnapshot()
+{
+    std::vector<int64_t> sums;
+    for (int i = 0; i < GetAccountCount(); ++i)
+        sums.push_back(GetAccount(i)->Balance);
+    for (int i = 0; i < GetBillCount(); ++i) {
+        sums.push_back(GetBill(i)->DebetBalance);
+        sums.push_back(GetBill(i)->CreditBalance);
+    }
+    return sums;
+}
+
+// The kept balances, brought up to date by each change, must equal a full
+// computation after any mix of adds, updates and deletes: kinds that move
+// debts, dates on both sides of the limit (and none), sides that name no
+// record, and other computations overwriting the records in between.
+TEST_F(BalancesTest, KeptBalancesFollowRandomEditsLikeAFullComputation)
+{
+    const wxDateTime limits[] = {Day(2016, 6, 1), wxDateTime()};
+    for (const wxDateTime& limit : limits) {
+        SCOPED_TRACE(Text(limit));
+        std::mt19937 random(limit.IsValid() ? 7 : 11);
+        const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+        const int accounts[] = {rouble->UID, usd->UID, group->UID, 0, 999};
+        const int bills[] = {debtor->UID, creditor->UID, food->UID, 0, 999};
+        const wxDateTime dates[] = {Day(2016, 5, 31, 23, 59), Day(2016, 6, 1), Day(2016, 6, 2),
+                                    wxDateTime::Today(), wxDateTime::Today() + wxDateSpan::Day(),
+                                    wxDateTime()};
+        const auto fill = [&](TOperation& op) {
+            op.TYPE = pick(7) - 3;
+            const bool outgoing = op.TYPE <= 0;
+            op.SOURCE = outgoing ? accounts[pick(5)] : bills[pick(5)];
+            op.DEST = op.TYPE >= 0 ? accounts[pick(5)] : bills[pick(5)];
+            op.SRCSUM = pick(100000) - 1000;
+            op.DSTSUM = pick(100000);
+            op.DATE = dates[pick(6)];
+        };
+        CalcBalances(limit);
+        for (int step = 0; step < 400; ++step) {
+            const int action = GetOperationCount() < 5 ? 0 : pick(3);
+            if (action == 0) {
+                TOperation op;
+                fill(op);
+                ASSERT_NE(AddOperation(op), nullptr);
+            } else if (action == 1) {
+                TOperation* op = GetOperation(pick(GetOperationCount()));
+                fill(*op);
+                ASSERT_TRUE(UpdateOperation(op));
+            } else {
+                ASSERT_TRUE(DeleteOperation(GetOperation(pick(GetOperationCount()))));
+            }
+            if (step % 7 == 0)
+                CalcDebts();
+            CalcBalances(limit);
+            const std::vector<int64_t> kept = BalanceSnapshot();
+            CalcBalancesFull(limit);
+            ASSERT_EQ(kept, BalanceSnapshot()) << "after step " << step;
+        }
+        while (GetOperationCount() > 0)
+            ASSERT_TRUE(DeleteOperation(GetOperation(0)));
+    }
+}
+
+// Opening amounts and tables change outside the journal: the kept balances
+// must not outlive such a change, nor a reopening of the database.
+TEST_F(BalancesTest, AccountArticleAndReopenChangesAreSeen)
+{
+    NewOperation(OPER_CREDIT_GIVE, Day(2016, 5, 3), rouble->UID, debtor->UID, 500, 500);
+    CalcBalances(wxDateTime());
+    EXPECT_EQ(rouble->Balance, 10000 - 500);
+
+    rouble->CREDIT = 20000;
+    ASSERT_TRUE(UpdateAccount(rouble));
+    CalcBalances(wxDateTime());
+    EXPECT_EQ(rouble->Balance, 20000 - 500);
+
+    debtor->DEBET = 100;
+    ASSERT_TRUE(UpdateBill(debtor));
+    CalcBalances(wxDateTime());
+    EXPECT_EQ(debtor->DebetBalance, 600);
+
+    TAccount* added = NewAccount("Копилка", 0, 0, 300);
+    CalcBalances(wxDateTime());
+    EXPECT_EQ(added->Balance, 300);
+
+    const int uid = rouble->UID;
+    CloseDatabase();
+    ASSERT_TRUE(OpenDatabase());
+    CalcBalances(wxDateTime());
+    EXPECT_EQ(FindAccount(uid)->Balance, 20000 - 500);
+}
+
 TEST_F(BalancesTest, BadRatesLeaveAmountsUnconverted)
 {
     EXPECT_DOUBLE_EQ(ToBaseMoney(150, dollar->UID), 150 * 65.0);
@@ -380,6 +475,44 @@ TEST_F(FilterTest, MatchesPeriodSidesAndText)
             EXPECT_EQ(op->Visible, expected) << c.what << ", operation " << op->UID;
         }
     }
+}
+
+// Typing on in the search box tests only the operations still shown; what
+// changed between two keystrokes must still be tested in full.
+TEST_F(FilterTest, GrowingTextNarrowsAndSeesChangesBetweenKeystrokes)
+{
+    TAccount* cash = NewAccount("Кошелёк");
+    TBill* food = NewBill("Продукты", 0, 4);
+    const wxDateTime day = Day(2016, 8, 8);
+    TOperation* milk = NewOperation(OPER_EXPENSE, day, cash->UID, food->UID, 1, 1, "молоко");
+    TOperation* bread = NewOperation(OPER_EXPENSE, day, cash->UID, food->UID, 1, 1, "мука");
+    const auto shown = [] {
+        std::vector<int> uids;
+        for (int i = 0; i < GetOperationCount(); ++i)
+            if (GetOperation(i)->Visible)
+                uids.push_back(GetOperation(i)->UID);
+        return uids;
+    };
+    const auto search = [&](const char* text) {
+        SetJurnalFilter(day, PERIOD_ALL, 0, 0, wxString::FromUTF8(text));
+        return shown();
+    };
+
+    EXPECT_EQ(search("м"), (std::vector<int>{milk->UID, bread->UID}));
+    EXPECT_EQ(search("мо"), (std::vector<int>{milk->UID}));
+    // An edit and an add between keystrokes.
+    bread->COMMENTS = wxString::FromUTF8("молотый перец");
+    ASSERT_TRUE(UpdateOperation(bread));
+    TOperation* more = NewOperation(OPER_EXPENSE, day, cash->UID, food->UID, 1, 1, "МОЛОКО 2");
+    EXPECT_EQ(search("мол"), (std::vector<int>{milk->UID, bread->UID, more->UID}));
+    EXPECT_EQ(search("моло"), (std::vector<int>{milk->UID, bread->UID, more->UID}));
+    EXPECT_EQ(search("молок"), (std::vector<int>{milk->UID, more->UID}));
+    // A shorter text, and the same text over another period, start afresh.
+    EXPECT_EQ(search("мол"), (std::vector<int>{milk->UID, bread->UID, more->UID}));
+    SetJurnalFilter(Day(2016, 9, 1), PERIOD_MONTH, 0, 0, wxString::FromUTF8("мол"));
+    EXPECT_TRUE(shown().empty());
+    SetJurnalFilter(Day(2016, 8, 1), PERIOD_MONTH, 0, 0, wxString::FromUTF8("моло"));
+    EXPECT_EQ(shown(), (std::vector<int>{milk->UID, bread->UID, more->UID}));
 }
 
 TEST(UpperText, MapsCyrillicWhateverTheLocale)

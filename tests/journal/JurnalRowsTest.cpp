@@ -1,6 +1,8 @@
 // The operation list without a window: the totals in the base currency, the
 // texts and colours of the rows, their order, and the status-bar line.
+#include <algorithm>
 #include <limits>
+#include <random>
 
 #include "common/Options.h"
 #include "journal/JurnalRows.h"
@@ -177,6 +179,27 @@ TEST_F(JurnalRowsTest, ColoursComeFromTheOptions)
     EXPECT_EQ(colours.Text[JURNAL_COLOUR_PROFIT], wxColour(0, 255, 0));
     EXPECT_FALSE(colours.Text[JURNAL_COLOUR_EXCHANGE].IsOk());
     COptions::ResetForTesting();
+}
+
+// Whole journals are sorted by key bytes: keys before 1970, undated rows,
+// keys that differ only in a high byte and many equal keys must come out as
+// a stable comparison sort puts them.
+TEST(JurnalSort, OrdersLikeAStableSortOfTheKeys)
+{
+    const int64_t keys[] = {std::numeric_limits<int64_t>::min(), -86400000, -1, 0, 1, 255, 256,
+                            1470614400000, 1470614400000 + (int64_t(1) << 40),
+                            std::numeric_limits<int64_t>::max()};
+    std::mt19937 random(5);
+    std::vector<TJurnalEntry> entries;
+    for (int uid = 0; uid < 5000; ++uid)
+        entries.push_back({uid, keys[random() % (sizeof(keys) / sizeof(keys[0]))]});
+    std::vector<TJurnalEntry> expected = entries;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; });
+    SortJurnalEntries(entries);
+    ASSERT_EQ(entries.size(), expected.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        ASSERT_EQ(entries[i].Uid, expected[i].Uid) << "row " << i;
 }
 
 TEST_F(JurnalRowsTest, VisibleOperationsAreCollectedAndSortedByDateKeepingIdOrder)
