@@ -486,6 +486,12 @@ wxDateTime GetLastOperationDate() { return OperationDateBound(true); }
 
 void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid, const wxString& text)
 {
+    SetJurnalFilter(date, periodKind, accountUid, billUid, text, nullptr);
+}
+
+void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid, const wxString& text,
+                     const std::function<void(const TOperation&)>& shown)
+{
     if (!gOperationTable || !gJurnalFilter)
         return;
     // A search text that grows (typing on) with the rest of the filter
@@ -495,11 +501,21 @@ void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUi
                            && was.Bill == billUid && SameDate(was.Date, date)
                            && UpperText(text).find(was.Text) != wxString::npos;
     gJurnalFilter->Set(date, periodKind, accountUid, billUid, text);
+    // With no limit at all every operation passes: the test is left out.
+    const bool everything = periodKind == PERIOD_ALL && accountUid == 0 && billUid == 0
+                            && gJurnalFilter->Text.empty();
     const int count = GetOperationCount();
     for (int i = 0; i < count; ++i) {
         TOperation* op = GetOperation(i);
-        if (!narrowing || op->Visible)
-            op->Visible = gJurnalFilter->Match(op);
+        if (narrowing && !op->Visible)
+            continue;
+        const bool visible = everything || gJurnalFilter->Match(op);
+        // Written only when it changes: a flag that stays as it was leaves
+        // the record's memory clean, which matters across a million records.
+        if (op->Visible != visible)
+            op->Visible = visible;
+        if (visible && shown)
+            shown(*op);
     }
     gFilterCurrent = true;
 }

@@ -17,6 +17,7 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 
 #include "dbengine/AccountTable.h"
@@ -164,6 +165,11 @@ wxDateTime GetLastOperationDate();
 // account, article and text) and flags every operation's Visible with it.
 void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid,
                      const wxString& text);
+// The same, and hands every operation that passes to `shown`, in ascending
+// UID order, in the same walk over the journal: a list that collects its
+// rows that way reads each operation once instead of twice.
+void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid,
+                     const wxString& text, const std::function<void(const TOperation&)>& shown);
 
 // Scheduled events
 int GetEventCount();

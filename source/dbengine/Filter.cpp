@@ -10,7 +10,7 @@ namespace {
 // writes its comments in (Latin with its European accents, Greek, Cyrillic);
 // the table is our own so that the result never depends on the C library's
 // locale.
-wchar_t UpperCharOf(wchar_t c)
+constexpr wchar_t UpperCharOf(wchar_t c)
 {
     if (c < 0x80)
         return (c >= L'a' && c <= L'z') ? wchar_t(c - 0x20) : c;
@@ -52,17 +52,24 @@ wchar_t UpperCharOf(wchar_t c)
     return c;
 }
 
-// UpperCharOf by a table over the letters it maps: the comment search calls
-// it for every character of every comment.
-wchar_t UpperChar(wchar_t c)
+constexpr size_t kUpperTableSize = 0x530;
+
+constexpr std::array<wchar_t, kUpperTableSize> MakeUpperTable()
 {
-    static const auto table = [] {
-        std::array<wchar_t, 0x530> upper{};
-        for (size_t i = 0; i < upper.size(); ++i)
-            upper[i] = UpperCharOf(wchar_t(i));
-        return upper;
-    }();
-    return size_t(c) < table.size() ? table[size_t(c)] : c;
+    std::array<wchar_t, kUpperTableSize> upper{};
+    for (size_t i = 0; i < upper.size(); ++i)
+        upper[i] = UpperCharOf(wchar_t(i));
+    return upper;
+}
+
+// UpperCharOf by a table over the letters it maps, made by the compiler: the
+// comment search calls it for every character of every comment, and a table
+// made at run time would cost a check that it is ready on each call.
+constexpr std::array<wchar_t, kUpperTableSize> kUpperTable = MakeUpperTable();
+
+inline wchar_t UpperChar(wchar_t c)
+{
+    return size_t(c) < kUpperTableSize ? kUpperTable[size_t(c)] : c;
 }
 
 // The first moment of the local day of date.

@@ -150,16 +150,15 @@ wxListItemAttr* CPanelJurnal::GetRowAttr(int row) const
 void CPanelJurnal::FillList()
 {
     PrepareRowAttributes();
-    SetJurnalFilter(Date, Kind, Account, Bill, Text);
 
     m_list->Freeze();
-    CollectJurnalEntries(m_entries, m_totals);
+    FilterJurnalEntries(Date, Kind, Account, Bill, Text, m_entries, m_totals);
     SetStatusMessage(this, FormatJurnalStatus(m_totals));
-    SortJurnalEntries(m_entries);
+    SortJurnalEntries(m_entries, m_sortBuffer, m_rowUids);
     // A new count drops the selection; setting the same count would keep a
     // selection that now points at another operation.
     m_list->SetItemCount(0);
-    m_list->SetItemCount(long(m_entries.size()));
+    m_list->SetItemCount(long(m_rowUids.size()));
     m_list->Refresh();
     m_list->Thaw();
     NotifyUpdated();
@@ -174,16 +173,7 @@ void CPanelJurnal::NotifyUpdated()
 
 int CPanelJurnal::GetRowUid(int row) const
 {
-    return row >= 0 && row < int(m_entries.size()) ? m_entries[row].Uid : -1;
-}
-
-std::vector<int> CPanelJurnal::GetRowUids() const
-{
-    std::vector<int> uids;
-    uids.reserve(m_entries.size());
-    for (const TJurnalEntry& entry : m_entries)
-        uids.push_back(entry.Uid);
-    return uids;
+    return row >= 0 && row < int(m_rowUids.size()) ? m_rowUids[size_t(row)] : -1;
 }
 
 int CPanelJurnal::GetSelectedRow() const

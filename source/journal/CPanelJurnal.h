@@ -72,9 +72,9 @@ public:
     wxListCtrl* GetList() const { return m_list; }
     wxMenu* GetPopupMenu() const { return m_menu; }
     // Rows shown, and the operation id of each, in list order.
-    int GetRowCount() const { return int(m_entries.size()); }
+    int GetRowCount() const { return int(m_rowUids.size()); }
     int GetRowUid(int row) const;
-    std::vector<int> GetRowUids() const;
+    const std::vector<int>& GetRowUids() const { return m_rowUids; }
     // The totals of the last rebuild.
     const TJurnalTotals& GetTotals() const { return m_totals; }
 
@@ -106,7 +106,11 @@ private:
 
     CJurnalListCtrl* m_list;
     wxMenu* m_menu;
-    std::vector<TJurnalEntry> m_entries;   // shown operations, in list order
+    std::vector<int> m_rowUids;            // shown operations, in list order
+    // The shown operations as collected, and the sort's working memory: kept
+    // between rebuilds, which then write into memory already mapped.
+    std::vector<TJurnalEntry> m_entries;
+    std::vector<TJurnalEntry> m_sortBuffer;
     TJurnalTotals m_totals;
     // Row looks: [colour kind][0 plain, 1 shaded].
     mutable wxListItemAttr m_attr[JURNAL_COLOUR_COUNT][2];

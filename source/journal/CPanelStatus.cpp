@@ -1,5 +1,7 @@
 #include "journal/CPanelStatus.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/listctrl.h>
@@ -71,18 +73,20 @@ void CPanelStatus::AddSection(wxButton** button, wxListCtrl** list, const wxStri
     m_sizer->Add(*list, 1, wxEXPAND | wxBOTTOM, 2);
 }
 
-void CPanelStatus::ShowRows(wxListCtrl* list, const std::vector<TStatusRow>& rows, bool grow)
+void CPanelStatus::ShowRows(wxListCtrl* list, const std::vector<TStatusRow>& rows, bool grow,
+                            std::vector<int>& widths)
 {
     const wxFont normal = list->GetFont();
     const wxFont bold = wxNORMAL_FONT->Bold();
-    int widest = 0;
-    for (const TStatusRow& row : rows)
-        widest = std::max(widest, AmountWidth(list, row.Amount, row.Bold ? bold : normal));
+    const auto measure = [&](const TStatusRow& row) {
+        return AmountWidth(list, row.Amount, row.Bold ? bold : normal);
+    };
 
     // Most refreshes follow a change of the filter or of one operation: the
     // same rows with at most a few new amounts. Rewrite only those, so that
-    // only they are drawn again.
-    bool sameRows = list->GetItemCount() == long(rows.size());
+    // only they are drawn again, and measure only their texts: measuring
+    // every amount of every list took most of the refresh.
+    bool sameRows = list->GetItemCount() == long(rows.size()) && widths.size() == rows.size();
     for (size_t i = 0; sameRows && i < rows.size(); ++i)
         sameRows = list->GetItemData(long(i)) == wxUIntPtr(rows[i].Uid) &&
                    list->GetItemText(long(i), 0) == rows[i].Name &&
@@ -90,9 +94,12 @@ void CPanelStatus::ShowRows(wxListCtrl* list, const std::vector<TStatusRow>& row
                        rows[i].Bold;
     if (sameRows) {
         for (size_t i = 0; i < rows.size(); ++i)
-            if (list->GetItemText(long(i), 1) != rows[i].Amount)
+            if (list->GetItemText(long(i), 1) != rows[i].Amount) {
                 list->SetItem(long(i), 1, rows[i].Amount);
+                widths[i] = measure(rows[i]);
+            }
     } else {
+        widths.clear();
         list->Freeze();
         list->DeleteAllItems();
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -101,9 +108,11 @@ void CPanelStatus::ShowRows(wxListCtrl* list, const std::vector<TStatusRow>& row
             list->SetItemData(row, rows[i].Uid);
             if (rows[i].Bold)
                 list->SetItemFont(row, bold);
+            widths.push_back(measure(rows[i]));
         }
         list->Thaw();
     }
+    const int widest = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     if (grow ? widest > list->GetColumnWidth(1) : widest != list->GetColumnWidth(1))
         list->SetColumnWidth(1, widest);
 }
@@ -115,17 +124,17 @@ void CPanelStatus::RefreshBalances()
     std::vector<TStatusRow> rows;
     const double total = BuildAccountRows(rows);
     // The amount column of the accounts only ever widens.
-    ShowRows(m_accountList, rows, true);
+    ShowRows(m_accountList, rows, true, m_accountWidths);
     SetButtonText(m_accountButton, FormatStatusHeader(kAccountHeader, total));
 
     rows.clear();
     const double debt = BuildDebtRows(rows, true);
-    ShowRows(m_debetorList, rows, false);
+    ShowRows(m_debetorList, rows, false, m_debetorWidths);
     SetButtonText(m_debetorButton, FormatStatusHeader(kDebetorHeader, debt));
 
     rows.clear();
     const double credit = BuildDebtRows(rows, false);
-    ShowRows(m_creditorList, rows, false);
+    ShowRows(m_creditorList, rows, false, m_creditorWidths);
     SetButtonText(m_creditorButton, FormatStatusHeader(kCreditorHeader, credit));
 
     FitNameColumns();

@@ -42,8 +42,9 @@ private:
     // A header button and its list, appended to the main sizer.
     void AddSection(wxButton** button, wxListCtrl** list, const wxString& title, wxWindowID buttonId);
     // Replaces the list's rows; the amount column is made wide enough for
-    // every amount (only ever wider when `grow` is set).
-    void ShowRows(wxListCtrl* list, const std::vector<TStatusRow>& rows, bool grow);
+    // every amount (only ever wider when `grow` is set). `widths` keeps the
+    // measured width of each row's amount between refreshes.
+    void ShowRows(wxListCtrl* list, const std::vector<TStatusRow>& rows, bool grow, std::vector<int>& widths);
     // Fits the name columns to the lists' widths.
     void FitNameColumns();
 
@@ -58,6 +59,10 @@ private:
     wxButton* m_creditorButton;
     wxListCtrl* m_creditorList;
     wxBoxSizer* m_sizer;
+    // The width of each shown amount, row by row, of the three lists.
+    std::vector<int> m_accountWidths;
+    std::vector<int> m_debetorWidths;
+    std::vector<int> m_creditorWidths;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -36,6 +36,9 @@ int AccountMoney(int accountUid)
     return account ? account->MONEY : -1;
 }
 
+// The sort key of an operation without a date: before every dated one.
+constexpr int64_t kUndatedKey = std::numeric_limits<int64_t>::min();
+
 } // namespace
 
 wxString MissingRecordText() { return _("(удалено)"); }
@@ -86,7 +89,10 @@ TJurnalColours ReadJurnalColours()
     return colours;
 }
 
-void AddToJurnalTotals(TJurnalTotals& totals, const TOperation& op)
+namespace {
+
+// AddToJurnalTotals with the currency of an account looked up by moneyOf.
+template <class MoneyOf> void AddTotals(TJurnalTotals& totals, const TOperation& op, const MoneyOf& moneyOf)
 {
     ++totals.Count;
     if (op.TYPE > 0) {
@@ -94,15 +100,49 @@ void AddToJurnalTotals(TJurnalTotals& totals, const TOperation& op)
     } else if (op.TYPE < 0) {
         totals.Expense += double(op.DSTSUM);
     } else {
-        const int sourceMoney = AccountMoney(op.SOURCE);
+        const int sourceMoney = moneyOf(op.SOURCE);
         if (sourceMoney == 0)
             totals.Transfer += double(op.SRCSUM);
-        else if (AccountMoney(op.DEST) == 0)
+        else if (moneyOf(op.DEST) == 0)
             totals.Transfer += double(op.DSTSUM);
         else
             totals.Transfer += double(op.SRCSUM) * GetMoneyRate(FindMoney(sourceMoney));
     }
 }
+
+// The currency of every account by UID, taken once for a walk over the whole
+// journal instead of a search of the accounts per transfer. An id outside
+// the table is looked up as AccountMoney would.
+class AccountMoneyIndex
+{
+public:
+    AccountMoneyIndex()
+    {
+        const int count = GetAccountCount();
+        for (int i = 0; i < count; ++i) {
+            const TAccount* account = GetAccount(i);
+            if (!account || account->UID < 0 || account->UID >= kLimit)
+                continue;
+            if (size_t(account->UID) >= m_money.size())
+                m_money.resize(size_t(account->UID) + 1, -1);
+            m_money[size_t(account->UID)] = account->MONEY;
+        }
+    }
+    int operator()(int uid) const
+    {
+        if (uid >= 0 && size_t(uid) < m_money.size())
+            return m_money[size_t(uid)];
+        return uid >= 0 && uid < kLimit ? -1 : AccountMoney(uid);
+    }
+
+private:
+    static constexpr int kLimit = 1 << 20;
+    std::vector<int> m_money;   // -1 where no account has the id
+};
+
+} // namespace
+
+void AddToJurnalTotals(TJurnalTotals& totals, const TOperation& op) { AddTotals(totals, op, AccountMoney); }
 
 int64_t TruncateMoney(double hundredths)
 {
@@ -125,62 +165,137 @@ wxString FormatJurnalStatus(const TJurnalTotals& totals)
                             FormatMoney(TruncateMoney(totals.Transfer), wxString()));
 }
 
-void CollectJurnalEntries(std::vector<TJurnalEntry>& entries, TJurnalTotals& totals)
+void FilterJurnalEntries(const wxDateTime& date, int kind, int account, int bill, const wxString& text,
+                         std::vector<TJurnalEntry>& entries, TJurnalTotals& totals)
 {
     entries.clear();
     totals = TJurnalTotals();
-    const int count = GetOperationCount();
-    entries.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const TOperation* op = GetOperation(i);
-        if (!op || !op->Visible)
-            continue;
-        const int64_t key = op->DATE.IsValid() ? op->DATE.GetValue().GetValue()
-                                               : std::numeric_limits<int64_t>::min();
-        entries.push_back({op->UID, key});
-        AddToJurnalTotals(totals, *op);
-    }
+    entries.reserve(size_t(GetOperationCount()));
+    const AccountMoneyIndex moneyOf;
+    SetJurnalFilter(date, kind, account, bill, text, [&](const TOperation& op) {
+        const int64_t key = op.DATE.IsValid() ? op.DATE.GetValue().GetValue() : kUndatedKey;
+        entries.push_back({op.UID, key});
+        AddTotals(totals, op, moneyOf);
+    });
 }
 
-void SortJurnalEntries(std::vector<TJurnalEntry>& entries)
+namespace {
+
+const auto kByKey = [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; };
+
+// A stable LSD radix sort of the entries by rank(entry), a number from 0 to
+// `span`. A pass scatters the rows over at most 256 buckets: with more, the
+// write positions spread over more memory pages than the processor keeps
+// mapped at once, and a pass over a million rows takes several times as long.
+template <class Rank>
+void RadixSortBy(std::vector<TJurnalEntry>& entries, std::vector<TJurnalEntry>& buffer, uint64_t span, Rank rank)
 {
-    const size_t count = entries.size();
-    const auto byKey = [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; };
-    // Journals are mostly entered in date order.
-    if (std::is_sorted(entries.begin(), entries.end(), byKey))
+    int bits = 0;
+    while (bits < 64 && (span >> bits) != 0)
+        ++bits;
+    if (bits == 0)
         return;
-    // A stable radix sort of the keys' distance from the smallest, eleven
-    // bits a pass from the lowest: a whole journal of a million rows sorts
-    // in a fraction of a comparison sort's time, and only as many passes
-    // run as the span of the dates needs.
-    int64_t low = entries.front().DateKey;
-    int64_t high = low;
-    for (const TJurnalEntry& entry : entries) {
-        low = std::min(low, entry.DateKey);
-        high = std::max(high, entry.DateKey);
-    }
-    const uint64_t span = uint64_t(high) - uint64_t(low);
-    constexpr int kBits = 11;
-    constexpr size_t kBuckets = size_t(1) << kBits;
-    std::vector<TJurnalEntry> buffer(count);
-    std::vector<size_t> bucket(kBuckets);
-    for (int shift = 0; shift < 64 && (span >> shift) != 0; shift += kBits) {
+    const int passes = (bits + 7) / 8;
+    const int digitBits = (bits + passes - 1) / passes;
+    const size_t buckets = size_t(1) << digitBits;
+    buffer.resize(entries.size());
+    std::vector<size_t> next(buckets);
+    for (int shift = 0; shift < bits; shift += digitBits) {
         const auto digit = [&](const TJurnalEntry& entry) {
-            return size_t(((uint64_t(entry.DateKey) - uint64_t(low)) >> shift) & (kBuckets - 1));
+            return size_t((rank(entry) >> shift) & (buckets - 1));
         };
-        std::fill(bucket.begin(), bucket.end(), 0);
+        std::fill(next.begin(), next.end(), 0);
         for (const TJurnalEntry& entry : entries)
-            ++bucket[digit(entry)];
+            ++next[digit(entry)];
         size_t start = 0;
-        for (size_t& n : bucket) {
+        for (size_t& n : next) {
             const size_t here = n;
             n = start;
             start += here;
         }
         for (const TJurnalEntry& entry : entries)
-            buffer[bucket[digit(entry)]++] = entry;
+            buffer[next[digit(entry)]++] = entry;
         entries.swap(buffer);
     }
+}
+
+} // namespace
+
+void SortJurnalEntries(std::vector<TJurnalEntry>& entries, std::vector<TJurnalEntry>& buffer,
+                       std::vector<int>& uids)
+{
+    const size_t count = entries.size();
+    uids.resize(count);
+    const auto takeUids = [&] {
+        for (size_t i = 0; i < count; ++i)
+            uids[i] = entries[i].Uid;
+    };
+    // Whether the rows are in order already (journals are mostly entered in
+    // date order), and the span of the dated keys; undated rows rank before
+    // the first day.
+    bool sorted = true;
+    int64_t low = std::numeric_limits<int64_t>::max();
+    int64_t high = std::numeric_limits<int64_t>::min();
+    for (size_t i = 0; i < count; ++i) {
+        const int64_t key = entries[i].DateKey;
+        if (i > 0 && key < entries[i - 1].DateKey)
+            sorted = false;
+        if (key != kUndatedKey) {
+            low = std::min(low, key);
+            high = std::max(high, key);
+        }
+    }
+    if (sorted) {
+        takeUids();
+        return;
+    }
+    constexpr int64_t kDay = 86400000;
+    const uint64_t days = low <= high ? (uint64_t(high) - uint64_t(low)) / kDay + 1 : 0;
+    const auto dayOf = [&](const TJurnalEntry& entry) {
+        return entry.DateKey == kUndatedKey ? size_t(0) : size_t((uint64_t(entry.DateKey) - uint64_t(low)) / kDay) + 1;
+    };
+    // Dates spread over more days than there are rows (a damaged date far
+    // off) would make the days cost more than the rows: sort by the key.
+    if (days > uint64_t(count) + 4096) {
+        const int64_t lowest = std::min_element(entries.begin(), entries.end(), kByKey)->DateKey;
+        RadixSortBy(entries, buffer, uint64_t(high) - uint64_t(lowest),
+                    [&](const TJurnalEntry& entry) { return uint64_t(entry.DateKey) - uint64_t(lowest); });
+        takeUids();
+        return;
+    }
+    // A stable counting sort by day. The dates a journal holds are days, one
+    // key each: then only the UIDs move, a quarter of the memory of the rows.
+    std::vector<uint32_t> start(size_t(days) + 2, 0);
+    std::vector<int64_t> dayKey(size_t(days) + 1);
+    bool oneKeyADay = true;
+    for (const TJurnalEntry& entry : entries) {
+        const size_t day = dayOf(entry);
+        if (start[day + 1]++ == 0)
+            dayKey[day] = entry.DateKey;
+        else if (dayKey[day] != entry.DateKey)
+            oneKeyADay = false;
+    }
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<uint32_t> next(start.begin(), start.end() - 1);
+    if (oneKeyADay) {
+        for (const TJurnalEntry& entry : entries)
+            uids[next[dayOf(entry)]++] = entry.Uid;
+        return;
+    }
+    // Some rows carry times of day: the whole rows move, and each day whose
+    // rows are out of order is sorted among itself.
+    buffer.resize(count);
+    for (const TJurnalEntry& entry : entries)
+        buffer[next[dayOf(entry)]++] = entry;
+    for (size_t day = 0; day + 1 < start.size(); ++day) {
+        const auto first = buffer.begin() + start[day];
+        const auto last = buffer.begin() + start[day + 1];
+        if (!std::is_sorted(first, last, kByKey))
+            std::stable_sort(first, last, kByKey);
+    }
+    entries.swap(buffer);
+    takeUids();
 }
 
 wxString GetJurnalCellText(const TOperation* op, int row, int column)

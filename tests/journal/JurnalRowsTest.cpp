@@ -1,6 +1,7 @@
 // The operation list without a window: the totals in the base currency, the
 // texts and colours of the rows, their order, and the status-bar line.
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <random>
 
@@ -181,25 +182,51 @@ TEST_F(JurnalRowsTest, ColoursComeFromTheOptions)
     COptions::ResetForTesting();
 }
 
-// Whole journals are sorted by key bytes: keys before 1970, undated rows,
-// keys that differ only in a high byte and many equal keys must come out as
-// a stable comparison sort puts them.
+// Journals are sorted by day buckets, or by key bytes when the dates are
+// spread too far: keys before 1970, undated rows, times within a day, keys
+// that differ only in a high byte and many equal keys must come out as a
+// stable comparison sort puts them, whichever way is taken and whatever the
+// reused working buffer held before.
 TEST(JurnalSort, OrdersLikeAStableSortOfTheKeys)
 {
-    const int64_t keys[] = {std::numeric_limits<int64_t>::min(), -86400000, -1, 0, 1, 255, 256,
-                            1470614400000, 1470614400000 + (int64_t(1) << 40),
-                            std::numeric_limits<int64_t>::max()};
+    const int64_t kDay = 86400000;
+    const int64_t undated = std::numeric_limits<int64_t>::min();
     std::mt19937 random(5);
-    std::vector<TJurnalEntry> entries;
-    for (int uid = 0; uid < 5000; ++uid)
-        entries.push_back({uid, keys[random() % (sizeof(keys) / sizeof(keys[0]))]});
-    std::vector<TJurnalEntry> expected = entries;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; });
-    SortJurnalEntries(entries);
-    ASSERT_EQ(entries.size(), expected.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        ASSERT_EQ(entries[i].Uid, expected[i].Uid) << "row " << i;
+    const auto pick = [&](const std::vector<int64_t>& keys) { return keys[random() % keys.size()]; };
+    const struct
+    {
+        const char* what;
+        std::function<int64_t(int)> key;   // of the row with that UID
+    } cases[] = {
+        {"far apart keys",
+         [&](int) {
+             return pick({undated, -kDay, -1, 0, 1, 255, 256, 1470614400000, 1470614400000 + (int64_t(1) << 40),
+                          std::numeric_limits<int64_t>::max()});
+         }},
+        {"local midnights over five years, some undated",
+         [&](int) {
+             return random() % 50 == 0 ? undated : 1325365200000 + int64_t(random() % 1826) * kDay;
+         }},
+        {"times within the days, around 1970",
+         [&](int) { return int64_t(random() % 40) * kDay - 20 * kDay + int64_t(random() % 5) * 3600000; }},
+        {"one day", [&](int) { return int64_t(1470614400000); }},
+        {"already in order", [&](int uid) { return 1470614400000 + int64_t(uid / 7) * kDay; }},
+        {"in reverse order", [&](int uid) { return 1470614400000 - int64_t(uid) * kDay; }},
+    };
+    std::vector<TJurnalEntry> buffer;
+    std::vector<int> uids = {7, 8, 9};
+    for (const auto& c : cases) {
+        std::vector<TJurnalEntry> entries;
+        for (int uid = 0; uid < 5000; ++uid)
+            entries.push_back({uid, c.key(uid)});
+        std::vector<TJurnalEntry> expected = entries;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; });
+        SortJurnalEntries(entries, buffer, uids);
+        ASSERT_EQ(uids.size(), expected.size()) << c.what;
+        for (size_t i = 0; i < uids.size(); ++i)
+            ASSERT_EQ(uids[i], expected[i].Uid) << c.what << ", row " << i;
+    }
 }
 
 TEST_F(JurnalRowsTest, VisibleOperationsAreCollectedAndSortedByDateKeepingIdOrder)
@@ -211,15 +238,12 @@ TEST_F(JurnalRowsTest, VisibleOperationsAreCollectedAndSortedByDateKeepingIdOrde
     const int c = NewOperation(OPER_EXPENSE, Day(2024, 3, 9), cash, food, 400, 400)->UID;
     const int d = NewOperation(OPER_EXPENSE, Day(2024, 2, 1), cash, food, 800, 800, "skip")->UID;
     const int e = NewOperation(OPER_EXPENSE, Day(2024, 3, 2), cash, food, 1600, 1600)->UID;
-    SetJurnalFilter(Day(2024, 3, 15), PERIOD_MONTH, 0, 0, wxString());
-
     std::vector<TJurnalEntry> entries;
     TJurnalTotals totals;
-    CollectJurnalEntries(entries, totals);
-    SortJurnalEntries(entries);
+    FilterJurnalEntries(Day(2024, 3, 15), PERIOD_MONTH, 0, 0, wxString(), entries, totals);
+    std::vector<TJurnalEntry> buffer;
     std::vector<int> order;
-    for (const TJurnalEntry& entry : entries)
-        order.push_back(entry.Uid);
+    SortJurnalEntries(entries, buffer, order);
     EXPECT_EQ(order, (std::vector<int>{b, e, a, c}));
     EXPECT_EQ(totals.Count, 4);
     EXPECT_DOUBLE_EQ(totals.Expense, 2300);
