@@ -221,6 +221,108 @@ void RadixSortBy(std::vector<TJurnalEntry>& entries, std::vector<TJurnalEntry>& 
 
 } // namespace
 
+namespace {
+
+constexpr int64_t kDay = 86400000;
+
+// The day of a key, counted from 1970-01-01 UTC (negative before it).
+int64_t DayOfKey(int64_t key)
+{
+    const int64_t day = key / kDay;
+    return key % kDay < 0 ? day - 1 : day;
+}
+
+// The rows of each day, counted in one pass over the rows together with
+// whether they are in order already and the span of their keys.
+class DayCounts
+{
+public:
+    DayCounts(const std::vector<TJurnalEntry>& entries)
+        // Dates spread over more days than there are rows (a damaged date
+        // far off) would make the days cost more than the rows.
+        : m_limit(entries.size() + 4096)
+    {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const int64_t key = entries[i].DateKey;
+            if (i > 0 && key < entries[i - 1].DateKey)
+                Sorted = false;
+            if (key == kUndatedKey) {
+                ++Undated;
+                continue;
+            }
+            Low = std::min(Low, key);
+            High = std::max(High, key);
+            if (ByDay)
+                Count(key);
+        }
+    }
+
+    // The rows' places, by day: the undated rows first, then each day's.
+    std::vector<uint32_t> Starts() const
+    {
+        std::vector<uint32_t> start(m_count.size() + 2, 0);
+        start[1] = Undated;
+        for (size_t i = 0; i < m_count.size(); ++i)
+            start[i + 2] = start[i + 1] + m_count[i];
+        return start;
+    }
+    // The bucket of a row in Starts().
+    size_t Bucket(int64_t key) const
+    {
+        return key == kUndatedKey ? 0 : size_t(DayOfKey(key) - m_first) + 1;
+    }
+
+    bool Sorted = true;
+    bool ByDay = true;        // the days were counted (not too many of them)
+    bool OneKeyADay = true;   // every day's rows have the same key
+    uint32_t Undated = 0;
+    int64_t Low = std::numeric_limits<int64_t>::max();    // of the dated keys
+    int64_t High = std::numeric_limits<int64_t>::min();
+
+private:
+    void Count(int64_t key)
+    {
+        if ((uint64_t(High) - uint64_t(Low)) / uint64_t(kDay) >= m_limit) {
+            ByDay = false;
+            return;
+        }
+        const int64_t day = DayOfKey(key);
+        const int64_t size = int64_t(m_count.size());
+        if (size == 0) {
+            m_first = day;
+            Widen(0, 1);
+        } else if (day < m_first) {
+            // Widened by at least its size, so that a journal in no order
+            // widens the counted days only a few times.
+            Widen(size_t(m_first - std::min(day, m_first - size)), size_t(size));
+        } else if (day - m_first >= size) {
+            Widen(0, size_t(std::max(day - m_first + 1, 2 * size) - size));
+        }
+        const size_t at = size_t(day - m_first);
+        if (m_count[at]++ == 0)
+            m_key[at] = key;
+        else if (m_key[at] != key)
+            OneKeyADay = false;
+    }
+
+    // More days counted: `before` ahead of the first, `after` after the last.
+    void Widen(size_t before, size_t after)
+    {
+        m_count.insert(m_count.begin(), before, 0);
+        m_key.insert(m_key.begin(), before, 0);
+        m_count.resize(m_count.size() + after, 0);
+        m_key.resize(m_key.size() + after, 0);
+        m_first -= int64_t(before);
+    }
+
+    const uint64_t m_limit;
+    int64_t m_first = 0;              // the day of m_count[0]
+    std::vector<uint32_t> m_count;    // rows per day from m_first
+    std::vector<int64_t> m_key;       // the key of each day's first row
+};
+
+} // namespace
+
 void SortJurnalEntries(std::vector<TJurnalEntry>& entries, std::vector<TJurnalEntry>& buffer,
                        std::vector<int>& uids)
 {
@@ -230,64 +332,33 @@ void SortJurnalEntries(std::vector<TJurnalEntry>& entries, std::vector<TJurnalEn
         for (size_t i = 0; i < count; ++i)
             uids[i] = entries[i].Uid;
     };
-    // Whether the rows are in order already (journals are mostly entered in
-    // date order), and the span of the dated keys; undated rows rank before
-    // the first day.
-    bool sorted = true;
-    int64_t low = std::numeric_limits<int64_t>::max();
-    int64_t high = std::numeric_limits<int64_t>::min();
-    for (size_t i = 0; i < count; ++i) {
-        const int64_t key = entries[i].DateKey;
-        if (i > 0 && key < entries[i - 1].DateKey)
-            sorted = false;
-        if (key != kUndatedKey) {
-            low = std::min(low, key);
-            high = std::max(high, key);
-        }
-    }
-    if (sorted) {
+    const DayCounts days(entries);
+    // Journals are mostly entered in date order.
+    if (days.Sorted) {
         takeUids();
         return;
     }
-    constexpr int64_t kDay = 86400000;
-    const uint64_t days = low <= high ? (uint64_t(high) - uint64_t(low)) / kDay + 1 : 0;
-    const auto dayOf = [&](const TJurnalEntry& entry) {
-        return entry.DateKey == kUndatedKey ? size_t(0) : size_t((uint64_t(entry.DateKey) - uint64_t(low)) / kDay) + 1;
-    };
-    // Dates spread over more days than there are rows (a damaged date far
-    // off) would make the days cost more than the rows: sort by the key.
-    if (days > uint64_t(count) + 4096) {
-        const int64_t lowest = std::min_element(entries.begin(), entries.end(), kByKey)->DateKey;
-        RadixSortBy(entries, buffer, uint64_t(high) - uint64_t(lowest),
+    if (!days.ByDay) {
+        const int64_t lowest = days.Undated ? kUndatedKey : days.Low;
+        RadixSortBy(entries, buffer, uint64_t(days.High) - uint64_t(lowest),
                     [&](const TJurnalEntry& entry) { return uint64_t(entry.DateKey) - uint64_t(lowest); });
         takeUids();
         return;
     }
     // A stable counting sort by day. The dates a journal holds are days, one
     // key each: then only the UIDs move, a quarter of the memory of the rows.
-    std::vector<uint32_t> start(size_t(days) + 2, 0);
-    std::vector<int64_t> dayKey(size_t(days) + 1);
-    bool oneKeyADay = true;
-    for (const TJurnalEntry& entry : entries) {
-        const size_t day = dayOf(entry);
-        if (start[day + 1]++ == 0)
-            dayKey[day] = entry.DateKey;
-        else if (dayKey[day] != entry.DateKey)
-            oneKeyADay = false;
-    }
-    for (size_t i = 1; i < start.size(); ++i)
-        start[i] += start[i - 1];
+    const std::vector<uint32_t> start = days.Starts();
     std::vector<uint32_t> next(start.begin(), start.end() - 1);
-    if (oneKeyADay) {
+    if (days.OneKeyADay) {
         for (const TJurnalEntry& entry : entries)
-            uids[next[dayOf(entry)]++] = entry.Uid;
+            uids[next[days.Bucket(entry.DateKey)]++] = entry.Uid;
         return;
     }
     // Some rows carry times of day: the whole rows move, and each day whose
     // rows are out of order is sorted among itself.
     buffer.resize(count);
     for (const TJurnalEntry& entry : entries)
-        buffer[next[dayOf(entry)]++] = entry;
+        buffer[next[days.Bucket(entry.DateKey)]++] = entry;
     for (size_t day = 0; day + 1 < start.size(); ++day) {
         const auto first = buffer.begin() + start[day];
         const auto last = buffer.begin() + start[day + 1];
