@@ -100,12 +100,51 @@ wxString UpperText(const wxString& text)
     return wxString(result);
 }
 
-bool ContainsUpper(const wxString& text, const wxString& upperNeedle)
+namespace {
+
+// ContainsUpper, where `first` (count > 0) holds every character whose
+// upper-case form is the needle's first: the text is scanned for those by
+// plain comparison, and only where one stands is the rest compared by
+// upper-case forms. A comment search over a whole journal spends its time
+// in this scan.
+bool ContainsUpperFrom(const wxString& text, const wxString& upperNeedle, const wchar_t* first, int count)
 {
     if (upperNeedle.empty())
         return true;
     // wc_str() is the string's own storage in wide-character builds and a
     // temporary buffer elsewhere; either lives to the end of this function.
+    const auto hayText = text.wc_str();
+    const auto needleText = upperNeedle.wc_str();
+    const wchar_t* hay = hayText;
+    const wchar_t* needle = needleText;
+    const size_t hayLength = text.length();
+    const size_t needleLength = upperNeedle.length();
+    if (needleLength > hayLength)
+        return false;
+    // Unused places repeat the first character: the test stays three
+    // comparisons whatever the count.
+    const wchar_t a = first[0];
+    const wchar_t b = count > 1 ? first[1] : a;
+    const wchar_t c = count > 2 ? first[2] : a;
+    for (size_t start = 0; start + needleLength <= hayLength; ++start) {
+        const wchar_t h = hay[start];
+        if (h != a && h != b && h != c)
+            continue;
+        size_t i = 1;
+        while (i < needleLength && UpperChar(hay[start + i]) == needle[i])
+            ++i;
+        if (i == needleLength)
+            return true;
+    }
+    return false;
+}
+
+// ContainsUpper by upper-case forms throughout, for a first character with
+// more than three lower-case forms.
+bool ContainsUpperEach(const wxString& text, const wxString& upperNeedle)
+{
+    if (upperNeedle.empty())
+        return true;
     const auto hayText = text.wc_str();
     const auto needleText = upperNeedle.wc_str();
     const wchar_t* hay = hayText;
@@ -124,6 +163,36 @@ bool ContainsUpper(const wxString& text, const wxString& upperNeedle)
     return false;
 }
 
+} // namespace
+
+int UpperPreimages(wchar_t c, wchar_t* found, int room)
+{
+    int count = 0;
+    const auto add = [&](wchar_t x) {
+        if (count < room)
+            found[count] = x;
+        ++count;
+    };
+    // Beyond the table every character is its own upper-case form.
+    if (size_t(c) >= kUpperTableSize)
+        add(c);
+    for (size_t i = 0; i < kUpperTableSize; ++i)
+        if (kUpperTable[i] == c)
+            add(wchar_t(i));
+    return count;
+}
+
+bool ContainsUpper(const wxString& text, const wxString& upperNeedle)
+{
+    if (upperNeedle.empty())
+        return true;
+    wchar_t first[3];
+    const int count = UpperPreimages(upperNeedle[0], first, 3);
+    if (count == 0)
+        return false;   // no character has that upper-case form
+    return count <= 3 ? ContainsUpperFrom(text, upperNeedle, first, count) : ContainsUpperEach(text, upperNeedle);
+}
+
 CFilter::CFilter()
     : Kind(PERIOD_MONTH), Account(0), Bill(0)
 {
@@ -137,6 +206,7 @@ bool CFilter::Set(const wxDateTime& date, int kind, int account, int bill, const
     Account = account;
     Bill = bill;
     Text = UpperText(text);
+    m_firstCount = Text.empty() ? 0 : UpperPreimages(Text[0], m_first, kFirstCount);
 
     if (!date.IsValid()) {
         // No day to build a period around: only PERIOD_ALL lets anything pass.
@@ -196,5 +266,10 @@ bool CFilter::Match(const TOperation* operation) const
         if (!match)
             return false;
     }
-    return ContainsUpper(operation->COMMENTS, Text);
+    if (Text.empty())
+        return true;
+    if (m_firstCount == 0)
+        return false;   // no character has the upper-case form the text starts with
+    return m_firstCount <= kFirstCount ? ContainsUpperFrom(operation->COMMENTS, Text, m_first, m_firstCount)
+                                       : ContainsUpperEach(operation->COMMENTS, Text);
 }

@@ -43,6 +43,14 @@ public:
     wxString Text;   // text to find in the comment, upper-cased; empty = any
     wxDateTime Begin; // first moment of the period, 00:00:00.000
     wxDateTime End;   // last moment of the period, 23:59:59.999
+
+private:
+    // The characters whose upper-case form is the first of Text, for the
+    // search of every comment (at most kFirstCount; m_firstCount 0 when
+    // there are more, or no text).
+    static constexpr int kFirstCount = 3;
+    wchar_t m_first[kFirstCount] = {};
+    int m_firstCount = 0;
 };
 
 // The upper-case form of a text, the same in every locale: Latin, Greek and
@@ -54,3 +62,7 @@ wxString UpperText(const wxString& text);
 // caller has already upper-cased with UpperText. An empty needle is found
 // in every text.
 bool ContainsUpper(const wxString& text, const wxString& upperNeedle);
+
+// The characters whose upper-case form is c, into `found` (at most `room`);
+// how many there are, which may be more than `room`.
+int UpperPreimages(wchar_t c, wchar_t* found, int room);

@@ -1,6 +1,7 @@
 // Computations over the open database: next dates of scheduled events,
 // balances and debts, the journal filter and group membership. Run in
 // several time zones (see CMakeLists.txt).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -523,4 +524,41 @@ TEST(UpperText, MapsCyrillicWhateverTheLocale)
     EXPECT_TRUE(ContainsUpper("abc", wxString()));
     EXPECT_FALSE(ContainsUpper("", "A"));
     EXPECT_FALSE(ContainsUpper("ab", "ABC"));
+}
+
+// The search looks for the characters whose capital is the needle's first
+// and compares the rest by capitals: it must find exactly what a plain find
+// in the upper-cased text finds, also where a capital has several small
+// forms (Σ: σ and ς) or lies beyond the mapped alphabets, and through the
+// journal filter as through the function.
+TEST_F(FilterTest, CommentSearchFindsWhatTheUpperCasedTextContains)
+{
+    const wxString alphabet = wxString::FromUTF8("aAbσςΣёЁжЖÿŸ9 中");
+    std::mt19937 random(11);
+    const auto randomText = [&](size_t length) {
+        wxString text;
+        for (size_t i = 0; i < length; ++i)
+            text += alphabet[random() % alphabet.length()];
+        return text;
+    };
+    TAccount* cash = NewAccount("Кошелёк");
+    TBill* food = NewBill("Продукты", 0, 4);
+    const wxDateTime day = Day(2016, 8, 8);
+    std::vector<TOperation*> ops;
+    for (int i = 0; i < 200; ++i) {
+        TOperation* op = NewOperation(OPER_EXPENSE, day, cash->UID, food->UID, 1, 1);
+        op->COMMENTS = randomText(random() % 12);
+        ASSERT_TRUE(UpdateOperation(op));
+        ops.push_back(op);
+    }
+    for (int n = 0; n < 300; ++n) {
+        const wxString needle = randomText(1 + random() % 3);
+        const wxString upper = UpperText(needle);
+        SetJurnalFilter(day, PERIOD_ALL, 0, 0, needle);
+        for (const TOperation* op : ops) {
+            const bool expected = UpperText(op->COMMENTS).find(upper) != wxString::npos;
+            ASSERT_EQ(ContainsUpper(op->COMMENTS, upper), expected) << op->COMMENTS << " / " << needle;
+            ASSERT_EQ(op->Visible, expected) << op->COMMENTS << " / " << needle;
+        }
+    }
 }
