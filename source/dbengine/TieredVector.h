@@ -32,7 +32,9 @@ public:
     // Slots per chunk: 4096 pointers are 32 KB, and a million elements make
     // 245 chunks. An erase moves on average a quarter chunk with memmove and
     // one element per later chunk, each of those in a cache line of its
-    // own: measured on a million pointers, 2048 and 8192 slots cost more.
+    // own. Measured on a million pointers out of the caches, 2048 slots cost
+    // half as much again; 8192 cost no less and double the small tables'
+    // cost.
     static constexpr size_t kChunk = size_t(1) << ChunkBits;
     static constexpr size_t kMask = kChunk - 1;
 
@@ -207,7 +209,7 @@ private:
 
     // The chunk steps of insert and erase touch one cache line per chunk,
     // each far from the last: asking for the line of the chunk kAhead steps
-    // on overlaps those misses (a third less time once the array has left
+    // on overlaps those misses (a fifth less time once the array has left
     // the caches).
     static constexpr size_t kAhead = 16;
     static void Prefetch(const Chunk& chunk, size_t position)
