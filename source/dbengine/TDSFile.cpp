@@ -343,6 +343,7 @@ bool ReplacementFile::Create(const wxString& target)
     m_target = target;
     m_failed = false;
     m_buffer.clear();
+    m_flushed = 0;
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt)
     {
@@ -385,6 +386,13 @@ bool ReplacementFile::FlushBuffer()
         }
         done += size_t(n);
     }
+#ifdef __linux__
+    // Starts writing the bytes out now rather than at the commit, which then
+    // waits only for the last of them: a large file (an archive) is on the
+    // disk about as soon as it is written.
+    ::sync_file_range(m_fd, off64_t(m_flushed), off64_t(done), SYNC_FILE_RANGE_WRITE);
+#endif
+    m_flushed += done;
     m_buffer.clear();
     return true;
 }
@@ -416,6 +424,18 @@ bool ReplacementFile::WriteZeros(size_t count)
         if (!Write(zeros, part))
             return false;
         count -= part;
+    }
+    return true;
+}
+
+bool ReplacementFile::WriteAt(uint64_t offset, const void* data, size_t count)
+{
+    if (!FlushBuffer())
+        return false;
+    if (!WriteFull(m_fd, static_cast<int64_t>(offset), data, count))
+    {
+        m_failed = true;
+        return false;
     }
     return true;
 }
