@@ -46,6 +46,18 @@ public:
     // Loads whole bytes until `count` bits are at hand or the data ends.
     void Fill(int count)
     {
+        if (m_have < count && m_size - m_next >= 8) {
+            // Eight bytes at once, of which those that fit are kept.
+            uint64_t word = 0;
+            for (int i = 0; i < 8; ++i)
+                word |= uint64_t(m_data[m_next + i]) << (8 * i);
+            const int taken = (63 - m_have) / 8;
+            m_buffer |= word << m_have;
+            m_buffer &= (m_have + 8 * taken == 64) ? ~uint64_t(0) : (uint64_t(1) << (m_have + 8 * taken)) - 1;
+            m_next += size_t(taken);
+            m_have += 8 * taken;
+            return;
+        }
         while (m_have < count && m_next < m_size) {
             m_buffer |= uint64_t(m_data[m_next++]) << m_have;
             m_have += 8;
@@ -66,7 +78,7 @@ public:
         m_buffer = 0;
         m_have = 0;
     }
-    // Skips whole bytes; at a byte boundary only.
+    // Skips whole bytes; right after AlignToByte only.
     bool SkipBytes(size_t count)
     {
         if (m_size - m_next < count)
@@ -87,9 +99,10 @@ private:
     int m_have = 0;
 };
 
-// A canonical Huffman code, decoded one bit at a time: the codes of each
-// length are consecutive numbers that follow the last code of the length
-// before, shifted left.
+// A canonical Huffman code: the codes of each length are consecutive
+// numbers that follow the last code of the length before, shifted left. The
+// codes of up to kTableBits bits are looked up in a table indexed by the
+// next bits of the data; longer ones are decoded a bit at a time.
 class HuffmanCode
 {
 public:
@@ -108,11 +121,30 @@ public:
                 return false;
         }
         uint16_t offset[kMaxBits + 2] = {};
-        for (int length = 1; length <= kMaxBits; ++length)
+        uint32_t next[kMaxBits + 1] = {};  // the next code of each length
+        uint32_t code = 0;
+        for (int length = 1; length <= kMaxBits; ++length) {
             offset[length + 1] = offset[length] + m_count[length];
-        for (int s = 0; s < symbols; ++s)
-            if (lengths[s] != 0)
-                m_symbol[offset[lengths[s]]++] = static_cast<uint16_t>(s);
+            code = (code + m_count[length - 1]) << 1;
+            next[length] = code;
+        }
+        std::fill(m_table, m_table + kTableSize, Entry{});
+        for (int s = 0; s < symbols; ++s) {
+            const int length = lengths[s];
+            if (length == 0)
+                continue;
+            m_symbol[offset[length]++] = static_cast<uint16_t>(s);
+            const uint32_t assigned = next[length]++;
+            if (length > kTableBits)
+                continue;
+            // The data gives a code's bits first to last from the least
+            // significant bit on: the table is indexed by them reversed.
+            uint32_t reversed = 0;
+            for (int bit = 0; bit < length; ++bit)
+                reversed |= ((assigned >> bit) & 1) << (length - 1 - bit);
+            for (uint32_t fill = reversed; fill < kTableSize; fill += 1u << length)
+                m_table[fill] = Entry{static_cast<uint16_t>(s), static_cast<uint8_t>(length)};
+        }
         return true;
     }
 
@@ -122,6 +154,11 @@ public:
         in.Fill(kMaxBits);
         uint64_t bits = in.Peek();
         const int have = in.Have();
+        const Entry& entry = m_table[bits & (kTableSize - 1)];
+        if (entry.length != 0 && entry.length <= have) {
+            in.Drop(entry.length);
+            return entry.symbol;
+        }
         int code = 0, first = 0, index = 0;
         for (int length = 1; length <= kMaxBits && length <= have; ++length) {
             code |= int(bits & 1);
@@ -139,8 +176,16 @@ public:
     }
 
 private:
-    uint16_t m_count[kMaxBits + 1] = {};  // codes of each length
+    static constexpr int kTableBits = 10;
+    static constexpr uint32_t kTableSize = 1u << kTableBits;
+    struct Entry
+    {
+        uint16_t symbol = 0;
+        uint8_t length = 0;  // 0: no code of at most kTableBits bits starts so
+    };
+    uint16_t m_count[kMaxBits + 1] = {};     // codes of each length
     uint16_t m_symbol[kLitLenSymbols] = {};  // symbols by code order
+    Entry m_table[kTableSize];
 };
 
 // The codes of a block with fixed codes.
@@ -264,8 +309,10 @@ bool DeflateEndsCleanly(const unsigned char* data, size_t size, uint64_t length,
         if (type == 0) {
             uint32_t stored, complement;
             in.AlignToByte();
-            if (!in.Bits(16, stored) || !in.Bits(16, complement) || stored != (~complement & 0xFFFF)
-                || !in.SkipBytes(stored))
+            if (!in.Bits(16, stored) || !in.Bits(16, complement) || stored != (~complement & 0xFFFF))
+                return false;
+            in.AlignToByte();  // gives back the bytes loaded past the lengths
+            if (!in.SkipBytes(stored))
                 return false;
             produced += stored;
             if (produced > length)

@@ -508,7 +508,8 @@ TEST(DeflateWalk, TellsHowAPieceEnds)
     // just the flush's empty stored block (its header byte and four length
     // bytes), when the data's last block ended on a byte boundary.
     for (size_t cut = 0; cut < synced.size(); ++cut) {
-        if (cut != synced.size() - 5)
+        if (cut != synced.size() - 5) {
             ASSERT_FALSE(EndsCleanly(synced.substr(0, cut), data.size(), kWindowBlock, false)) << cut;
+        }
     }
 }
