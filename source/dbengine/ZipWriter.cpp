@@ -122,6 +122,8 @@ bool NeedsZip64Sizes(uint64_t size, size_t blocks)
 // A stored deflate block's header: the final flag, the type 00, the
 // remaining bits of the byte unused, then the length and its complement.
 constexpr size_t kStoredHeader = 5;
+// The pieces in which a block is read and compared with an earlier block's.
+constexpr size_t kComparePiece = 64 * 1024;
 
 void PutStoredHeader(unsigned char* at, bool final, size_t length)
 {
@@ -170,58 +172,86 @@ public:
         if (!m_deflateReady)
             return false;
         const size_t primer = static_cast<size_t>(std::min<uint64_t>(block.offset, kWindow));
+        block.reused = Reuse(fd, block, primer);
+        if (block.reused)
+            return true;
         if (!dsfile::ReadFull(fd, static_cast<int64_t>(block.offset - primer), m_in.data(),
                               primer + block.length))
             return false;
-        const unsigned char* data = m_in.data() + primer;
-        block.crc = libdeflate_crc32(0, data, block.length);
+        block.crc = libdeflate_crc32(0, m_in.data() + primer, block.length);
         block.windowCrc = libdeflate_crc32(0, m_in.data(), primer);
-        block.reused = Reuse(block, primer);
-        return block.reused || Deflate(block, primer);
+        return Deflate(block, primer);
     }
 
 private:
     // Takes the earlier archive's bytes for the block when its table says
-    // they are of the same bytes, primed alike and closing the stream alike,
-    // and they are checked to end where the next block can follow (at the
-    // end of a block that is not final, on a byte boundary; for the last
-    // block, with the final one) and to inflate, after today's window, to
-    // exactly today's block. Anything else: false.
-    bool Reuse(Block& block, size_t primer)
+    // they are of the same length, primed alike and closing the stream
+    // alike, when they are checked to end where the next block can follow
+    // (at the end of a block that is not final, on a byte boundary; for the
+    // last block, with the final one) and to inflate, after today's window,
+    // to exactly today's block, and when the table's CRC is that of today's
+    // block. Anything else: false, with the block to be read and deflated.
+    bool Reuse(int fd, Block& block, size_t primer)
     {
         const ReusableBlock* earlier = block.earlier;
-        if (!m_inflater || !earlier || earlier->length != block.length
-            || earlier->final != block.last || earlier->record.crc != block.crc
-            || earlier->record.windowCrc != block.windowCrc
-            || earlier->record.deflatedSize > m_maxDeflated)
+        if (!m_inflater || !earlier || earlier->length != block.length || earlier->final != block.last
+            || earlier->record.deflatedSize > m_maxDeflated
+            || !dsfile::ReadFull(fd, static_cast<int64_t>(block.offset - primer), m_in.data(), primer))
+            return false;
+        const uint32_t windowCrc = libdeflate_crc32(0, m_in.data(), primer);
+        if (windowCrc != earlier->record.windowCrc)
             return false;
         std::vector<unsigned char>& old = block.deflated;
         old.resize(earlier->record.deflatedSize);
         if (!m_earlier->Read(earlier->offset, old.data(), old.size())
-            || !DeflateEndsCleanly(old.data(), old.size(), block.length, primer, block.last)) {
+            || !DeflateEndsCleanly(old.data(), old.size(), block.length, primer, block.last)
+            || !InflateAfterWindow(old, primer, block.length, block.last)) {
             old.clear();
             return false;
         }
+        // Today's block is read in pieces that stay in the processor's cache
+        // while their CRC is taken and they are compared.
+        const unsigned char* inflated = m_checkOut.data() + primer;
+        unsigned char* today = m_in.data() + primer;
+        uint32_t crc = 0;
+        for (size_t at = 0; at < block.length; at += kComparePiece) {
+            const size_t piece = std::min(kComparePiece, block.length - at);
+            if (!dsfile::ReadFull(fd, static_cast<int64_t>(block.offset + at), today + at, piece)
+                || std::memcmp(today + at, inflated + at, piece) != 0) {
+                old.clear();
+                return false;
+            }
+            crc = libdeflate_crc32(crc, today + at, piece);
+        }
+        if (crc != earlier->record.crc) {
+            old.clear();
+            return false;
+        }
+        block.crc = crc;
+        block.windowCrc = windowCrc;
+        return true;
+    }
+
+    // Inflates the deflated bytes of a block after the window in m_in into
+    // m_checkOut (the window, then the block); false unless the stream is
+    // sound, read to its end and of the block's length.
+    bool InflateAfterWindow(const std::vector<unsigned char>& deflated, size_t primer, size_t length, bool last)
+    {
         // One stream for the decompressor: a stored block of the window, the
-        // old bytes, and after an inner block an empty final block.
-        m_checkIn.resize(kStoredHeader + primer + old.size() + (block.last ? 0 : kStoredHeader));
+        // block's bytes, and after an inner block an empty final block.
+        m_checkIn.resize(kStoredHeader + primer + deflated.size() + (last ? 0 : kStoredHeader));
         unsigned char* at = m_checkIn.data();
         PutStoredHeader(at, false, primer);
         std::memcpy(at + kStoredHeader, m_in.data(), primer);
         at += kStoredHeader + primer;
-        if (!old.empty())
-            std::memcpy(at, old.data(), old.size());
-        if (!block.last)
-            PutStoredHeader(at + old.size(), true, 0);
+        if (!deflated.empty())
+            std::memcpy(at, deflated.data(), deflated.size());
+        if (!last)
+            PutStoredHeader(at + deflated.size(), true, 0);
         size_t read = 0, produced = 0;
-        const libdeflate_result result =
-            libdeflate_deflate_decompress_ex(m_inflater, m_checkIn.data(), m_checkIn.size(), m_checkOut.data(),
-                                             primer + block.length, &read, &produced);
-        if (result == LIBDEFLATE_SUCCESS && read == m_checkIn.size() && produced == primer + block.length
-            && std::memcmp(m_checkOut.data() + primer, m_in.data() + primer, block.length) == 0)
-            return true;
-        old.clear();
-        return false;
+        const libdeflate_result result = libdeflate_deflate_decompress_ex(
+            m_inflater, m_checkIn.data(), m_checkIn.size(), m_checkOut.data(), primer + length, &read, &produced);
+        return result == LIBDEFLATE_SUCCESS && read == m_checkIn.size() && produced == primer + length;
     }
 
     bool Deflate(Block& block, size_t primer)
