@@ -106,20 +106,27 @@ private:
 class HuffmanCode
 {
 public:
-    // False for lengths that claim more codes than there are (an incomplete
-    // code is taken: what it lacks fails to decode).
-    bool Build(const uint8_t* lengths, int symbols)
+    // False for lengths that claim more codes than there are, and, as
+    // zlib has it, for lengths that leave codes unused, but for a code of
+    // literals and lengths or of distances that has no symbols or one 1-bit
+    // code (the distances of a block that has none or one); those decode
+    // nothing or that symbol alone.
+    bool Build(const uint8_t* lengths, int symbols, bool codeLengthCode = false)
     {
         std::fill(m_count, m_count + kMaxBits + 1, 0);
         for (int s = 0; s < symbols; ++s)
             ++m_count[lengths[s]];
         m_count[0] = 0;
-        int left = 1;
+        int left = 1, longest = 0;
         for (int length = 1; length <= kMaxBits; ++length) {
             left = left * 2 - m_count[length];
             if (left < 0)
                 return false;
+            if (m_count[length] != 0)
+                longest = length;
         }
+        if (left > 0 && (codeLengthCode || longest > 1))
+            return false;
         uint16_t offset[kMaxBits + 2] = {};
         uint32_t next[kMaxBits + 1] = {};  // the next code of each length
         uint32_t code = 0;
@@ -223,7 +230,7 @@ bool ReadDynamicCodes(BitReader& in, HuffmanCode& litLen, HuffmanCode& dist)
         codeLengths[kCodeLengthOrder[i]] = uint8_t(length);
     }
     HuffmanCode lengthCode;
-    if (!lengthCode.Build(codeLengths, kCodeLengthSymbols))
+    if (!lengthCode.Build(codeLengths, kCodeLengthSymbols, true))
         return false;
 
     uint8_t lengths[286 + 30] = {};

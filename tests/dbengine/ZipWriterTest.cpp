@@ -513,3 +513,71 @@ TEST(DeflateWalk, TellsHowAPieceEnds)
         }
     }
 }
+
+namespace
+{
+// zlib's word on the same question: inflating after the window, does the
+// piece decode to exactly `length` bytes and end as asked?
+bool ZlibSaysEndsCleanly(const std::string& deflated, const std::string& window, size_t length, bool final)
+{
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        return false;
+    if (!window.empty())
+        inflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(window.data()), uInt(window.size()));
+    std::string out(length + 1, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
+    stream.avail_in = uInt(deflated.size());
+    stream.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    stream.avail_out = uInt(out.size());
+    // Z_BLOCK stops at every block's end: go on while input is left.
+    int result = Z_OK;
+    while (result == Z_OK && stream.avail_in > 0)
+        result = inflate(&stream, Z_BLOCK);
+    // It may stop at the end of the final block before it takes the stream
+    // for ended: asked once more, it says so without more input.
+    if (final && result == Z_OK && inflate(&stream, Z_NO_FLUSH) == Z_STREAM_END)
+        result = Z_STREAM_END;
+    const bool whole = stream.avail_in == 0 && stream.total_out == length;
+    // data_type: the unused bits of the last byte, 64 inside the final
+    // block, 128 right after a block's end.
+    const bool ends = final ? result == Z_STREAM_END
+                            : result == Z_OK && (stream.data_type & (128 | 64 | 63)) == 128;
+    inflateEnd(&stream);
+    return whole && ends;
+}
+} // namespace
+
+// On damaged pieces the walk and zlib agree on every one: bytes flipped,
+// cut off or added anywhere, of dynamic, fixed and stored blocks.
+TEST(DeflateWalk, AgreesWithZlibOnDamagedPieces)
+{
+    const std::string window = RecordLikeBytes(kWindowBlock);
+    const std::string data = RandomBytes(500, 4) + RecordLikeBytes(kWindowBlock * 2).substr(kWindowBlock, 6000);
+    std::mt19937 random(27);
+    size_t clean = 0;
+    for (const auto& [level, strategy] : {std::pair<int, int>{6, Z_DEFAULT_STRATEGY}, {6, Z_FIXED}, {0, Z_DEFAULT_STRATEGY}})
+        for (const int flush : {Z_SYNC_FLUSH, Z_FINISH, Z_PARTIAL_FLUSH}) {
+            const std::string sound = DeflateAfter(window, data, flush, level, strategy);
+            for (int trial = 0; trial < 400; ++trial) {
+                std::string piece = sound;
+                const size_t at = random() % piece.size();
+                switch (trial % 4) {
+                case 0: piece[at] = static_cast<char>(piece[at] ^ (1 << (random() % 8))); break;
+                case 1: piece[at] = static_cast<char>(random()); break;
+                case 2: piece.resize(at); break;
+                case 3: piece.insert(at, 1, static_cast<char>(random())); break;
+                }
+                for (const bool final : {false, true}) {
+                    const bool walk = EndsCleanly(piece, data.size(), window.size(), final);
+                    ASSERT_EQ(walk, ZlibSaysEndsCleanly(piece, window, data.size(), final))
+                        << "level " << level << ", strategy " << strategy << ", flush " << flush
+                        << ", trial " << trial << ", final " << final;
+                    clean += walk;
+                }
+            }
+        }
+    // Some damage leaves a piece that still ends cleanly (a literal changed,
+    // a stored byte changed): those are for the decompressor to refuse.
+    EXPECT_GT(clean, 0u);
+}
