@@ -581,3 +581,33 @@ TEST(DeflateWalk, AgreesWithZlibOnDamagedPieces)
     // a stored byte changed): those are for the decompressor to refuse.
     EXPECT_GT(clean, 0u);
 }
+
+// Bytes of yesterday's directory and end records damaged at random, one at
+// a time: never a failure, never another archive than a full compression's.
+TEST_F(ZipWriter, ReuseSurvivesRandomDamageToTheDirectory)
+{
+    ziparchive::WriteSettings settings;
+    settings.blockSize = kWindowBlock;
+    settings.threads = 4;
+    settings.fixedTime = wxDateTime(17, wxDateTime::Dec, 2026, 8, 30, 0);
+    const wxString yesterday = m_dir.Path() + "yesterday.zip";
+    ASSERT_TRUE(Write(yesterday, YesterdaysFiles(), settings));
+    const std::string sound = ReadFileBytes(yesterday);
+    Files today = YesterdaysFiles();
+    UpdateARecord(today);
+    const wxString full = m_dir.Path() + "full.zip";
+    ASSERT_TRUE(Write(full, today, settings));
+    const std::string expected = ReadFileBytes(full);
+
+    const size_t directory = sound.find("PK\x01\x02");
+    std::mt19937 random(2027);
+    settings.reuseFrom = yesterday;
+    for (int trial = 0; trial < 100; ++trial) {
+        std::string damaged = sound;
+        const size_t at = directory + random() % (damaged.size() - directory);
+        damaged[at] = static_cast<char>(random());
+        std::ofstream(yesterday.utf8_string(), std::ios::binary | std::ios::trunc) << damaged;
+        ASSERT_TRUE(Write(m_dir.Path() + "reused.zip", today, settings)) << "byte " << at;
+        ASSERT_TRUE(ReadFileBytes(m_dir.Path() + "reused.zip") == expected) << "byte " << at;
+    }
+}
