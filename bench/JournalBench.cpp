@@ -41,6 +41,7 @@
 #include "app/DueEvents.h"
 #include "common/Options.h"
 #include "common/Paths.h"
+#include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/CPageJurnal.h"
 #include "journal/CPanelJurnal.h"
@@ -185,7 +186,8 @@ int main(int argc, char** argv)
                 // The list's own rebuild, in a window of its own: on the page the
                 // list's journal-changed event also recomputes the balances.
                 wxFrame* alone = new wxFrame(nullptr, wxID_ANY, "list", wxPoint(0, 0), wxSize(1200, 800));
-                alone->CreateStatusBar();
+                // The program's own status bar, as on the main window.
+                alone->SetStatusBar(::CreateStatusBar(alone, wxID_ANY));
                 CPanelJurnal* list = new CPanelJurnal(alone, wxID_ANY);
                 list->LoadSettings();
                 list->Kind = PERIOD_ALL;

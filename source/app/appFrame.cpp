@@ -115,7 +115,7 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
 {
     CreateMenus();
 
-    auto* statusBar = new wxStatusBar(this, appid::StatusBar, 0);
+    wxStatusBar* statusBar = ::CreateStatusBar(this, appid::StatusBar);
     const int widths[] = {-1};
     const int styles[] = {wxSB_NORMAL};
     statusBar->SetFieldsCount(1, widths);

@@ -42,8 +42,33 @@ void SetStatusMessage(wxWindow* window, const wxString& text)
     if (!frame)
         return;
     wxStatusBar* bar = frame->GetStatusBar();
-    if (bar)
+    if (bar && bar->GetStatusText(0) != text)
         bar->SetStatusText(text, 0);
+}
+
+namespace {
+
+class CStatusBar : public wxStatusBar
+{
+public:
+    CStatusBar(wxWindow* parent, wxWindowID id) : wxStatusBar(parent, id, 0) {}
+
+protected:
+    void DoUpdateStatusText(int number) override
+    {
+        wxRect rect;
+        if (GetFieldRect(number, rect))
+            RefreshRect(rect);
+        else
+            Refresh();
+    }
+};
+
+} // namespace
+
+wxStatusBar* CreateStatusBar(wxWindow* frame, wxWindowID id)
+{
+    return new CStatusBar(frame, id);
 }
 
 #ifdef __WXGTK__

@@ -13,12 +13,19 @@
 
 class wxHtmlHelpController;
 class wxListCtrl;
+class wxStatusBar;
 class wxWindow;
 
 // Shows the text in field 0 of the status bar of the outermost window above
 // `window` (the main window, also for a dialog opened from it); nothing when
 // that window is not a frame or has no status bar. An empty text clears it.
 void SetStatusMessage(wxWindow* window, const wxString& text);
+
+// The main window's status bar. A new text is drawn with the next paint of
+// the window, not at once: the toolkit's own bar repaints the whole window
+// synchronously on every text, which costs a redraw of every list on a page
+// for each hint (a drag, a menu item under the pointer, a refresh's totals).
+wxStatusBar* CreateStatusBar(wxWindow* frame, wxWindowID id);
 
 // The colour of every other list row: each channel moved 8 steps toward the
 // middle (c - 8 from 128 up, c + 8 below), fully opaque.
