@@ -4,7 +4,9 @@
 #include "dbengine/ZipFormat.h"
 
 #include <algorithm>
+#include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace ziparchive
@@ -128,7 +130,10 @@ bool EarlierArchive::Open(const wxString& path)
 {
     dsfile::CloseFd(m_fd);
     m_entries.clear();
-    m_fd = dsfile::OpenExisting(path, false);
+    // Not blocking: a FIFO under the archive's name would wait for a writer.
+    do
+        m_fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    while (m_fd < 0 && errno == EINTR);
     struct stat st;
     if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;

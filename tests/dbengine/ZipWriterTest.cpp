@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace
 {
 using Files = std::map<std::string, std::string>;  // entry name -> bytes
@@ -609,5 +611,25 @@ TEST_F(ZipWriter, ReuseSurvivesRandomDamageToTheDirectory)
         std::ofstream(yesterday.utf8_string(), std::ios::binary | std::ios::trunc) << damaged;
         ASSERT_TRUE(Write(m_dir.Path() + "reused.zip", today, settings)) << "byte " << at;
         ASSERT_TRUE(ReadFileBytes(m_dir.Path() + "reused.zip") == expected) << "byte " << at;
+    }
+}
+
+// What stands under the earlier archive's name may be no file at all: a
+// folder, or a FIFO that nothing writes to, is not waited for.
+TEST_F(ZipWriter, AnEarlierArchiveThatIsNoFileIsPassedOver)
+{
+    ziparchive::WriteSettings settings;
+    settings.blockSize = kWindowBlock;
+    const wxString fifo = m_dir.Path() + "fifo.zip";
+    const wxString folder = m_dir.Path() + "folder.zip";
+    ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
+    ASSERT_TRUE(wxMkdir(folder));
+    for (const wxString& earlier : {fifo, folder}) {
+        settings.reuseFrom = earlier;
+        ziparchive::WriteStats stats;
+        ASSERT_TRUE(Write(Archive(), YesterdaysFiles(), settings, "c", &stats)) << earlier;
+        EXPECT_EQ(stats.reused, 0u);
+        std::string comment;
+        EXPECT_TRUE(ReadWithToolkit(Archive(), comment) == YesterdaysFiles());
     }
 }
