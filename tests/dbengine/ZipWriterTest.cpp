@@ -1,6 +1,9 @@
 // Archives of the block-parallel zip writer must read back whole in every
 // reader a user or the restore may meet: the toolkit's zip stream (which the
-// restore uses), python's zipfile and the unzip tool.
+// restore uses), python's zipfile and the unzip tool. An archive that takes
+// blocks from an earlier one must be the very archive of a full compression,
+// whatever the earlier one holds; the walk that tells where a piece of
+// deflate data ends must agree with zlib.
 #include "common/TempDir.h"
 #include "dbengine/DeflateWalk.h"
 #include "dbengine/TDSFile.h"
