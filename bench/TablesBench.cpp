@@ -125,6 +125,7 @@ int main(int argc, char** argv)
     int status = 0;
     const int small = std::max(100, records / 100);
     std::printf("record tables, operation table of %d records\n", records);
+    double removeSmall = 0;  // microseconds per delete at the small size
     for (int size : {small, records}) {
         if (wxFileExists(path))
             wxRemoveFile(path);
@@ -163,6 +164,11 @@ int main(int argc, char** argv)
                     "ratio %5.2f (at most 3); update %5.1f us, delete %5.1f us per record\n",
                     size, bytes / 1e6, load * 1e3, first * 1e3, raw * 1e3,
                     raw > 0 ? load / raw : 0.0, cost.update, cost.remove);
+        if (size == small)
+            removeSmall = cost.remove;
+        else
+            std::printf("  delete at %d records against %d: %.2f times (goal: the same, 1)\n", records,
+                        small, removeSmall > 0 ? cost.remove / removeSmall : 0.0);
     }
 
     return status;

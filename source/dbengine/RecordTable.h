@@ -1,6 +1,8 @@
 // What the record tables of accounts, articles, currencies, operations,
 // events and users share: an array of heap records owned by the table, kept
-// in ascending order of UID, and the table file behind it.
+// in ascending order of UID, and the table file behind it. The array is a
+// tiered vector, so that adding or deleting one record in a journal of a
+// million costs what it costs in a small one.
 //
 // Records never move, so that a pointer handed out stays valid while other
 // records are added, deleted and sorted. The records read at load share one
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "dbengine/RecordFile.h"
+#include "dbengine/TieredVector.h"
 
 // Order of two records by UID ascending: -1, 0 or 1.
 template <class R>
@@ -70,7 +73,7 @@ public:
         R* record = m_Items[index];
         if (!m_File.Remove(record->UID))
             return false;
-        m_Items.erase(m_Items.begin() + index);
+        m_Items.erase(index);
         Free(record);
         return true;
     }
@@ -93,9 +96,7 @@ public:
     {
         const auto at = std::lower_bound(m_Items.begin(), m_Items.end(), uid,
                                          [](const R* a, int id) { return a->UID < id; });
-        return at != m_Items.end() && (*at)->UID == uid
-                   ? static_cast<int>(at - m_Items.begin())
-                   : -1;
+        return at != m_Items.end() && (*at)->UID == uid ? static_cast<int>(at.Index()) : -1;
     }
 
     // Full path of the table file.
@@ -137,8 +138,12 @@ protected:
     void SortById()
     {
         const auto byId = [](const R* a, const R* b) { return a->UID < b->UID; };
-        if (!std::is_sorted(m_Items.begin(), m_Items.end(), byId))
-            std::stable_sort(m_Items.begin(), m_Items.end(), byId);
+        if (std::is_sorted(m_Items.begin(), m_Items.end(), byId))
+            return;
+        std::vector<R*> sorted(m_Items.begin(), m_Items.end());
+        std::stable_sort(sorted.begin(), sorted.end(), byId);
+        for (size_t i = 0; i < sorted.size(); ++i)
+            m_Items[i] = sorted[i];
     }
 
     // Takes ownership of a stored record and puts it at the place of its
@@ -148,7 +153,7 @@ protected:
         auto at = std::upper_bound(
             m_Items.begin(), m_Items.end(), record,
             [](const R* a, const R* b) { return a->UID < b->UID; });
-        m_Items.insert(at, record);
+        m_Items.insert(at.Index(), record);
     }
 
     // Reads every record of the open file into a fresh array (each record
@@ -216,7 +221,8 @@ protected:
         return m_Items.empty() ? empty : m_Items.back()->UID;
     }
 
-    std::vector<R*> m_Items;
+    // The records by position, in ascending order of UID.
+    TTieredVector<R*> m_Items;
     // The records read at load, m_BlockSize of them.
     std::unique_ptr<R[]> m_Block;
     size_t m_BlockSize = 0;

@@ -2,9 +2,11 @@
 // records, and the migrations of older schemas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 
 #include "TableFiles.h"
@@ -18,6 +20,7 @@
 #include "dbengine/FamilyTable.h"
 #include "dbengine/MoneyTable.h"
 #include "dbengine/OperationTable.h"
+#include "dbengine/TieredVector.h"
 
 namespace {
 
@@ -351,6 +354,83 @@ TEST_F(TableTest, OlderVersionJournalIsUpgradedThenMigrated)
     EXPECT_EQ(table.Find(6)->SRCSUM, -267);
     EXPECT_EQ(table.Find(6)->COMMENTS, "second");
     EXPECT_EQ(ReadFile(TablePath("operation.table").ToStdString())[8], 'd');
+}
+
+// A journal of several blocks of the position array, written with its ids
+// out of order and one id twice (as a damaged file may hold them): the load
+// sorts it with the twins in file order, and deletions at block edges and
+// additions keep every position in id order, in memory and after a reload.
+TEST_F(TableTest, LargeJournalStaysInIdOrderThroughDeletesAndAdds)
+{
+    const int count = int(3 * TTieredVector<TOperation*>::kChunk + 5);
+    const int twin = count / 3;
+    {
+        COperationTable schema;
+        ASSERT_TRUE(schema.Load());
+        TDSTable file;
+        ASSERT_TRUE(file.OpenFile(TablePath("operation.table")));
+        const int16_t uid = file.FieldIndex("UID");
+        const int16_t comments = file.FieldIndex("COMMENTS");
+        for (int i = 0; i <= count; ++i) {
+            ASSERT_TRUE(file.Append());
+            // A permutation of 0 .. count-1 (7919 is prime and no divisor
+            // of count), then `twin` again.
+            file.SetInteger(uid, i < count ? int32_t(int64_t(i) * 7919 % count) : twin);
+            file.SetString(comments, wxString::Format("file record %d", i));
+            ASSERT_TRUE(file.Post());
+        }
+        ASSERT_TRUE(file.Close());
+    }
+    std::vector<int32_t> expected;
+    for (int id = 0; id < count; ++id) {
+        expected.push_back(id);
+        if (id == twin)
+            expected.push_back(id);
+    }
+    const auto sameIds = [&](const COperationTable& table) {
+        if (table.GetCount() != int(expected.size()))
+            return ::testing::AssertionFailure() << table.GetCount() << " records";
+        for (size_t k = 0; k < expected.size(); ++k)
+            if (table.Item(unsigned(k))->UID != expected[k])
+                return ::testing::AssertionFailure() << "position " << k << " holds "
+                                                     << table.Item(unsigned(k))->UID;
+        return ::testing::AssertionSuccess();
+    };
+
+    COperationTable table;
+    ASSERT_TRUE(table.Load());
+    ASSERT_TRUE(sameIds(table));
+    const int first = table.IndexOf(twin);
+    ASSERT_EQ(first, twin);
+    int twinInFile = 0;  // the file record that holds `twin` the first time
+    while (int64_t(twinInFile) * 7919 % count != twin)
+        ++twinInFile;
+    EXPECT_EQ(table.Item(first)->COMMENTS, wxString::Format("file record %d", twinInFile));
+    EXPECT_EQ(table.Item(first + 1)->COMMENTS, wxString::Format("file record %d", count));
+
+    const int chunk = int(TTieredVector<TOperation*>::kChunk);
+    for (int at : {chunk - 1, chunk, 2 * chunk - 2, 0, -1, chunk / 2}) {
+        if (at < 0)
+            at = int(expected.size()) - 1;  // the last
+        ASSERT_TRUE(table.DeleteAt(unsigned(at))) << at;
+        expected.erase(expected.begin() + at);
+        ASSERT_TRUE(sameIds(table)) << "after deleting position " << at;
+    }
+    ASSERT_TRUE(table.DeleteById(3 * chunk));
+    expected.erase(std::find(expected.begin(), expected.end(), 3 * chunk));
+    for (int k = 0; k < 3; ++k) {
+        TOperation* added = table.Add();
+        ASSERT_NE(added, nullptr);
+        expected.push_back(added->UID);
+    }
+    ASSERT_TRUE(sameIds(table));
+    for (int32_t id : expected)
+        ASSERT_TRUE(table.Find(id) && table.Find(id)->UID == id) << id;
+    EXPECT_EQ(table.Find(3 * chunk), nullptr);
+
+    COperationTable reloaded;
+    ASSERT_TRUE(reloaded.Load());
+    EXPECT_TRUE(sameIds(reloaded));
 }
 
 // --- Scheduled events ---
