@@ -86,9 +86,12 @@ int OpenExisting(const wxString& path, bool writable)
 {
     if (path.empty())
         return -1;
+    // Without O_NONBLOCK a FIFO put in a file's place would keep a
+    // read-only open (the archive's) waiting for a writer for ever; the
+    // flag means nothing for a regular file and is taken off again below.
     int fd;
     do
-        fd = ::open(path.fn_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        fd = ::open(path.fn_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
@@ -97,6 +100,14 @@ int OpenExisting(const wxString& path, bool writable)
     if (!known || !S_ISREG(st.st_mode))
     {
         const int error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
+        const int error = errno;
         ::close(fd);
         errno = error;
         return -1;
