@@ -1,20 +1,27 @@
 // Times the backup of a large database against the zip tool's "zip -6" of
 // the same table files, side by side, and the first start of a day (the
 // database opened, then the daily archive written) against a start without
-// the archive (the open alone).
+// the archive (the open alone), twice: with no earlier archive (the first
+// start ever, or after a week away: every block compressed), and as on an
+// ordinary day, with yesterday's archive in the backup folder and a day's
+// changes made through the access layer since (operations added, updated
+// and deleted at random places), so that the unchanged blocks come from
+// yesterday's archive.
 //
 //   bench_backup [--operations N] [--runs R] [--limit X]
 //
 // Builds a database of N operations (100000 by default, about 260 MB of
-// table files) in a folder of its own, then runs each of the two R times and
-// compares the best times. Exits with 1 when an archive is broken, and when
-// --limit is given and the backup took more than X times as long as zip.
-// The first-start figure leaves out what every start does besides the open
-// (the window), so it is stricter than the ratio of two real starts.
+// table files) in a folder of its own, then runs each measurement R times
+// and compares the best times. Exits with 1 when an archive is broken, and
+// when --limit is given and the backup took more than X times as long as
+// zip. The first-start figures leave out what every start does besides the
+// open (the window), so they are stricter than the ratio of two real starts.
 #include "common/Paths.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 #include "dbengine/TDSTable.h"
+#include "dbengine/TDSFile.h"
+#include "dbengine/ZipWriter.h"
 #include "BenchDatabase.h"
 
 #include <wx/dir.h>
@@ -29,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -136,6 +144,84 @@ bool ArchiveIsWhole(const wxString& path, size_t expectedEntries)
     return entries == expectedEntries;
 }
 
+// A day of a household's bookkeeping through the access layer: operations
+// added, a few updated and a few deleted, at random places of the journal.
+bool MakeADaysChanges(int added, int updated, int deleted)
+{
+    if (!OpenDatabase())
+        return false;
+    std::mt19937 random(2026);
+    const auto anyOperation = [&random] { return GetOperation(int(random() % unsigned(GetOperationCount()))); };
+    bool ok = GetOperationCount() > 0;
+    for (int i = 0; ok && i < added; ++i) {
+        TOperation operation = *anyOperation();
+        operation.DATE = wxDateTime::Today();
+        operation.COMMENTS = wxString::Format("bought today %d", i);
+        ok = AddOperation(operation) != nullptr;
+    }
+    for (int i = 0; ok && i < updated; ++i) {
+        TOperation* operation = anyOperation();
+        operation->SRCSUM += 100;
+        operation->DSTSUM += 100;
+        ok = UpdateOperation(operation);
+    }
+    for (int i = 0; ok && i < deleted; ++i)
+        ok = DeleteOperation(anyOperation());
+    CloseDatabase();
+    return ok;
+}
+
+// How many of the archive's blocks the writer takes from the earlier
+// archive, as BackupDatabase writes it (an archive made for the count).
+ziparchive::WriteStats CountReuse(const std::vector<std::string>& files, const wxString& earlier,
+                                  const wxString& target)
+{
+    std::vector<ziparchive::SourceFile> sources;
+    for (const std::string& file : files) {
+        const wxString path = wxString::FromUTF8(file);
+        sources.push_back({path.AfterLast('/'), path});
+    }
+    ziparchive::WriteSettings settings;
+    settings.reuseFrom = earlier;
+    ziparchive::WriteStats stats;
+    dsfile::ReplacementFile out;
+    if (!out.Create(target) || !ziparchive::WriteZipArchive(out, sources, "count", settings, &stats))
+        stats = ziparchive::WriteStats();
+    return stats;
+}
+
+// Times open + archive R times; the best of each.
+bool TimeFirstStart(int runs, const wxString& archive, const wxString& earlier, long& bestOpen,
+                    long& bestArchive)
+{
+    bestOpen = bestArchive = -1;
+    for (int run = 0; run < runs; ++run) {
+        // As at a start: the database is opened, then the archive made
+        // while it stays open.
+        wxStopWatch watch;
+        if (!OpenDatabase())
+            return false;
+        const long openMs = watch.Time();
+        watch.Start();
+        const bool written = BackupDatabase(archive, earlier);
+        const long archiveMs = watch.Time();
+        CloseDatabase();
+        if (!written)
+            return false;
+        bestOpen = bestOpen < 0 ? openMs : std::min(bestOpen, openMs);
+        bestArchive = bestArchive < 0 ? archiveMs : std::min(bestArchive, archiveMs);
+    }
+    return true;
+}
+
+void ReportFirstStart(const char* what, long openMs, long archiveMs)
+{
+    const double ratio = double(openMs + archiveMs) / double(std::max(openMs, 1L));
+    std::printf("first start of a day, %s: open %ld ms + archive %ld ms = %.2fx the open alone "
+                "(goal <= 1.50x) %s\n",
+                what, openMs, archiveMs, ratio, ratio <= 1.5 ? "ok" : "OVER");
+}
+
 wxLongLong TableBytes(const std::vector<std::string>& files)
 {
     wxLongLong total = 0;
@@ -171,32 +257,41 @@ int main(int argc, char** argv)
         const wxString ours = folder + "/ours.zip";
         const std::string theirs = (folder + "/zip.zip").utf8_string();
         long bestOurs = -1, bestZip = -1, bestOpen = -1;
+        // The worst case: no earlier archive, every block compressed.
+        if (!TimeFirstStart(options.runs, ours, wxString(), bestOpen, bestOurs))
+            result = 1;
         for (int run = 0; run < options.runs && result == 0; ++run) {
-            // As at a start: the database is opened, then the archive made
-            // while it stays open.
-            wxStopWatch watch;
-            if (!OpenDatabase())
-                result = 2;
-            const long openMs = watch.Time();
-            watch.Start();
-            if (!BackupDatabase(ours))
-                result = 1;
-            const long oursMs = watch.Time();
-            CloseDatabase();
-            bestOpen = bestOpen < 0 ? openMs : std::min(bestOpen, openMs);
             if (wxFileExists(wxString::FromUTF8(theirs)))
                 wxRemoveFile(wxString::FromUTF8(theirs));
-            watch.Start();
+            wxStopWatch watch;
             if (RunZip(theirs, files) != 0)
                 result = 2;
             const long zipMs = watch.Time();
-            bestOurs = bestOurs < 0 ? oursMs : std::min(bestOurs, oursMs);
             bestZip = bestZip < 0 ? zipMs : std::min(bestZip, zipMs);
         }
         if (result == 0 && !ArchiveIsWhole(ours, files.size())) {
             std::fprintf(stderr, "the backup archive does not read back\n");
             result = 1;
         }
+
+        // An ordinary day: yesterday's archive, then a day's changes.
+        const wxString yesterday = folder + "/yesterday.zip";
+        const wxString today = folder + "/today.zip";
+        long dayOpen = -1, dayArchive = -1;
+        ziparchive::WriteStats reuse;
+        if (result == 0 && (!BackupDatabase(yesterday) || !MakeADaysChanges(30, 10, 5))) {
+            std::fprintf(stderr, "cannot make yesterday's archive or today's changes\n");
+            result = 2;
+        }
+        if (result == 0 && !TimeFirstStart(options.runs, today, yesterday, dayOpen, dayArchive))
+            result = 1;
+        if (result == 0 && !ArchiveIsWhole(today, files.size())) {
+            std::fprintf(stderr, "the archive made with yesterday's blocks does not read back\n");
+            result = 1;
+        }
+        if (result == 0)
+            reuse = CountReuse(files, yesterday, folder + "/count.zip");
+
         if (result == 0) {
             const double ratio = double(bestOurs) / double(std::max(bestZip, 1L));
             std::printf("operations %ld, table files %s bytes\n", options.operations,
@@ -206,10 +301,11 @@ int main(int argc, char** argv)
                         bestZip,
                         wxFileName::GetHumanReadableSize(wxFileName::GetSize(wxString::FromUTF8(theirs))).utf8_string().c_str(),
                         ratio);
-            const double firstStart = double(bestOpen + bestOurs) / double(std::max(bestOpen, 1L));
-            std::printf("first start of a day: open %ld ms + archive %ld ms = %.2fx the open alone "
-                        "(goal <= 1.50x) %s\n",
-                        bestOpen, bestOurs, firstStart, firstStart <= 1.5 ? "ok" : "OVER");
+            ReportFirstStart("no earlier archive", bestOpen, bestOurs);
+            std::printf("a day's changes (30 added, 10 updated, 5 deleted): %zu of %zu blocks "
+                        "taken from yesterday's archive\n",
+                        reuse.reused, reuse.blocks);
+            ReportFirstStart("yesterday's archive present", dayOpen, dayArchive);
             if (options.limit > 0 && ratio > options.limit) {
                 std::printf("slower than %.2f times zip\n", options.limit);
                 result = 1;

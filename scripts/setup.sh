@@ -5,7 +5,8 @@ set -euo pipefail
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 packages="cmake ninja-build g++ python3 libgtest-dev libwxgtk3.2-dev wx3.2-i18n gettext locales
-          xvfb xauth fonts-dejavu-core zip unzip imagemagick x11-apps xdotool zlib1g-dev"
+          xvfb xauth fonts-dejavu-core zip unzip imagemagick x11-apps xdotool zlib1g-dev
+          libdeflate-dev"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

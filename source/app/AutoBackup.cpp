@@ -24,9 +24,10 @@ void AutoBackup()
         return;
     // Archives that a process killed while writing them left half made.
     dsfile::RemoveStaleReplacementsIn(folder);
-    const wxString today = folder + wxDateTime::Today().Format("%Y-%m-%d") + ".zip";
+    const wxString todayName = wxDateTime::Today().Format("%Y-%m-%d") + ".zip";
+    const wxString today = folder + todayName;
     if (!wxFileExists(today))
-        BackupDatabase(today);
+        BackupDatabase(today, NewestDailyBackupBefore(folder, todayName));
     PruneDailyBackups(folder, kDailyBackupsKept);
 }
 
@@ -43,21 +44,41 @@ bool IsDailyBackupName(const wxString& name)
     return true;
 }
 
-void PruneDailyBackups(const wxString& folder, size_t keep)
+namespace
 {
-    wxLogNull quiet;
+// The daily archives of the folder by name, oldest first (dated names sort
+// so); empty when the folder cannot be listed.
+std::vector<wxString> DailyBackups(const wxString& folder)
+{
+    std::vector<wxString> archives;
     wxDir dir(folder);
     if (!dir.IsOpened())
-        return;
-    std::vector<wxString> archives;
+        return archives;
     wxString name;
     for (bool more = dir.GetFirst(&name, "*.zip", wxDIR_FILES); more; more = dir.GetNext(&name))
         if (IsDailyBackupName(name))
             archives.push_back(name);
+    std::sort(archives.begin(), archives.end());
+    return archives;
+}
+} // namespace
+
+wxString NewestDailyBackupBefore(const wxString& folder, const wxString& name)
+{
+    wxLogNull quiet;
+    const std::vector<wxString> archives = DailyBackups(folder);
+    const auto after = std::lower_bound(archives.begin(), archives.end(), name);
+    if (after == archives.begin())
+        return wxString();
+    return wxFileName::DirName(folder).GetPath(wxPATH_GET_SEPARATOR) + *(after - 1);
+}
+
+void PruneDailyBackups(const wxString& folder, size_t keep)
+{
+    wxLogNull quiet;
+    const std::vector<wxString> archives = DailyBackups(folder);
     if (archives.size() <= keep)
         return;
-    // Dated names sort oldest first.
-    std::sort(archives.begin(), archives.end());
     const wxString base = wxFileName::DirName(folder).GetPath(wxPATH_GET_SEPARATOR);
     for (size_t i = 0; i + keep < archives.size(); ++i)
         wxRemoveFile(base + archives[i]);  // one that stays is not retried

@@ -10,13 +10,20 @@ constexpr size_t kDailyBackupsKept = 7;
 
 // Writes today's archive "YYYY-MM-DD.zip" (local date) into the backup
 // folder unless it exists already, then prunes the daily archives to
-// kDailyBackupsKept. Silent: a backup folder that cannot be made, an archive
-// that cannot be written, an old one that cannot be deleted change nothing
-// else.
+// kDailyBackupsKept. The newest earlier daily archive lends it the
+// compressed parts of the tables that did not change (see BackupDatabase),
+// which makes the first start of a day little slower than any other.
+// Silent: a backup folder that cannot be made, an archive that cannot be
+// written, an old one that cannot be deleted change nothing else.
 void AutoBackup();
 
 // True for the name of a daily archive, "YYYY-MM-DD.zip".
 bool IsDailyBackupName(const wxString& name);
+
+// The full path of the daily archive of folder whose name sorts last
+// before name (the newest one older than that day); empty when there is
+// none.
+wxString NewestDailyBackupBefore(const wxString& folder, const wxString& name);
 
 // Deletes the daily archives of folder whose names sort first until at most
 // keep of them are left. Any other file, a user's own "photos.zip" too, is

@@ -304,7 +304,7 @@ wxString GetArchiveComment()
     return wxString(kArchiveWord) + " " + GetVersion() + " " + GetOSName().Lower();
 }
 
-bool BackupDatabase(const wxString& zipPath)
+bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom)
 {
     wxLogNull quiet;  // the result is the report
     if (zipPath.empty() || IsTableOfDatabase(zipPath))
@@ -322,8 +322,10 @@ bool BackupDatabase(const wxString& zipPath)
     // Written beside the target under another name and renamed onto it only
     // when complete: the target is either the old file or the whole archive.
     dsfile::ReplacementFile archive;
+    ziparchive::WriteSettings settings;
+    settings.reuseFrom = reuseFrom;
     return archive.Create(zipPath)
-           && ziparchive::WriteZipArchive(archive, tables, GetArchiveComment().utf8_string())
+           && ziparchive::WriteZipArchive(archive, tables, GetArchiveComment().utf8_string(), settings)
            && archive.Commit();
 }
 

@@ -23,8 +23,13 @@ wxString GetArchiveComment();
 // renamed onto it only once it is complete, so a failure (an unreadable table,
 // a full disk) leaves no truncated archive and whatever was at zipPath stays.
 // False on any failure, and for a zipPath that names a table file of the
-// database folder.
-bool BackupDatabase(const wxString& zipPath);
+// database folder. When reuseFrom names an earlier archive of this program,
+// the parts of the tables that did not change since are not compressed
+// again but taken from it, each only after it was checked to give exactly
+// today's bytes (see ZipWriter.h): the archive is the same either way, only
+// faster to make. An earlier archive that is missing, damaged or foreign is
+// simply not used.
+bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom = wxString());
 
 // Replaces the database by the tables of the archive at zipPath, all or
 // nothing, also across a crash (see FolderSwap.h). The archive is refused,

@@ -86,9 +86,12 @@ int OpenExisting(const wxString& path, bool writable)
 {
     if (path.empty())
         return -1;
+    // Without O_NONBLOCK a FIFO put in a file's place would keep a
+    // read-only open (the archive's) waiting for a writer for ever; the
+    // flag means nothing for a regular file and is taken off again below.
     int fd;
     do
-        fd = ::open(path.fn_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+        fd = ::open(path.fn_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
@@ -97,6 +100,14 @@ int OpenExisting(const wxString& path, bool writable)
     if (!known || !S_ISREG(st.st_mode))
     {
         const int error = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+    {
+        const int error = errno;
         ::close(fd);
         errno = error;
         return -1;
@@ -343,6 +354,7 @@ bool ReplacementFile::Create(const wxString& target)
     m_target = target;
     m_failed = false;
     m_buffer.clear();
+    m_flushed = 0;
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt)
     {
@@ -385,6 +397,13 @@ bool ReplacementFile::FlushBuffer()
         }
         done += size_t(n);
     }
+#ifdef __linux__
+    // Starts writing the bytes out now rather than at the commit, which then
+    // waits only for the last of them: a large file (an archive) is on the
+    // disk about as soon as it is written.
+    ::sync_file_range(m_fd, off64_t(m_flushed), off64_t(done), SYNC_FILE_RANGE_WRITE);
+#endif
+    m_flushed += done;
     m_buffer.clear();
     return true;
 }
@@ -416,6 +435,18 @@ bool ReplacementFile::WriteZeros(size_t count)
         if (!Write(zeros, part))
             return false;
         count -= part;
+    }
+    return true;
+}
+
+bool ReplacementFile::WriteAt(uint64_t offset, const void* data, size_t count)
+{
+    if (!FlushBuffer())
+        return false;
+    if (!WriteFull(m_fd, static_cast<int64_t>(offset), data, count))
+    {
+        m_failed = true;
+        return false;
     }
     return true;
 }

@@ -83,6 +83,9 @@ public:
     // Appends bytes (buffered); false once any write has failed.
     bool Write(const void* data, size_t count);
     bool WriteZeros(size_t count);
+    // Overwrites bytes already written, at `offset` from the file's start
+    // (a header whose fields are known only once what follows it is out).
+    bool WriteAt(uint64_t offset, const void* data, size_t count);
     // Writes out, flushes to disk and closes the temporary file, then renames
     // it over the target. False (and the temporary file deleted) on failure.
     bool Commit();
@@ -97,5 +100,6 @@ private:
     int m_fd = -1;
     bool m_failed = false;
     std::vector<unsigned char> m_buffer;
+    uint64_t m_flushed = 0;  // bytes handed to the system so far
 };
 } // namespace dsfile

@@ -1,14 +1,19 @@
 #include "dbengine/ZipWriter.h"
 
+#include "dbengine/DeflateWalk.h"
 #include "dbengine/TDSFile.h"
+#include "dbengine/ZipFormat.h"
+#include "dbengine/ZipReuse.h"
 
 #include <wx/datetime.h>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -18,28 +23,15 @@ namespace ziparchive
 {
 namespace
 {
-// Record signatures and fixed field values of the zip format.
-constexpr uint32_t kLocalHeaderSignature = 0x04034b50;
-constexpr uint32_t kDescriptorSignature = 0x08074b50;
-constexpr uint32_t kCentralHeaderSignature = 0x02014b50;
-constexpr uint32_t kZip64EndSignature = 0x06064b50;
-constexpr uint32_t kZip64LocatorSignature = 0x07064b50;
-constexpr uint32_t kEndSignature = 0x06054b50;
-constexpr uint16_t kZip64ExtraTag = 0x0001;
-constexpr uint16_t kMethodDeflate = 8;
+using namespace zipformat;
+
 // Version needed to extract: 2.0 for deflate, 4.5 once zip64 records are in.
 constexpr uint16_t kVersionDeflate = 20;
 constexpr uint16_t kVersionZip64 = 45;
-// General purpose flags: the sizes and CRC follow the data in a descriptor;
-// the name is UTF-8.
-constexpr uint16_t kFlagDescriptor = 1 << 3;
-constexpr uint16_t kFlagUtf8 = 1 << 11;
-// What a 16- or 32-bit field holds when the value stands in a zip64 record.
-constexpr uint16_t kNo16 = 0xFFFF;
-constexpr uint32_t kNo32 = 0xFFFFFFFF;
-// The zip64 end record's length after its signature and its size field:
-// 56 bytes in all, less 4 + 8.
-constexpr uint64_t kZip64EndRest = 56 - 12;
+// The zip64 end record's length after its signature and its size field.
+constexpr uint64_t kZip64EndRest = kZip64EndSize - 12;
+// The local zip64 field: tag, length, then both sizes.
+constexpr uint16_t kLocalZip64Data = 16;
 // The deflate window: how far back the data may refer, so how much of the
 // file before a block primes that block's compressor.
 constexpr size_t kWindow = 32768;
@@ -86,6 +78,7 @@ struct Entry
     uint64_t offset = 0;       // of its local header in the archive
     uint64_t deflatedSize = 0;
     uint32_t crc = 0;
+    BlockTable table;          // its blocks, for the next archive
 };
 
 // The open files of the entries, closed on every way out.
@@ -98,16 +91,22 @@ struct Entries : std::vector<Entry>
     }
 };
 
-// A piece of a file that one thread deflates.
+// A piece of a file that one thread deflates, or takes from the earlier
+// archive.
 struct Block
 {
     size_t entry = 0;     // whose piece it is
     uint64_t offset = 0;  // where it starts in the file
     size_t length = 0;
     bool last = false;    // ends the file's deflate stream
-    // Filled by the thread that deflates it:
+    // The earlier archive's block of the same place in a file of the same
+    // name, when there is one; null otherwise.
+    const ReusableBlock* earlier = nullptr;
+    // Filled by the thread that handles it:
     std::vector<unsigned char> deflated;
-    uint32_t crc = 0;     // CRC-32 of its own bytes
+    uint32_t crc = 0;        // CRC-32 of its own bytes
+    uint32_t windowCrc = 0;  // CRC-32 of the data that primes it
+    bool reused = false;     // deflated holds the earlier archive's bytes
     bool done = false;
     bool ok = false;
 };
@@ -120,43 +119,149 @@ bool NeedsZip64Sizes(uint64_t size, size_t blocks)
     return size + (size >> 11) + uint64_t(blocks) * 16 + 1024 >= kNo32;
 }
 
-// A deflate compressor of one thread, reset for every block.
-class BlockDeflater
+// A stored deflate block's header: the final flag, the type 00, the
+// remaining bits of the byte unused, then the length and its complement.
+constexpr size_t kStoredHeader = 5;
+// The pieces in which a block is read and compared with an earlier block's.
+constexpr size_t kComparePiece = 64 * 1024;
+
+void PutStoredHeader(unsigned char* at, bool final, size_t length)
+{
+    at[0] = final ? 1 : 0;
+    at[1] = static_cast<unsigned char>(length);
+    at[2] = static_cast<unsigned char>(length >> 8);
+    at[3] = static_cast<unsigned char>(~length);
+    at[4] = static_cast<unsigned char>(~length >> 8);
+}
+
+// What one thread needs for its blocks: a deflate compressor reset for
+// every block, and a decompressor that checks blocks of the earlier archive.
+class BlockWorker
 {
 public:
-    explicit BlockDeflater(size_t blockSize) : m_in(kWindow + blockSize)
+    BlockWorker(size_t blockSize, const EarlierArchive* earlier)
+        : m_earlier(earlier), m_in(kWindow + blockSize)
     {
-        m_ready = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                               Z_DEFAULT_STRATEGY)
-                  == Z_OK;
-        if (m_ready)
-            m_out.resize(deflateBound(&m_stream, blockSize) + 64);
+        m_deflateReady = deflateInit2(&m_deflate, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
+                                      Z_DEFAULT_STRATEGY)
+                         == Z_OK;
+        if (m_deflateReady) {
+            m_maxDeflated = deflateBound(&m_deflate, blockSize) + 64;
+            m_out.resize(m_maxDeflated);
+        }
+        if (m_earlier)
+            m_inflater = libdeflate_alloc_decompressor();
+        if (m_inflater)
+            m_checkOut.resize(kWindow + blockSize);
     }
-    ~BlockDeflater()
+    ~BlockWorker()
     {
-        if (m_ready)
-            deflateEnd(&m_stream);
+        if (m_deflateReady)
+            deflateEnd(&m_deflate);
+        if (m_inflater)
+            libdeflate_free_decompressor(m_inflater);
     }
-    BlockDeflater(const BlockDeflater&) = delete;
-    BlockDeflater& operator=(const BlockDeflater&) = delete;
+    BlockWorker(const BlockWorker&) = delete;
+    BlockWorker& operator=(const BlockWorker&) = delete;
 
     // Reads the block with the window of data before it from fd and fills
-    // its deflated bytes and CRC; false when the file is short or zlib fails.
-    bool Deflate(int fd, Block& block)
+    // its deflated bytes and CRCs, taking the earlier archive's bytes when
+    // they pass the check; false when the file is short or zlib fails.
+    bool Handle(int fd, Block& block)
     {
-        if (!m_ready)
+        if (!m_deflateReady)
             return false;
         const size_t primer = static_cast<size_t>(std::min<uint64_t>(block.offset, kWindow));
+        block.reused = Reuse(fd, block, primer);
+        if (block.reused)
+            return true;
         if (!dsfile::ReadFull(fd, static_cast<int64_t>(block.offset - primer), m_in.data(),
                               primer + block.length))
             return false;
-        unsigned char* data = m_in.data() + primer;
-        block.crc = static_cast<uint32_t>(crc32_z(0, data, block.length));
-        if (deflateReset(&m_stream) != Z_OK
-            || (primer > 0 && deflateSetDictionary(&m_stream, m_in.data(), uInt(primer)) != Z_OK))
+        block.crc = libdeflate_crc32(0, m_in.data() + primer, block.length);
+        block.windowCrc = libdeflate_crc32(0, m_in.data(), primer);
+        return Deflate(block, primer);
+    }
+
+private:
+    // Takes the earlier archive's bytes for the block when its table says
+    // they are of the same length, primed alike and closing the stream
+    // alike, when they are checked to end where the next block can follow
+    // (at the end of a block that is not final, on a byte boundary; for the
+    // last block, with the final one) and to inflate, after today's window,
+    // to exactly today's block, and when the table's CRC is that of today's
+    // block. Anything else: false, with the block to be read and deflated.
+    bool Reuse(int fd, Block& block, size_t primer)
+    {
+        const ReusableBlock* earlier = block.earlier;
+        if (!m_inflater || !earlier || earlier->length != block.length || earlier->final != block.last
+            || earlier->record.deflatedSize > m_maxDeflated
+            || !dsfile::ReadFull(fd, static_cast<int64_t>(block.offset - primer), m_in.data(), primer))
             return false;
-        m_stream.next_in = data;
-        m_stream.avail_in = uInt(block.length);
+        const uint32_t windowCrc = libdeflate_crc32(0, m_in.data(), primer);
+        if (windowCrc != earlier->record.windowCrc)
+            return false;
+        std::vector<unsigned char>& old = block.deflated;
+        old.resize(earlier->record.deflatedSize);
+        if (!m_earlier->Read(earlier->offset, old.data(), old.size())
+            || !DeflateEndsCleanly(old.data(), old.size(), block.length, primer, block.last)
+            || !InflateAfterWindow(old, primer, block.length, block.last)) {
+            old.clear();
+            return false;
+        }
+        // Today's block is read in pieces that stay in the processor's cache
+        // while their CRC is taken and they are compared.
+        const unsigned char* inflated = m_checkOut.data() + primer;
+        unsigned char* today = m_in.data() + primer;
+        uint32_t crc = 0;
+        for (size_t at = 0; at < block.length; at += kComparePiece) {
+            const size_t piece = std::min(kComparePiece, block.length - at);
+            if (!dsfile::ReadFull(fd, static_cast<int64_t>(block.offset + at), today + at, piece)
+                || std::memcmp(today + at, inflated + at, piece) != 0) {
+                old.clear();
+                return false;
+            }
+            crc = libdeflate_crc32(crc, today + at, piece);
+        }
+        if (crc != earlier->record.crc) {
+            old.clear();
+            return false;
+        }
+        block.crc = crc;
+        block.windowCrc = windowCrc;
+        return true;
+    }
+
+    // Inflates the deflated bytes of a block after the window in m_in into
+    // m_checkOut (the window, then the block); false unless the stream is
+    // sound, read to its end and of the block's length.
+    bool InflateAfterWindow(const std::vector<unsigned char>& deflated, size_t primer, size_t length, bool last)
+    {
+        // One stream for the decompressor: a stored block of the window, the
+        // block's bytes, and after an inner block an empty final block.
+        m_checkIn.resize(kStoredHeader + primer + deflated.size() + (last ? 0 : kStoredHeader));
+        unsigned char* at = m_checkIn.data();
+        PutStoredHeader(at, false, primer);
+        std::memcpy(at + kStoredHeader, m_in.data(), primer);
+        at += kStoredHeader + primer;
+        if (!deflated.empty())
+            std::memcpy(at, deflated.data(), deflated.size());
+        if (!last)
+            PutStoredHeader(at + deflated.size(), true, 0);
+        size_t read = 0, produced = 0;
+        const libdeflate_result result = libdeflate_deflate_decompress_ex(
+            m_inflater, m_checkIn.data(), m_checkIn.size(), m_checkOut.data(), primer + length, &read, &produced);
+        return result == LIBDEFLATE_SUCCESS && read == m_checkIn.size() && produced == primer + length;
+    }
+
+    bool Deflate(Block& block, size_t primer)
+    {
+        unsigned char* data = m_in.data() + primer;
+        if (deflateReset(&m_deflate) != Z_OK
+            || (primer > 0 && deflateSetDictionary(&m_deflate, m_in.data(), uInt(primer)) != Z_OK))
+            return false;
+        m_deflate.next_in = data;
+        m_deflate.avail_in = uInt(block.length);
         // Inner blocks end with a sync flush: an empty stored block that
         // leaves the stream on a byte boundary and open for the next block.
         const int flush = block.last ? Z_FINISH : Z_SYNC_FLUSH;
@@ -164,27 +269,31 @@ public:
         for (;;) {
             if (produced == m_out.size())
                 m_out.resize(m_out.size() * 2);
-            m_stream.next_out = m_out.data() + produced;
-            m_stream.avail_out = uInt(m_out.size() - produced);
-            const int result = deflate(&m_stream, flush);
-            produced = m_out.size() - m_stream.avail_out;
+            m_deflate.next_out = m_out.data() + produced;
+            m_deflate.avail_out = uInt(m_out.size() - produced);
+            const int result = deflate(&m_deflate, flush);
+            produced = m_out.size() - m_deflate.avail_out;
             if (result == Z_STREAM_END)
                 break;
             if (result != Z_OK && result != Z_BUF_ERROR)
                 return false;
             // A flush is complete once deflate leaves output room unused.
-            if (!block.last && m_stream.avail_in == 0 && m_stream.avail_out > 0)
+            if (!block.last && m_deflate.avail_in == 0 && m_deflate.avail_out > 0)
                 break;
         }
         block.deflated.assign(m_out.begin(), m_out.begin() + static_cast<std::ptrdiff_t>(produced));
         return true;
     }
 
-private:
-    z_stream m_stream{};
-    bool m_ready = false;
-    std::vector<unsigned char> m_in;   // the window before a block, then the block
-    std::vector<unsigned char> m_out;  // a block's deflated bytes
+    const EarlierArchive* m_earlier;
+    z_stream m_deflate{};
+    bool m_deflateReady = false;
+    size_t m_maxDeflated = 0;  // the most bytes a block can deflate to
+    libdeflate_decompressor* m_inflater = nullptr;
+    std::vector<unsigned char> m_in;        // the window before a block, then the block
+    std::vector<unsigned char> m_out;       // a block's deflated bytes
+    std::vector<unsigned char> m_checkIn;   // the stream that checks an earlier block
+    std::vector<unsigned char> m_checkOut;  // what it inflates to
 };
 
 // Threads that deflate the blocks in order of their index, at most a fixed
@@ -194,11 +303,11 @@ class DeflatePool
 {
 public:
     DeflatePool(const Entries& entries, std::vector<Block>& blocks, size_t blockSize,
-                unsigned threads)
+                unsigned threads, const EarlierArchive* earlier)
         : m_entries(entries), m_blocks(blocks), m_ahead(size_t(threads) * 4)
     {
         for (unsigned i = 0; i < threads; ++i)
-            m_threads.emplace_back([this, blockSize] { Work(blockSize); });
+            m_threads.emplace_back([this, blockSize, earlier] { Work(blockSize, earlier); });
     }
     ~DeflatePool()
     {
@@ -234,9 +343,9 @@ public:
     }
 
 private:
-    void Work(size_t blockSize)
+    void Work(size_t blockSize, const EarlierArchive* earlier)
     {
-        BlockDeflater deflater(blockSize);
+        BlockWorker worker(blockSize, earlier);
         for (;;) {
             size_t k;
             {
@@ -249,7 +358,7 @@ private:
                 k = m_next++;
             }
             Block& block = m_blocks[k];
-            const bool ok = deflater.Deflate(m_entries[block.entry].fd, block);
+            const bool ok = worker.Handle(m_entries[block.entry].fd, block);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 block.done = true;
@@ -286,6 +395,11 @@ public:
         return m_file.Write(data, size);
     }
     bool Put(const Record& record) { return Put(record.Bytes().data(), record.Bytes().size()); }
+    // Writes the record again over the bytes it took at offset.
+    bool PutAt(uint64_t offset, const Record& record)
+    {
+        return m_file.WriteAt(offset, record.Bytes().data(), record.Bytes().size());
+    }
     uint64_t Offset() const { return m_offset; }
 
 private:
@@ -293,13 +407,20 @@ private:
     uint64_t m_offset = 0;
 };
 
-uint16_t FlagsOf(const Entry& entry)
+bool IsAscii(const std::string& name)
 {
-    const bool ascii = std::all_of(entry.name.begin(), entry.name.end(),
-                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return kFlagDescriptor | (ascii ? 0 : kFlagUtf8);
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+uint16_t FlagsOf(const Entry& entry)
+{
+    return (entry.zip64 ? 0 : kFlagDescriptor) | (IsAscii(entry.name) ? 0 : kFlagUtf8);
+}
+
+// The local header. A zip64 entry's has its CRC and sizes (all zero until
+// they are known), the sizes in its zip64 field; any other entry's has
+// zeros there and a descriptor after its data.
 Record LocalHeader(const Entry& entry)
 {
     Record record;
@@ -308,37 +429,39 @@ Record LocalHeader(const Entry& entry)
         .U16(FlagsOf(entry))
         .U16(kMethodDeflate)
         .U32(entry.dosTime)
-        .U32(0)  // CRC and sizes: in the descriptor
+        .U32(entry.zip64 ? entry.crc : 0)
         .U32(entry.zip64 ? kNo32 : 0)
         .U32(entry.zip64 ? kNo32 : 0)
         .U16(entry.name.size())
-        .U16(entry.zip64 ? 4 + 16 : 0)
+        .U16(entry.zip64 ? 4 + kLocalZip64Data : 0)
         .Text(entry.name);
     if (entry.zip64)
-        record.U16(kZip64ExtraTag).U16(16).U64(0).U64(0);
+        record.U16(kZip64ExtraTag).U16(kLocalZip64Data).U64(entry.size).U64(entry.deflatedSize);
     return record;
 }
 
 Record Descriptor(const Entry& entry)
 {
     Record record;
-    record.U32(kDescriptorSignature).U32(entry.crc);
-    if (entry.zip64)
-        record.U64(entry.deflatedSize).U64(entry.size);
-    else
-        record.U32(entry.deflatedSize).U32(entry.size);
+    record.U32(kDescriptorSignature).U32(entry.crc).U32(entry.deflatedSize).U32(entry.size);
     return record;
 }
 
 Record CentralHeader(const Entry& entry, bool forceZip64)
 {
     const bool offset64 = forceZip64 || entry.offset >= kNo32;
-    Record extra;
+    Record zip64;
     if (entry.zip64)
-        extra.U64(entry.size).U64(entry.deflatedSize);
+        zip64.U64(entry.size).U64(entry.deflatedSize);
     if (offset64)
-        extra.U64(entry.offset);
-    const size_t extraSize = extra.Bytes().empty() ? 0 : 4 + extra.Bytes().size();
+        zip64.U64(entry.offset);
+    const size_t zip64Size = zip64.Bytes().empty() ? 0 : 4 + zip64.Bytes().size();
+    // The unzip tool warns about a UTF-8 name whose central record has an
+    // extra field that its local header lacks: such an entry (no table file
+    // of ours) goes without its table, and is deflated in full next time.
+    const std::vector<unsigned char> table =
+        IsAscii(entry.name) ? EncodeBlockTable(entry.table, kMaxExtra - zip64Size)
+                            : std::vector<unsigned char>();
     const uint16_t version = entry.zip64 || offset64 ? kVersionZip64 : kVersionDeflate;
 
     Record record;
@@ -352,21 +475,24 @@ Record CentralHeader(const Entry& entry, bool forceZip64)
         .U32(entry.zip64 ? kNo32 : entry.deflatedSize)
         .U32(entry.zip64 ? kNo32 : entry.size)
         .U16(entry.name.size())
-        .U16(extraSize)
+        .U16(zip64Size + table.size())
         .U16(0)  // comment length
         .U16(0)  // disk number
         .U16(0)  // internal attributes
         .U32(0)  // external attributes
         .U32(offset64 ? kNo32 : entry.offset)
         .Text(entry.name);
-    if (extraSize > 0)
-        record.U16(kZip64ExtraTag).U16(extra.Bytes().size()).Append(extra);
+    if (zip64Size > 0)
+        record.U16(kZip64ExtraTag).U16(zip64.Bytes().size()).Append(zip64);
+    record.Text(std::string(table.begin(), table.end()));
     return record;
 }
 
 // The records that close the archive, after the central directory: the
-// zip64 ones when a count, size or offset does not fit, then the end record
-// with the comment.
+// zip64 ones when a count, size or offset does not fit (or when forced),
+// then the end record with the comment. The end record keeps every value
+// that fits: the toolkit's zip reader misses the zip64 records when the
+// archive has a comment, and finds the directory by the end record alone.
 Record EndRecords(uint64_t count, uint64_t directoryOffset, uint64_t directorySize,
                   const std::string& comment, bool forceZip64)
 {
@@ -390,19 +516,20 @@ Record EndRecords(uint64_t count, uint64_t directoryOffset, uint64_t directorySi
     record.U32(kEndSignature)
         .U16(0)
         .U16(0)
-        .U16(zip64 ? kNo16 : count)
-        .U16(zip64 ? kNo16 : count)
-        .U32(zip64 ? kNo32 : directorySize)
-        .U32(zip64 ? kNo32 : directoryOffset)
+        .U16(std::min<uint64_t>(count, kNo16))
+        .U16(std::min<uint64_t>(count, kNo16))
+        .U32(std::min<uint64_t>(directorySize, kNo32))
+        .U32(std::min<uint64_t>(directoryOffset, kNo32))
         .U16(comment.size())
         .Text(comment);
     return record;
 }
 
-// Opens the files and cuts each into blocks; false when one cannot be
-// opened or is not a plain file.
+// Opens the files and cuts each into blocks, each paired with the earlier
+// archive's block of the same place when there is one; false when a file
+// cannot be opened or is not a plain file.
 bool Plan(const std::vector<SourceFile>& files, size_t blockSize, bool forceZip64,
-          Entries& entries, std::vector<Block>& blocks)
+          const EarlierArchive* earlier, Entries& entries, std::vector<Block>& blocks)
 {
     for (const SourceFile& file : files) {
         Entry entry;
@@ -418,12 +545,17 @@ bool Plan(const std::vector<SourceFile>& files, size_t blockSize, bool forceZip6
         // An empty file still has one block: its deflate stream's end.
         added.blockCount = static_cast<size_t>(std::max<uint64_t>(1, (added.size + blockSize - 1) / blockSize));
         added.zip64 = forceZip64 || NeedsZip64Sizes(added.size, added.blockCount);
+        added.table.blockSize = static_cast<uint32_t>(blockSize);
+        added.table.lastIsFinal = true;
+        const std::vector<ReusableBlock>* old = earlier ? earlier->Blocks(added.name, blockSize) : nullptr;
         for (size_t i = 0; i < added.blockCount; ++i) {
             Block block;
             block.entry = entries.size() - 1;
             block.offset = uint64_t(i) * blockSize;
             block.length = static_cast<size_t>(std::min<uint64_t>(blockSize, added.size - block.offset));
             block.last = i + 1 == added.blockCount;
+            if (old && i < old->size())
+                block.earlier = &(*old)[i];
             blocks.push_back(std::move(block));
         }
     }
@@ -433,27 +565,33 @@ bool Plan(const std::vector<SourceFile>& files, size_t blockSize, bool forceZip6
 } // namespace
 
 bool WriteZipArchive(dsfile::ReplacementFile& out, const std::vector<SourceFile>& files,
-                     const std::string& comment, const WriteSettings& settings)
+                     const std::string& comment, const WriteSettings& settings, WriteStats* stats)
 {
     if (comment.size() > kNo16)
         return false;
     // Blocks much smaller than the window would spend most of their time
-    // priming the compressor.
-    const size_t blockSize = std::max(settings.blockSize, size_t(4096));
+    // priming the compressor; the table records the size in 32 bits.
+    const size_t blockSize = std::min(std::max(settings.blockSize, size_t(4096)), size_t(1) << 30);
+    EarlierArchive earlierArchive;
+    const EarlierArchive* earlier =
+        !settings.reuseFrom.empty() && earlierArchive.Open(settings.reuseFrom) ? &earlierArchive : nullptr;
     Entries entries;
     std::vector<Block> blocks;
-    if (!Plan(files, blockSize, settings.forceZip64, entries, blocks))
+    if (!Plan(files, blockSize, settings.forceZip64, earlier, entries, blocks))
         return false;
 
     unsigned threads = settings.threads ? settings.threads : std::thread::hardware_concurrency();
     threads = static_cast<unsigned>(std::min<size_t>(std::max(threads, 1u), std::max<size_t>(blocks.size(), 1)));
 
+    WriteStats counted;
+    counted.blocks = blocks.size();
     ArchiveOutput archive(out);
     {
-        DeflatePool pool(entries, blocks, blockSize, threads);
+        DeflatePool pool(entries, blocks, blockSize, threads, earlier);
         for (Entry& entry : entries) {
             entry.offset = archive.Offset();
-            entry.dosTime = static_cast<uint32_t>(wxDateTime::Now().GetAsDOS());
+            const wxDateTime stamp = settings.fixedTime.IsValid() ? settings.fixedTime : wxDateTime::Now();
+            entry.dosTime = static_cast<uint32_t>(stamp.GetAsDOS());
             if (!archive.Put(LocalHeader(entry)))
                 return false;
             for (size_t k = entry.firstBlock; k < entry.firstBlock + entry.blockCount; ++k) {
@@ -465,9 +603,14 @@ bool WriteZipArchive(dsfile::ReplacementFile& out, const std::vector<SourceFile>
                 entry.crc = static_cast<uint32_t>(
                     crc32_combine(entry.crc, block.crc, static_cast<z_off_t>(block.length)));
                 entry.deflatedSize += block.deflated.size();
+                entry.table.blocks.push_back(
+                    {static_cast<uint32_t>(block.deflated.size()), block.crc, block.windowCrc});
+                counted.reused += block.reused ? 1 : 0;
                 pool.Release(k);
             }
-            if (!archive.Put(Descriptor(entry)))
+            // The header has the same length with its final values.
+            if (!(entry.zip64 ? archive.PutAt(entry.offset, LocalHeader(entry))
+                              : archive.Put(Descriptor(entry))))
                 return false;
         }
     }
@@ -477,6 +620,8 @@ bool WriteZipArchive(dsfile::ReplacementFile& out, const std::vector<SourceFile>
         if (!archive.Put(CentralHeader(entry, settings.forceZip64)))
             return false;
     const uint64_t directorySize = archive.Offset() - directoryOffset;
+    if (stats)
+        *stats = counted;
     return archive.Put(
         EndRecords(entries.size(), directoryOffset, directorySize, comment, settings.forceZip64));
 }

@@ -5,12 +5,25 @@
 // primed with the 32 KiB before it and ended on a byte boundary (a sync
 // flush), so that the blocks joined in order form one ordinary deflate
 // stream; the entry's CRC-32 is combined from the blocks' own. Any zip reader
-// reads the result like an archive of a single-threaded zip tool. Entries
-// are written in the order given, each with its sizes and CRC in a data
-// descriptor after its data; zip64 records are added only where a size or an
-// offset does not fit in 32 bits.
+// reads the result like an archive of a single-threaded zip tool.
+//
+// Each entry's central-directory record carries a table of its blocks (see
+// ZipReuse.h), so that the next archive can take the deflated bytes of the
+// blocks that did not change from this one instead of deflating them again;
+// an old block is taken only when it inflates, against today's data, to
+// exactly today's block. The archive is then the same, byte for byte, as
+// one deflated in full.
+//
+// Entries below 4 GiB carry their sizes and CRC in a data descriptor after
+// their data. A zip64 entry (4 GiB or more, or all of them when forced) has
+// them in its local header instead, written once the data is out: the 64-bit
+// sizes in the local zip64 field, where the toolkit's zip reader takes them
+// (it reads only 32-bit sizes from a descriptor). The end records hold the
+// real count, size and offset of the directory wherever they fit, and zip64
+// end records are added when one does not fit (or when forced).
 #pragma once
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <cstddef>
@@ -37,13 +50,29 @@ struct WriteSettings
     size_t blockSize = size_t(1) << 20;  // bytes of a file deflated as one piece
     unsigned threads = 0;                // compressing threads; 0: one per processor
     bool forceZip64 = false;             // zip64 records even where nothing needs them
+    // An earlier archive of this writer whose deflated blocks may be taken
+    // over where the data is unchanged; empty: none. One that cannot be read,
+    // is damaged or was cut at another block size only means less reuse.
+    wxString reuseFrom;
+    // When valid, every entry is stamped with it instead of the local time
+    // at which it is started (tests compare archives byte for byte).
+    wxDateTime fixedTime;
+};
+
+// What a write did with the blocks.
+struct WriteStats
+{
+    size_t blocks = 0;  // of every entry
+    size_t reused = 0;  // taken from the earlier archive
 };
 
 // Appends to out an archive of the files, in their order, with the comment
 // (at most 65535 bytes); each entry is stamped with the local time at which
 // it is started. False when a file cannot be opened or read to the length it
 // had when it was opened, when compression fails or when out refuses the
-// data; out then holds a partial archive and must not be committed.
+// data; out then holds a partial archive and must not be committed. Fills
+// stats when given.
 bool WriteZipArchive(dsfile::ReplacementFile& out, const std::vector<SourceFile>& files,
-                     const std::string& comment, const WriteSettings& settings = WriteSettings());
+                     const std::string& comment, const WriteSettings& settings = WriteSettings(),
+                     WriteStats* stats = nullptr);
 } // namespace ziparchive

@@ -92,6 +92,20 @@ TEST_F(DailyBackup, WritesTodaysArchiveAndKeepsSevenDated)
     EXPECT_EQ(entries, (std::set<wxString>{"account.table", "operation.table"}));
 }
 
+// Today's archive borrows from the newest daily archive older than it: not
+// from a later one (a clock set back), nor from a user's own archive.
+TEST_F(DailyBackup, TheNewestEarlierDailyArchiveLendsItsBlocks)
+{
+    const wxString folder = GetBackupDir();
+    for (const char* name : {"2020-01-01.zip", "2020-01-03.zip", "2020-01-02.zip", "2999-01-01.zip",
+                             "photos.zip", "2020-02-30.zip.tmp"})
+        Write(folder + name, "an archive");
+    EXPECT_EQ(NewestDailyBackupBefore(folder, "2026-12-17.zip"), folder + "2020-01-03.zip");
+    EXPECT_EQ(NewestDailyBackupBefore(folder, "2020-01-03.zip"), folder + "2020-01-02.zip");
+    EXPECT_EQ(NewestDailyBackupBefore(folder, "2020-01-01.zip"), wxString());
+    EXPECT_EQ(NewestDailyBackupBefore(m_dir.Path() + "nowhere/", "2026-12-17.zip"), wxString());
+}
+
 // A second start on the same day keeps the archive of the first one, but
 // prunes all the same.
 TEST_F(DailyBackup, SecondStartOfTheDayOnlyPrunes)

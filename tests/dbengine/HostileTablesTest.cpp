@@ -4,6 +4,7 @@
 // from an unreadable one (left alone, the open failing with the file's
 // name). Meant to run under AddressSanitizer and the library's assertions.
 
+#include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 #include "dbengine/OperationTable.h"
 #include "dbengine/RecordFile.h"
@@ -209,22 +210,53 @@ TEST_F(HostileRecordFiles, DamagedTableIsKeptAsideAndReported)
 }
 
 // A table that cannot be read is never replaced: the database does not
-// open, the reason names the file, and nothing was moved or written.
+// open, the reason names the file, and nothing was moved or written. A
+// FIFO in a table's place must not keep the open waiting for a writer.
 TEST_F(HostileRecordFiles, UnreadableTableFailsTheOpenAndIsLeftAlone)
 {
-    ASSERT_TRUE(OpenDatabase());
-    CloseDatabase();
-    ASSERT_TRUE(wxRemoveFile(Path()));
-    ASSERT_TRUE(wxFileName::Mkdir(Path()));
-    wxArrayString before;
-    wxDir::GetAllFiles(GetDatabaseDir(), &before);
+    const std::pair<const char*, bool (*)(const wxString&)> kinds[] = {
+        {"folder", [](const wxString& path) { return wxFileName::Mkdir(path); }},
+        {"FIFO", [](const wxString& path) { return ::mkfifo(path.fn_str(), 0666) == 0; }},
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.first);
+        ASSERT_TRUE(OpenDatabase());
+        CloseDatabase();
+        ASSERT_TRUE(wxRemoveFile(Path()));
+        ASSERT_TRUE(kind.second(Path()));
+        wxArrayString before;
+        wxDir::GetAllFiles(GetDatabaseDir(), &before);
 
-    EXPECT_FALSE(OpenDatabase());
-    EXPECT_FALSE(IsDatabaseOpen());
-    EXPECT_TRUE(GetDatabaseOpenFailure().Contains(Path())) << GetDatabaseOpenFailure();
-    EXPECT_TRUE(TakeDamagedTables().empty());
-    wxArrayString after;
-    wxDir::GetAllFiles(GetDatabaseDir(), &after);
-    EXPECT_EQ(after, before);
-    EXPECT_TRUE(wxDirExists(Path()));
+        EXPECT_FALSE(OpenDatabase());
+        EXPECT_FALSE(IsDatabaseOpen());
+        EXPECT_TRUE(GetDatabaseOpenFailure().Contains(Path())) << GetDatabaseOpenFailure();
+        EXPECT_TRUE(TakeDamagedTables().empty());
+        wxArrayString after;
+        wxDir::GetAllFiles(GetDatabaseDir(), &after);
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(wxFileName::Exists(Path(), wxFILE_EXISTS_ANY));
+        ASSERT_TRUE(wxFileName::DirExists(Path()) ? wxFileName::Rmdir(Path()) : wxRemoveFile(Path()));
+        ASSERT_TRUE(OpenDatabase());
+        CloseDatabase();
+    }
+}
+
+// A FIFO named like a table in the database folder: the archive, which
+// opens every table file for reading only, passes it by as unreadable
+// instead of waiting for a writer for ever; the tables stay as they were.
+TEST_F(HostileRecordFiles, FifoAmongTheTablesDoesNotHoldUpTheArchive)
+{
+    ASSERT_TRUE(OpenDatabase());
+    const wxString fifo = GetDatabaseDir() + "extra.table";
+    ASSERT_EQ(::mkfifo(fifo.fn_str(), 0666), 0);
+    EXPECT_EQ(dsfile::OpenExisting(fifo, false), -1);
+    EXPECT_EQ(errno, EINVAL);
+    const wxString zip = wxFileName(GetDatabaseDir()).GetPath() + "/archive.zip";
+    EXPECT_FALSE(BackupDatabase(zip));
+    EXPECT_TRUE(IsDatabaseOpen());
+    EXPECT_GT(GetAccountCount(), 0);
+    CloseDatabase();
+    ASSERT_TRUE(wxRemoveFile(fifo));
+    EXPECT_TRUE(BackupDatabase(zip)) << "with the FIFO gone the archive is written";
 }

@@ -3,6 +3,7 @@
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 #include "dbengine/TDSFile.h"
+#include "dbengine/ZipWriter.h"
 
 #include <wx/filename.h>
 
@@ -71,6 +72,40 @@ TEST_F(Restore, WorksOnAClosedDatabase)
     CloseDatabase();
     ASSERT_TRUE(RestoreDatabase(Archive("backup.zip")));
     ExpectState(saved, "restored while closed");
+}
+
+// Today's backup made with the unchanged blocks of yesterday's restores
+// today's tables.
+TEST_F(Restore, BackupReusingAnEarlierArchiveRestoresTodaysTables)
+{
+    ASSERT_TRUE(BackupDatabase(Archive("yesterday.zip")));
+    ChangeSomething();
+    const State today = Now();
+    ASSERT_TRUE(BackupDatabase(Archive("today.zip"), Archive("yesterday.zip")));
+    ChangeSomething();
+    ASSERT_TRUE(RestoreDatabase(Archive("today.zip")));
+    ExpectState(today, "restored from the archive that reused yesterday's");
+}
+
+// An archive whose entries carry zip64 records, as one with an operation
+// table of 4 GiB or more does, restores like any other: the toolkit's zip
+// reader finds the sizes in the local headers and the directory through the
+// end record.
+TEST_F(Restore, Zip64ArchiveRestores)
+{
+    const State saved = Now();
+    std::vector<ziparchive::SourceFile> tables;
+    for (const char* name : kTableFileNames)
+        tables.push_back({name, m_db + name});
+    ziparchive::WriteSettings settings;
+    settings.forceZip64 = true;
+    dsfile::ReplacementFile out;
+    ASSERT_TRUE(out.Create(Archive("zip64.zip"))
+                && ziparchive::WriteZipArchive(out, tables, GetArchiveComment().utf8_string(), settings)
+                && out.Commit());
+    ChangeSomething();
+    ASSERT_TRUE(RestoreDatabase(Archive("zip64.zip")));
+    ExpectState(saved, "restored from a zip64 archive");
 }
 
 // Every archive that is not a whole backup of ours is refused before any
