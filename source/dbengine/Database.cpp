@@ -4,7 +4,9 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
 
 #include "common/MoneyText.h"
 #include "common/Paths.h"
@@ -489,6 +491,39 @@ void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUi
     SetJurnalFilter(date, periodKind, accountUid, billUid, text, nullptr);
 }
 
+namespace {
+
+// The least number of operations that one thread of the filter tests; a
+// shorter journal is tested by the calling thread alone.
+int gFilterStretch = 1 << 15;
+
+// Tests the operations of positions [first, last) against the filter,
+// sets their Visible flags and appends the positions that pass to
+// `passed`. Only reads the tables besides the flags of its own stretch, so
+// that stretches can be tested side by side.
+void FilterStretch(int first, int last, bool narrowing, bool everything, std::vector<int>& passed)
+{
+    for (int i = first; i < last; ++i) {
+        TOperation* op = GetOperation(i);
+        if (narrowing && !op->Visible)
+            continue;
+        const bool visible = everything || gJurnalFilter->Match(op);
+        // Written only when it changes: a flag that stays as it was leaves
+        // the record's memory clean, which matters across a million records.
+        if (op->Visible != visible)
+            op->Visible = visible;
+        if (visible)
+            passed.push_back(i);
+    }
+}
+
+} // namespace
+
+void SetJurnalFilterStretchForTesting(int operations)
+{
+    gFilterStretch = operations > 0 ? operations : 1 << 15;
+}
+
 void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid, const wxString& text,
                      const std::function<void(const TOperation&)>& shown)
 {
@@ -505,18 +540,40 @@ void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUi
     const bool everything = periodKind == PERIOD_ALL && accountUid == 0 && billUid == 0
                             && gJurnalFilter->Text.empty();
     const int count = GetOperationCount();
-    for (int i = 0; i < count; ++i) {
-        TOperation* op = GetOperation(i);
-        if (narrowing && !op->Visible)
-            continue;
-        const bool visible = everything || gJurnalFilter->Match(op);
-        // Written only when it changes: a flag that stays as it was leaves
-        // the record's memory clean, which matters across a million records.
-        if (op->Visible != visible)
-            op->Visible = visible;
-        if (visible && shown)
-            shown(*op);
+    // A test of every operation (above all the comment search of the first
+    // letter typed over a long journal) runs on several cores, each thread
+    // over a stretch of its own; the operations that pass are then handed
+    // on in UID order from this thread, as a single walk would.
+    const int cores = int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    const int threads = everything ? 1 : std::max(1, std::min(cores, count / gFilterStretch));
+    if (threads == 1) {
+        for (int i = 0; i < count; ++i) {
+            TOperation* op = GetOperation(i);
+            if (narrowing && !op->Visible)
+                continue;
+            const bool visible = everything || gJurnalFilter->Match(op);
+            if (op->Visible != visible)
+                op->Visible = visible;
+            if (visible && shown)
+                shown(*op);
+        }
+        gFilterCurrent = true;
+        return;
     }
+    std::vector<std::vector<int>> passed(static_cast<size_t>(threads));
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            FilterStretch(int(int64_t(count) * t / threads), int(int64_t(count) * (t + 1) / threads), narrowing,
+                          everything, passed[size_t(t)]);
+        });
+    FilterStretch(0, int(int64_t(count) / threads), narrowing, everything, passed[0]);
+    for (std::thread& worker : workers)
+        worker.join();
+    if (shown)
+        for (const std::vector<int>& stretch : passed)
+            for (int i : stretch)
+                shown(*GetOperation(i));
     gFilterCurrent = true;
 }
 

@@ -170,6 +170,10 @@ void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUi
 // rows that way reads each operation once instead of twice.
 void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid,
                      const wxString& text, const std::function<void(const TOperation&)>& shown);
+// Tests only: the least number of operations one thread of the filter
+// tests (0 restores the program's own); a journal shorter than two of them
+// is tested by the calling thread alone.
+void SetJurnalFilterStretchForTesting(int operations);
 
 // Scheduled events
 int GetEventCount();

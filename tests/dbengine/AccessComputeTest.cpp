@@ -562,3 +562,64 @@ TEST_F(FilterTest, CommentSearchFindsWhatTheUpperCasedTextContains)
         }
     }
 }
+
+// A long journal is filtered by several threads, each over a stretch of its
+// own: the flags and the operations handed on, in their order, must be
+// those of one walk, also while the search text grows and the flags of
+// the walk before decide what is tested. Stretches of 7 operations give
+// many threads, and edges inside every kind of run.
+TEST_F(FilterTest, StretchesOnSeveralThreadsFilterAsOneWalk)
+{
+    TAccount* cash = NewAccount("Кошелёк");
+    TAccount* bankGroup = NewAccount("Банки", 0, 0, 0, true);
+    TAccount* bank = NewAccount("Банк", bankGroup->UID);
+    TBill* foodGroup = NewBill("Питание", 0, 0, true);
+    TBill* food = NewBill("Продукты", foodGroup->UID, 4);
+    TBill* salary = NewBill("Зарплата", 0, 2);
+    const char* comments[] = {"молоко", "Хлеб", "МОЛОТЫЙ перец", "", "milk 9", "мука"};
+    std::mt19937 random(5);
+    for (int i = 0; i < 300; ++i) {
+        const int kind = int(random() % 3) - 1;
+        const int account = random() % 2 ? cash->UID : bank->UID;
+        const wxDateTime day = Day(2016, 7 + int(random() % 3), 1 + int(random() % 28));
+        if (kind > 0)
+            NewOperation(OPER_INCOME, day, salary->UID, account, 1, 1, comments[random() % 6]);
+        else if (kind < 0)
+            NewOperation(OPER_EXPENSE, day, account, food->UID, 1, 1, comments[random() % 6]);
+        else
+            NewOperation(OPER_TRANSFER, day, cash->UID, bank->UID, 1, 1, comments[random() % 6]);
+    }
+    struct Step
+    {
+        int kind, account, bill;
+        const char* text;
+    };
+    const Step steps[] = {
+        {PERIOD_ALL, 0, 0, ""},          {PERIOD_ALL, 0, 0, "м"},          {PERIOD_ALL, 0, 0, "мо"},
+        {PERIOD_ALL, 0, 0, "мол"},       {PERIOD_ALL, 0, 0, "м"},          {PERIOD_MONTH, 0, 0, ""},
+        {PERIOD_MONTH, bankGroup->UID, 0, ""}, {PERIOD_MONTH, bankGroup->UID, 0, "МОЛ"},
+        {PERIOD_YEAR, 0, foodGroup->UID, ""},  {PERIOD_WEEK, cash->UID, 0, "9"}, {PERIOD_ALL, 0, salary->UID, "x"},
+    };
+    const auto run = [&] {
+        std::vector<std::vector<int>> result;
+        for (const Step& step : steps) {
+            std::vector<int> handed;
+            SetJurnalFilter(Day(2016, 8, 10), step.kind, step.account, step.bill, wxString::FromUTF8(step.text),
+                            [&](const TOperation& op) { handed.push_back(op.UID); });
+            std::vector<int> flagged;
+            for (int i = 0; i < GetOperationCount(); ++i)
+                if (GetOperation(i)->Visible)
+                    flagged.push_back(GetOperation(i)->UID);
+            EXPECT_EQ(handed, flagged) << step.text;
+            result.push_back(handed);
+        }
+        return result;
+    };
+    const std::vector<std::vector<int>> oneWalk = run();
+    SetJurnalFilterStretchForTesting(7);
+    const std::vector<std::vector<int>> stretches = run();
+    SetJurnalFilterStretchForTesting(0);
+    EXPECT_EQ(stretches, oneWalk);
+    EXPECT_FALSE(oneWalk[3].empty());
+    EXPECT_LT(oneWalk[3].size(), oneWalk[1].size());
+}
