@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "common/MoneyText.h"
 #include "common/Options.h"
@@ -323,10 +324,142 @@ private:
 
 } // namespace
 
+namespace {
+
+// The least number of rows that one thread of the sort takes.
+size_t gSortStretch = size_t(1) << 16;
+// The most days the sort on several threads counts: each thread keeps a
+// count of every day.
+constexpr int64_t kParallelDays = int64_t(1) << 16;
+
+// Runs part(t, first, last) for t = 0 .. threads-1 over even stretches of
+// [0, count), each on a thread of its own (the first on the caller's).
+template <class Part> void OnThreads(int threads, size_t count, Part part)
+{
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads; ++t)
+        workers.emplace_back([&, t] { part(t, count * size_t(t) / size_t(threads), count * size_t(t + 1) / size_t(threads)); });
+    part(0, 0, count / size_t(threads));
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+// The stable counting sort by day of SortJurnalEntries on several threads,
+// for a long list whose dates are days, one key each, over at most
+// kParallelDays days: each thread counts the days of its stretch, and then
+// writes its rows after those of the threads before it in each day, so
+// that the order is the one thread's. False, with nothing written, where
+// the list is not of that kind: the caller sorts it on one thread.
+bool SortByDayOnThreads(const std::vector<TJurnalEntry>& entries, std::vector<int>& uids, int threads)
+{
+    const size_t count = entries.size();
+    struct Range
+    {
+        int64_t low = std::numeric_limits<int64_t>::max();
+        int64_t high = std::numeric_limits<int64_t>::min();
+        bool sorted = true;
+    };
+    std::vector<Range> ranges(static_cast<size_t>(threads));
+    OnThreads(threads, count, [&](int t, size_t first, size_t last) {
+        Range& range = ranges[size_t(t)];
+        for (size_t i = first; i < last; ++i) {
+            const int64_t key = entries[i].DateKey;
+            if (i > 0 && key < entries[i - 1].DateKey)
+                range.sorted = false;
+            if (key == kUndatedKey)
+                continue;
+            range.low = std::min(range.low, key);
+            range.high = std::max(range.high, key);
+        }
+    });
+    Range all;
+    for (const Range& range : ranges) {
+        all.low = std::min(all.low, range.low);
+        all.high = std::max(all.high, range.high);
+        all.sorted = all.sorted && range.sorted;
+    }
+    if (all.sorted) {
+        OnThreads(threads, count, [&](int, size_t first, size_t last) {
+            for (size_t i = first; i < last; ++i)
+                uids[i] = entries[i].Uid;
+        });
+        return true;
+    }
+    const int64_t firstDay = all.low <= all.high ? DayOfKey(all.low) : 0;
+    const int64_t days = all.low <= all.high ? DayOfKey(all.high) - firstDay + 1 : 0;
+    if (days > kParallelDays)
+        return false;
+    // Bucket 0 holds the undated rows, bucket d + 1 the rows of day d.
+    const size_t buckets = size_t(days) + 1;
+    const auto bucket = [&](int64_t key) {
+        return key == kUndatedKey ? 0 : size_t(DayOfKey(key) - firstDay) + 1;
+    };
+    std::vector<std::vector<uint32_t>> counts(static_cast<size_t>(threads));
+    std::vector<std::vector<int64_t>> keys(static_cast<size_t>(threads));
+    std::vector<char> oneKey(static_cast<size_t>(threads), 1);
+    OnThreads(threads, count, [&](int t, size_t first, size_t last) {
+        std::vector<uint32_t>& daily = counts[size_t(t)];
+        std::vector<int64_t>& dayKeys = keys[size_t(t)];
+        daily.assign(buckets, 0);
+        dayKeys.assign(buckets, 0);
+        for (size_t i = first; i < last; ++i) {
+            const size_t at = bucket(entries[i].DateKey);
+            if (daily[at]++ == 0)
+                dayKeys[at] = entries[i].DateKey;
+            else if (dayKeys[at] != entries[i].DateKey)
+                oneKey[size_t(t)] = 0;
+        }
+    });
+    for (int t = 0; t < threads; ++t)
+        if (!oneKey[size_t(t)])
+            return false;
+    // Every thread's rows of a day carry one key: so must all threads'.
+    for (size_t b = 1; b < buckets; ++b) {
+        const int64_t* dayKey = nullptr;
+        for (int t = 0; t < threads; ++t) {
+            if (counts[size_t(t)][b] == 0)
+                continue;
+            if (!dayKey)
+                dayKey = &keys[size_t(t)][b];
+            else if (keys[size_t(t)][b] != *dayKey)
+                return false;
+        }
+    }
+    // Each thread's first place in each day: after the days before, and
+    // after the earlier threads' rows of that day.
+    size_t place = 0;
+    for (size_t b = 0; b < buckets; ++b)
+        for (int t = 0; t < threads; ++t) {
+            const uint32_t n = counts[size_t(t)][b];
+            counts[size_t(t)][b] = uint32_t(place);
+            place += n;
+        }
+    OnThreads(threads, count, [&](int t, size_t first, size_t last) {
+        std::vector<uint32_t>& next = counts[size_t(t)];
+        for (size_t i = first; i < last; ++i)
+            uids[next[bucket(entries[i].DateKey)]++] = entries[i].Uid;
+    });
+    return true;
+}
+
+} // namespace
+
+void SetJurnalSortStretchForTesting(size_t rows)
+{
+    gSortStretch = rows > 0 ? rows : size_t(1) << 16;
+}
+
 void SortJurnalEntries(std::vector<TJurnalEntry>& entries, std::vector<TJurnalEntry>& buffer,
                        std::vector<int>& uids)
 {
     const size_t count = entries.size();
+    const int cores = int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    const int threads = int(std::min<size_t>(size_t(cores), count / gSortStretch));
+    if (threads > 1) {
+        uids.resize(count);
+        if (SortByDayOnThreads(entries, uids, threads))
+            return;
+    }
     uids.resize(count);
     const auto takeUids = [&] {
         for (size_t i = 0; i < count; ++i)

@@ -117,6 +117,9 @@ void FilterJurnalEntries(const wxDateTime& date, int kind, int account, int bill
 // written into freshly mapped memory each time.
 void SortJurnalEntries(std::vector<TJurnalEntry>& entries, std::vector<TJurnalEntry>& buffer,
                        std::vector<int>& uids);
+// Tests only: the least number of rows that one thread of the sort takes
+// (0 restores the program's own); a shorter list is sorted by one thread.
+void SetJurnalSortStretchForTesting(size_t rows);
 
 // The text of a cell of the operation at list position `row` (from 0). An
 // operation that no longer exists gives empty texts but the row number.

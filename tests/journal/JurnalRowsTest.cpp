@@ -215,18 +215,24 @@ TEST(JurnalSort, OrdersLikeAStableSortOfTheKeys)
     };
     std::vector<TJurnalEntry> buffer;
     std::vector<int> uids = {7, 8, 9};
-    for (const auto& c : cases) {
-        std::vector<TJurnalEntry> entries;
-        for (int uid = 0; uid < 5000; ++uid)
-            entries.push_back({uid, c.key(uid)});
-        std::vector<TJurnalEntry> expected = entries;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; });
-        SortJurnalEntries(entries, buffer, uids);
-        ASSERT_EQ(uids.size(), expected.size()) << c.what;
-        for (size_t i = 0; i < uids.size(); ++i)
-            ASSERT_EQ(uids[i], expected[i].Uid) << c.what << ", row " << i;
+    // A long list is sorted on several threads: stretches of 97 rows make
+    // the short lists here take that way too.
+    for (size_t stretch : {size_t(0), size_t(97)}) {
+        SetJurnalSortStretchForTesting(stretch);
+        for (const auto& c : cases) {
+            std::vector<TJurnalEntry> entries;
+            for (int uid = 0; uid < 5000; ++uid)
+                entries.push_back({uid, c.key(uid)});
+            std::vector<TJurnalEntry> expected = entries;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; });
+            SortJurnalEntries(entries, buffer, uids);
+            ASSERT_EQ(uids.size(), expected.size()) << c.what;
+            for (size_t i = 0; i < uids.size(); ++i)
+                ASSERT_EQ(uids[i], expected[i].Uid) << c.what << ", stretch " << stretch << ", row " << i;
+        }
     }
+    SetJurnalSortStretchForTesting(0);
 }
 
 TEST_F(JurnalRowsTest, VisibleOperationsAreCollectedAndSortedByDateKeepingIdOrder)
