@@ -81,7 +81,7 @@ std::vector<wxString> ListArchives(const wxString& backupDir)
 
 wxString WithBackupExtension(const wxString& path)
 {
-    return wxFileName(path).HasExt() ? path : path + ".zip";
+    return WithDefaultExtension(path, "zip");
 }
 
 wxString ArchiveLabel(const wxString& path)

@@ -24,6 +24,7 @@
 #include "common/MoneyText.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
+#include "common/Paths.h"
 #include "common/WindowUtils.h"
 #include "journal/JournalBitmaps.h"
 
@@ -165,7 +166,7 @@ void CCalcDialog::OnSave(wxCommandEvent&)
     dialog.Centre();
     if (dialog.ShowModal() != wxID_OK)
         return;
-    const wxString path = dialog.GetPath();
+    const wxString path = WithDefaultExtension(dialog.GetPath(), "html");
     // Replacing a file is asked first: a calculation is easily saved over
     // something else of the same name.
     if (wxFileExists(path) &&

@@ -147,3 +147,8 @@ void SetProgramDirForTesting(const wxString& dir)
                             &gLocaleDir, &gHelpFile, &gConfigFile})
         cache->clear();
 }
+
+wxString WithDefaultExtension(const wxString& path, const wxString& extension)
+{
+    return wxFileName(path).HasExt() ? path : path + "." + extension;
+}

@@ -33,6 +33,11 @@ wxString GetConfigFile();
 // re-creates the "config" folder whenever it is missing.
 wxString MakeConfigFile();
 
+// The path chosen in a save dialog, with "." + extension added when its file
+// name has none: this platform's file dialog adds no extension of its own,
+// and a report saved as "march" would open in no browser.
+wxString WithDefaultExtension(const wxString& path, const wxString& extension);
+
 // The bitmap "<bitmaps>/<name>.png", or an empty bitmap (IsOk() false) when
 // the file is missing, unreadable or undecodable. Read from disk every time,
 // silently (no log entry, no message box).

@@ -11,6 +11,7 @@
 
 #include "common/Options.h"
 #include "common/Translate.h"
+#include "common/Paths.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
@@ -285,7 +286,11 @@ void CPageAnalyze::OnSave(wxCommandEvent&)
         SetStatusMessage(this, wxString());
         return;
     }
-    const wxString path = dialog.GetPath();
+    // The picture's kind follows the extension: a name without one takes
+    // that of the kind chosen in the dialog.
+    const char* const extensions[] = {"png", "jpg", "bmp"};
+    const int kind = dialog.GetFilterIndex();
+    const wxString path = WithDefaultExtension(dialog.GetPath(), extensions[kind >= 0 && kind < 3 ? kind : 0]);
     // Replacing a file the user may still need is asked first; No keeps it.
     if (wxFileExists(path)) {
         wxMessageDialog ask(this, wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path),

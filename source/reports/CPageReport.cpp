@@ -16,6 +16,7 @@
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
+#include "common/Paths.h"
 #include "common/WindowUtils.h"
 #include "journal/JournalBitmaps.h"
 #include "reports/ReportPeriod.h"
@@ -209,11 +210,18 @@ void CPageReport::OnSave(wxCommandEvent&)
 {
     SetStatusMessage(this, _("Сохранение отчёта"));
     wxFileDialog dialog(this, _("Сохранение отчёта"), wxString(), wxString(), _("Веб-страница (*.html)|*.html"),
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition, wxDefaultSize, "filedlg");
+                        wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK)
         return;
-    if (SaveReportFile(dialog.GetPath(), BuildCurrentReport())) {
+    // Asked here rather than by the dialog: the name it would check may
+    // still get its extension.
+    const wxString path = WithDefaultExtension(dialog.GetPath(), "html");
+    if (wxFileExists(path) &&
+        wxMessageBox(wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path), _("Сохранение отчёта"),
+                     wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
+        return;
+    if (SaveReportFile(path, BuildCurrentReport())) {
         SetStatusMessage(this, _("Отчёт успешно сохранён"));
         return;
     }

@@ -249,6 +249,13 @@ TEST_F(PageAnalyzeTest, SavingTheChart)
     EXPECT_FALSE(wxFileExists(odd));
     EXPECT_EQ(Status(), S("Не удалось сохранить") + odd);
 
+    // A name without an extension takes that of the kind chosen (PNG first).
+    const wxString typed = m_dir.Path() + "plain";
+    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(typed));
+    EXPECT_FALSE(wxFileExists(typed));
+    EXPECT_TRUE(wxImage(typed + ".png", wxBITMAP_TYPE_PNG).IsOk());
+    EXPECT_EQ(Status(), S("Анализ сохранён"));
+
     // A cancelled dialog saves nothing and clears the status.
     wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(png, wxID_CANCEL));
     EXPECT_EQ(Status(), "");

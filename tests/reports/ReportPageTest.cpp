@@ -4,6 +4,7 @@
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
+#include <unistd.h>
 #include <wx/filedlg.h>
 #include <wx/html/htmlwin.h>
 #include <wx/html/htmprint.h>
@@ -134,10 +135,24 @@ TEST_F(ReportPageTest, SaveWritesTheCurrentReportAndReportsRefusals)
     EXPECT_FALSE(wxFileExists(path));
     EXPECT_EQ(Status(), S("Сохранение отчёта"));
 
+    // A name typed without an extension gets ".html"; an existing file of
+    // that name is replaced only after Yes.
+    const wxString typed = m_dir.Path() + "march";
+    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(typed));
+    EXPECT_FALSE(wxFileExists(typed));
+    EXPECT_EQ(ReadUtf8File(typed + ".html"), m_page->BuildCurrentReport());
+    ASSERT_TRUE(SaveReportFile(typed + ".html", "kept"));
+    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(typed), wxExpectModal<wxMessageDialog>(wxNO));
+    EXPECT_EQ(ReadUtf8File(typed + ".html"), "kept");
+    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(typed), wxExpectModal<wxMessageDialog>(wxYES));
+    EXPECT_EQ(ReadUtf8File(typed + ".html"), m_page->BuildCurrentReport());
+
     // A file that opens but takes no byte: the failed flush gives the error
     // box, not the success message.
-    if (wxFileExists("/dev/full")) {
-        wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile("/dev/full"), wxExpectModal<wxMessageDialog>(wxOK));
+    const wxString full = m_dir.Path() + "full.html";
+    if (wxFileExists("/dev/full") && symlink("/dev/full", full.fn_str()) == 0) {
+        wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(full), wxExpectModal<wxMessageDialog>(wxYES),
+                      wxExpectModal<wxMessageDialog>(wxOK));
         EXPECT_EQ(Status(), S("Не удалось сохранить отчёт"));
     }
 }
