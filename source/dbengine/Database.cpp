@@ -497,11 +497,11 @@ namespace {
 // shorter journal is tested by the calling thread alone.
 int gFilterStretch = 1 << 15;
 
-// Tests the operations of positions [first, last) against the filter,
-// sets their Visible flags and appends the positions that pass to
-// `passed`. Only reads the tables besides the flags of its own stretch, so
+// Tests the operations of positions [first, last) against the filter, sets
+// their Visible flags and calls pass(position, operation) for each that
+// passes. Only reads the tables besides the flags of its own stretch, so
 // that stretches can be tested side by side.
-void FilterStretch(int first, int last, bool narrowing, bool everything, std::vector<int>& passed)
+template <class Pass> void FilterStretch(int first, int last, bool narrowing, bool everything, Pass pass)
 {
     for (int i = first; i < last; ++i) {
         TOperation* op = GetOperation(i);
@@ -513,7 +513,7 @@ void FilterStretch(int first, int last, bool narrowing, bool everything, std::ve
         if (op->Visible != visible)
             op->Visible = visible;
         if (visible)
-            passed.push_back(i);
+            pass(i, *op);
     }
 }
 
@@ -547,32 +547,27 @@ void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUi
     const int cores = int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
     const int threads = everything ? 1 : std::max(1, std::min(cores, count / gFilterStretch));
     if (threads == 1) {
-        for (int i = 0; i < count; ++i) {
-            TOperation* op = GetOperation(i);
-            if (narrowing && !op->Visible)
-                continue;
-            const bool visible = everything || gJurnalFilter->Match(op);
-            if (op->Visible != visible)
-                op->Visible = visible;
-            if (visible && shown)
-                shown(*op);
-        }
+        FilterStretch(0, count, narrowing, everything, [&](int, const TOperation& op) {
+            if (shown)
+                shown(op);
+        });
         gFilterCurrent = true;
         return;
     }
     std::vector<std::vector<int>> passed(static_cast<size_t>(threads));
+    const auto stretch = [&](int t) {
+        FilterStretch(int(int64_t(count) * t / threads), int(int64_t(count) * (t + 1) / threads), narrowing,
+                      everything, [&](int i, const TOperation&) { passed[size_t(t)].push_back(i); });
+    };
     std::vector<std::thread> workers;
     for (int t = 1; t < threads; ++t)
-        workers.emplace_back([&, t] {
-            FilterStretch(int(int64_t(count) * t / threads), int(int64_t(count) * (t + 1) / threads), narrowing,
-                          everything, passed[size_t(t)]);
-        });
-    FilterStretch(0, int(int64_t(count) / threads), narrowing, everything, passed[0]);
+        workers.emplace_back(stretch, t);
+    stretch(0);
     for (std::thread& worker : workers)
         worker.join();
     if (shown)
-        for (const std::vector<int>& stretch : passed)
-            for (int i : stretch)
+        for (const std::vector<int>& positions : passed)
+            for (int i : positions)
                 shown(*GetOperation(i));
     gFilterCurrent = true;
 }
