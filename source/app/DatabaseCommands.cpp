@@ -2,6 +2,7 @@
 
 #include "common/Paths.h"
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 #include "dbengine/DefaultData.h"
@@ -120,10 +121,7 @@ void BackupToChosenFile(wxWindow* parent)
     if (dialog.ShowModal() != wxID_OK)
         return;
     wxString path = WithBackupExtension(dialog.GetPath());
-    if (wxFileExists(path) &&
-        wxMessageBox(wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path),
-                     _("Резервное копирование"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION,
-                     parent) != wxYES)
+    if (!MayReplaceFile(parent, path, _("Резервное копирование")))
         return;
     if (!BackupDatabase(path)) {
         wxMessageBox(_("Не удалось создать резервную копию базы данных"),

@@ -22,9 +22,9 @@
 
 #include "calculators/CalcSchedules.h"
 #include "common/MoneyText.h"
+#include "common/Paths.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
-#include "common/Paths.h"
 #include "common/WindowUtils.h"
 #include "journal/JournalBitmaps.h"
 
@@ -169,9 +169,7 @@ void CCalcDialog::OnSave(wxCommandEvent&)
     const wxString path = WithDefaultExtension(dialog.GetPath(), "html");
     // Replacing a file is asked first: a calculation is easily saved over
     // something else of the same name.
-    if (wxFileExists(path) &&
-        wxMessageBox(wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path),
-                     _("Сохранение результатов"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
+    if (!MayReplaceFile(this, path, _("Сохранение результатов")))
         return;
     if (!SaveHtmlFile(path, MakeHtml()))
         wxMessageBox(_("Не удалось сохранить результаты"), _("Сохранение результатов"), wxOK | wxICON_ERROR);

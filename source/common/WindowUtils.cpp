@@ -11,6 +11,7 @@
 #include <wx/html/helpctrl.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/time.h>
 
@@ -69,6 +70,13 @@ protected:
 wxStatusBar* CreateStatusBar(wxWindow* frame, wxWindowID id)
 {
     return new CStatusBar(frame, id);
+}
+
+bool MayReplaceFile(wxWindow* parent, const wxString& path, const wxString& title)
+{
+    return !wxFileExists(path) ||
+           wxMessageBox(wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path), title,
+                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent) == wxYES;
 }
 
 #ifdef __WXGTK__

@@ -27,6 +27,11 @@ void SetStatusMessage(wxWindow* window, const wxString& text);
 // for each hint (a drag, a menu item under the pointer, a refresh's totals).
 wxStatusBar* CreateStatusBar(wxWindow* frame, wxWindowID id);
 
+// Whether a save may write to `path`: true when no file is there, else the
+// answer to "Файл «…» уже существует. Заменить его?" (titled `title`, over
+// `parent`), where No is the default.
+bool MayReplaceFile(wxWindow* parent, const wxString& path, const wxString& title);
+
 // The colour of every other list row: each channel moved 8 steps toward the
 // middle (c - 8 from 128 up, c + 8 below), fully opaque.
 wxColour ShiftColour(const wxColour& colour);

@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "common/Options.h"
-#include "common/Translate.h"
 #include "common/Paths.h"
+#include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
@@ -292,13 +292,9 @@ void CPageAnalyze::OnSave(wxCommandEvent&)
     const int kind = dialog.GetFilterIndex();
     const wxString path = WithDefaultExtension(dialog.GetPath(), extensions[kind >= 0 && kind < 3 ? kind : 0]);
     // Replacing a file the user may still need is asked first; No keeps it.
-    if (wxFileExists(path)) {
-        wxMessageDialog ask(this, wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path),
-                            GetProgramTitle(), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-        if (ask.ShowModal() != wxID_YES) {
-            SetStatusMessage(this, wxString());
-            return;
-        }
+    if (!MayReplaceFile(this, path, GetProgramTitle())) {
+        SetStatusMessage(this, wxString());
+        return;
     }
     if (m_chart->SaveImage(path))
         SetStatusMessage(this, _("Анализ сохранён"));

@@ -14,9 +14,9 @@
 #include <wx/stattext.h>
 
 #include "common/Options.h"
+#include "common/Paths.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
-#include "common/Paths.h"
 #include "common/WindowUtils.h"
 #include "journal/JournalBitmaps.h"
 #include "reports/ReportPeriod.h"
@@ -217,9 +217,7 @@ void CPageReport::OnSave(wxCommandEvent&)
     // Asked here rather than by the dialog: the name it would check may
     // still get its extension.
     const wxString path = WithDefaultExtension(dialog.GetPath(), "html");
-    if (wxFileExists(path) &&
-        wxMessageBox(wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path), _("Сохранение отчёта"),
-                     wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
+    if (!MayReplaceFile(this, path, _("Сохранение отчёта")))
         return;
     if (SaveReportFile(path, BuildCurrentReport())) {
         SetStatusMessage(this, _("Отчёт успешно сохранён"));
