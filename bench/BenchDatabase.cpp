@@ -44,6 +44,47 @@ void Report(const char* what, double ms, double limit, const char* unit)
                 ms <= limit ? "ok" : "OVER");
 }
 
+double RunTimes::Median() const
+{
+    if (ms.empty())
+        return 0;
+    std::vector<double> sorted(ms);
+    std::sort(sorted.begin(), sorted.end());
+    const size_t half = sorted.size() / 2;
+    return sorted.size() % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+}
+
+double RunTimes::Min() const
+{
+    return ms.empty() ? 0 : *std::min_element(ms.begin(), ms.end());
+}
+
+double RunTimes::Max() const
+{
+    return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end());
+}
+
+RunTimes TimeRuns(int runs, const std::function<void()>& work)
+{
+    RunTimes times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        work();
+        times.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    return times;
+}
+
+void ReportRuns(const char* what, const RunTimes& times, double limit, const char* unit)
+{
+    const double median = times.Median();
+    std::printf("%-52s %9.2f %s median [%.2f-%.2f]   (limit %.0f %s) %s   runs:", what, median, unit, times.Min(),
+                times.Max(), limit, unit, median <= limit ? "ok" : "OVER");
+    for (double ms : times.ms)
+        std::printf(" %.2f", ms);
+    std::printf("\n");
+}
+
 // The accounts and articles of the generated database: a few groups with
 // the items spread over them, a second currency for some accounts.
 void MakeTrees(int accounts, int articles, std::vector<int>& accountIds, std::vector<int>& articleIds)

@@ -15,6 +15,25 @@ double BestMs(int runs, const std::function<void()>& work);
 // One line of figures: what was measured, the time and its limit.
 void Report(const char* what, double ms, double limit, const char* unit);
 
+// The times of several calls of the same work, in milliseconds, in the order
+// they ran. A goal is judged on the median, since on a shared machine the
+// best run says little about the next one.
+struct RunTimes
+{
+    std::vector<double> ms;
+
+    double Median() const;
+    double Min() const;
+    double Max() const;
+};
+
+// Times `runs` calls of work (five unless a figure needs more).
+RunTimes TimeRuns(int runs, const std::function<void()>& work);
+
+// One line of figures: the median against its limit, the range, then every
+// run, so that a reader sees how much the figure moves.
+void ReportRuns(const char* what, const RunTimes& times, double limit, const char* unit);
+
 // The accounts and articles of the generated database: a few groups with the
 // items spread over them, a second currency for some accounts. Needs the
 // database open.
