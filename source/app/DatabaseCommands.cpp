@@ -264,7 +264,7 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
 
     wxString done = _("База данных очищена.") + "\n";
     if (!saved.empty())
-        done += SafetyArchiveSavedText(saved) + "\n";
+        done += "\n" + SafetyArchiveSavedText(saved) + "\n\n";
     if (AskYesNo(context.parent, done + _("Создать стандартные счета и статьи?"), title,
                  YesIs::Harmless)) {
         // The database is closed and opened around it: the pages reload

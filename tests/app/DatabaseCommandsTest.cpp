@@ -215,8 +215,8 @@ TEST_F(DatabaseCommandsTest, ClearingYesThenNoLeavesTheRowsOfNewTables)
     const std::vector<wxString> saved = SafetyArchives();
     ASSERT_EQ(1u, saved.size());
     EXPECT_TRUE(wxFileName(saved[0]).GetFullName().StartsWith("before-clear-")) << saved[0];
-    EXPECT_EQ(Utf8("База данных очищена.\n") + SavedText(saved[0]) +
-                  Utf8("\nСоздать стандартные счета и статьи?"),
+    EXPECT_EQ(Utf8("База данных очищена.\n\n") + SavedText(saved[0]) +
+                  Utf8("\n\nСоздать стандартные счета и статьи?"),
               ExpectBox::m_texts.at(1));
     // What the next start reads is what is on the disk.
     CloseDatabase();
