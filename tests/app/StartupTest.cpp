@@ -112,6 +112,29 @@ struct StartupTest : ::testing::Test
         return run;
     }
 
+    // A first start in Russian, then its database opened in this process;
+    // CloseStartedDatabase closes it again.
+    void FirstStartAndOpen()
+    {
+        WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+        ASSERT_EQ(Start("").Get("started"), "yes");
+        SetProgramDirForTesting(root);
+        ASSERT_TRUE(OpenDatabase());
+    }
+    static void CloseStartedDatabase()
+    {
+        CloseDatabase();
+        SetProgramDirForTesting(wxString());
+    }
+    // An account "Сейф" in the open database, to tell one state from another.
+    static void AddSafe()
+    {
+        TAccount* safe = AddAccount(false);
+        ASSERT_NE(safe, nullptr);
+        safe->NAME = L"Сейф";
+        ASSERT_TRUE(UpdateAccount(safe));
+    }
+
     // The archives saved before a restore or clearing, by name.
     std::vector<wxString> SafetyArchives() const
     {
@@ -402,15 +425,9 @@ TEST_F(StartupTest, UserWithAPasswordIsAskedAndNotLetInWithoutIt)
 // and the start goes on on them, without default data added over them.
 TEST_F(StartupTest, RestoreAtStartBringsBackTheArchive)
 {
-    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
-    ASSERT_EQ(Start("").Get("started"), "yes");
+    FirstStartAndOpen();
     const wxString archive = root + "saved.zip";
-    SetProgramDirForTesting(root);
-    ASSERT_TRUE(OpenDatabase());
-    TAccount* safe = AddAccount(false);
-    ASSERT_NE(safe, nullptr);
-    safe->NAME = L"Сейф";
-    ASSERT_TRUE(UpdateAccount(safe));
+    AddSafe();
     const int accounts = GetAccountCount();
     ASSERT_TRUE(BackupDatabase(archive));
     CloseDatabase();
@@ -433,8 +450,7 @@ TEST_F(StartupTest, RestoreAtStartBringsBackTheArchive)
     ASSERT_TRUE(OpenDatabase());
     EXPECT_EQ(GetAccountCount(), accounts);
     EXPECT_FALSE(IsAccountNameFree(L"Сейф"));
-    CloseDatabase();
-    SetProgramDirForTesting(wxString());
+    CloseStartedDatabase();
 }
 
 // A restore asked for on the command line replaces the tables before the
@@ -443,20 +459,13 @@ TEST_F(StartupTest, RestoreAtStartBringsBackTheArchive)
 // nothing. The replaced tables are saved, and the user is told where.
 TEST_F(StartupTest, RestoreAtStartLogsOnToTheTablesItReplaces)
 {
-    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
-    ASSERT_EQ(Start("").Get("started"), "yes");
+    FirstStartAndOpen();
     const wxString archive = root + "no-password.zip";
-    SetProgramDirForTesting(root);
-    ASSERT_TRUE(OpenDatabase());
     ASSERT_TRUE(BackupDatabase(archive));
     GetUser(0)->PASSWD = GetMD5Hex("secret");
     ASSERT_TRUE(UpdateUser(GetUser(0)));
-    TAccount* safe = AddAccount(false);
-    ASSERT_NE(safe, nullptr);
-    safe->NAME = L"Сейф";
-    ASSERT_TRUE(UpdateAccount(safe));
-    CloseDatabase();
-    SetProgramDirForTesting(wxString());
+    AddSafe();
+    CloseStartedDatabase();
     const std::map<std::string, std::string> before = TableBytes();
     const wxString question =
         L"Восстановить базу данных из файла «" + archive + L"»? Текущие данные будут заменены.";
@@ -499,8 +508,7 @@ TEST_F(StartupTest, RestoreAtStartLogsOnToTheTablesItReplaces)
     ASSERT_TRUE(RestoreDatabase(saved[0]));
     EXPECT_FALSE(IsAccountNameFree(L"Сейф"));
     EXPECT_EQ(GetUser(0)->PASSWD, GetMD5Hex("secret"));
-    CloseDatabase();
-    SetProgramDirForTesting(wxString());
+    CloseStartedDatabase();
 
     // A user table that does not read as one: no log-on, and the damaged
     // file is saved as it was.
@@ -516,14 +524,10 @@ TEST_F(StartupTest, RestoreAtStartLogsOnToTheTablesItReplaces)
 // the table files stay as they were.
 TEST_F(StartupTest, RestoreAtStartOnAFullBackupDiskIsRefused)
 {
-    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
-    ASSERT_EQ(Start("").Get("started"), "yes");
+    FirstStartAndOpen();
     const wxString archive = root + "saved.zip";
-    SetProgramDirForTesting(root);
-    ASSERT_TRUE(OpenDatabase());
     ASSERT_TRUE(BackupDatabase(archive));
-    CloseDatabase();
-    SetProgramDirForTesting(wxString());
+    CloseStartedDatabase();
     const std::map<std::string, std::string> before = TableBytes();
 
     // A tmpfs of its own on the backup folder, filled up.
