@@ -39,8 +39,12 @@ enum TDoEventResult
 using TOperationEditor = std::function<bool(TOperation* oper)>;
 
 // The operation that carrying the event out proposes: dated `today`, the
-// event's kind, sides and sum, the event's name as comment, and the event it
-// came from (the parent of a copy, which has no operations of its own).
+// event's kind and sides, the event's sum as the source amount and, as the
+// destination amount, that sum at the current rates as the editor's
+// exchange button computes it (the sum itself when both sides have one
+// currency; 0 when a currency has no usable rate), the event's name as
+// comment, and the event it came from (the parent of a copy, which has no
+// operations of its own).
 TOperation MakeEventOperation(const TEvent& event, const wxDateTime& today);
 
 // The suffix that marks a postponed copy's name, translated.

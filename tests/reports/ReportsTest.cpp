@@ -218,7 +218,7 @@ TEST_F(ReportsTest, NamesAreEscaped)
     }
 }
 
-TEST_F(ReportsTest, MissingRecordsAreLeftOutAndArticleSumsAreConverted)
+TEST_F(ReportsTest, MissingRecordsAreLeftOutAndArticleSidesAddAsStored)
 {
     const int usd = NewMoney("USD", 5, 2, "$#.##")->UID;
     const int cash = NewAccount("Касса")->UID;
@@ -226,13 +226,16 @@ TEST_F(ReportsTest, MissingRecordsAreLeftOutAndArticleSumsAreConverted)
     const int lost = NewAccount("Без валюты", 0, 77, 12300)->UID;
     const int food = NewBill("Еда", 0, BILL_EXPENSE)->UID;
     NewOperation(OPER_EXPENSE, Day(2016, 2, 1), cash, food, 1000, 1000);
-    NewOperation(OPER_EXPENSE, Day(2016, 2, 2), dollars, food, 1000, 1000);
+    NewOperation(OPER_EXPENSE, Day(2016, 2, 2), dollars, food, 1000, 2500);
     NewOperation(OPER_EXPENSE, Day(2016, 2, 3), lost, food, 100, 100);
     NewOperation(OPER_EXPENSE, Day(2016, 2, 4), cash, 999, 5000, 5000);
     NewOperation(OPER_EXPENSE, Day(2016, 2, 5), 998, food, 7000, 7000);
 
     CalcBillTurnovers(Day(2016, 2, 1), Day(2016, 2, 29));
-    // 10.00 + 10.00 at rate 2.5 + 1.00 at rate 1 of the missing currency.
+    // 10.00, then 10.00 dollars stored as 25.00 on the article side (the
+    // base currency), then 1.00 from the account of the missing currency:
+    // each article side as it stands. The operations whose article or
+    // account is missing are left out.
     EXPECT_EQ(FindBill(food)->CreditBalance, 1000 + 2500 + 100);
     EXPECT_EQ(FindBill(0)->CreditBalance, 3600);
 
