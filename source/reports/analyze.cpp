@@ -347,6 +347,10 @@ TAnalysisPeriod GetAnalysisPeriod(int period, const wxDateTime& date)
     // before it, which shows the opening sums.
     if (first.IsValid() && result.Start < first)
         result.Start = first - wxDateSpan::Day();
+    // Days are stepped keeping the time of day; where the chosen day began
+    // at 01:00 (its midnight skipped by the clock), the start is made from
+    // its calendar date again, so that its day's operations are in.
+    result.Start = result.Start.GetDateOnly();
     return result;
 }
 
