@@ -168,7 +168,11 @@ TDoEventResult DoEventAction(TEvent* event, TDoEventAction action, int count, TD
 
 wxString GetEventSumPattern(const TEvent& event)
 {
-    const TAccount* account = FindAccount(event.TYPE > 0 ? event.DEST : event.SOURCE);
+    // The sum is the source side's amount, as the event editor labels it:
+    // an incoming kind's source is an article, in the base currency.
+    if (event.TYPE > 0)
+        return wxString();
+    const TAccount* account = FindAccount(event.SOURCE);
     const TMoney* money = account ? FindMoney(account->MONEY) : nullptr;
     return money ? money->FORMATSTR : wxString();
 }
