@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScopedTimeZone.h"
+
 #include <climits>
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <cwchar>
 #include <string>
 
@@ -15,27 +18,11 @@ namespace {
 class DaySerialZones : public testing::TestWithParam<const char*>
 {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("TZ");
-        m_hadTz = old != nullptr;
-        if (old)
-            m_oldTz = old;
-        setenv("TZ", GetParam(), 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_hadTz)
-            setenv("TZ", m_oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+    void SetUp() override { m_zone = std::make_unique<ScopedTimeZone>(GetParam()); }
+    void TearDown() override { m_zone.reset(); }
 
 private:
-    bool m_hadTz = false;
-    std::string m_oldTz;
+    std::unique_ptr<ScopedTimeZone> m_zone;
 };
 
 wxDateTime Utc(time_t seconds)

@@ -7,8 +7,8 @@
 // 01:00.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include <wx/filename.h>
@@ -20,6 +20,7 @@
 #include "reports/ReportPeriod.h"
 #include "reports/Reports.h"
 #include "reports/analyze.h"
+#include "support/ScopedTimeZone.h"
 
 namespace {
 
@@ -83,30 +84,20 @@ class ClockChangeTest : public AccessTestDb, public ::testing::WithParamInterfac
 protected:
     void SetUp() override
     {
-        const char* old = std::getenv("TZ");
-        m_hadTz = old != nullptr;
-        if (old)
-            m_oldTz = old;
         ASSERT_TRUE(wxFileName::FileExists(wxString("/usr/share/zoneinfo/") + GetParam().Zone))
             << "the time zone data (tzdata) is missing";
-        setenv("TZ", GetParam().Zone, 1);
-        tzset();
+        m_zone = std::make_unique<ScopedTimeZone>(GetParam().Zone);
         AccessTestDb::SetUp();
     }
 
     void TearDown() override
     {
         AccessTestDb::TearDown();
-        if (m_hadTz)
-            setenv("TZ", m_oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
+        m_zone.reset();
     }
 
 private:
-    bool m_hadTz = false;
-    std::string m_oldTz;
+    std::unique_ptr<ScopedTimeZone> m_zone;
 };
 
 TEST_P(ClockChangeTest, DaysEndWhereTheNextCalendarDayBegins)
