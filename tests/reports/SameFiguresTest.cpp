@@ -5,9 +5,9 @@
 // The computations are tuned for speed; this test makes sure that no tuning
 // changes a single character of a report or a single bit of a chart value.
 //
-// The household has accounts in the base currency, in a currency of rate
-// 95.5 and in one of rate 0.37 (which no double holds exactly, so that a sum
-// of converted amounts depends on the order of its additions), nested groups
+// The household has accounts in the base currency, in currencies of rate 65
+// and 95.5 and in one of rate 0.37 (which no double holds exactly, so that a
+// sum of converted amounts depends on the order of its additions), nested groups
 // of accounts and articles, debtor and creditor articles with opening debts,
 // every kind of operation, a few operations at a time of day other than
 // midnight, and operations on the days the clocks change. It is made twice,
@@ -107,7 +107,7 @@ struct THousehold
     std::vector<int> Accounts;       // items, the foreign ones among them
     std::vector<int> Articles;       // items of income and expense
     std::vector<int> Debtors;        // articles with the credit bit
-    int AccountGroup = 0, ForeignAccount = 0;
+    int AccountGroup = 0, ForeignAccount = 0, WholeGroup = 0, DollarAccount = 0;
     int ArticleGroup = 0, Article = 0, DebtGroup = 0, Debtor = 0;
 };
 
@@ -160,8 +160,14 @@ THousehold SameFiguresTest::Make(const TZoneCase& zone)
     small->EXCHA = 37;
     small->EXCHB = 100;
     EXPECT_TRUE(UpdateMoney(small));
-    const double rates[] = {1.0, euro->Rate, small->Rate};
-    const int money[] = {0, euro->UID, small->UID};
+    TMoney* dollar = AddMoney();
+    dollar->NAME = "Dollar";
+    dollar->CODE = "USD";
+    dollar->EXCHA = 65;
+    dollar->EXCHB = 1;
+    EXPECT_TRUE(UpdateMoney(dollar));
+    const double rates[] = {1.0, euro->Rate, small->Rate, dollar->Rate};
+    const int money[] = {0, euro->UID, small->UID, dollar->UID};
 
     // Accounts: two groups, one inside the other, and a third; some in the
     // root. Every seventh in euros, every eleventh in the small currency.
@@ -181,6 +187,16 @@ THousehold SameFiguresTest::Make(const TZoneCase& zone)
             house.ForeignAccount = account->UID;
     }
     house.AccountGroup = cash;
+    // A group whose accounts are all in currencies of whole rates.
+    house.WholeGroup = NewAccount("Сейф", 0, 0, 0, true)->UID;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "Ячейка " + std::to_string(i);
+        const int kind = i == 0 ? 0 : 3;
+        TAccount* account = NewAccount(name.c_str(), house.WholeGroup, money[kind], 50000 - i * 20000);
+        house.Accounts.push_back(account->UID);
+        accountMoney.push_back(kind);
+        house.DollarAccount = account->UID;
+    }
 
     // Articles: a group with a group inside it, two more, the root.
     const int home = NewBill("Дом", 0, 0, true)->UID;
@@ -201,6 +217,13 @@ THousehold SameFiguresTest::Make(const TZoneCase& zone)
         debtor->CREDIT = int64_t(3 - i) * 7000;
         EXPECT_TRUE(UpdateBill(debtor));
         house.Debtors.push_back(debtor->UID);
+    }
+    // Colours of their own: a new record's colour comes from a generator
+    // that every record made before in the process has moved on.
+    for (int i = 0; i < GetBillCount(); ++i) {
+        TBill* bill = GetBill(i);
+        bill->COLOR = wxColour((i * 37) % 256, (i * 91) % 256, (i * 53) % 256);
+        EXPECT_TRUE(UpdateBill(bill));
     }
     house.ArticleGroup = home;
     house.Article = house.Articles[1];
@@ -330,7 +353,7 @@ std::map<std::string, std::string> SameFiguresTest::Figures(const TZoneCase& zon
     };
     const unsigned shows = ANALYSIS_FLAG_AVERAGE | ANALYSIS_FLAG_TREND;
     const TItems kinds[] = {
-        {ANALYSIS_BALANCES, {0, house.AccountGroup, house.ForeignAccount}, {0}},
+        {ANALYSIS_BALANCES, {0, house.AccountGroup, house.ForeignAccount, house.WholeGroup, house.DollarAccount}, {0}},
         {ANALYSIS_TURNOVERS, {0, house.ArticleGroup, house.Article},
          {0, ANALYSIS_FLAG_DEBTS | ANALYSIS_FLAG_PROFIT | shows}},
         {ANALYSIS_DEBTS, {0, house.DebtGroup, house.Debtor}, {shows}},
