@@ -13,7 +13,8 @@
 // midnight, and operations on the days the clocks change. It is made twice,
 // in Berlin (summer time from 02:00) and in Sao Paulo (summer time from
 // midnight, so that its first day begins at 01:00), with dates around those
-// days.
+// days. Each figure is built with the journal walked by one thread and again
+// cut into many short stretches, as a long journal is on several cores.
 //
 // A change that is meant to change figures writes new digests with
 //   VARNICOTT_FIGURES_WRITE=1 build/tests/bin/test_reports_same_figures
@@ -25,6 +26,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -36,6 +38,7 @@
 
 #include "datamodels/budget/BudgetPeriods.h"
 #include "dbengine/AccessTestDb.h"
+#include "reports/JournalWalk.h"
 #include "reports/Reports.h"
 #include "reports/analyze.h"
 #include "support/ScopedTimeZone.h"
@@ -131,6 +134,7 @@ protected:
 
     void TearDown() override
     {
+        SetReportStretchForTesting(0);
         AccessTestDb::TearDown();
         m_zone.reset();
     }
@@ -417,7 +421,15 @@ TEST_P(SameFiguresTest, EveryFigureAsItsDigestRecordsIt)
     const TZoneCase& zone = GetParam();
     const THousehold house = Make(zone);
     ASSERT_GT(GetOperationCount(), 1200);
+    // The journal walked by one thread, then cut into stretches of 50
+    // operations, as a long journal is cut for several cores.
     const auto texts = Figures(zone, house);
+    SetReportStretchForTesting(50);
+    const auto stretched = Figures(zone, house);
+    SetReportStretchForTesting(0);
+    ASSERT_EQ(texts.size(), stretched.size());
+    for (const auto& [name, text] : texts)
+        EXPECT_EQ(stretched.at(name), text) << name << ": the stretches change the figure";
 
     if (const char* dump = std::getenv("VARNICOTT_FIGURES_DUMP")) {
         wxFileName::Mkdir(wxString::FromUTF8(dump), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
@@ -458,3 +470,57 @@ TEST_P(SameFiguresTest, EveryFigureAsItsDigestRecordsIt)
 
 INSTANTIATE_TEST_SUITE_P(Zones, SameFiguresTest, ::testing::ValuesIn(kZones),
                          [](const ::testing::TestParamInfo<TZoneCase>& info) { return std::string(info.param.Name); });
+
+// Where additions round or are held at the end of the 64-bit range, the
+// order of the additions decides the sum: a journal cut into stretches must
+// still give the sum of one walk. One article's expenses of one day, as a
+// damaged file may hold them, two operations a stretch.
+class StretchedSumsTest : public AccessTestDb
+{
+protected:
+    void TearDown() override
+    {
+        SetReportStretchForTesting(0);
+        AccessTestDb::TearDown();
+    }
+};
+
+TEST_F(StretchedSumsTest, AreTheSumsOfOneWalkWhereAdditionsRoundOrHold)
+{
+    const int cash = NewAccount("Касса")->UID;
+    const int food = NewBill("Еда", 0, BILL_EXPENSE)->UID;
+    const wxDateTime day = Day(2016, 3, 10);
+    struct TCase
+    {
+        const char* What;
+        int64_t Amounts[4];
+        int64_t Sum;  // one walk: the article's expense
+        double Value; // one walk: the turnovers analysis' day
+    };
+    const int64_t max = std::numeric_limits<int64_t>::max();
+    const int64_t big = int64_t(1) << 53;
+    const TCase cases[] = {
+        // 1, then the end of the range (held there), then back from it: one
+        // walk gives 0, where the stretches 0 + 1 and max - max give 1.
+        {"held", {0, 1, max, -max}, 0, 0.0},
+        // 1 + 2^53 rounds to 2^53 in a double, and back from it gives 0,
+        // where the stretches give 1. As whole hundredths the sum is 1.
+        {"rounded", {0, 1, big, -big}, 1, 0.0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        while (GetOperationCount() > 0)
+            ASSERT_TRUE(DeleteOperation(GetOperation(0)));
+        for (int64_t amount : c.Amounts)
+            NewOperation(OPER_EXPENSE, day, cash, food, amount, amount);
+        for (int stretch : {0, 2}) {
+            SetReportStretchForTesting(stretch);
+            CalcBillTurnovers(day, day);
+            EXPECT_EQ(FindBill(food)->CreditBalance, c.Sum) << "stretch " << stretch;
+            const TAnalysis turnovers =
+                ComputeAnalysis(ANALYSIS_TURNOVERS, day, ANALYSIS_PERIOD_LAST_WEEK, INTERVAL_DAYS, 0, 0);
+            ASSERT_FALSE(turnovers.Buckets.empty());
+            EXPECT_EQ(turnovers.Buckets.back().Value2, c.Value) << "stretch " << stretch;
+        }
+    }
+}
