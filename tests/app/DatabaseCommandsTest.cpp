@@ -10,6 +10,7 @@
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 #include "support/ExpectFile.h"
+#include "support/FailStep.h"
 #include "support/GuiTestMain.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,18 @@ TEST_F(DatabaseCommandsTest, BackupAsksBeforeReplacingAFile)
                   ExpectFile(m_dir.Path() + "missing/copy.zip"),
                   ExpectBox("error", wxOK));
     EXPECT_EQ(std::vector<std::string>{"error"}, gSteps);
+
+    // A replacement that the system refuses: the error box, and the archive
+    // that was there stays as it was.
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    Touch(target, "keep me");
+    {
+        FailStep fail("rename", "copy.zip");
+        wxTEST_DIALOG(BackupToChosenFile(nullptr), ExpectFile(target), ExpectBox("replace?", wxYES),
+                      ExpectBox("error", wxOK));
+    }
+    wxFFile(target).ReadAll(&kept);
+    EXPECT_EQ("keep me", kept);
 }
 
 std::vector<wxString> gStarted;
