@@ -166,7 +166,7 @@ TUpdateDialog::TUpdateDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
         AddLine(m_panelCheck, sizer);
         sizer->AddStretchSpacer();
         AddLine(m_panelCheck, sizer);
-        AddButton(m_panelCheck, sizer, ID_BUTTON_ABORT, _("Прервать проверку"));
+        m_buttonAbort = AddButton(m_panelCheck, sizer, ID_BUTTON_ABORT, _("Прервать проверку"));
     }
     dialogSizer->Add(m_panelCheck, 1, wxEXPAND | wxALL, 6);
 
@@ -292,8 +292,11 @@ void TUpdateDialog::OnCheck(wxCommandEvent&)
     m_panelCheck->Show();
     Layout();
     // While the request runs, Escape and the close box press "Прервать
-    // проверку" (the Cancel button went with the introduction panel).
+    // проверку" (the Cancel button went with the introduction panel), which
+    // takes the focus from the hidden button, so that the keys reach the
+    // dialog.
     SetEscapeId(ID_BUTTON_ABORT);
+    m_buttonAbort->SetFocus();
     // The request starts here, its deadline with it, and runs beside the
     // window's event loop; the timer looks for its answer.
     m_request = StartLatestVersionRequest(gLocaleNameSource());

@@ -77,6 +77,7 @@ private:
     wxButton* m_buttonDownload = nullptr;
     wxButton* m_buttonErrorOk = nullptr;
     wxButton* m_buttonLatestOk = nullptr;
+    wxButton* m_buttonAbort = nullptr;
     wxString m_downloadUrl;
     // The request while the checking panel waits for it; it runs on a thread
     // of its own, so that the window answers Abort, Escape and the close box.
