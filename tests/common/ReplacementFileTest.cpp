@@ -8,7 +8,6 @@
 #include "support/WxBaseEnvironment.h"
 
 #include <gtest/gtest.h>
-#include <wx/dir.h>
 #include <wx/ffile.h>
 
 #include <set>
@@ -20,18 +19,6 @@ void WriteBytes(const wxString& path, const std::string& bytes)
 {
     wxFFile file(path, "wb");
     file.Write(bytes.data(), bytes.size());
-}
-
-// The names in the folder.
-std::set<wxString> Names(const wxString& folder)
-{
-    std::set<wxString> names;
-    wxDir dir(folder);
-    wxString name;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
-         more = dir.GetNext(&name))
-        names.insert(name);
-    return names;
 }
 
 mode_t Mode(const wxString& path)
@@ -55,12 +42,12 @@ TEST(ReplacementFile, ReplacesTheTargetAndTouchesNothingElse)
     // Process 1 is alive: its temporary files are not stale.
     for (const char* name : {"report.html.saving", "report.html.new", "report.html.tmp-1-1"})
         WriteBytes(dir.Path() + name, userFile);
-    const std::set<wxString> before = Names(dir.Path());
+    const std::set<wxString> before = FolderNames(dir.Path());
 
     ASSERT_TRUE(WriteWholeFile(target, "new", 3));
     EXPECT_EQ(ReadFileBytes(target), "new");
     EXPECT_EQ(Mode(target) & 07777, mode_t(0640));
-    EXPECT_EQ(Names(dir.Path()), before);
+    EXPECT_EQ(FolderNames(dir.Path()), before);
     for (const char* name : {"report.html.saving", "report.html.new", "report.html.tmp-1-1"})
         EXPECT_EQ(ReadFileBytes(dir.Path() + name), userFile) << name;
 
@@ -87,10 +74,10 @@ TEST(ReplacementFile, RefusesWhatIsNoPlainFile)
     ASSERT_EQ(::mkfifo((dir.Path() + "pipe").fn_str(), 0600), 0);
     ASSERT_EQ(::symlink((dir.Path() + "pipe").fn_str(), (dir.Path() + "to-pipe").fn_str()), 0);
     ASSERT_EQ(::symlink((dir.Path() + "nothing").fn_str(), (dir.Path() + "dangling").fn_str()), 0);
-    const std::set<wxString> before = Names(dir.Path());
+    const std::set<wxString> before = FolderNames(dir.Path());
     for (const char* name : {"folder", "pipe", "to-pipe", "dangling", "missing/file", ""}) {
         EXPECT_FALSE(WriteWholeFile(dir.Path() + name, "x", 1)) << name;
-        EXPECT_EQ(Names(dir.Path()), before) << name;
+        EXPECT_EQ(FolderNames(dir.Path()), before) << name;
     }
     EXPECT_FALSE(WriteWholeFile(wxString(), "x", 1));
     EXPECT_TRUE(S_ISFIFO(Mode(dir.Path() + "pipe")));
@@ -107,7 +94,7 @@ TEST(ReplacementFile, TextWithoutAUtf8FormIsRefused)
     text += wxUniChar(0xD800);
     EXPECT_FALSE(WriteUtf8File(target, text));
     EXPECT_EQ(ReadFileBytes(target), "old");
-    EXPECT_EQ(Names(dir.Path()), std::set<wxString>{"result.html"});
+    EXPECT_EQ(FolderNames(dir.Path()), std::set<wxString>{"result.html"});
 }
 
 // On a full disk the save fails, the old file stays byte for byte and no
@@ -123,7 +110,7 @@ TEST(ReplacementFile, FullDiskLeavesTheOldFileAsItWas)
             return "a file larger than the disk was saved";
         if (ReadFileBytes(target) != old)
             return "the old file changed";
-        if (Names(folder) != std::set<wxString>{"archive.zip"})
+        if (FolderNames(folder) != std::set<wxString>{"archive.zip"})
             return "something was left beside the file";
         const std::string fits(30 * 1024, 'f');
         if (!WriteWholeFile(target, fits.data(), fits.size()) || ReadFileBytes(target) != fits)
@@ -146,7 +133,7 @@ TEST(ReplacementFile, RefusedStepLeavesTheOldFileAsItWas)
             EXPECT_FALSE(WriteWholeFile(target, "new", 3)) << step;
         }
         EXPECT_EQ(ReadFileBytes(target), "[Application]\nWidth=900\n") << step;
-        EXPECT_EQ(Names(dir.Path()), std::set<wxString>{"config"}) << step;
+        EXPECT_EQ(FolderNames(dir.Path()), std::set<wxString>{"config"}) << step;
     }
 }
 
@@ -164,5 +151,5 @@ TEST(ReplacementFile, StaleTemporariesOfDeadProcessesAreRemoved)
     WriteBytes(stale, "half");
     WriteBytes(dir.Path() + "money.table.tmp-1-7", "another process's");
     ASSERT_TRUE(WriteWholeFile(target, "t", 1));
-    EXPECT_EQ(Names(dir.Path()), (std::set<wxString>{"money.table", "money.table.tmp-1-7"}));
+    EXPECT_EQ(FolderNames(dir.Path()), (std::set<wxString>{"money.table", "money.table.tmp-1-7"}));
 }
