@@ -198,6 +198,18 @@ TEST_F(FormsTest, MoneyFormChecksRatesAboveZero)
         EXPECT_EQ(ValidateMoneyForm(form), c.Field) << c.A << " : " << c.B;
     }
     EXPECT_EQ(GetMoneyFieldMessage(FIELD_EXCHANGE2), S("Введите правильный курс"));
+
+    // The pattern takes as many characters as the table keeps, no more.
+    TMoneyForm form;
+    form.Name = "N";
+    form.Code = "X";
+    form.Format = S("ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ#.##").Left(32);
+    EXPECT_EQ(ValidateMoneyForm(form), FIELD_NONE);
+    form.Format += "#";
+    EXPECT_EQ(ValidateMoneyForm(form), FIELD_FORMAT);
+    form.IsBase = true;
+    EXPECT_EQ(ValidateMoneyForm(form), FIELD_FORMAT);
+    EXPECT_EQ(GetMoneyFieldMessage(FIELD_FORMAT), S("Формат вывода не может быть длиннее 32 символов"));
 }
 
 TEST_F(FormsTest, ExchangeNumbersSurviveOpenAndConfirmExactly)

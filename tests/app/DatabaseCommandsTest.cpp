@@ -14,6 +14,7 @@
 #include "dbengine/TDSFile.h"
 #include "dbengine/ZipWriter.h"
 #include "support/ExpectFile.h"
+#include "support/FailStep.h"
 #include "support/FileContents.h"
 #include "support/GuiTestMain.h"
 
@@ -398,6 +399,18 @@ TEST_F(DatabaseCommandsTest, BackupAsksBeforeReplacingAFile)
                   ExpectFile(m_dir.Path() + "missing/copy.zip"),
                   ExpectBox("error", wxOK));
     EXPECT_EQ(std::vector<std::string>{"error"}, gSteps);
+
+    // A replacement that the system refuses: the error box, and the archive
+    // that was there stays as it was.
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    Touch(target, "keep me");
+    {
+        FailStep fail("rename", "copy.zip");
+        wxTEST_DIALOG(BackupToChosenFile(nullptr), ExpectFile(target), ExpectBox("replace?", wxYES),
+                      ExpectBox("error", wxOK));
+    }
+    wxFFile(target).ReadAll(&kept);
+    EXPECT_EQ("keep me", kept);
 }
 
 std::vector<wxString> gStarted;
