@@ -104,16 +104,6 @@ std::map<int, wxString> AppendArchiveItems(wxMenu* menu, const wxString& backupD
     return items;
 }
 
-void DeleteTableFiles(const wxString& databaseDir)
-{
-    wxLogNull quiet;
-    for (const char* name : kTableFileNames) {
-        wxString path = databaseDir + name;
-        if (wxFileExists(path))
-            wxRemoveFile(path);
-    }
-}
-
 void BackupToChosenFile(wxWindow* parent)
 {
     wxFileDialog dialog(parent, _("Создание резервной копии"), wxString(), wxString(),

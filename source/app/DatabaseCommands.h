@@ -36,10 +36,6 @@ wxString ArchiveLabel(const wxString& path);
 // The menu is built once: archives written later appear at the next start.
 std::map<int, wxString> AppendArchiveItems(wxMenu* menu, const wxString& backupDir);
 
-// Deletes the seven table files of the folder; a file that cannot be deleted
-// is passed over.
-void DeleteTableFiles(const wxString& databaseDir);
-
 // What a command needs of the main window.
 struct DatabaseCommandContext
 {

@@ -154,8 +154,15 @@ bool appMain::StartUp()
     // A restore has opened the database on the restored tables already;
     // opening it a second time would only load them again.
     if (!IsDatabaseOpen()) {
-        // What a crash interrupted is finished before the folder is judged.
-        RecoverDatabaseFolder();
+        // What a crash interrupted is finished before the folder is judged;
+        // while it cannot be, the folder holds the files that can finish it,
+        // and nothing may be made or copied over them.
+        wxString unfinished;
+        if (!RecoverDatabaseFolder(&unfinished)) {
+            wxMessageBox(DatabaseOpenFailureMessage(GetDatabaseDir(), unfinished), GetProgramTitle(),
+                         wxOK | wxICON_ERROR, nullptr);
+            return false;
+        }
         MigrateOldDatabase();
         // The default data goes in whole or not at all: a start after a
         // crash while it was written finds no account table and makes it.

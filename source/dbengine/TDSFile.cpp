@@ -45,14 +45,14 @@ void BeforeChange()
         gChangeHook();
 }
 
-void SyncFolder(const wxString& folder)
+bool SyncFolder(const wxString& folder)
 {
     const int fd = ::open(folder.empty() ? "." : static_cast<const char*>(folder.fn_str()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 bool SyncPath(const wxString& path)

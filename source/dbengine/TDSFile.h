@@ -55,8 +55,9 @@ bool Rename(const wxString& from, const wxString& to);
 bool Remove(const wxString& path);
 // Writes the file's bytes through to the disk; false when that fails.
 bool SyncPath(const wxString& path);
-// Flushes the folder's entries (renames, new and deleted files) to disk.
-void SyncFolder(const wxString& folder);
+// Flushes the folder's entries (renames, new and deleted files) to disk;
+// false when that fails.
+bool SyncFolder(const wxString& folder);
 
 // Tests only: a function called just before every change that the engine
 // makes to a file on disk (each write, rename, link and deletion), so that a
