@@ -67,9 +67,10 @@ wxString Previous(const wxString& name)
     return Pending(name) + kPreviousSuffix;
 }
 
+// A plain file there (a folder in a table's place is no table to move).
 bool Exists(const wxString& path)
 {
-    return dsfile::PathExists(path);
+    return wxFileExists(path);
 }
 
 // Writes the intent, on the disk before it counts.
@@ -206,14 +207,14 @@ bool MakeEmptyPendingFile(const wxString& name)
 // Why the replacement cannot be finished, and what the user can do.
 wxString RecoveryFailure(const wxString& path)
 {
-    return wxString::Format(_("Замена файлов базы данных, начатая ранее, не завершена: не удалось "
+    return wxString::Format(_("Замена файлов базы данных, начатая ранее, не закончена: не удалось "
                               "переместить файл %s."),
-                            path) +
-           "\n" +
-           wxString::Format(_("Прежние и новые файлы таблиц сохранены в папке %s. Не удаляйте и не "
-                              "перемещайте их. Освободите место на диске, проверьте доступ к папке "
-                              "базы данных и запустите программу снова: замена будет завершена."),
-                            GetPendingFolder());
+                            path)
+           + "\n"
+           + wxString::Format(_("Прежние и новые файлы таблиц сохранены в папке %s; не удаляйте и не "
+                                "перемещайте их. Проверьте диск и права доступа к папке базы данных "
+                                "и запустите программу снова: она закончит начатое."),
+                              GetPendingFolder());
 }
 
 // True while an intent of ours (or one the disk does not give back) names
@@ -322,6 +323,11 @@ bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeInt
     }
     if (!kIntent.Remove())
         return false;
+    // The empty change intents put in place said only that nothing is left
+    // to finish; without them that is said all the same.
+    if (moved && !keepChangeIntent)
+        for (const char* name : {kChangeIntentName, kOldEventIntentName})
+            dsfile::Remove(Target(name));
     RemovePendingFolder();
     return moved;
 }
