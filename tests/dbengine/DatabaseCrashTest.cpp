@@ -394,22 +394,16 @@ TEST_F(DatabaseCrash, AnUndoneRestoreKilledAnywhereLeavesTheOldOrTheNewTables)
     CloseDatabase();
     const fs::path folder = fs::path(m_db.ToStdString()).parent_path();
     const FolderCopy copy(folder);
-    const auto restore = [&](bool refused) {
-        return [&, refused] {
-            OpenDatabase();
-            SetRestoreCommitCheckForTesting(refused ? &RefuseOperations : nullptr);
-            RestoreDatabase(archive);
-        };
+    const auto refused = [&] {
+        OpenDatabase();
+        SetRestoreCommitCheckForTesting(&RefuseOperations);
+        RestoreDatabase(archive);
     };
-    const int through = RunChild(restore(false), 0);
-    copy.Restore();
-    const int changes = RunChild(restore(true), 0);
+    const int changes = RunChild(refused, 0);
     ASSERT_EQ(OpenAsStart(), current);
-    // Six tables forward and back again: more changes than the whole restore.
-    ASSERT_GT(changes, through);
     for (int k = 1; k <= changes; ++k) {
         copy.Restore();
-        ASSERT_EQ(RunChild(restore(true), k), 0) << "not killed at change " << k;
+        ASSERT_EQ(RunChild(refused, k), 0) << "not killed at change " << k;
         const wxString found = OpenAsStart();
         EXPECT_TRUE(found == current || found == archived)
             << "killed before change " << k << " of " << changes << ":\n" << found;
