@@ -1,6 +1,5 @@
 #include "dbengine/Database.h"
 
-#include <wx/file.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
@@ -12,7 +11,6 @@
 #include "common/Paths.h"
 #include "dbengine/FolderSwap.h"
 #include "dbengine/TableChanges.h"
-#include "dbengine/TDSFile.h"
 #include "common/Translate.h"
 
 std::unique_ptr<CFamilyTable> gFamilyTable;

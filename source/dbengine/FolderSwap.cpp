@@ -13,10 +13,6 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/textfile.h>
-
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -207,8 +203,8 @@ bool MakeEmptyPendingFile(const wxString& name)
 // Why the replacement cannot be finished, and what the user can do.
 wxString RecoveryFailure(const wxString& path)
 {
-    return wxString::Format(_("Замена файлов базы данных, начатая ранее, не закончена: не удалось "
-                              "переместить файл %s."),
+    return wxString::Format(_("Замена файлов базы данных, начатая ранее, не закончена: действие с "
+                              "файлом %s не удалось."),
                             path)
            + "\n"
            + wxString::Format(_("Прежние и новые файлы таблиц сохранены в папке %s; не удаляйте и не "

@@ -237,7 +237,9 @@ bool MakeChange(const std::vector<wxString>& intent, const std::vector<TChangeSt
         return false;
     if (!kChangeIntent.Write(intent)) {
         // Nothing has changed; an intent that reached the disk all the same
-        // must not be acted on later.
+        // must not be acted on later. Should it not go either (a disk that
+        // refuses both), it is settled as any other: a change that had not
+        // begun is dropped, a deletion is carried out after all.
         gUnsettled = !kChangeIntent.Remove();
         return false;
     }
