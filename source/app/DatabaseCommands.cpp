@@ -140,16 +140,6 @@ wxString FileRestoreQuestion(const wxString& path)
                             path);
 }
 
-void DeleteTableFiles(const wxString& databaseDir)
-{
-    wxLogNull quiet;
-    for (const char* name : kTableFileNames) {
-        wxString path = databaseDir + name;
-        if (wxFileExists(path))
-            wxRemoveFile(path);
-    }
-}
-
 void BackupToChosenFile(wxWindow* parent)
 {
     wxFileDialog dialog(parent, _("Создание резервной копии"), wxString(), wxString(),
@@ -203,8 +193,12 @@ bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& pat
             text += "\n\n" + SafetyArchiveSavedText(saved);
         wxMessageBox(text, _("Восстановление"), wxOK | wxICON_INFORMATION);
     } else {
-        wxMessageBox(_("Не удалось восстановить базу данных из резервной копии"),
-                     _("Восстановление"), wxOK | wxICON_ERROR);
+        wxString text = _("Не удалось восстановить базу данных из резервной копии");
+        // A replacement whose undo failed too leaves the database closed:
+        // the user hears why and what to do.
+        if (wasOpen && !IsDatabaseOpen())
+            text += "\n\n" + GetDatabaseOpenFailure();
+        wxMessageBox(text, _("Восстановление"), wxOK | wxICON_ERROR);
     }
     return restored;
 }

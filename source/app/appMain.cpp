@@ -149,8 +149,15 @@ bool appMain::StartUp()
         return false;
     }
     // What a crash interrupted is finished before the folder is judged, or
-    // saved before a restore.
-    RecoverDatabaseFolder();
+    // saved before a restore; while it cannot be, the folder holds the files
+    // that can finish it, and nothing may be made, copied or restored over
+    // them.
+    wxString unfinished;
+    if (!RecoverDatabaseFolder(&unfinished)) {
+        wxMessageBox(DatabaseOpenFailureMessage(GetDatabaseDir(), unfinished), GetProgramTitle(),
+                     wxOK | wxICON_ERROR, nullptr);
+        return false;
+    }
     if (command == StartCommand::Restore && !RestoreFromArchive())
         return false;
 

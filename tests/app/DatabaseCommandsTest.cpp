@@ -18,6 +18,8 @@
 #include "support/FileContents.h"
 #include "support/GuiTestMain.h"
 
+#include "dbengine/FileFaults.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/dir.h>
@@ -259,6 +261,39 @@ TEST_F(DatabaseCommandsTest, ClearingThatCannotOpenTheTablesSaysSo)
               ExpectBox::m_texts.at(1));
     EXPECT_FALSE(IsDatabaseOpen());
     wxFileName::Rmdir(GetDatabaseDir() + "money.table");
+}
+
+namespace
+{
+bool RefuseOperations(const wxString& target)
+{
+    return !target.EndsWith("operation.table");
+}
+} // namespace
+
+// A restore refused at its last table whose undo fails too (a rename of the
+// old account table back refused by the disk) leaves the database closed
+// over its kept files: the error box says where they are and what to do,
+// and the next opening finishes the undo.
+TEST_F(DatabaseCommandsTest, RestoreWhoseUndoFailsSaysWhatToDo)
+{
+    const wxString archive = GetBackupDir() + "2026-12-01.zip";
+    ASSERT_TRUE(BackupDatabase(archive));
+    const auto before = TableBytes();
+    SetRestoreCommitCheckForTesting(&RefuseOperations);
+    filefaults::Fail("rename", "account.table.previous", -1, 1);
+    wxTEST_DIALOG(EXPECT_FALSE(RestoreFromDailyArchive(m_context, archive)), ExpectBox("ask", wxYES),
+                  ExpectBox("error", wxOK));
+    SetRestoreCommitCheckForTesting(nullptr);
+    filefaults::Clear();
+    EXPECT_FALSE(IsDatabaseOpen());
+    ASSERT_EQ(ExpectBox::m_texts.size(), 2u);
+    EXPECT_TRUE(ExpectBox::m_texts[1].StartsWith(Utf8("Не удалось восстановить базу данных из резервной копии\n\n")))
+        << ExpectBox::m_texts[1];
+    EXPECT_TRUE(ExpectBox::m_texts[1].Contains(GetPendingFolder() + Utf8("; не удаляйте")))
+        << ExpectBox::m_texts[1];
+    ASSERT_TRUE(OpenDatabase());
+    EXPECT_EQ(TableBytes(), before);
 }
 
 TEST_F(DatabaseCommandsTest, RestoreFromADailyArchive)
