@@ -4,6 +4,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -319,8 +320,9 @@ void RemoveStale(const wxString& folder, const std::string& targetName)
         const long pid = std::strtol(entryName.c_str() + infix + std::strlen(kTempInfix), &end, 10);
         if (pid <= 0 || *end != '-' || end[1] == '\0' || std::strspn(end + 1, "0123456789") != std::strlen(end + 1))
             continue;
-        // This process writes one replacement at a time and has none open
-        // now; another live process may be writing its own.
+        // This process writes one replacement of a target at a time and has
+        // none of this one open now (the whole folder is cleared only when
+        // none at all is open); another live process may be writing its own.
         const bool gone = pid == long(::getpid()) || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
         if (gone)
             stale.push_back(folderPath + "/" + entryName);
@@ -355,7 +357,9 @@ bool ReplacementFile::Create(const wxString& target)
     m_failed = false;
     m_buffer.clear();
     m_flushed = 0;
-    static unsigned counter = 0;
+    // The archive written while the program is used makes its file on a
+    // thread of its own.
+    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         m_tempName = wxString::Format("%s%s%ld-%u", target, kTempInfix, long(::getpid()), ++counter);
