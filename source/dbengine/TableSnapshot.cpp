@@ -42,7 +42,8 @@ public:
     // The CRC of each stretch seen whole, from a block boundary to the next
     // one or to where a run of reading ended: start -> (length, CRC).
     std::multimap<uint64_t, std::pair<uint64_t, uint32_t>> segments;
-    int64_t runEnd = -1;     // where the current run of reading has got to
+    int64_t runStart = -1;   // where the current run of reading began
+    int64_t runEnd = -1;     // where it has got to
     int64_t segStart = -1;   // start of the stretch being summed; -1: none
     uint32_t segCrc = 0;
 
@@ -67,7 +68,7 @@ public:
         if (segStart >= 0 && runEnd > segStart)
             segments.emplace(uint64_t(segStart), std::make_pair(uint64_t(runEnd - segStart), segCrc));
         segStart = -1;
-        runEnd = -1;
+        runStart = runEnd = -1;
     }
 
     // Adds the CRC of bytes read at offset; called in reading order.
@@ -75,9 +76,16 @@ public:
     {
         if (!crcValid || size == 0)
             return;
+        // The engine reads its next window from the first record that the
+        // last one did not hold whole: the bytes it reads again were summed.
+        if (offset >= runStart && offset < runEnd && offset + int64_t(size) > runEnd) {
+            data += runEnd - offset;
+            size -= size_t(runEnd - offset);
+            offset = runEnd;
+        }
         if (offset != runEnd) {
             EndRun();
-            runEnd = offset;
+            runStart = runEnd = offset;
             // A stretch counts only when it was seen from its start.
             segStart = offset % int64_t(kSnapshotBlockSize) == 0 ? offset : -1;
             segCrc = 0;
