@@ -67,6 +67,10 @@ appMain::appMain() : m_locale(nullptr), m_printer(nullptr)
 
 appMain::~appMain()
 {
+    // The window is gone; the day's archive, still being written, is
+    // finished before the process ends (a process killed meanwhile leaves
+    // none, and the next start writes it).
+    FinishDailyBackup();
     COptions::Destroy();
     delete m_locale;
     m_locale = nullptr;
@@ -169,6 +173,7 @@ bool appMain::StartUp()
         // crash while it was written finds no account table and makes it.
         if (IsDatabaseNew())
             CreateDefaultDatabase();
+        PrepareDailyBackup();
         // Nothing goes on without the tables: no backup of a database that
         // does not load, and no window over absent tables.
         if (!OpenDatabase()) {
@@ -181,26 +186,36 @@ bool appMain::StartUp()
     // A damaged table was replaced by an empty one: the user hears of it
     // now, and today's daily archive is not written over the empty table
     // (nor older archives pruned), since they are what can restore it.
+    // Otherwise the state of the tables as opened is taken for the archive,
+    // which is written once the window shows.
     const std::vector<TDamagedTable> damaged = TakeDamagedTables();
-    if (damaged.empty())
-        AutoBackup();
-    else
+    if (damaged.empty()) {
+        SnapshotDailyBackup();
+    } else {
+        FinishDailyBackup();
         wxMessageBox(DamagedTablesMessage(damaged, GetBackupDir()), GetProgramTitle(),
                      wxOK | wxICON_WARNING, nullptr);
+    }
 
     // Nobody gets past this point without logging on.
     {
         auto* logon = new CDialogLogon(nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize);
         const bool loggedOn = logon->Execute();
         logon->Destroy();
-        if (!loggedOn)
+        if (!loggedOn) {
+            // The day's archive is written all the same; the end of the
+            // program waits for it.
+            StartDailyBackup();
             return false;
+        }
     }
 
     auto* frame = new appFrame(nullptr, wxID_ANY);
     SetTopWindow(frame);
     frame->Show();
     frame->Raise();
+    // The user works while the day's archive is written.
+    StartDailyBackup();
     {
         // Shows itself only when fourteen days have passed since the last time.
         TUpdateDialog update(frame, wxID_ANY);
