@@ -1,0 +1,45 @@
+// When a program that was started has settled down, judged from samples of
+// its CPU time.
+//
+// The samples are taken every 10 ms from the start (a step); the program is
+// idle after the last step with at least 3 ms of CPU that comes before a
+// second (100 steps) in which it used less than 20 ms. Its CPU to idle is
+// what it used from the start to the end of that step, so that a quiet tail
+// of timers and a late burst of work are told apart: work that goes on in
+// short bursts keeps the program busy until a whole quiet second follows.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+class CpuIdleRule
+{
+public:
+    // The rule's numbers, in milliseconds and steps.
+    static constexpr double kBusyStepMs = 3;     // a step with this much CPU is work
+    static constexpr size_t kQuietSteps = 100;   // the length of the quiet second, in steps
+    static constexpr double kQuietMs = 20;       // the quiet second uses less than this
+
+    // Adds the CPU of the next step (ms) and the wall time at its end (ms
+    // since the start); true once the program is known to be idle.
+    bool Add(double stepCpuMs, double endWallMs);
+
+    // Known after Add has answered true.
+    bool IsIdle() const { return m_idle; }
+    // CPU from the start to the end of the last busy step before the quiet
+    // second (ms).
+    double CpuToIdleMs() const { return m_cpuToIdle; }
+    // Wall time of the end of that step (ms since the start).
+    double IdleAtMs() const { return m_idleAt; }
+    // CPU of every step added so far (ms).
+    double TotalCpuMs() const { return m_total; }
+
+private:
+    std::vector<double> m_cpu;      // CPU of each step
+    std::vector<double> m_cumCpu;   // CPU from the start to the end of each step
+    std::vector<double> m_endWall;  // wall time at the end of each step
+    double m_total = 0;
+    bool m_idle = false;
+    double m_cpuToIdle = 0;
+    double m_idleAt = 0;
+};
