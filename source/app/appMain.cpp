@@ -4,6 +4,7 @@
 #include "app/DatabaseCommands.h"
 #include "app/LanguageChooser.h"
 #include "app/StartupSteps.h"
+#include "app/ToolkitAnimations.h"
 #include "app/UpdateDialog.h"
 #include "app/appFrame.h"
 #include "accounts/NewRecord.h"
@@ -114,6 +115,9 @@ void appMain::ShowUnexpectedError(const wxString& detail)
 bool appMain::StartUp()
 {
     SetAppName("varnicott");
+    // Before any window: a scroll bar's fade redraws the window around it
+    // at sixty frames a second for a second after every pointer move.
+    SetToolkitAnimations(false);
     COptions::LoadApplication();
     wxLocale::AddCatalogLookupPathPrefix(GetLocaleDir());
 
