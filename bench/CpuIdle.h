@@ -1,12 +1,14 @@
 // When a program that was started has settled down, judged from samples of
 // its CPU time.
 //
-// The samples are taken every 10 ms from the start (a step); the program is
-// idle after the last step with at least 3 ms of CPU that comes before a
-// second (100 steps) in which it used less than 20 ms. Its CPU to idle is
-// what it used from the start to the end of that step, so that a quiet tail
-// of timers and a late burst of work are told apart: work that goes on in
-// short bursts keeps the program busy until a whole quiet second follows.
+// The samples are taken every 10 ms from the start (a step). A step with at
+// least 3 ms of CPU is busy; a second (100 steps) is quiet when it holds no
+// busy step and less than 20 ms of CPU in all. The program is idle after the
+// last busy step before the first quiet second, and its CPU to idle is what
+// it used from the start to the end of that step: an animation whose frames
+// make busy steps counts in full, a timer's small ticks after the work do
+// not, and many small steps that add up keep the program from being idle
+// until they stop.
 #pragma once
 
 #include <cstddef>
@@ -35,10 +37,11 @@ public:
     double TotalCpuMs() const { return m_total; }
 
 private:
-    std::vector<double> m_cpu;      // CPU of each step
     std::vector<double> m_cumCpu;   // CPU from the start to the end of each step
     std::vector<double> m_endWall;  // wall time at the end of each step
     double m_total = 0;
+    size_t m_lastBusy = 0;          // the last busy step so far
+    bool m_anyBusy = false;         // whether there was one
     bool m_idle = false;
     double m_cpuToIdle = 0;
     double m_idleAt = 0;
