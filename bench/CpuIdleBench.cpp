@@ -4,7 +4,8 @@
 //
 // Starts PROGRAM W times unmeasured (1 by default), then N times (5), each
 // time until it is idle as CpuIdleRule judges (the last 10 ms step with at
-// least 3 ms of CPU before a second with less than 20 ms), and ends it. The
+// least 3 ms of CPU before a second with less than 20 ms and no such step),
+// and ends it. The
 // process's CPU time (user and system, all its threads) is sampled every
 // 10 ms from its CPU clock: /proc/PID/stat keeps the same sum in ticks of
 // 10 ms, too coarse to tell a step of 3 ms. Prints each run's CPU to idle

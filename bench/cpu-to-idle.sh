@@ -13,7 +13,8 @@
 # writes today's daily archive as the first start of a day does, and [runs]
 # times (5) measured: normal starts on a day whose archive exists. Each run
 # counts the program's CPU from exec to idle (bench_cpuidle: the last 10 ms
-# step with at least 3 ms of CPU before a second with less than 20 ms) and
+# step with at least 3 ms of CPU before a second with less than 20 ms and no
+# such step) and
 # the script prints every run and the median. What the program prints goes
 # to program.log in its folder. BUILD names another build folder (default
 # build); PROGRAM another executable to measure on the same folder (an A/B
