@@ -22,6 +22,11 @@ public:
     static constexpr size_t kQuietSteps = 100;   // the length of the quiet second, in steps
     static constexpr double kQuietMs = 20;       // the quiet second uses less than this
 
+    // With startIsWork, the start itself counts as the last busy step, for
+    // a measure that begins with an action: a program that answers it with
+    // no busy step at all is idle at once.
+    explicit CpuIdleRule(bool startIsWork = false);
+
     // Adds the CPU of the next step (ms) and the wall time at its end (ms
     // since the start); true once the program is known to be idle.
     bool Add(double stepCpuMs, double endWallMs);
@@ -40,8 +45,8 @@ private:
     std::vector<double> m_cumCpu;   // CPU from the start to the end of each step
     std::vector<double> m_endWall;  // wall time at the end of each step
     double m_total = 0;
-    size_t m_lastBusy = 0;          // the last busy step so far
-    bool m_anyBusy = false;         // whether there was one
+    size_t m_busyThrough = 0;       // the steps up to the last busy one; 0: the start
+    bool m_anyBusy;                 // whether there was one (or the start counts)
     bool m_idle = false;
     double m_cpuToIdle = 0;
     double m_idleAt = 0;

@@ -14,9 +14,9 @@
 # times (5) measured: normal starts on a day whose archive exists. Each run
 # counts the program's CPU from exec to idle (bench_cpuidle: the last 10 ms
 # step with at least 3 ms of CPU before a second with less than 20 ms and no
-# such step) and
-# the script prints every run and the median. What the program prints goes
-# to program.log in its folder. BUILD names another build folder (default
+# such step), and the script prints every run and the median; with xdotool,
+# also the CPU after the pointer moves over the journal list. What the
+# program prints goes to program.log in its folder. BUILD names another build folder (default
 # build); PROGRAM another executable to measure on the same folder (an A/B
 # comparison with another branch's build).
 set -euo pipefail
@@ -55,6 +55,17 @@ Width=1200
 Height=900
 EOF
 
+# Once idle, each run moves the pointer over the journal list (the window
+# stands at 0,0 with 1200 x 900, as configured above) and measures the CPU
+# from that until idle again: a list's scroll bars used to fade in and out
+# with the toolkit's animation, a second of redraws at 60 frames a second
+# after every pointer move, click or edit. Left out without xdotool.
+action=()
+if command -v xdotool >/dev/null; then
+  action=(--after "xdotool mousemove 700 500 sleep 0.05 mousemove 720 520")
+fi
+
 echo "load: $(uptime)"
 # What the program prints (the toolkit's warnings) goes to a log of its own.
-"$build/bench/bench_cpuidle" --runs "$runs" --warmup 1 --output "$folder/program.log" "$folder/varnicott"
+"$build/bench/bench_cpuidle" --runs "$runs" --warmup 1 --output "$folder/program.log" "${action[@]}" \
+  "$folder/varnicott"

@@ -16,9 +16,9 @@ struct Outcome
 
 // Feeds the steps (CPU of each 10 ms step) to the rule, then quiet steps
 // until it answers or two minutes have passed.
-Outcome Feed(const std::vector<double>& steps, double quietStepMs = 0)
+Outcome Feed(const std::vector<double>& steps, double quietStepMs = 0, bool startIsWork = false)
 {
-    CpuIdleRule rule;
+    CpuIdleRule rule(startIsWork);
     double wall = 0;
     for (double cpu : steps) {
         wall += 10;
@@ -94,4 +94,24 @@ TEST(CpuIdleRule, ASecondOfSmallStepsThatAddUpIsNotQuiet)
     ASSERT_TRUE(stopped.idle);
     EXPECT_DOUBLE_EQ(stopped.cpuMs, 400);
     EXPECT_DOUBLE_EQ(stopped.atMs, 500);
+}
+
+// A measure that begins with an action: the answer's busy steps count; an
+// answer without any is idle at the action, and small steps that add up
+// still keep it busy.
+TEST(CpuIdleRule, AfterAnActionTheActionIsTheFirstWork)
+{
+    Outcome answered = Feed(Repeat({4, 0}, 30), 0, true);
+    ASSERT_TRUE(answered.idle);
+    EXPECT_DOUBLE_EQ(answered.cpuMs, 120);
+    EXPECT_DOUBLE_EQ(answered.atMs, 590);
+
+    Outcome nothing = Feed({1, 1}, 0, true);
+    ASSERT_TRUE(nothing.idle);
+    EXPECT_DOUBLE_EQ(nothing.cpuMs, 0);
+    EXPECT_DOUBLE_EQ(nothing.atMs, 0);
+
+    EXPECT_FALSE(Feed({}, 0.3, true).idle);
+    // Without an action first, nothing busy means nothing began.
+    EXPECT_FALSE(Feed({1, 1}).idle);
 }
