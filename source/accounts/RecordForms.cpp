@@ -25,7 +25,7 @@ TRecordField ValidateAccountForm(const TAccountForm& form)
         return FIELD_NAME;
     if (!form.IsGroup && form.Money == NO_MONEY)
         return FIELD_CURRENCY;
-    if (!IsMoneyText(form.Balance))
+    if (!IsStoredMoneyText(form.Balance))
         return FIELD_AMOUNT1;
     return FIELD_NONE;
 }
@@ -34,9 +34,9 @@ TRecordField ValidateBillForm(const TBillForm& form)
 {
     if (form.Name.empty())
         return FIELD_NAME;
-    if (!IsMoneyText(form.WeOwe))
+    if (!IsStoredMoneyText(form.WeOwe))
         return FIELD_AMOUNT1;
-    if (!IsMoneyText(form.OwedToUs))
+    if (!IsStoredMoneyText(form.OwedToUs))
         return FIELD_AMOUNT2;
     return FIELD_NONE;
 }

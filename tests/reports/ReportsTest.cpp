@@ -3,9 +3,13 @@
 // escaping of names, damaged references and saving to a file.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "journal/JurnalTestDb.h"
 #include "reports/ReportPeriod.h"
 #include "reports/Reports.h"
+#include "reports/analyze.h"
 #include "support/FileContents.h"
 
 namespace {
@@ -79,6 +83,26 @@ TEST_F(ReportsTest, PeriodBoundsAndCaptions)
     EXPECT_EQ(all.Begin, Day(2015, 3, 4));
     EXPECT_EQ(all.End, Day(2017, 5, 6) + lastMs);
     EXPECT_EQ(all.Caption, S("за весь период"));
+}
+
+// Russian captions and labels name the month in the nominative, as it
+// stands alone; a date would decline it ("за декабря").
+TEST_F(ReportsTest, RussianMonthNamesInCaptionsAndLabelsAreNominative)
+{
+    const char* old = std::setlocale(LC_TIME, nullptr);
+    const std::string saved = old ? old : "C";
+    ASSERT_NE(std::setlocale(LC_TIME, "ru_RU.UTF-8"), nullptr) << "the ru_RU locale is not generated";
+    EXPECT_EQ(GetReportPeriod(Day(2026, 12, 10), PERIOD_MONTH).Caption, S("за декабрь 2026 года"));
+    EXPECT_EQ(GetReportPeriod(Day(2016, 5, 31), PERIOD_MONTH).Caption, S("за май 2016 года"));
+
+    const int cash = NewAccount("Касса")->UID;
+    NewOperation(OPER_EXPENSE, Day(2016, 5, 3), cash, NewBill("Еда", 0, BILL_EXPENSE)->UID, 100, 100);
+    const TAnalysis months =
+        ComputeAnalysis(ANALYSIS_TURNOVERS, Day(2016, 6, 10), ANALYSIS_PERIOD_LAST_MONTH, INTERVAL_MONTHS, 0, 0);
+    ASSERT_EQ(months.Items.size(), 2u);
+    EXPECT_EQ(months.Items[0].Label, S("май 2016"));
+    EXPECT_EQ(months.Items[1].Label, S("июн 2016"));
+    std::setlocale(LC_TIME, saved.c_str());
 }
 
 TEST_F(ReportsTest, YearEndsOnItsLastDayInBothTurnoverReports)
@@ -218,7 +242,7 @@ TEST_F(ReportsTest, NamesAreEscaped)
     }
 }
 
-TEST_F(ReportsTest, MissingRecordsAreLeftOutAndArticleSumsAreConverted)
+TEST_F(ReportsTest, MissingRecordsAreLeftOutAndArticleSidesAddAsStored)
 {
     const int usd = NewMoney("USD", 5, 2, "$#.##")->UID;
     const int cash = NewAccount("Касса")->UID;
@@ -226,13 +250,16 @@ TEST_F(ReportsTest, MissingRecordsAreLeftOutAndArticleSumsAreConverted)
     const int lost = NewAccount("Без валюты", 0, 77, 12300)->UID;
     const int food = NewBill("Еда", 0, BILL_EXPENSE)->UID;
     NewOperation(OPER_EXPENSE, Day(2016, 2, 1), cash, food, 1000, 1000);
-    NewOperation(OPER_EXPENSE, Day(2016, 2, 2), dollars, food, 1000, 1000);
+    NewOperation(OPER_EXPENSE, Day(2016, 2, 2), dollars, food, 1000, 2500);
     NewOperation(OPER_EXPENSE, Day(2016, 2, 3), lost, food, 100, 100);
     NewOperation(OPER_EXPENSE, Day(2016, 2, 4), cash, 999, 5000, 5000);
     NewOperation(OPER_EXPENSE, Day(2016, 2, 5), 998, food, 7000, 7000);
 
     CalcBillTurnovers(Day(2016, 2, 1), Day(2016, 2, 29));
-    // 10.00 + 10.00 at rate 2.5 + 1.00 at rate 1 of the missing currency.
+    // 10.00, then 10.00 dollars stored as 25.00 on the article side (the
+    // base currency), then 1.00 from the account of the missing currency:
+    // each article side as it stands. The operations whose article or
+    // account is missing are left out.
     EXPECT_EQ(FindBill(food)->CreditBalance, 1000 + 2500 + 100);
     EXPECT_EQ(FindBill(0)->CreditBalance, 3600);
 
