@@ -4,6 +4,7 @@
 #include "app/DatabaseCommands.h"
 #include "app/LanguageChooser.h"
 #include "app/StartupSteps.h"
+#include "app/ToolkitAnimations.h"
 #include "app/UpdateDialog.h"
 #include "app/appFrame.h"
 #include "accounts/NewRecord.h"
@@ -118,19 +119,26 @@ void appMain::ShowUnexpectedError(const wxString& detail)
 bool appMain::StartUp()
 {
     SetAppName("varnicott");
+    // Before any window: a scroll bar's fade redraws the window around it
+    // at sixty frames a second for a second after every pointer move.
+    SetToolkitAnimations(false);
     COptions::LoadApplication();
     wxLocale::AddCatalogLookupPathPrefix(GetLocaleDir());
 
-    // The system language first, so that the chooser speaks it.
-    SetLanguage(wxLANGUAGE_DEFAULT);
-
+    // The system language is set only where it is seen: for the chooser, and
+    // when the stored language cannot be set. A start with a language that
+    // loads goes straight to it, without loading the system's catalogues
+    // first only to replace them.
     wxString language = COptions::GetString(OPT_LANGUAGE);
     if (language.empty()) {
+        SetLanguage(wxLANGUAGE_DEFAULT);
         language = ChooseLanguage();
         COptions::SetString(OPT_LANGUAGE, language);
     }
     const wxLanguageInfo* info = wxLocale::FindLanguageInfo(language);
     if (!info || !SetLanguage(info->Language)) {
+        if (!m_locale)
+            SetLanguage(wxLANGUAGE_DEFAULT);
         // Cleared, as the settings' language page does, so that the next
         // start asks for a language instead of failing the same way again.
         COptions::SetString(OPT_LANGUAGE, wxString());
@@ -197,8 +205,9 @@ bool appMain::StartUp()
                      wxOK | wxICON_WARNING, nullptr);
     }
 
-    // Nobody gets past this point without logging on.
-    {
+    // Nobody gets past this point without logging on; the one user without a
+    // password is let in without the dialog being built.
+    if (!CDialogLogon::LogOnWithoutAsking()) {
         auto* logon = new CDialogLogon(nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize);
         const bool loggedOn = logon->Execute();
         logon->Destroy();
@@ -216,8 +225,9 @@ bool appMain::StartUp()
     frame->Raise();
     // The user works while the day's archive is written.
     StartDailyBackup();
-    {
-        // Shows itself only when fourteen days have passed since the last time.
+    // Shown only when fourteen days have passed since the last time; not
+    // built at all otherwise.
+    if (TUpdateDialog::IsDueAtStart()) {
         TUpdateDialog update(frame, wxID_ANY);
         update.Run(true);
     }
@@ -274,6 +284,11 @@ bool appMain::SetLanguage(int language)
 {
     wxLogNull noLog;
 
+    // With no language set yet there is nothing to keep in place.
+    if (!m_locale) {
+        m_locale = MakeLocale(language);
+        return m_locale != nullptr;
+    }
     // A probe first, so that a language that does not load leaves the
     // current one in place. Each locale restores its predecessor when it is
     // deleted, so the deletions below keep the toolkit's stack in order.

@@ -229,6 +229,8 @@ TEST_F(StartupTest, StoredLanguageStartsStraightToTheMainWindow)
 
     EXPECT_EQ(TableFileCount(), 7);
     EXPECT_EQ(run.Get("user"), "1");
+    // The toolkit's fades are off: they kept a core busy after every click.
+    EXPECT_EQ(run.Get("animations"), "off");
     EXPECT_TRUE(wxFileExists(BackupDir() + Today() + ".zip"));
     // A fresh database holds the default data, named in the chosen language.
     SetProgramDirForTesting(root);
