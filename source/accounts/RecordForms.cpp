@@ -53,6 +53,9 @@ TRecordField ValidateMoneyForm(const TMoneyForm& form)
         if (!IsExchangeText(form.ExchangeB))
             return FIELD_EXCHANGE2;
     }
+    // The field's own limit stops typing, not every way a text gets there.
+    if (form.Format.length() > size_t(MONEY_FORMAT_MAX_LENGTH))
+        return FIELD_FORMAT;
     return FIELD_NONE;
 }
 
@@ -83,6 +86,7 @@ wxString GetMoneyFieldMessage(TRecordField field)
     case FIELD_CODE: return _("Введите код валюты");
     case FIELD_EXCHANGE1:
     case FIELD_EXCHANGE2: return _("Введите правильный курс");
+    case FIELD_FORMAT: return _("Формат вывода не может быть длиннее 32 символов");
     default: return wxString();
     }
 }

@@ -6,10 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include <wx/ffile.h>
-#include <wx/log.h>
-
 #include "common/MoneyText.h"
+#include "common/ReplacementFile.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
 #include "journal/JurnalPrint.h"
@@ -34,14 +32,16 @@ wxString Indent(int depth)
 }
 
 // A data row: the name cell, then one right-aligned cell per amount; every
-// cell of a group or a total is bold italic.
+// cell of a group or a total is bold italic. Amounts are escaped like names:
+// a currency's output pattern is text of the user's (or of an archive's)
+// whose every character but "#" comes out as it stands.
 wxString DataRow(bool group, int indent, const wxString& name, std::initializer_list<wxString> amounts)
 {
     const wxString open = group ? "<b><i>" : "";
     const wxString close = group ? "</i></b>" : "";
     wxString row = "<tr><td align=\"left\">" + open + Indent(indent) + EscapeHtml(name);
     for (const wxString& amount : amounts)
-        row << close << "</td><td align=\"right\">" << open << amount;
+        row << close << "</td><td align=\"right\">" << open << EscapeHtml(amount);
     row << close << "</td></tr>\n";
     return row;
 }
@@ -531,14 +531,5 @@ wxString BuildBillTurnoverReport(wxDateTime begin, wxDateTime end, const wxStrin
 
 bool SaveReportFile(const wxString& path, const wxString& html)
 {
-    // The caller reports a failure in its own words.
-    wxLogNull quiet;
-    wxFFile file;
-    if (!file.Open(path, "wb"))
-        return false;
-    const wxScopedCharBuffer bytes = html.utf8_str();
-    bool ok = file.Write(bytes.data(), bytes.length()) == bytes.length();
-    ok = file.Flush() && ok;
-    ok = file.Close() && ok;
-    return ok;
+    return WriteUtf8File(path, html);
 }

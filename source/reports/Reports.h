@@ -68,6 +68,7 @@ void CalcBillTurnovers(wxDateTime begin, wxDateTime end);
 wxString BuildBillTurnoverReport(wxDateTime begin, wxDateTime end, const wxString& caption, int expandLevel);
 void AddBillTurnoverRows(wxArrayString& rows, size_t insertAt, int groupUid, int depth, int expandLevel);
 
-// Writes the report to the file as UTF-8 without a BOM, replacing the file.
-// True only when every write, the flush and the close succeeded.
+// Saves the report as UTF-8 without a BOM through the whole-file writer
+// (WriteUtf8File): a failed save (a full disk) leaves an existing file as it
+// was. True only when the new file is complete and in place.
 bool SaveReportFile(const wxString& path, const wxString& html);

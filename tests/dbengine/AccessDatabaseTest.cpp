@@ -496,20 +496,6 @@ TEST(ClosedDatabase, FailedOpenLeavesNothingHalfOpen)
     CloseDatabase();
 }
 
-namespace {
-// The names in a folder, files and folders.
-std::set<wxString> Names(const wxString& folder)
-{
-    std::set<wxString> names;
-    wxDir dir(folder);
-    wxString name;
-    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
-         more = dir.GetNext(&name))
-        names.insert(name);
-    return names;
-}
-} // namespace
-
 // The log-on before a restore at start reads the user table alone, from a
 // copy: the database folder stays byte for byte as it was, whatever the
 // file holds, and a file that cannot be read is no user table to ask.
@@ -522,7 +508,7 @@ TEST(UsersForLogon, ReadFromACopyOfTheUserTable)
     CloseDatabase();
     const wxString folder = GetDatabaseDir();
     const wxString family = folder + "family.table";
-    const std::set<wxString> names = Names(folder);
+    const std::set<wxString> names = FolderNames(folder);
 
     ASSERT_TRUE(LoadUsersForLogon());
     EXPECT_FALSE(IsDatabaseOpen());
@@ -531,7 +517,7 @@ TEST(UsersForLogon, ReadFromACopyOfTheUserTable)
     EXPECT_EQ(GetAccountCount(), 0) << "the other tables are not loaded";
     CloseDatabase();
     EXPECT_EQ(GetUserCount(), 0);
-    EXPECT_EQ(Names(folder), names);
+    EXPECT_EQ(FolderNames(folder), names);
 
     const struct
     {
@@ -550,10 +536,10 @@ TEST(UsersForLogon, ReadFromACopyOfTheUserTable)
             wxFFile file(family, "wb");
             ASSERT_TRUE(file.Write(c.bytes, c.size) == c.size || c.size == 0) << c.what;
         }
-        const std::set<wxString> before = Names(folder);
+        const std::set<wxString> before = FolderNames(folder);
         EXPECT_FALSE(LoadUsersForLogon()) << c.what;
         EXPECT_EQ(GetUserCount(), 0) << c.what;
-        EXPECT_EQ(Names(folder), before) << c.what << ": nothing made, moved aside or removed";
+        EXPECT_EQ(FolderNames(folder), before) << c.what << ": nothing made, moved aside or removed";
         if (c.bytes) {
             EXPECT_EQ(ReadFileBytes(family), std::string(c.bytes, c.size)) << c.what;
         }

@@ -10,6 +10,7 @@
 #include "reports/ReportPeriod.h"
 #include "reports/Reports.h"
 #include "reports/analyze.h"
+#include "support/FailStep.h"
 #include "support/FileContents.h"
 
 namespace {
@@ -229,17 +230,33 @@ TEST_F(ReportsTest, AccountTurnoverWholeWithTransferIntoSecondCurrency)
     EXPECT_EQ(html, expected);
 }
 
-TEST_F(ReportsTest, NamesAreEscaped)
+// Names and amounts: an output pattern is text of the user's (or of an
+// archive's) whose every character but "#" stands in each amount.
+TEST_F(ReportsTest, NamesAndAmountsAreEscaped)
 {
+    TMoney* base = FindMoney(0);
+    base->FORMATSTR = "<u>#.##</u>&";
+    ASSERT_TRUE(UpdateMoney(base));
+    const int usd = NewMoney("USD", 2, 1, "<script>#.##")->UID;
     const int cash = NewAccount("<b>&")->UID;
+    const int dollars = NewAccount("Долл", 0, usd)->UID;
     const int bill = NewBill("<b>&", 0, BILL_EXPENSE | BILL_CREDIT)->UID;
     NewOperation(OPER_EXPENSE, Day(2016, 2, 3), cash, bill, 100, 100);
+    NewOperation(OPER_EXPENSE, Day(2016, 2, 3), dollars, bill, 100, 100);
     NewOperation(OPER_CREDIT_GIVE, Day(2016, 2, 3), cash, bill, 100, 100);
     for (int type : {REPORT_CURRENT_STATE, REPORT_ACCOUNT_TURNOVER, REPORT_BILL_TURNOVER}) {
         const wxString html = BuildReport(type, Day(2016, 2, 10), PERIOD_MONTH, 4);
         EXPECT_NE(html.Find("&lt;b&gt;&amp;"), wxNOT_FOUND) << type;
         EXPECT_EQ(html.Find("<b>&"), wxNOT_FOUND) << type;
+        // Every amount in the base currency's pattern.
+        EXPECT_NE(html.Find("&lt;u&gt;"), wxNOT_FOUND) << type;
+        EXPECT_EQ(html.Find("<u>"), wxNOT_FOUND) << type;
+        EXPECT_EQ(html.Find("</u>&<"), wxNOT_FOUND) << type;
+        EXPECT_EQ(html.Find("<script"), wxNOT_FOUND) << type;
     }
+    // The account's own currency in the account rows.
+    EXPECT_NE(BuildReport(REPORT_CURRENT_STATE, Day(2016, 2, 10), PERIOD_MONTH, 4).Find("&lt;script&gt;"),
+              wxNOT_FOUND);
 }
 
 TEST_F(ReportsTest, MissingRecordsAreLeftOutAndArticleSidesAddAsStored)
@@ -281,7 +298,28 @@ TEST_F(ReportsTest, SavedFileIsTheReportInUtf8AndFailuresAreReported)
     EXPECT_EQ(bytes.rfind("<!doctype html public", 0), 0u);
 
     EXPECT_FALSE(SaveReportFile(m_dir.Path() + "no-such-folder/report.html", html));
-    // A device that takes the open but refuses every byte.
-    if (wxFileExists("/dev/full"))
-        EXPECT_FALSE(SaveReportFile("/dev/full", html));
+}
+
+// A report saved over an older one on a full disk: the save fails and the
+// older report stays as it was (the file is not emptied first).
+TEST_F(ReportsTest, SaveOnAFullDiskKeepsTheOlderReport)
+{
+    const wxString html = BuildReport(REPORT_CURRENT_STATE, Day(2016, 2, 10), PERIOD_ALL, 4) + wxString('x', 40000);
+    const std::string failure = OnSmallDisk(64 * 1024, [&html](const wxString& folder) -> std::string {
+        const wxString path = folder + "report.html";
+        if (!SaveReportFile(path, "<p>the older report</p>"))
+            return "the older report was not saved";
+        // The rest of the disk taken by another file.
+        wxFFile filler(folder + "filler", "wb");
+        const std::string block(4096, 'f');
+        while (filler.Write(block.data(), block.size()) == block.size()) {
+        }
+        filler.Close();
+        if (SaveReportFile(path, html))
+            return "saved on a full disk";
+        if (ReadFileBytes(path) != "<p>the older report</p>")
+            return "the older report is now: " + ReadFileBytes(path).substr(0, 40);
+        return std::string();
+    });
+    EXPECT_EQ(failure, "");
 }
