@@ -2,16 +2,16 @@
 
 namespace {
 
-// The least number of operations that one stretch of a walk takes: below
-// that, a thread costs more to start than it saves (the journal filter cuts
-// its walks alike).
+// The least number of operations per thread of a walk: below that, a thread
+// costs more to start than it saves (the journal filter cuts its walks
+// alike).
 constexpr size_t kReportStretch = size_t(1) << 15;
 
 size_t gReportStretch = kReportStretch;
 
 } // namespace
 
-int ReportStretches(size_t count)
+int ReportThreads(size_t count)
 {
     return StretchCount(count, gReportStretch);
 }

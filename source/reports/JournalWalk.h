@@ -4,8 +4,9 @@
 // A report or an analysis adds up what each operation contributes. Reading
 // the operations and testing each one (its date, its accounts and articles)
 // is what costs at a million operations. So the walk cuts the journal into
-// stretches that are read side by side (as the journal filter cuts it), each
-// into sums of its own, and the caller joins those sums in journal order.
+// stretches that several threads read side by side (as the journal filter
+// cuts it), each stretch into sums of its own, and the caller joins those
+// sums in journal order.
 //
 // Joined sums are the sums of one walk as long as no addition rounds (a
 // double past 2^53) or is held at the end of the 64-bit range, since exact
@@ -17,6 +18,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,12 +31,17 @@
 #include "common/Stretches.h"
 #include "dbengine/Database.h"
 
-// The number of stretches a walk over `count` operations is cut into: one
-// per core up to eight for a long journal, 1 for a short one.
-int ReportStretches(size_t count);
+// The number of threads that walk `count` operations: one per core up to
+// eight for a long journal, 1 for a short one.
+int ReportThreads(size_t count);
 
-// Tests only: the least number of operations one stretch takes (0 restores
-// the program's own), so that a short journal is also cut into stretches.
+// How many stretches a walk on several threads cuts the journal into, per
+// thread.
+constexpr int kStretchesPerThread = 4;
+
+// Tests only: the least number of operations per thread of a walk (0
+// restores the program's own), so that a short journal is also walked on
+// several threads.
 void SetReportStretchForTesting(int operations);
 
 // The sum of the magnitudes of the amounts a stretch added: while it stays
@@ -98,25 +105,38 @@ template <class Part, class Add> Part WalkJournalAlone(const Part& first, Add ad
 }
 
 // Walks the journal into parts: add(part, operation) for every operation,
-// the operations of each stretch into the part of that stretch, on a thread
-// of its own; the first stretch's part starts as `first`, the others as
-// `rest` (the first carries the start values, the others zeros). add may
-// change nothing but its part. Where there are several parts and exact(parts)
-// is false, WalkJournalAlone makes the one part instead. The parts come back
-// in journal order.
+// the operations of each stretch into the part of that stretch, the
+// stretches on several threads; the first stretch's part starts as `first`,
+// the others as `rest` (the first carries the start values, the others
+// zeros). add may change nothing but its part. Where exact(parts) is false,
+// and for a journal that one thread walks, WalkJournalAlone makes the one
+// part instead. The parts come back in journal order.
 template <class Part, class Add, class Exact>
 std::vector<Part> WalkJournal(const Part& first, const Part& rest, Add add, Exact exact)
 {
     const size_t count = size_t(std::max(0, GetOperationCount()));
-    const int stretches = ReportStretches(count);
-    std::vector<Part> parts(static_cast<size_t>(stretches), rest);
-    parts[0] = first;
-    OnStretches(stretches, count, [&](int stretch, size_t from, size_t to) {
-        Part& part = parts[size_t(stretch)];
-        for (size_t i = from; i < to; ++i)
-            add(part, *GetOperation(int(i)));
+    const int threads = ReportThreads(count);
+    if (threads <= 1)
+        return std::vector<Part>(1, WalkJournalAlone(first, add));
+    // More stretches than threads, each thread taking the next stretch not
+    // yet taken: on a machine busy with other work a thread that shares its
+    // core takes fewer stretches instead of holding up the rest.
+    const int stretches = threads * kStretchesPerThread;
+    std::vector<Part> parts(static_cast<size_t>(stretches));
+    std::atomic<int> next(0);
+    OnStretches(threads, count, [&](int, size_t, size_t) {
+        for (int stretch = next++; stretch < stretches; stretch = next++) {
+            // Each stretch adds into a part on its own thread's stack and
+            // hands it over when done: parts side by side in one array
+            // would share cache lines between the threads.
+            Part part = stretch == 0 ? first : rest;
+            const size_t to = StretchBegin(stretch + 1, stretches, count);
+            for (size_t i = StretchBegin(stretch, stretches, count); i < to; ++i)
+                add(part, *GetOperation(int(i)));
+            parts[size_t(stretch)] = std::move(part);
+        }
     });
-    if (parts.size() > 1 && !exact(parts))
+    if (!exact(parts))
         parts.assign(1, WalkJournalAlone(first, add));
     return parts;
 }

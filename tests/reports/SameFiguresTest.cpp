@@ -472,9 +472,11 @@ INSTANTIATE_TEST_SUITE_P(Zones, SameFiguresTest, ::testing::ValuesIn(kZones),
                          [](const ::testing::TestParamInfo<TZoneCase>& info) { return std::string(info.param.Name); });
 
 // Where additions round or are held at the end of the 64-bit range, the
-// order of the additions decides the sum: a journal cut into stretches must
+// order of the additions decides the sum: a journal walked in stretches must
 // still give the sum of one walk. One article's expenses of one day, as a
-// damaged file may hold them, two operations a stretch.
+// damaged file may hold them, on two threads that cut the journal into
+// stretches of two operations; the last two stretches hold 0, 1 and then
+// the two amounts that go out to the end of the range and back.
 class StretchedSumsTest : public AccessTestDb
 {
 protected:
@@ -490,30 +492,31 @@ TEST_F(StretchedSumsTest, AreTheSumsOfOneWalkWhereAdditionsRoundOrHold)
     const int cash = NewAccount("Касса")->UID;
     const int food = NewBill("Еда", 0, BILL_EXPENSE)->UID;
     const wxDateTime day = Day(2016, 3, 10);
+    const int count = 4 * kStretchesPerThread; // two threads, stretches of two
     struct TCase
     {
         const char* What;
-        int64_t Amounts[4];
+        int64_t Far;  // out, then back
         int64_t Sum;  // one walk: the article's expense
         double Value; // one walk: the turnovers analysis' day
     };
-    const int64_t max = std::numeric_limits<int64_t>::max();
-    const int64_t big = int64_t(1) << 53;
     const TCase cases[] = {
         // 1, then the end of the range (held there), then back from it: one
         // walk gives 0, where the stretches 0 + 1 and max - max give 1.
-        {"held", {0, 1, max, -max}, 0, 0.0},
+        {"held", std::numeric_limits<int64_t>::max(), 0, 0.0},
         // 1 + 2^53 rounds to 2^53 in a double, and back from it gives 0,
         // where the stretches give 1. As whole hundredths the sum is 1.
-        {"rounded", {0, 1, big, -big}, 1, 0.0},
+        {"rounded", int64_t(1) << 53, 1, 0.0},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
         while (GetOperationCount() > 0)
             ASSERT_TRUE(DeleteOperation(GetOperation(0)));
-        for (int64_t amount : c.Amounts)
+        for (int i = 0; i < count; ++i) {
+            const int64_t amount = i == count - 3 ? 1 : i == count - 2 ? c.Far : i == count - 1 ? -c.Far : 0;
             NewOperation(OPER_EXPENSE, day, cash, food, amount, amount);
-        for (int stretch : {0, 2}) {
+        }
+        for (int stretch : {0, count / 2}) {
             SetReportStretchForTesting(stretch);
             CalcBillTurnovers(day, day);
             EXPECT_EQ(FindBill(food)->CreditBalance, c.Sum) << "stretch " << stretch;
