@@ -303,6 +303,23 @@ void CalcAccountTurnovers(const wxDateTime& begin, const wxDateTime& end)
     if (Instant(begin, from) && Instant(end, to)) {
         const TUidMap<int> positions = PositionsByUid(accounts);
         const int64_t periodStart = from.GetValue(), after = to.GetValue();
+        // One side of an operation on its account: money that came in
+        // (the destination) or went out (the source), before the period or
+        // within it. A side whose account is missing is left out; the
+        // other side still moved its own account's money.
+        const auto side = [&positions](Part& part, int uid, int64_t amount, bool in, bool before) {
+            const int* at = positions.Find(uid);
+            if (!at)
+                return;
+            std::array<int64_t, 4>& sums = part.Sums[size_t(*at)];
+            const auto move = in ? SaturatedAdd : SaturatedSub;
+            if (before)
+                sums[0] = move(sums[0], amount);
+            else
+                sums[in ? 1 : 2] = SaturatedAdd(sums[in ? 1 : 2], amount);
+            sums[3] = move(sums[3], amount);
+            part.Magnitude.Add(amount);
+        };
         parts = WalkJournal(
             first, rest,
             [&](Part& part, const TOperation& op) {
@@ -312,28 +329,10 @@ void CalcAccountTurnovers(const wxDateTime& begin, const wxDateTime& end)
                 if (when >= after)
                     return;
                 const bool before = when < periodStart;
-                // A side whose account is missing is left out; the other
-                // side still moved its own account's money.
                 if (op.TYPE <= 0)
-                    if (const int* at = positions.Find(op.SOURCE)) {
-                        std::array<int64_t, 4>& sums = part.Sums[size_t(*at)];
-                        if (before)
-                            sums[0] = SaturatedSub(sums[0], op.SRCSUM);
-                        else
-                            sums[2] = SaturatedAdd(sums[2], op.SRCSUM);
-                        sums[3] = SaturatedSub(sums[3], op.SRCSUM);
-                        part.Magnitude.Add(op.SRCSUM);
-                    }
+                    side(part, op.SOURCE, op.SRCSUM, false, before);
                 if (op.TYPE >= 0)
-                    if (const int* at = positions.Find(op.DEST)) {
-                        std::array<int64_t, 4>& sums = part.Sums[size_t(*at)];
-                        if (before)
-                            sums[0] = SaturatedAdd(sums[0], op.DSTSUM);
-                        else
-                            sums[1] = SaturatedAdd(sums[1], op.DSTSUM);
-                        sums[3] = SaturatedAdd(sums[3], op.DSTSUM);
-                        part.Magnitude.Add(op.DSTSUM);
-                    }
+                    side(part, op.DEST, op.DSTSUM, true, before);
             },
             [start](const std::vector<Part>& walked) {
                 return PartsWithin(walked, TMagnitude::kInt64Limit, start);

@@ -37,11 +37,10 @@
 #include <wx/filename.h>
 
 #include "datamodels/budget/BudgetPeriods.h"
-#include "dbengine/AccessTestDb.h"
+#include "dbengine/ZonedTestDb.h"
 #include "reports/JournalWalk.h"
 #include "reports/Reports.h"
 #include "reports/analyze.h"
-#include "support/ScopedTimeZone.h"
 
 #ifndef SAME_FIGURES_DIR
 #error "SAME_FIGURES_DIR names the folder of the expected digests"
@@ -121,55 +120,36 @@ void PrintTo(const TZoneCase& zone, std::ostream* out)
 
 } // namespace
 
-class SameFiguresTest : public AccessTestDb, public ::testing::WithParamInterface<TZoneCase>
+class SameFiguresTest : public ZonedTestDb<TZoneCase>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(wxFileName::FileExists(wxString("/usr/share/zoneinfo/") + GetParam().Zone))
-            << "the time zone data (tzdata) is missing";
-        m_zone = std::make_unique<ScopedTimeZone>(GetParam().Zone);
-        AccessTestDb::SetUp();
-    }
-
     void TearDown() override
     {
         SetReportStretchForTesting(0);
-        AccessTestDb::TearDown();
-        m_zone.reset();
+        ZonedTestDb<TZoneCase>::TearDown();
     }
 
     // Makes the household of the zone case in the test's database.
     static THousehold Make(const TZoneCase& zone);
     // The text of every case, by case name.
     static std::map<std::string, std::string> Figures(const TZoneCase& zone, const THousehold& house);
-
-private:
-    std::unique_ptr<ScopedTimeZone> m_zone;
 };
 
 THousehold SameFiguresTest::Make(const TZoneCase& zone)
 {
     THousehold house;
-    TMoney* euro = AddMoney();
-    euro->NAME = "Euro";
-    euro->CODE = "EUR";
-    euro->EXCHA = 95.5;
-    euro->EXCHB = 1;
-    euro->FORMATSTR = "#.## EUR";
-    EXPECT_TRUE(UpdateMoney(euro));
-    TMoney* small = AddMoney();
-    small->NAME = "Small";
-    small->CODE = "SML";
-    small->EXCHA = 37;
-    small->EXCHB = 100;
-    EXPECT_TRUE(UpdateMoney(small));
-    TMoney* dollar = AddMoney();
-    dollar->NAME = "Dollar";
-    dollar->CODE = "USD";
-    dollar->EXCHA = 65;
-    dollar->EXCHB = 1;
-    EXPECT_TRUE(UpdateMoney(dollar));
+    auto newMoney = [](const char* code, double a, double b, const char* pattern) {
+        TMoney* money = AddMoney();
+        money->NAME = money->CODE = code;
+        money->EXCHA = a;
+        money->EXCHB = b;
+        money->FORMATSTR = pattern;
+        EXPECT_TRUE(UpdateMoney(money));
+        return money;
+    };
+    const TMoney* euro = newMoney("EUR", 95.5, 1, "#.## EUR");
+    const TMoney* small = newMoney("SML", 37, 100, "#.##");
+    const TMoney* dollar = newMoney("USD", 65, 1, "#.##");
     const double rates[] = {1.0, euro->Rate, small->Rate, dollar->Rate};
     const int money[] = {0, euro->UID, small->UID, dollar->UID};
 
