@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <thread>
 
 #include "common/MoneyText.h"
@@ -179,16 +178,26 @@ constexpr size_t kDateBoundStretch = size_t(1) << 15;
 struct TKeptDateBounds
 {
     bool Valid = false;
-    int64_t First = std::numeric_limits<int64_t>::max(); // greater than Last: no dated operation
-    int64_t Last = std::numeric_limits<int64_t>::min();
+    bool Dated = false; // some operation has a date: First and Last hold
+    int64_t First = 0;
+    int64_t Last = 0;
 
     void Add(const TOperation& op)
     {
         if (!Valid || !op.DATE.IsValid())
             return;
         const int64_t at = op.DATE.GetValue().GetValue();
-        First = std::min(First, at);
-        Last = std::max(Last, at);
+        First = Dated ? std::min(First, at) : at;
+        Last = Dated ? std::max(Last, at) : at;
+        Dated = true;
+    }
+    void Add(const TKeptDateBounds& other)
+    {
+        if (!other.Dated)
+            return;
+        First = Dated ? std::min(First, other.First) : other.First;
+        Last = Dated ? std::max(Last, other.Last) : other.Last;
+        Dated = true;
     }
     void Remove(const TOperation& op)
     {
@@ -219,16 +228,14 @@ void OperationDateBounds(wxDateTime& first, wxDateTime& last)
             found[size_t(stretch)] = bounds;
         });
         TKeptDateBounds all;
-        for (const TKeptDateBounds& bounds : found) {
-            all.First = std::min(all.First, bounds.First);
-            all.Last = std::max(all.Last, bounds.Last);
-        }
+        for (const TKeptDateBounds& bounds : found)
+            all.Add(bounds);
         // Nothing is kept while the database is closed.
         all.Valid = gOperationTable != nullptr;
         gKeptDates = all;
     }
     first = last = wxDateTime();
-    if (gKeptDates.First <= gKeptDates.Last) {
+    if (gKeptDates.Dated) {
         first = wxDateTime(wxLongLong(gKeptDates.First)).ResetTime();
         last = wxDateTime(wxLongLong(gKeptDates.Last)).ResetTime();
     }
