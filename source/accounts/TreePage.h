@@ -6,6 +6,7 @@
 #pragma once
 
 #include <wx/dataview.h>
+#include <wx/gdicmn.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -294,9 +295,23 @@ private:
         SetStatusMessage(this, _(m_texts.DragHint));
     }
 
+    // The row a drop event is about: the row under the pointer, when the
+    // event names that row too; otherwise none, so that the drop is refused.
+    // The toolkit's data view (GTK) names the row its tree widget would drop
+    // "into", and that may be another row than the one the user sees under
+    // the pointer: the first child of a group, the row after, or an
+    // unrelated group when the pointer is on an account without children.
+    wxDataViewItem GetDropRow(const wxDataViewItem& reported) const
+    {
+        wxDataViewItem under;
+        wxDataViewColumn* column = nullptr;
+        m_dataView->HitTest(m_dataView->ScreenToClient(wxGetMousePosition()), under, column);
+        return under == reported ? under : wxDataViewItem();
+    }
+
     void OnDropPossible(wxDataViewEvent& event)
     {
-        if (!CanDropOn(m_dragNode, Model::NodeOf(event.GetItem())))
+        if (!CanDropOn(m_dragNode, Model::NodeOf(GetDropRow(event.GetItem()))))
             event.Veto();
         else
             event.SetDropEffect(wxDragMove);
@@ -310,7 +325,7 @@ private:
             text.SetData(wxDF_UNICODETEXT, event.GetDataSize(), event.GetDataBuffer());
             data = text.GetText();
         }
-        if (!DropOn(event.GetItem(), data))
+        if (!DropOn(GetDropRow(event.GetItem()), data))
             event.Veto();
     }
 
