@@ -185,10 +185,12 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     m_sourceTree = new CComboTree();
     m_source->SetPopupControl(m_sourceTree);
     m_sourceTree->SetGroupsSelectable(false);
+    m_sourceTree->SetMemoryName("operation-source");
     m_source->SetPopupMaxHeight(screenHeight / 4);
     m_destTree = new CComboTree();
     m_dest->SetPopupControl(m_destTree);
     m_destTree->SetGroupsSelectable(false);
+    m_destTree->SetMemoryName("operation-dest");
     m_dest->SetPopupMaxHeight(screenHeight / 4);
 
     // Tab in reading order, the drop-downs and their add buttons included
