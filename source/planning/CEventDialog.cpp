@@ -60,15 +60,24 @@ bool CEventDialog::EditEvent(TEvent* event, const TOperation* templ)
     m_panelEvent->Load(event, event ? nullptr : templ);
     m_panelShedule->Load(event);
     m_panelCondition->Load(event);
+    const TEventEditorForms shown = GetForms();
     if (ShowModal() != wxID_OK)
         return false;
 
-    const TEvent edited = BuildEditedEvent(event, m_panelEvent->GetForm(), m_panelShedule->GetForm(),
-                                           m_panelCondition->GetForm(), wxDateTime::Today());
+    const TEventEditorForms confirmed = GetForms();
+    if (event && IsSameEventEdit(shown, confirmed))
+        return true;
+    const TEvent edited = BuildEditedEvent(event, confirmed.Event, confirmed.Shedule, confirmed.Condition,
+                                           wxDateTime::Today());
     if (StoreEditedEvent(event, edited))
         return true;
     wxMessageBox(_("Не удалось сохранить событие"), GetTitle(), wxOK | wxICON_ERROR, GetParent());
     return false;
+}
+
+TEventEditorForms CEventDialog::GetForms() const
+{
+    return {m_panelEvent->GetForm(), m_panelShedule->GetForm(), m_panelCondition->GetForm()};
 }
 
 void CEventDialog::OnOK(wxCommandEvent&)
