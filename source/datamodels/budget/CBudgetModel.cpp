@@ -118,7 +118,10 @@ CBudgetModel::~CBudgetModel()
 void CBudgetModel::SetYear(int year)
 {
     s_year = year;
-    Rebuild();
+    // The rows do not depend on the year (an article shows when it is
+    // enabled or has a plan in any year): they stay, with the groups the
+    // user opened, and only their figures change.
+    Recalc();
 }
 
 void CBudgetModel::SetPeriod(int row)
@@ -184,6 +187,8 @@ bool CBudgetModel::Recalc()
     CalcBillTurnovers(GetBudgetPeriodBegin(s_year, unsigned(s_period)),
                       GetBudgetPeriodEnd(s_year, unsigned(s_period)));
     RecalcBranch(m_root);
+    // The root's sums changed with its leaves; its row is nobody's child.
+    ItemChanged(ItemOf(m_root));
     return true;
 }
 

@@ -95,7 +95,7 @@ public:
     ~CBudgetModel() override;
 
     static int GetYear() { return s_year; }
-    // Stores the year and rebuilds the tree.
+    // Stores the year and recalculates; the rows stay.
     void SetYear(int year);
     static int GetPeriod() { return s_period; }
     // Stores the period row and recalculates; the rows stay.
@@ -106,7 +106,8 @@ public:
     // recalculates. Debt-only articles never appear; a disabled article (or
     // group) only when it has a budget line in some year.
     bool Rebuild();
-    // Recomputes the turnovers of the period and every leaf's values.
+    // Recomputes the turnovers of the period and every leaf's values, and
+    // tells the view of every row, the root included.
     bool Recalc();
 
     // Spreads the amount over the months of the shown period in the year's
