@@ -89,6 +89,7 @@ wxTextCtrl* CCalcDialog::AddAmountField(wxWindowID id, const wxString& label, do
     // 1000 or more reads back as the same amount when it is edited.
     field->ChangeValue(FormatMoneyForEdit(std::llround(value * 100), "#.##"));
     m_box->Add(field, 0, wxEXPAND | wxALL, 2);
+    m_inputs.push_back(field);
     return field;
 }
 
@@ -98,6 +99,7 @@ wxSpinCtrl* CCalcDialog::AddTermField(wxWindowID id, const wxString& label, int 
     auto* term = new wxSpinCtrl(m_box->GetStaticBox(), id, wxString::Format("%d", value), wxDefaultPosition,
                                 wxDefaultSize, wxSP_ARROW_KEYS | wxALIGN_RIGHT, 1, 1200, value);
     m_box->Add(term, 0, wxEXPAND | wxALL, 2);
+    m_inputs.push_back(term);
     return term;
 }
 
@@ -109,6 +111,7 @@ wxChoice* CCalcDialog::AddChoice(wxWindowID id, const wxString& label, const wxS
     auto* choice = new wxChoice(m_box->GetStaticBox(), id, wxDefaultPosition, wxDefaultSize, 2, items);
     choice->SetSelection(selection);
     m_box->Add(choice, 0, wxEXPAND | wxALL, 2);
+    m_inputs.push_back(choice);
     return choice;
 }
 
@@ -117,6 +120,7 @@ wxCheckBox* CCalcDialog::AddCheckBox(wxWindowID id, const wxString& label, bool 
     auto* check = new wxCheckBox(m_box->GetStaticBox(), id, label);
     check->SetValue(value);
     m_box->Add(check, 0, wxEXPAND | wxALL, 2);
+    m_inputs.push_back(check);
     return check;
 }
 
@@ -131,23 +135,28 @@ void CCalcDialog::FinishLayout()
 
 void CCalcDialog::UpdateResult() { m_result->SetPage(MakeHtml()); }
 
-bool CCalcDialog::ReadAmountField(wxTextCtrl* field, double& value)
+bool CCalcDialog::ReadAmount(wxTextCtrl* field, double& value)
 {
     const wxString text = field->GetValue();
-    if (!IsMoneyText(text)) {
-        RefuseAmountField(field);
+    if (!IsMoneyText(text))
         return false;
-    }
     value = TextToDouble(text);
-    field->SetForegroundColour(GetForegroundColour());
-    field->Refresh();
     return true;
 }
 
-void CCalcDialog::RefuseAmountField(wxTextCtrl* field)
+void CCalcDialog::MarkInputs(wxWindowID changed, bool taken)
 {
-    field->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    field->Refresh();
+    for (wxWindow* input : m_inputs) {
+        const wxTextCtrl* field = wxDynamicCast(input, wxTextCtrl);
+        const bool unread = field && !IsMoneyText(field->GetValue());
+        if (unread || (!taken && input->GetId() == changed))
+            input->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        else if (taken)
+            input->SetForegroundColour(GetForegroundColour());
+        else
+            continue;
+        input->Refresh();
+    }
 }
 
 void CCalcDialog::OnPrint(wxCommandEvent&)

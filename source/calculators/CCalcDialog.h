@@ -10,6 +10,8 @@
 #include <wx/dialog.h>
 #include <wx/gdicmn.h>
 
+#include <vector>
+
 class wxBoxSizer;
 class wxCheckBox;
 class wxChoice;
@@ -60,12 +62,16 @@ protected:
     // the result.
     void FinishLayout();
 
-    // After a text event of an amount field: whether its text reads as an
-    // amount (empty counts as 0), with the number in value. A text that does
-    // not read turns the field grey; one that does turns it normal again.
-    bool ReadAmountField(wxTextCtrl* field, double& value);
-    // Greys the field: its text was refused and its kept value stays.
-    void RefuseAmountField(wxTextCtrl* field);
+    // Whether the amount field's text reads as an amount (empty counts as
+    // 0), with the number in value; value stays as it was when it does not.
+    static bool ReadAmount(wxTextCtrl* field, double& value);
+    // Shows which inputs the page was computed from, after a change of the
+    // input with the id: when the inputs the fields show were taken, every
+    // input in its normal colour; when they were refused (their page would
+    // not be finite), the changed input grey and the others as they were.
+    // An amount field whose text does not read is grey either way: the
+    // page keeps its last value. A grey input shows what was refused.
+    void MarkInputs(wxWindowID changed, bool taken);
 
 private:
     void OnSave(wxCommandEvent& event);
@@ -78,4 +84,5 @@ private:
     wxPanel* m_inputPane;
     wxBoxSizer* m_inputSizer;
     wxStaticBoxSizer* m_box;
+    std::vector<wxWindow*> m_inputs; // every input, in the order added
 };
