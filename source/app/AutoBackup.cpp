@@ -24,11 +24,16 @@ void AutoBackup()
         return;
     // Archives that a process killed while writing them left half made.
     dsfile::RemoveStaleReplacementsIn(folder);
-    const wxString todayName = wxDateTime::Today().Format("%Y-%m-%d") + ".zip";
+    const wxString todayName = GetDailyBackupName(wxDateTime::Today());
     const wxString today = folder + todayName;
     if (!wxFileExists(today))
         BackupDatabase(today, NewestDailyBackupBefore(folder, todayName));
     PruneDailyBackups(folder, kDailyBackupsKept);
+}
+
+wxString GetDailyBackupName(const wxDateTime& day)
+{
+    return day.Format("%Y-%m-%d") + ".zip";
 }
 
 bool IsDailyBackupName(const wxString& name)

@@ -1,5 +1,6 @@
 #include "app/DatabaseCommands.h"
 
+#include "app/AutoBackup.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -116,17 +117,20 @@ void DeleteTableFiles(const wxString& databaseDir)
 
 void BackupToChosenFile(wxWindow* parent)
 {
-    wxFileDialog dialog(parent, _("Создание резервной копии"), wxString(), wxString(),
-                        BackupFileWildcard(), wxFD_SAVE);
+    wxFileDialog dialog(parent, _("Создание резервной копии"), GetSaveFolder(),
+                        GetDailyBackupName(wxDateTime::Today()), BackupFileWildcard(), wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
+    RememberSaveFolder(dialog.GetPath());
     wxString path = WithBackupExtension(dialog.GetPath());
     if (!MayReplaceFile(parent, path, _("Резервное копирование")))
         return;
     if (!BackupDatabase(path)) {
         wxMessageBox(_("Не удалось создать резервную копию базы данных"),
                      _("Резервное копирование"), wxOK | wxICON_ERROR);
+        return;
     }
+    SetStatusMessage(parent, wxString::Format(_("Резервная копия записана в файл %s"), path));
 }
 
 bool RestoreFromChosenFile(const DatabaseCommandContext& context)

@@ -170,11 +170,13 @@ void CCalcDialog::OnPrint(wxCommandEvent&)
 
 void CCalcDialog::OnSave(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, _("Сохранение результатов"), wxString(), wxString(),
-                        _("Веб-страница (*.html)|*.html"), wxFD_SAVE);
+    wxFileDialog dialog(this, _("Сохранение результатов"), GetSaveFolder(),
+                        MakeSaveFileName(GetTitle(), wxDateTime::Today(), "html"), _("Веб-страница (*.html)|*.html"),
+                        wxFD_SAVE);
     dialog.Centre();
     if (dialog.ShowModal() != wxID_OK)
         return;
+    RememberSaveFolder(dialog.GetPath());
     const wxString path = WithDefaultExtension(dialog.GetPath(), "html");
     // Replacing a file is asked first: a calculation is easily saved over
     // something else of the same name.

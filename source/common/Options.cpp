@@ -11,7 +11,7 @@
 #include <vector>
 
 // Every entry at its default; index 0 and index 5 have no key and are never
-// stored.
+// stored. Index 5 keeps the save dialogs' last folder for the run.
 TOption gOptionTable[OPT_COUNT] = {
     {"", kOptionText, "", 0},
     {"/Application/UID", kOptionText, "", 0},

@@ -32,6 +32,7 @@ enum
     OPT_AUTOUPDATE = 2,
     OPT_LASTUPDATE = 3,
     OPT_LANGUAGE = 4,
+    OPT_SAVE_FOLDER = 5,  // the save dialogs' last folder: for the run only, never stored (no key)
     OPT_DATABASEPATH = 6,
     OPT_BACKUPPATH = 7,
     OPT_BACKUPCOUNT = 8,

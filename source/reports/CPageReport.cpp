@@ -209,11 +209,13 @@ void CPageReport::OnPrint(wxCommandEvent&)
 void CPageReport::OnSave(wxCommandEvent&)
 {
     SetStatusMessage(this, _("Сохранение отчёта"));
-    wxFileDialog dialog(this, _("Сохранение отчёта"), wxString(), wxString(), _("Веб-страница (*.html)|*.html"),
-                        wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog dialog(this, _("Сохранение отчёта"), GetSaveFolder(),
+                        MakeSaveFileName(GetReportTitle(m_typeChoice->GetSelection()), m_datePicker->GetValue(), "html"),
+                        _("Веб-страница (*.html)|*.html"), wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK)
         return;
+    RememberSaveFolder(dialog.GetPath());
     // Asked here rather than by the dialog: the name it would check may
     // still get its extension.
     const wxString path = WithDefaultExtension(dialog.GetPath(), "html");
