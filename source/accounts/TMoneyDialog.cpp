@@ -14,6 +14,10 @@
 
 namespace {
 
+// A rate of a third or an eighth written out to eight places: room for it
+// at the least, so that typing such a number shows it whole.
+const char kExchangeSample[] = "0,33333333";
+
 // Where the last currency editor was closed, for the run of the program.
 wxPoint gMoneyDialogPosition = wxDefaultPosition;
 
@@ -69,6 +73,7 @@ TMoneyDialog::TMoneyDialog(wxWindow* parent, wxWindowID, const wxPoint&, const w
     m_exchangeB = new wxTextCtrl(box, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxTE_RIGHT,
                                  wxDefaultValidator, "exchangeB");
     exchange->Add(m_exchangeB, 0, wxALIGN_CENTER | wxALL, 2);
+    FitExchangeFields();
     m_nameEcho = new wxStaticText(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                   wxST_ELLIPSIZE_END, "nameEcho");
     exchange->Add(m_nameEcho, 1, wxEXPAND | wxALL, 2);
@@ -87,9 +92,39 @@ TMoneyDialog::TMoneyDialog(wxWindow* parent, wxWindowID, const wxPoint&, const w
     if (gMoneyDialogPosition == wxDefaultPosition)
         CentreOnParent(wxBOTH);
 
+    // A text field knows its margins only once it is on screen (GTK): the
+    // exchange fields are fitted to their numbers again then.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { FitExchangeFields(); });
+    });
     Bind(wxEVT_TEXT, &TMoneyDialog::OnNameChanged, this, ID_MONEY_NAME);
     Bind(wxEVT_BUTTON, &TMoneyDialog::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &TMoneyDialog::OnCancel, this, wxID_CANCEL);
+}
+
+bool TMoneyDialog::FitExchangeField(wxTextCtrl* field, const wxString& text, int margins)
+{
+    // A caret's width more, so that the last digit is not under it.
+    const int width = field->GetTextExtent(text).x + margins + 2;
+    if (width <= field->GetMinSize().x)
+        return false;
+    field->SetMinSize(wxSize(width, -1));
+    return true;
+}
+
+void TMoneyDialog::FitExchangeFields()
+{
+    // The margins of a left-aligned field of the dialog: a right-aligned
+    // one counts the room left of its text among them (GTK).
+    const int margins = m_name->GetSizeFromTextSize(0).x;
+    bool wider = false;
+    for (wxTextCtrl* field : {m_exchangeA, m_exchangeB})
+        for (const wxString& text : {wxString(kExchangeSample), field->GetValue()})
+            wider = FitExchangeField(field, text, margins) || wider;
+    if (wider)
+        m_mainSizer->SetSizeHints(this);
 }
 
 TMoneyDialog::~TMoneyDialog()
@@ -109,6 +144,7 @@ bool TMoneyDialog::EditMoney(TMoney** record)
         m_mainSizer->Show(m_exchangeBox, !m_isBase, true);
         m_exchangeA->ChangeValue(form.ExchangeA);
         m_exchangeB->ChangeValue(form.ExchangeB);
+        FitExchangeFields();
         m_nameEcho->SetLabel(form.Name);
         m_format->ChangeValue(form.Format);
     } else {

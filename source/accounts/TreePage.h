@@ -119,6 +119,7 @@ public:
             m_dataView->Collapse(Model::ItemOf(root));
             m_dataView->Expand(Model::ItemOf(root));
         }
+        FitColumns();
         UpdatePage();
     }
     void UpdatePage() override { SetStatusMessage(this, Summary()); }
@@ -242,6 +243,8 @@ protected:
     virtual bool UpdateRecord(Record* record) = 0;
     virtual wxString Summary() const = 0;
     virtual wxString PrintHtml(const Node* root) const = 0;
+    // Fits the columns whose widths follow their texts (after a rebuild).
+    virtual void FitColumns() {}
 
     // Removes every column, for LoadSettings to append the page's own.
     void ClearColumns() { m_dataView->ClearColumns(); }

@@ -15,6 +15,7 @@
 #include <wx/statusbr.h>
 #include <wx/time.h>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef __WXGTK__
@@ -310,6 +311,43 @@ wxString GetListCellText(wxListCtrl* list, int row, int column)
         column >= list->GetColumnCount() || !list->GetItem(item))
         return wxString();
     return item.GetText();
+}
+
+int GetColumnWidthFor(const wxWindow* window, std::vector<TCellText> cells)
+{
+    // Room for the cell's own padding and the column's margins, as the
+    // list and tree controls of the toolkit draw them.
+    const int kCellMargins = 16;
+    const size_t kMeasured = 12;
+    const int charWidth = window->GetCharWidth();
+    auto guess = [charWidth](const TCellText& cell) { return cell.Before + int(cell.Text.length()) * charWidth; };
+    if (cells.size() > kMeasured) {
+        std::partial_sort(cells.begin(), cells.begin() + kMeasured, cells.end(),
+                          [&guess](const TCellText& a, const TCellText& b) { return guess(a) > guess(b); });
+        cells.resize(kMeasured);
+    }
+    int width = 0;
+    for (const TCellText& cell : cells)
+        width = std::max(width, cell.Before + window->GetTextExtent(cell.Text).x + kCellMargins);
+    return width;
+}
+
+void CColumnFit::Start(bool stored, int width)
+{
+    m_fitting = !stored;
+    m_given = width;
+}
+
+int CColumnFit::Fit(int current, int needed)
+{
+    if (!m_fitting)
+        return current;
+    if (current > 0 && current != m_given) {
+        m_fitting = false;
+        return current;
+    }
+    m_given = std::max(m_given, needed);
+    return m_given;
 }
 
 wxHtmlHelpController* GetHelpController()

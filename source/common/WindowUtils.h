@@ -80,6 +80,44 @@ bool DismissOpenPopup(wxWindow* top);
 // The text of a list control's cell; empty when there is no such cell.
 wxString GetListCellText(wxListCtrl* list, int row, int column);
 
+// One cell of a list or tree column: its text, and the pixels that stand
+// before the text in the cell (an icon, a tree's indentation).
+struct TCellText
+{
+    wxString Text;
+    int Before = 0;
+};
+
+// The width a column of the window needs to show each cell whole in the
+// window's font, the cell's margins included. Only the dozen cells that
+// look widest by their length are measured, so that a list of thousands
+// costs no more than a dozen measurements.
+int GetColumnWidthFor(const wxWindow* window, std::vector<TCellText> cells);
+
+// A column whose width is fitted to its texts while the configuration holds
+// no width of its own for it (a first start, or an entry missing from the
+// file): whenever its page fills it, the column widens to what its texts
+// need, until the user gives it another width. The width it ends with is
+// stored at close like any other, and from then on that width wins.
+class CColumnFit
+{
+public:
+    // At the page's LoadSettings: whether the column's option holds a
+    // width of its own (nothing is fitted then), and the width the column
+    // starts with.
+    void Start(bool stored, int width);
+    // After a fill: the width the column is to have, from its width now
+    // (0 while the toolkit has not laid it out) and the width its texts
+    // need; never narrower than now. Once the column has a width other
+    // than the one last given, the user chose it: it stays, for good.
+    int Fit(int current, int needed);
+    bool IsFitting() const { return m_fitting; }
+
+private:
+    bool m_fitting = false;  // the width is still the page's own
+    int m_given = 0;         // the width last given to the column
+};
+
 // The program's one help controller, made on first use.
 wxHtmlHelpController* GetHelpController();
 // Shows the help book at its start page. The book is read on the first call

@@ -180,6 +180,7 @@ CPageEvent::~CPageEvent()
 void CPageEvent::RefreshPage()
 {
     m_list->Fill();
+    FitNameColumn();
     ShowSummary();
 }
 
@@ -192,7 +193,22 @@ bool CPageEvent::LoadSettings()
 {
     for (int column = 0; column < 3; ++column)
         m_list->SetColumnWidth(column, COptions::GetInt(COLUMN_OPTIONS[column]));
+    m_nameFit.Start(COptions::HasValue(OPT_EVENT_COLUMN_NAME), COptions::GetInt(OPT_EVENT_COLUMN_NAME));
+    FitNameColumn();
     return true;
+}
+
+void CPageEvent::FitNameColumn()
+{
+    if (!m_nameFit.IsFitting())
+        return;
+    // Each name follows the row's 16-pixel picture and its gap.
+    std::vector<TCellText> cells = {{_("Событие")}};
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        cells.push_back({GetListCellText(m_list, row, 0), 16 + 4});
+    const int width = m_nameFit.Fit(m_list->GetColumnWidth(0), GetColumnWidthFor(m_list, cells));
+    if (width != m_list->GetColumnWidth(0))
+        m_list->SetColumnWidth(0, width);
 }
 
 bool CPageEvent::SaveSettings()

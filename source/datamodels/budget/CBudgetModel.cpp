@@ -177,6 +177,7 @@ bool CBudgetModel::Rebuild()
 {
     while (m_root->GetChildCount() > 0)
         Delete(ItemOf(m_root->GetChild(0)));
+    m_root->SetBill(FindBill(0));
     m_root->ClearSums();
     AddChildren(m_root);
     return Recalc();
