@@ -31,19 +31,6 @@ using TTreeScript = std::function<void(wxComboCtrl* accounts, wxComboCtrl* artic
 
 CComboTree* TreeOf(wxComboCtrl* combo) { return dynamic_cast<CComboTree*>(combo->GetPopupControl()); }
 
-// Runs the script in the modal dialog once it is on screen, then cancels it.
-void WhileShown(wxDialog* dialog, std::function<void()> script)
-{
-    wxTheApp->CallAfter([dialog, script] {
-        for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
-            guitest::Pump(20);
-        guitest::Pump(50);
-        script();
-        if (dialog->IsModal())
-            dialog->EndModal(wxID_CANCEL);
-    });
-}
-
 template <class T> T* Named(wxWindow* parent, const char* name)
 {
     T* window = dynamic_cast<T*>(wxWindow::FindWindowByName(name, parent));
@@ -85,7 +72,7 @@ TEST_F(DropDownTreeTest, NewWindowShowsTheLastChoiceWithItsGroupsOpen)
         {"operation editor",
          [this](const TTreeScript& script) {
              COperDialog* dialog = new COperDialog(m_panel);
-             WhileShown(dialog, [&] { script(Named<wxComboCtrl>(dialog, "source"), Named<wxComboCtrl>(dialog, "dest")); });
+             guitest::WhileModal(dialog, [&] { script(Named<wxComboCtrl>(dialog, "source"), Named<wxComboCtrl>(dialog, "dest")); });
              dialog->NewOperation(wxDateTime::Today(), OPER_EXPENSE, 0, 0);
              dialog->Destroy();
          },
@@ -93,7 +80,7 @@ TEST_F(DropDownTreeTest, NewWindowShowsTheLastChoiceWithItsGroupsOpen)
         {"event editor",
          [this](const TTreeScript& script) {
              CEventDialog* dialog = new CEventDialog(m_panel);
-             WhileShown(dialog, [&] {
+             guitest::WhileModal(dialog, [&] {
                  // A new event has no kind yet: the user picks the expense.
                  wxChoice* kind = Named<wxChoice>(dialog, "kind");
                  kind->SetSelection(OperTypeToRow(OPER_EXPENSE));
