@@ -2,11 +2,14 @@
 // pressed, moved and released through the X server's test extension, as a
 // user's mouse would, so that the toolkit's data view reports the drop rows
 // it really reports (synthetic data-view events cannot show which row that
-// is). The articles page shares the code.
+// is). The articles page shares the code. With VARNICOTT_POINTER=xdotool the
+// pointer is driven by xdotool, as scripts/check-tree-drop.sh does under a
+// window manager.
 #include <gtest/gtest.h>
 
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/process.h>
 #include <wx/uiaction.h>
 
 #include "accounts/CAccountPage.h"
@@ -53,6 +56,11 @@ protected:
     // user's hand would leave the toolkit time to.
     static void Drag(const wxPoint& from, const wxPoint& to)
     {
+        wxString tool;
+        if (wxGetEnv("VARNICOTT_POINTER", &tool) && tool == "xdotool") {
+            DragWithXdotool(from, to);
+            return;
+        }
         wxUIActionSimulator pointer;
         pointer.MouseMove(from);
         guitest::Pump(200);
@@ -65,6 +73,24 @@ protected:
         }
         guitest::Pump(300);
         pointer.MouseUp();
+        guitest::Pump(600);
+    }
+
+    // The same drag by xdotool in a process of its own, with short sleeps,
+    // while this process pumps its events.
+    static void DragWithXdotool(const wxPoint& from, const wxPoint& to)
+    {
+        wxString steps = wxString::Format("xdotool mousemove %d %d sleep 0.2 mousedown 1 sleep 0.15", from.x, from.y);
+        for (int i = 1; i <= 8; ++i) {
+            const wxPoint at = from + (to - from) * i / 8;
+            steps += wxString::Format(" mousemove %d %d sleep 0.06", at.x, at.y);
+        }
+        steps += " sleep 0.3 mouseup 1";
+        wxProcess* process = wxProcess::Open(steps);
+        ASSERT_TRUE(process) << "xdotool did not start";
+        const long pid = process->GetPid();
+        for (int i = 0; i < 200 && wxProcess::Exists(pid); ++i)
+            guitest::Pump(20);
         guitest::Pump(600);
     }
 };
