@@ -62,9 +62,10 @@ void CAccountPage::FitColumns()
         if (const TMoney* money = GetMoney(i))
             cells.push_back({money->NAME});
     wxDataViewColumn* column = m_dataView->GetColumn(2);
-    const int width = m_moneyFit.Fit(column->GetWidth(), GetColumnWidthFor(m_dataView, cells));
-    if (width != column->GetWidth())
-        column->SetWidth(width);
+    int width;
+    if (!m_moneyFit.Fit(column->GetWidth(), GetColumnWidthFor(m_dataView, cells), &width))
+        return;
+    column->SetWidth(width);
     // Stored at close even when the page was never shown (its column then
     // reads as 0 wide).
     COptions::SetInt(OPT_ACCOUNT_COLUMN_MONEY, width);

@@ -168,9 +168,10 @@ void CBudgetPage::FitNameColumn()
     };
     add(m_model->GetRoot(), 0);
     wxDataViewColumn* column = m_dataView->GetColumn(0);
-    const int width = m_nameFit.Fit(column->GetWidth(), GetColumnWidthFor(m_dataView, cells));
-    if (width != column->GetWidth())
-        column->SetWidth(width);
+    int width;
+    if (!m_nameFit.Fit(column->GetWidth(), GetColumnWidthFor(m_dataView, cells), &width))
+        return;
+    column->SetWidth(width);
     COptions::SetInt(OPT_BUDGET_COLUMN_NAME, width);
 }
 

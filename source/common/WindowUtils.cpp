@@ -338,16 +338,22 @@ void CColumnFit::Start(bool stored, int width)
     m_given = width;
 }
 
-int CColumnFit::Fit(int current, int needed)
+bool CColumnFit::Fit(int current, int needed, int* width)
 {
     if (!m_fitting)
-        return current;
+        return false;
     if (current > 0 && current != m_given) {
         m_fitting = false;
-        return current;
+        return false;
     }
-    m_given = std::max(m_given, needed);
-    return m_given;
+    // A column not laid out yet reads as 0 wide: it is compared with the
+    // width last given, so that a hidden page is not laid out again on
+    // every fill.
+    if (needed <= m_given)
+        return false;
+    m_given = needed;
+    *width = needed;
+    return true;
 }
 
 wxHtmlHelpController* GetHelpController()

@@ -106,11 +106,12 @@ public:
     // width of its own (nothing is fitted then), and the width the column
     // starts with.
     void Start(bool stored, int width);
-    // After a fill: the width the column is to have, from its width now
-    // (0 while the toolkit has not laid it out) and the width its texts
-    // need; never narrower than now. Once the column has a width other
-    // than the one last given, the user chose it: it stays, for good.
-    int Fit(int current, int needed);
+    // After a fill, from the column's width now (0 while the toolkit has
+    // not laid it out) and the width its texts need: true, with the width
+    // in *width, when the column is to be given a new one (never narrower
+    // than before). Once the column has a width other than the one last
+    // given, the user chose it: it stays, for good.
+    bool Fit(int current, int needed, int* width);
     bool IsFitting() const { return m_fitting; }
 
 private:

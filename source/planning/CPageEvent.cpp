@@ -206,8 +206,8 @@ void CPageEvent::FitNameColumn()
     std::vector<TCellText> cells = {{_("Событие")}};
     for (int row = 0; row < m_list->GetItemCount(); ++row)
         cells.push_back({GetListCellText(m_list, row, 0), 16 + 4});
-    const int width = m_nameFit.Fit(m_list->GetColumnWidth(0), GetColumnWidthFor(m_list, cells));
-    if (width != m_list->GetColumnWidth(0))
+    int width;
+    if (m_nameFit.Fit(m_list->GetColumnWidth(0), GetColumnWidthFor(m_list, cells), &width))
         m_list->SetColumnWidth(0, width);
 }
 
