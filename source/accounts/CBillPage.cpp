@@ -1,6 +1,7 @@
 #include "accounts/CBillPage.h"
 
 #include "accounts/CBillDialog.h"
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 
 namespace {
@@ -91,8 +92,8 @@ bool CBillPage::DeleteRecord(TBill* record)
     // tree draw the row of a freed record.
     if (budgetLeft)
         CallAfter([this] {
-            wxMessageBox(_("Не удалось удалить запись из файла базы данных."), _("Удаление статьи/группы"),
-                         wxOK | wxICON_ERROR, this);
+            ShowMessageBox(_("Не удалось удалить запись из файла базы данных."), _("Удаление статьи/группы"),
+                           wxOK | wxICON_ERROR, this);
         });
     return true;
 }

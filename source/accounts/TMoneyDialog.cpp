@@ -1,6 +1,5 @@
 #include "accounts/TMoneyDialog.h"
 
-#include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -8,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
@@ -77,15 +77,9 @@ TMoneyDialog::TMoneyDialog(wxWindow* parent, wxWindowID, const wxPoint&, const w
 
     m_mainSizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, -1)), 0,
                      wxEXPAND | wxALL, 1);
-    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
-    buttons->Add(100, 24);
-    buttons->AddButton(new wxButton(this, wxID_OK, _("ОК")));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Отмена")));
-    buttons->Realize();
-    m_mainSizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
+    m_mainSizer->Add(CreateOkCancelButtons(this), 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(m_mainSizer);
-    if (gMoneyDialogPosition == wxDefaultPosition)
-        CentreOnParent(wxBOTH);
+    PlaceDialog(this, gMoneyDialogPosition);
 
     Bind(wxEVT_TEXT, &TMoneyDialog::OnNameChanged, this, ID_MONEY_NAME);
     Bind(wxEVT_BUTTON, &TMoneyDialog::OnOK, this, wxID_OK);
@@ -94,7 +88,7 @@ TMoneyDialog::TMoneyDialog(wxWindow* parent, wxWindowID, const wxPoint&, const w
 
 TMoneyDialog::~TMoneyDialog()
 {
-    gMoneyDialogPosition = GetScreenPosition();
+    gMoneyDialogPosition = GetPosition();
 }
 
 bool TMoneyDialog::EditMoney(TMoney** record)
@@ -122,8 +116,8 @@ bool TMoneyDialog::EditMoney(TMoney** record)
 
     TMoney* stored = StoreMoneyForm(GetForm(), existing);
     if (!stored) {
-        wxMessageBox(_("Не удалось записать изменения в файл базы данных."), GetTitle(), wxOK | wxICON_ERROR,
-                     GetParent());
+        ShowMessageBox(_("Не удалось записать изменения в файл базы данных."), GetTitle(), wxOK | wxICON_ERROR,
+                       GetParent());
         return false;
     }
     *record = stored;

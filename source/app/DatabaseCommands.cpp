@@ -1,5 +1,6 @@
 #include "app/DatabaseCommands.h"
 
+#include "common/DialogButtons.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -35,11 +36,11 @@ bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& pat
     if (context.reloadPages)
         context.reloadPages();
     if (restored) {
-        wxMessageBox(_("База данных успешно восстановлена из резервной копии."),
-                     _("Восстановление"), wxOK | wxICON_INFORMATION);
+        ShowMessageBox(_("База данных успешно восстановлена из резервной копии."),
+                       _("Восстановление"), wxOK | wxICON_INFORMATION);
     } else {
-        wxMessageBox(_("Не удалось восстановить базу данных из резервной копии"),
-                     _("Восстановление"), wxOK | wxICON_ERROR);
+        ShowMessageBox(_("Не удалось восстановить базу данных из резервной копии"),
+                       _("Восстановление"), wxOK | wxICON_ERROR);
     }
     return restored;
 }
@@ -59,7 +60,7 @@ enum class YesIs { Harmless, Destructive };
 bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& title, YesIs yes)
 {
     const long defaultAnswer = yes == YesIs::Destructive ? wxNO_DEFAULT : wxYES_DEFAULT;
-    return wxMessageBox(text, title, wxYES_NO | defaultAnswer | wxICON_QUESTION, parent) == wxYES;
+    return ShowMessageBox(text, title, wxYES_NO | defaultAnswer | wxICON_QUESTION, parent) == wxYES;
 }
 
 } // namespace
@@ -124,8 +125,8 @@ void BackupToChosenFile(wxWindow* parent)
     if (!MayReplaceFile(parent, path, _("Резервное копирование")))
         return;
     if (!BackupDatabase(path)) {
-        wxMessageBox(_("Не удалось создать резервную копию базы данных"),
-                     _("Резервное копирование"), wxOK | wxICON_ERROR);
+        ShowMessageBox(_("Не удалось создать резервную копию базы данных"),
+                       _("Резервное копирование"), wxOK | wxICON_ERROR);
     }
 }
 
@@ -165,9 +166,9 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
     if (!cleared || !opened) {
         // Not "cleared": say what went wrong; the restart that follows opens
         // the folder again, or ends with the same message.
-        wxMessageBox(wxString::Format(_("Не удалось открыть базу данных в папке %s"),
+        ShowMessageBox(wxString::Format(_("Не удалось открыть базу данных в папке %s"),
                                       GetDatabaseDir()),
-                     title, wxOK | wxICON_ERROR, context.parent);
+                       title, wxOK | wxICON_ERROR, context.parent);
         return true;
     }
 
@@ -180,7 +181,7 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
         if (context.reloadPages)
             context.reloadPages();
         if (created)
-            wxMessageBox(_("База данных создана."), title, wxOK | wxICON_INFORMATION);
+            ShowMessageBox(_("База данных создана."), title, wxOK | wxICON_INFORMATION);
     }
     return true;
 }
