@@ -77,7 +77,9 @@ TMoneyDialog::TMoneyDialog(wxWindow* parent, wxWindowID, const wxPoint&, const w
 
     m_mainSizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, -1)), 0,
                      wxEXPAND | wxALL, 1);
-    m_mainSizer->Add(CreateOkCancelButtons(this), 0, wxEXPAND | wxALL, 6);
+    wxStdDialogButtonSizer* buttons = CreateOkCancelButtons(this);
+    buttons->Prepend(100, 24);
+    m_mainSizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(m_mainSizer);
     PlaceDialog(this, gMoneyDialogPosition);
 

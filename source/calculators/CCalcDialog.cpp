@@ -134,8 +134,9 @@ void CCalcDialog::FinishLayout()
     m_splitter->SplitVertically(m_inputPane, m_result, m_geometry.Sash > 0 ? m_geometry.Sash : inputs.x);
     // The first size, and the least: every input whole under its whole
     // label, and the result page beside them.
-    const int width = inputs.x + m_splitter->GetSashSize() + kResultWidth;
-    m_splitter->SetMinSize(wxSize(width, inputs.y));
+    const int border = 2 * m_splitter->GetBorderSize();
+    const int width = inputs.x + m_splitter->GetSashSize() + kResultWidth + border;
+    m_splitter->SetMinSize(wxSize(width, inputs.y + border));
     FitToContent(this);
     if (m_geometry.Size.IsFullySpecified()) {
         wxSize size = m_geometry.Size;
