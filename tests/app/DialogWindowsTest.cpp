@@ -39,6 +39,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -382,5 +383,120 @@ TEST_F(DialogWindowsTest, EveryDialogHoldsItsContentAndShowsTheProgramsButtons)
                                          });
             EXPECT_TRUE(came) << where;
         }
+    }
+}
+
+// Enter in a field of an editor confirms it as OK does (the editor stores
+// what was typed), and Escape cancels it (nothing is stored).
+TEST_F(DialogWindowsTest, EnterConfirmsAnEditorAndEscapeCancelsIt)
+{
+    struct EditorCase
+    {
+        const char* name;
+        const char* field;                          // the field typed into, by its window name
+        std::function<void(wxDialog*)> fill;        // the rest of a valid input
+        std::function<bool(wxWindow* parent)> run;  // the entry point's result
+    };
+    const EditorCase cases[] = {
+        {"account editor", "name", nullptr,
+         [](wxWindow* parent) {
+             auto* dialog = new CAccountDialog(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+             TAccount* record = nullptr;
+             const bool stored = dialog->EditAccount(&record, FindAccount(0), false);
+             dialog->Destroy();
+             return stored;
+         }},
+        {"article editor", "name", nullptr,
+         [](wxWindow* parent) {
+             auto* dialog = new CBillDialog(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+             TBill* record = nullptr;
+             const bool stored = dialog->EditBill(&record, FindBill(0), false);
+             dialog->Destroy();
+             return stored;
+         }},
+        {"currency editor", "name",
+         [](wxDialog* dialog) {
+             wxDynamicCast(dialog->FindWindow("code"), wxTextCtrl)->ChangeValue("EUR");
+         },
+         [](wxWindow* parent) {
+             auto* dialog = new TMoneyDialog(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+             TMoney* record = nullptr;
+             const bool stored = dialog->EditMoney(&record);
+             dialog->Destroy();
+             return stored;
+         }},
+        {"budget editor", "text", nullptr,
+         [](wxWindow* parent) {
+             auto* dialog = new CBudgetDialog(parent);
+             wxString profit, depense;
+             const bool stored = dialog->Execute(FindBill(testdb::SALARY), S("Январь"), profit, depense);
+             dialog->Destroy();
+             return stored;
+         }},
+    };
+    for (const EditorCase& c : cases) {
+        for (int key : {WXK_RETURN, WXK_ESCAPE}) {
+            SCOPED_TRACE(std::string(c.name) + (key == WXK_RETURN ? ", Enter" : ", Escape"));
+            bool stored = false;
+            bool closed = false;
+            const bool came = WhileModal([&] { stored = c.run(m_frame); },
+                                         [&](wxDialog* dialog) {
+                                             auto* field = wxDynamicCast(dialog->FindWindow(c.field), wxTextCtrl);
+                                             ASSERT_NE(field, nullptr);
+                                             field->ChangeValue("125");
+                                             if (c.fill)
+                                                 c.fill(dialog);
+                                             wxUIActionSimulator sim;
+                                             sim.MouseMove(field->GetScreenRect().GetPosition() + wxPoint(5, 5));
+                                             field->SetFocus();
+                                             guitest::Pump(100);
+                                             sim.Char(key);
+                                             for (int i = 0; i < 50 && dialog->IsModal(); ++i)
+                                                 guitest::Pump(20);
+                                             closed = !dialog->IsModal();
+                                         });
+            ASSERT_TRUE(came);
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(stored, key == WXK_RETURN);
+        }
+    }
+}
+
+// A dialog that remembers where it was closed asks for that place at its
+// next opening, also when a window manager first puts it elsewhere.
+TEST_F(DialogWindowsTest, RememberingDialogsOpenWhereTheirKindWasClosed)
+{
+    const char* const remembering[] = {"account editor",  "article editor",    "currency editor",
+                                       "budget editor",   "operation editor, new", "due-event dialog",
+                                       "avatar picker",   "update dialog",     "credit calculator",
+                                       "deposit calculator"};
+    int shift = 0;
+    for (const DialogCase& c : Dialogs()) {
+        if (std::find_if(std::begin(remembering), std::end(remembering),
+                         [&](const char* name) { return std::string(name) == c.name; }) == std::end(remembering))
+            continue;
+        SCOPED_TRACE(c.name);
+        // The user moves the dialog (after a window manager's moment of
+        // placing it) and closes it.
+        const wxPoint left(130 + shift, 90 + shift);
+        shift += 7;
+        ASSERT_TRUE(WhileModal([&] { c.open(m_frame); },
+                               [&](wxDialog* dialog) {
+                                   guitest::Pump(1600);
+                                   dialog->Move(left);
+                                   guitest::Pump(100);
+                                   ASSERT_EQ(dialog->GetPosition(), left);
+                               }));
+        // Destroyed when the program is next idle.
+        guitest::Pump(100);
+        // The next one opens there; a window manager's placement on its
+        // showing is undone.
+        ASSERT_TRUE(WhileModal([&] { c.open(m_frame); },
+                               [&](wxDialog* dialog) {
+                                   EXPECT_EQ(dialog->GetPosition(), left);
+                                   dialog->Move(wxPoint(3, 3));
+                                   guitest::Pump(200);
+                                   EXPECT_EQ(dialog->GetPosition(), left);
+                               }));
     }
 }
