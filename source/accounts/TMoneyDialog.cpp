@@ -25,7 +25,7 @@ const wxWindowID ID_MONEY_FORMAT = wxNewId();
 // Lengths of the currency table's text fields.
 constexpr int NAME_MAX_LENGTH = 32;
 constexpr int CODE_MAX_LENGTH = 3;
-constexpr int FORMAT_MAX_LENGTH = 32;
+constexpr int FORMAT_MAX_LENGTH = MONEY_FORMAT_MAX_LENGTH;
 
 } // namespace
 
@@ -153,6 +153,7 @@ void TMoneyDialog::OnOK(wxCommandEvent&)
     wxTextCtrl* focus = field == FIELD_NAME ? m_name
                         : field == FIELD_CODE ? m_code
                         : field == FIELD_EXCHANGE1 ? m_exchangeA
+                        : field == FIELD_FORMAT    ? m_format
                                                    : m_exchangeB;
     SetStatusMessage(this, GetMoneyFieldMessage(field));
     focus->SetFocus();

@@ -5,7 +5,11 @@
 
 #include <wx/datetime.h>
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
+#include <memory>
+
+class UpdateRequest;
 class wxButton;
 class wxPanel;
 class wxStaticText;
@@ -48,6 +52,9 @@ public:
 
 private:
     void OnCheck(wxCommandEvent& event);
+    // Looks whether the running request is done, and shows its answer.
+    void OnRequestTimer(wxTimerEvent& event);
+    void ShowAnswer(const wxString& version);
     void OnCancel(wxCommandEvent& event);
     void OnAbort(wxCommandEvent& event);
     void OnStandardCancel(wxCommandEvent& event);
@@ -70,7 +77,12 @@ private:
     wxButton* m_buttonDownload = nullptr;
     wxButton* m_buttonErrorOk = nullptr;
     wxButton* m_buttonLatestOk = nullptr;
+    wxButton* m_buttonAbort = nullptr;
     wxString m_downloadUrl;
+    // The request while the checking panel waits for it; it runs on a thread
+    // of its own, so that the window answers Abort, Escape and the close box.
+    std::unique_ptr<UpdateRequest> m_request;
+    wxTimer m_requestTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

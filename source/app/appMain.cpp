@@ -149,14 +149,15 @@ bool appMain::StartUp()
         wxMessageOutput::Get()->Output(usage);
         return false;
     }
+    // What a crash interrupted is finished before the folder is judged, or
+    // saved before a restore.
+    RecoverDatabaseFolder();
     if (command == StartCommand::Restore && !RestoreFromArchive())
         return false;
 
     // A restore has opened the database on the restored tables already;
     // opening it a second time would only load them again.
     if (!IsDatabaseOpen()) {
-        // What a crash interrupted is finished before the folder is judged.
-        RecoverDatabaseFolder();
         MigrateOldDatabase();
         // The default data goes in whole or not at all: a start after a
         // crash while it was written finds no account table and makes it.
@@ -212,19 +213,29 @@ wxString appMain::AskArchivePath()
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
+bool appMain::LogOnBeforeRestore()
+{
+    // No user table that can be read (a new installation, or the damage
+    // the restore is to mend) guards nothing.
+    if (!LoadUsersForLogon())
+        return true;
+    auto* logon = new CDialogLogon(nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+    const bool loggedOn = logon->Execute();
+    logon->Destroy();
+    CloseDatabase();
+    return loggedOn;
+}
+
 bool appMain::RestoreFromArchive()
 {
+    // The restore replaces the tables before the usual log-on: whoever asks
+    // for it logs on to the tables it replaces first.
+    if (!LogOnBeforeRestore())
+        return false;
     wxString path = AskArchivePath();
-    if (path.empty())
+    if (path.empty() || !AskRestoreFromFile(nullptr, path))
         return false;
-    if (!RestoreDatabase(path)) {
-        ShowMessageBox(_("Не удалось восстановить базу данных из резервной копии"),
-                       _("Восстановление"), wxOK | wxICON_ERROR, nullptr);
-        return false;
-    }
-    ShowMessageBox(_("База данных успешно восстановлена из резервной копии."), _("Восстановление"),
-                   wxOK | wxICON_INFORMATION, nullptr);
-    return true;
+    return RestoreAndReport(DatabaseCommandContext(), path);
 }
 
 wxLocale* appMain::MakeLocale(int language)

@@ -34,8 +34,8 @@ wxString BuildDebtListHtml(const std::vector<TDebtClient>& clients)
         html << "<tr><td>&nbsp;&nbsp;" << EscapeHtml(client.Name) << "</td>"
              << "<td align='right'>" << Money(client.Debet) << "</td>"
              << "<td align='right'>" << Money(client.Credit) << "</td></tr>";
-        debet += client.Debet;
-        credit += client.Credit;
+        debet = SaturatedAdd(debet, client.Debet);
+        credit = SaturatedAdd(credit, client.Credit);
     }
     html << "<tr><th align='left'>" << Caption(wxTRANSLATE("Итого")) << ":</th>"
          << "<th align='right'>" << Money(debet) << "</th>"

@@ -101,7 +101,8 @@ void SplitKey(const wxString& key, wxString& section, wxString& name)
 
 void LoadGroup(const wxString& path, int first, int last)
 {
-    const TConfigText config = ReadConfigFile(path);
+    TConfigText config;
+    ReadConfigFile(path, config);  // what could be read counts
     for (int i = first; i <= last; ++i) {
         TOption& option = gOptionTable[i];
         wxString section, name, text;
@@ -120,10 +121,14 @@ void LoadGroup(const wxString& path, int first, int last)
 }
 
 // Writes the group's values into the file, keeping every other entry it
-// holds; what could not be read is left out, so the file comes out clean.
+// holds; what could not be decoded is left out, so the file comes out clean.
+// A file that is there but cannot be read is not written over: its other
+// entries would be lost.
 void SaveGroup(const wxString& path, int first, int last)
 {
-    TConfigText config = ReadConfigFile(path);
+    TConfigText config;
+    if (!ReadConfigFile(path, config))
+        return;
     for (int i = first; i <= last; ++i) {
         const TOption& option = gOptionTable[i];
         wxString section, name;

@@ -329,7 +329,7 @@ bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom)
            && archive.Commit();
 }
 
-bool RestoreDatabase(const wxString& zipPath)
+bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace)
 {
     wxLogNull quiet;  // the zip stream logs damaged entries; the result says it
     // Everything is read, checked and loaded in the pending folder first:
@@ -342,6 +342,8 @@ bool RestoreDatabase(const wxString& zipPath)
     // was a damaged entry of the archive (its copy lies in the pending
     // folder and goes with it): the archive is refused.
     if (!TakeDamagedTables().empty())
+        ready = false;
+    if (ready && beforeReplace && !beforeReplace())
         ready = false;
     if (!ready) {
         RemovePendingFolder();

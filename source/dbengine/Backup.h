@@ -8,6 +8,8 @@
 
 #include <wx/string.h>
 
+#include <functional>
+
 // The word that every archive comment of ours contains.
 extern const char kArchiveWord[];
 
@@ -48,8 +50,11 @@ bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom = wxStrin
 // is closed around the replacement and is open again when the function
 // returns: on the restored tables after a success, on the previous ones
 // after a failure. True only when every table was replaced and the database
-// opened on them.
-bool RestoreDatabase(const wxString& zipPath);
+// opened on them. When beforeReplace is given, it is called once the
+// archive has passed every check, just before the database is closed to put
+// its tables in place (the caller saves the current tables there); when it
+// returns false the restore stops, with nothing changed, and is false.
+bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace = {});
 
 // Copies the file at from onto to through a temporary file beside to, which
 // replaces to only once it is complete and on the disk: a copy that breaks

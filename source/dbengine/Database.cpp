@@ -1,10 +1,13 @@
 #include "dbengine/Database.h"
 
 #include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -12,6 +15,7 @@
 #include "common/Paths.h"
 #include "dbengine/FolderSwap.h"
 #include "dbengine/TDSFile.h"
+#include "dbengine/TDSTable.h"
 #include "common/Translate.h"
 
 std::unique_ptr<CFamilyTable> gFamilyTable;
@@ -307,6 +311,40 @@ bool SetUserAvatarBitmap(TUser* user, const wxBitmap& bitmap)
 int GetCurrentUserId() { return gCurrentUserId; }
 TUser* GetCurrentUser() { return FindUser(gCurrentUserId); }
 void SetCurrentUserId(int uid) { gCurrentUserId = uid; }
+
+bool LoadUsersForLogon()
+{
+    wxLogNull quiet;
+    CloseDatabase();
+    const wxString source = GetDatabaseDir() + "family.table";
+    if (!wxFileExists(source))
+        return false;
+    // Loading brings a table up to date and writes a missing default user:
+    // done on a copy, the user's file is neither changed nor, when damaged,
+    // moved aside before the restore that is to replace it.
+    std::string pattern = (wxFileName::GetTempDir() + "/varnicott-users-XXXXXX").ToStdString();
+    if (!::mkdtemp(&pattern[0]))
+        return false;
+    const wxString folder = wxString(pattern) + wxFileName::GetPathSeparator();
+    const wxString copy = folder + "family.table";
+    bool loaded = false;
+    if (wxCopyFile(source, copy)) {
+        // A copy that does not open as a table would be replaced by an
+        // empty one with the default user: that is no user table to ask.
+        TDSTable probe;
+        probe.SetFileName(copy);
+        if (probe.Open()) {
+            probe.Close();
+            auto users = std::make_unique<CFamilyTable>(folder);
+            if (users->Load() && users->GetCount() > 0) {
+                gFamilyTable = std::move(users);
+                loaded = true;
+            }
+        }
+    }
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    return loaded;
+}
 
 // ---- Currencies ----
 

@@ -30,10 +30,7 @@
 #include <string>
 #include <vector>
 
-namespace dsfile
-{
 class ReplacementFile;
-}
 
 namespace ziparchive
 {
@@ -72,7 +69,7 @@ struct WriteStats
 // had when it was opened, when compression fails or when out refuses the
 // data; out then holds a partial archive and must not be committed. Fills
 // stats when given.
-bool WriteZipArchive(dsfile::ReplacementFile& out, const std::vector<SourceFile>& files,
+bool WriteZipArchive(ReplacementFile& out, const std::vector<SourceFile>& files,
                      const std::string& comment, const WriteSettings& settings = WriteSettings(),
                      WriteStats* stats = nullptr);
 } // namespace ziparchive

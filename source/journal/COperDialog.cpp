@@ -268,6 +268,7 @@ bool COperDialog::EditOperation(TOperation* oper)
 
 bool COperDialog::FillOperation(TOperation* oper)
 {
+    m_carryOut = true;
     if (!RunOperation(*oper))
         return false;
     OperFormToRecord(GetForm(), oper);
@@ -314,6 +315,7 @@ TOperForm COperDialog::GetForm() const
     form.Amount2 = m_amount2->GetValue();
     form.SecondShown = m_amount2->IsShown();
     form.Comment = m_comment->GetValue();
+    form.NoZeroSide = m_carryOut;
     return form;
 }
 

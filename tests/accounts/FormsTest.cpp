@@ -41,7 +41,9 @@ TEST_F(FormsTest, AccountFormChecksInOrder)
         TRecordField Field;
     } cases[] = {{"", 0, false, "x", FIELD_NAME},       {" ", 0, false, "", FIELD_NONE},
                  {"a", NO_MONEY, false, "1", FIELD_CURRENCY}, {"a", NO_MONEY, true, "0", FIELD_NONE},
-                 {"a", 0, false, "12a", FIELD_AMOUNT1},  {"a", 0, false, "-1234,5", FIELD_NONE}};
+                 {"a", 0, false, "12a", FIELD_AMOUNT1},  {"a", 0, false, "-1234,5", FIELD_NONE},
+                 {"a", 0, false, "10000000000", FIELD_NONE},
+                 {"a", 0, false, "-10000000000.01", FIELD_AMOUNT1}};
     for (const Case& c : cases) {
         TAccountForm form;
         form.Name = c.Name;
@@ -107,6 +109,14 @@ TEST_F(FormsTest, TypeMaskOfTheBoxes)
     TBillForm form = BillToForm(*bill);
     form.Credit = false;
     form.WeOwe = form.OwedToUs = "0";
+    ASSERT_EQ(ValidateBillForm(form), FIELD_NONE);
+    // Debts above 10^10 units are refused, each in its own field.
+    form.WeOwe = "10000000000.01";
+    EXPECT_EQ(ValidateBillForm(form), FIELD_AMOUNT1);
+    form.WeOwe = "0";
+    form.OwedToUs = "50000000000000000";
+    EXPECT_EQ(ValidateBillForm(form), FIELD_AMOUNT2);
+    form.OwedToUs = "0";
     ASSERT_TRUE(StoreBillForm(form, bill));
     EXPECT_EQ(bill->TYPE, 6);
     EXPECT_EQ(bill->CREDIT, 0);
@@ -188,6 +198,18 @@ TEST_F(FormsTest, MoneyFormChecksRatesAboveZero)
         EXPECT_EQ(ValidateMoneyForm(form), c.Field) << c.A << " : " << c.B;
     }
     EXPECT_EQ(GetMoneyFieldMessage(FIELD_EXCHANGE2), S("Введите правильный курс"));
+
+    // The pattern takes as many characters as the table keeps, no more.
+    TMoneyForm form;
+    form.Name = "N";
+    form.Code = "X";
+    form.Format = S("ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ#.##").Left(32);
+    EXPECT_EQ(ValidateMoneyForm(form), FIELD_NONE);
+    form.Format += "#";
+    EXPECT_EQ(ValidateMoneyForm(form), FIELD_FORMAT);
+    form.IsBase = true;
+    EXPECT_EQ(ValidateMoneyForm(form), FIELD_FORMAT);
+    EXPECT_EQ(GetMoneyFieldMessage(FIELD_FORMAT), S("Формат вывода не может быть длиннее 32 символов"));
 }
 
 TEST_F(FormsTest, ExchangeNumbersSurviveOpenAndConfirmExactly)

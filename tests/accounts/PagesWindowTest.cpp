@@ -460,6 +460,26 @@ TEST_F(PagesWindowTest, CurrencyListKeysRunTheirCommandOnce)
     EXPECT_TRUE(FindMoney(used->UID));
 }
 
+// OK with a pattern longer than the table keeps (put there by a paste or
+// by whatever fills the field) is refused like any other field: the
+// message in the status bar, the focus on the field, nothing stored.
+TEST_F(PagesWindowTest, CurrencyEditorRefusesALongPattern)
+{
+    TMoney* base = GetBaseMoney();
+    const wxString pattern = base->FORMATSTR;
+    TMoneyDialog dialog(m_frame);
+    wxTEST_DIALOG(dialog.EditMoney(&base), ExpectDialog<TMoneyDialog>(wxID_CANCEL, [this](TMoneyDialog* d) {
+                      wxTextCtrl* format = Named<wxTextCtrl>(d, "format");
+                      format->SetMaxLength(0);
+                      format->ChangeValue(wxString('#', 33));
+                      wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                      d->ProcessWindowEvent(ok);
+                      EXPECT_EQ(Status(), S("Формат вывода не может быть длиннее 32 символов"));
+                      EXPECT_EQ(wxWindow::FindFocus(), format);
+                  }));
+    EXPECT_EQ(GetBaseMoney()->FORMATSTR, pattern);
+}
+
 TEST_F(PagesWindowTest, BaseCurrencyEditorHidesTheExchangeBox)
 {
     TMoney* base = GetBaseMoney();

@@ -3,6 +3,8 @@
 // tree model over a small database.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <wx/filename.h>
 
 #include "budget/BudgetForm.h"
@@ -110,6 +112,11 @@ TEST(BudgetPlan, ExecutionTexts)
         EXPECT_EQ(GetExecProfitText(c.Plan, c.Fact), c.Profit);
         EXPECT_EQ(GetExecDepenseText(c.Plan, c.Fact), c.Depense);
     }
+    // A fact of a damaged file too large for fact x 1000: the percentage is
+    // held at its largest, not wrapped round into one of the other sign.
+    const int64_t huge = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(GetExecProfitText(100, huge).Left(1), "9");
+    EXPECT_EQ(GetExecDepenseText(100, huge).Left(2), "-9");
 }
 
 TEST(BudgetPlan, ProgressBars)
@@ -150,6 +157,11 @@ TEST(BudgetForm, ChecksExpenseFirstAndStoresOnlyChangedEnabledSides)
     EXPECT_EQ(CheckBudgetForm(form), BUDGET_FORM_BAD_DEPENSE);
     form.Depense = "12,5";
     EXPECT_EQ(CheckBudgetForm(form), BUDGET_FORM_BAD_PROFIT);
+    form.Profit = "10000000000.01";
+    EXPECT_EQ(CheckBudgetForm(form), BUDGET_FORM_BAD_PROFIT) << "above the stored range";
+    form.Depense = "-50000000000000000";
+    EXPECT_EQ(CheckBudgetForm(form), BUDGET_FORM_BAD_DEPENSE) << "above the stored range";
+    form.Depense = "12,5";
     form.Profit = "1234.56";
     EXPECT_FALSE(IsProfitChanged(form, 123456));
     EXPECT_TRUE(IsDepenseChanged(form, 0));

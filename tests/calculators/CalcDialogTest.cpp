@@ -24,6 +24,7 @@
 #include "common/SharedPrinter.h"
 #include "common/TempDir.h"
 #include "support/ExpectFile.h"
+#include "support/FailStep.h"
 #include "support/GuiTestMain.h"
 
 namespace {
@@ -237,6 +238,19 @@ TEST_F(CalcDialogTest, SaveWritesThePageAndPrintOpensThePreview)
                   wxExpectModal<wxMessageDialog>(wxYES));
     ASSERT_TRUE(wxFFile(path, "rb").ReadAll(&kept, wxConvUTF8));
     EXPECT_EQ(kept, credit->MakeHtml());
+
+    // A save that fails after Yes (the system refuses the rename) says so
+    // and leaves the file as it was.
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    Type(credit->GetSumField(), "360");
+    {
+        FailStep fail("rename", "credit.html");
+        wxTEST_DIALOG(credit->ProcessWindowEvent(save), guitest::ExpectFile(path),
+                      wxExpectModal<wxMessageDialog>(wxYES), wxExpectModal<wxMessageDialog>(wxOK));
+    }
+    wxString after;
+    ASSERT_TRUE(wxFFile(path, "rb").ReadAll(&after, wxConvUTF8));
+    EXPECT_EQ(after, kept);
 
     wxCommandEvent print(wxEVT_BUTTON, wxID_PRINT);
     credit->ProcessWindowEvent(print);

@@ -246,7 +246,17 @@ TEST(SaveHtmlFile, WritesUtf8WithoutBomAndReportsFailure)
 {
     TempProgramDir dir;
     const wxString path = dir.Path() + "result.html";
+    // A file of the user's whose name a fixed temporary name would take.
+    const wxString users = dir.Path() + "result.html.saving";
+    {
+        wxFFile file(users, "wb");
+        file.Write(std::string("the user's own"));
+    }
     ASSERT_TRUE(SaveHtmlFile(path, U("<p>Итого</p>")));
+    wxString own;
+    ASSERT_TRUE(wxFFile(users, "rb").ReadAll(&own));
+    EXPECT_EQ(own, "the user's own");
+    ASSERT_TRUE(wxRemoveFile(users));
     wxFFile file(path, "rb");
     wxString text;
     ASSERT_TRUE(file.ReadAll(&text, wxConvUTF8));
