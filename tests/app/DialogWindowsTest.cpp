@@ -153,6 +153,23 @@ struct DialogCase
     bool hasCancel;  // a Cancel button
 };
 
+// Checks that the dialog's OK and Cancel show the program's texts on
+// screen, OK being the default button.
+void ExpectProgramButtons(wxDialog* dialog, const DialogCase& c, const std::string& where)
+{
+    auto* ok = wxDynamicCast(dialog->FindWindow(wxID_OK), wxButton);
+    auto* cancel = wxDynamicCast(dialog->FindWindow(wxID_CANCEL), wxButton);
+    ASSERT_EQ(ok != nullptr, c.hasOk) << where;
+    ASSERT_EQ(cancel != nullptr, c.hasCancel) << where;
+    if (ok) {
+        EXPECT_EQ(GetAccessibleName(ok), GetButtonText(wxID_OK)) << where;
+        EXPECT_EQ(dialog->GetDefaultItem(), ok) << where;
+    }
+    if (cancel) {
+        EXPECT_EQ(GetAccessibleName(cancel), GetButtonText(wxID_CANCEL)) << where;
+    }
+}
+
 class DialogWindowsTest : public ::testing::Test
 {
 protected:
@@ -369,17 +386,7 @@ TEST_F(DialogWindowsTest, EveryDialogHoldsItsContentAndShowsTheProgramsButtons)
             const bool came = WhileModal([&] { c.open(m_frame); },
                                          [&](wxDialog* dialog) {
                                              ExpectHoldsContent(dialog, where);
-                                             auto* ok = wxDynamicCast(dialog->FindWindow(wxID_OK), wxButton);
-                                             auto* cancel = wxDynamicCast(dialog->FindWindow(wxID_CANCEL), wxButton);
-                                             ASSERT_EQ(ok != nullptr, c.hasOk) << where;
-                                             ASSERT_EQ(cancel != nullptr, c.hasCancel) << where;
-                                             if (ok) {
-                                                 EXPECT_EQ(GetAccessibleName(ok), GetButtonText(wxID_OK)) << where;
-                                                 EXPECT_EQ(dialog->GetDefaultItem(), ok) << where;
-                                             }
-                                             if (cancel)
-                                                 EXPECT_EQ(GetAccessibleName(cancel), GetButtonText(wxID_CANCEL))
-                                                     << where;
+                                             ExpectProgramButtons(dialog, c, where);
                                          });
             EXPECT_TRUE(came) << where;
         }
