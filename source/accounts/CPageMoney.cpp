@@ -36,7 +36,12 @@ const struct
 
 } // namespace
 
-CPageMoney::CPageMoney(wxWindow* parent, wxWindowID id) : CPage(parent, id)
+CPageMoney::CPageMoney(wxWindow* parent, wxWindowID id) : CPage(parent, id), m_list(nullptr), m_menu(nullptr)
+{
+    BuildNowOrLater();
+}
+
+void CPageMoney::BuildContents()
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     const TPageTool tools[] = {{wxID_NEW, "tool_add", wxTRANSLATE("Добавить")},

@@ -58,31 +58,8 @@ public:
     using Record = typename std::remove_pointer<decltype(Node::m_record)>::type;
 
     TTreePage(wxWindow* parent, wxWindowID id, const TTreePageIds& ids, const TTreePageTexts& texts)
-        : CPage(parent, id), m_dragNode(nullptr), m_ids(ids), m_texts(texts)
+        : CPage(parent, id), m_dataView(nullptr), m_model(nullptr), m_dragNode(nullptr), m_ids(ids), m_texts(texts)
     {
-        wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-        const TPageTool tools[] = {{ids.AddGroup, "tool_add_group", wxTRANSLATE("Новая группа")},
-                                   {wxID_NEW, "tool_add", texts.NewItem},
-                                   {wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
-                                   {wxID_DELETE, "tool_delete", wxTRANSLATE("Удалить")},
-                                   {wxID_ANY, nullptr, nullptr},
-                                   {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
-        AddPageTools(this, sizer, tools, WXSIZEOF(tools));
-
-        m_dataView = new wxDataViewCtrl(this, ids.DataView, wxDefaultPosition, wxDefaultSize, 0,
-                                        wxDefaultValidator, "dataviewCtrl");
-        m_model = new Model();
-        m_dataView->AssociateModel(m_model);
-        m_model->DecRef(); // the control holds the model from here on
-        if (Node* root = m_model->GetRoot())
-            m_dataView->Expand(Model::ItemOf(root));
-        m_dataView->EnableDragSource(wxDF_UNICODETEXT);
-        m_dataView->EnableDropTarget(wxDF_UNICODETEXT);
-        BindDragEnd(m_dataView, &TTreePage::DragEnded, this);
-        sizer->Add(m_dataView, 1, wxEXPAND | wxTOP, 3);
-        SetSizer(sizer);
-        Layout();
-
         m_menu = new wxMenu();
         wxMenu* add = new wxMenu();
         add->Append(ids.MenuAddGroup, _("группу"), _("Добавить новую группу"));
@@ -105,8 +82,41 @@ public:
         Bind(wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, &TTreePage::OnBeginDrag, this, ids.DataView);
         Bind(wxEVT_DATAVIEW_ITEM_DROP_POSSIBLE, &TTreePage::OnDropPossible, this, ids.DataView);
         Bind(wxEVT_DATAVIEW_ITEM_DROP, &TTreePage::OnDrop, this, ids.DataView);
+        BuildNowOrLater();
     }
     ~TTreePage() override { delete m_menu; }
+
+protected:
+    // The tools and the tree.
+    void BuildContents() override
+    {
+        const TTreePageIds& ids = m_ids;
+        const TTreePageTexts& texts = m_texts;
+        wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
+        const TPageTool tools[] = {{ids.AddGroup, "tool_add_group", wxTRANSLATE("Новая группа")},
+                                   {wxID_NEW, "tool_add", texts.NewItem},
+                                   {wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
+                                   {wxID_DELETE, "tool_delete", wxTRANSLATE("Удалить")},
+                                   {wxID_ANY, nullptr, nullptr},
+                                   {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
+        AddPageTools(this, sizer, tools, WXSIZEOF(tools));
+
+        m_dataView = new wxDataViewCtrl(this, ids.DataView, wxDefaultPosition, wxDefaultSize, 0,
+                                        wxDefaultValidator, "dataviewCtrl");
+        m_model = new Model();
+        m_dataView->AssociateModel(m_model);
+        m_model->DecRef(); // the control holds the model from here on
+        if (Node* root = m_model->GetRoot())
+            m_dataView->Expand(Model::ItemOf(root));
+        m_dataView->EnableDragSource(wxDF_UNICODETEXT);
+        m_dataView->EnableDropTarget(wxDF_UNICODETEXT);
+        BindDragEnd(m_dataView, &TTreePage::DragEnded, this);
+        sizer->Add(m_dataView, 1, wxEXPAND | wxTOP, 3);
+        SetSizer(sizer);
+        Layout();
+    }
+
+public:
 
     // Rebuilds the tree in sorted order with every group below the root
     // collapsed, and shows the summary.

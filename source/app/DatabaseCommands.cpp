@@ -1,5 +1,6 @@
 #include "app/DatabaseCommands.h"
 
+#include "app/AutoBackup.h"
 #include "app/SafetyArchive.h"
 #include "common/DialogButtons.h"
 #include "common/Paths.h"
@@ -93,7 +94,17 @@ std::map<int, wxString> AppendArchiveItems(wxMenu* menu, const wxString& backupD
                      _("Восстановление базы из автоматической копии"));
         items[id] = path;
     };
-    for (const wxString& path : ListArchives(backupDir))
+    std::vector<wxString> archives = ListArchives(backupDir);
+    // Today's archive, being written while the program is used, is listed
+    // as if it were there already.
+    const wxString pending = PendingDailyBackup();
+    if (!pending.empty() && wxFileName(pending).GetPath() == wxFileName::DirName(backupDir).GetPath()
+        && std::find(archives.begin(), archives.end(), pending) == archives.end()) {
+        archives.push_back(pending);
+        std::sort(archives.begin(), archives.end(),
+                  [](const wxString& a, const wxString& b) { return a.Cmp(b) < 0; });
+    }
+    for (const wxString& path : archives)
         if (!ParseSafetyArchiveName(wxFileName(path).GetFullName()))
             append(path, ArchiveLabel(path));
     const std::vector<wxString> safety = ListSafetyArchives(backupDir);
@@ -140,16 +151,6 @@ wxString FileRestoreQuestion(const wxString& path)
                             path);
 }
 
-void DeleteTableFiles(const wxString& databaseDir)
-{
-    wxLogNull quiet;
-    for (const char* name : kTableFileNames) {
-        wxString path = databaseDir + name;
-        if (wxFileExists(path))
-            wxRemoveFile(path);
-    }
-}
-
 void BackupToChosenFile(wxWindow* parent)
 {
     wxFileDialog dialog(parent, _("Создание резервной копии"), wxString(), wxString(),
@@ -159,6 +160,7 @@ void BackupToChosenFile(wxWindow* parent)
     wxString path = WithBackupExtension(dialog.GetPath());
     if (!MayReplaceFile(parent, path, _("Резервное копирование")))
         return;
+    WaitForDailyBackup(parent);
     if (!BackupDatabase(path)) {
         ShowMessageBox(_("Не удалось создать резервную копию базы данных"),
                        _("Резервное копирование"), wxOK | wxICON_ERROR);
@@ -173,6 +175,8 @@ bool AskRestoreFromFile(wxWindow* parent, const wxString& path)
 
 bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& path)
 {
+    // The day's archive of the tables as they were opened is finished first.
+    WaitForDailyBackup(context.parent);
     const bool wasOpen = IsDatabaseOpen();
     // The current tables go into a safety archive only once the archive to
     // restore has passed its checks: an archive that is refused replaces
@@ -203,8 +207,12 @@ bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& pat
             text += "\n\n" + SafetyArchiveSavedText(saved);
         ShowMessageBox(text, _("Восстановление"), wxOK | wxICON_INFORMATION);
     } else {
-        ShowMessageBox(_("Не удалось восстановить базу данных из резервной копии"),
-                       _("Восстановление"), wxOK | wxICON_ERROR);
+        wxString text = _("Не удалось восстановить базу данных из резервной копии");
+        // A replacement whose undo failed too leaves the database closed:
+        // the user hears why and what to do.
+        if (wasOpen && !IsDatabaseOpen())
+            text += "\n\n" + GetDatabaseOpenFailure();
+        ShowMessageBox(text, _("Восстановление"), wxOK | wxICON_ERROR);
     }
     return restored;
 }
@@ -223,6 +231,8 @@ bool RestoreFromChosenFile(const DatabaseCommandContext& context)
 
 bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxString& path)
 {
+    // The archive chosen may be today's, still being written.
+    WaitForDailyBackup(context.parent);
     if (!AskYesNo(context.parent, DailyRestoreQuestion(path), _("Восстановление базы данных"),
                   YesIs::Destructive))
         return false;
@@ -239,6 +249,7 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
         return false;
 
     // The data about to go is kept first; without that copy nothing goes.
+    WaitForDailyBackup(context.parent);
     wxString saved;
     if (!WriteSafetyArchive(SafetyReason::Clear, &saved)) {
         ShowMessageBox(SafetyArchiveFailedText(SafetyReason::Clear), title, wxOK | wxICON_ERROR,

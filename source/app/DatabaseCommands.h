@@ -52,10 +52,6 @@ wxString DailyRestoreQuestion(const wxString& path);
 // The question before a restore from a chosen file.
 wxString FileRestoreQuestion(const wxString& path);
 
-// Deletes the seven table files of the folder; a file that cannot be deleted
-// is passed over.
-void DeleteTableFiles(const wxString& databaseDir);
-
 // What a command needs of the main window.
 struct DatabaseCommandContext
 {

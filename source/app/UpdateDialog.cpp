@@ -267,10 +267,14 @@ wxPanel* TUpdateDialog::MakePanel()
     return panel;
 }
 
+bool TUpdateDialog::IsDueAtStart()
+{
+    return IsUpdateCheckDue(COptions::GetString(OPT_LASTUPDATE), wxDateTime::Now());
+}
+
 bool TUpdateDialog::Run(bool automatic)
 {
-    if (automatic &&
-        !IsUpdateCheckDue(COptions::GetString(OPT_LASTUPDATE), wxDateTime::Now()))
+    if (automatic && !IsDueAtStart())
         return false;
     COptions::SetString(OPT_LASTUPDATE, wxDateTime::Today().Format("%Y-%m-%d"));
     COptions::SaveAll();

@@ -43,6 +43,10 @@ public:
     // it was shown.
     bool Run(bool automatic);
 
+    // Whether the automatic showing is due now by the stored date; the
+    // start-up asks this before it builds the dialog at all.
+    static bool IsDueAtStart();
+
     // Where the dialog takes the current locale's name ("ru_RU", or empty);
     // the application's locale unless a test sets another source.
     static void SetLocaleNameSource(wxString (*source)());

@@ -135,6 +135,7 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_MENU, &appFrame::OnAbout, this, wxID_ABOUT);
     Bind(wxEVT_MENU, &appFrame::OnDepositCalc, this, appid::DepositCalc);
     Bind(wxEVT_MENU, &appFrame::OnCreditCalc, this, appid::CreditCalc);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &appFrame::OnPageChanging, this, appid::Notebook);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &appFrame::OnPageChanged, this, appid::Notebook);
     Bind(wxEVT_MENU, &appFrame::OnHelp, this, wxID_HELP);
     Bind(wxEVT_MENU, &appFrame::OnBackup, this, appid::Backup);
@@ -226,6 +227,9 @@ void appFrame::CreatePages()
 {
     // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
     AddPage(PAGE_JURNAL, new CPageJurnal(m_notebook, appid::Page(PAGE_JURNAL)));
+    // The window opens on the journal: the other pages make their controls
+    // when first shown.
+    CPageBuildDeferral deferral;
     AddPage(PAGE_ACCOUNT, new CAccountPage(m_notebook, appid::Page(PAGE_ACCOUNT)));
     AddPage(PAGE_BILL, new CBillPage(m_notebook, appid::Page(PAGE_BILL)));
     AddPage(PAGE_MONEY, new CPageMoney(m_notebook, appid::Page(PAGE_MONEY)));
@@ -272,8 +276,9 @@ bool appFrame::LoadSettings()
     }
     KeepPositionWhenShown(this, place.GetPosition());
 
+    // A page not built yet applies the settings when it is.
     for (CPage* page : m_pages)
-        if (page)
+        if (page && page->IsBuilt())
             page->LoadSettings();
     return true;
 }
@@ -292,8 +297,9 @@ bool appFrame::SaveSettings()
         COptions::SetInt(OPT_HEIGHT, size.GetHeight());
     }
 
+    // A page never shown changed nothing: its options keep what was loaded.
     for (CPage* page : m_pages)
-        if (page)
+        if (page && page->IsBuilt())
             page->SaveSettings();
     COptions::SaveInterface();
     return true;
@@ -313,11 +319,24 @@ void appFrame::ShowDueEvents()
         m_pageJurnal->RefreshPage();
 }
 
+void appFrame::OnPageChanging(wxBookCtrlEvent& event)
+{
+    // Built before the switch, so that the page is never seen without its
+    // controls and takes the focus as a built one does.
+    const int selection = event.GetSelection();
+    if (selection >= 0 && static_cast<size_t>(selection) < m_notebook->GetPageCount())
+        static_cast<CPage*>(m_notebook->GetPage(selection))->EnsureBuilt();
+    event.Skip();
+}
+
 void appFrame::OnPageChanged(wxBookCtrlEvent& event)
 {
     int selection = event.GetSelection();
-    if (selection >= 0 && static_cast<size_t>(selection) < m_notebook->GetPageCount())
-        static_cast<CPage*>(m_notebook->GetPage(selection))->RefreshPage();
+    if (selection >= 0 && static_cast<size_t>(selection) < m_notebook->GetPageCount()) {
+        CPage* page = static_cast<CPage*>(m_notebook->GetPage(selection));
+        page->EnsureBuilt();
+        page->RefreshPage();
+    }
 }
 
 void appFrame::OnQuit(wxCommandEvent&)
@@ -399,8 +418,9 @@ void appFrame::OnCheckUpdate(wxCommandEvent&)
 
 void appFrame::ReloadPages()
 {
+    // A page not built yet reads everything afresh when it is first shown.
     for (CPage* page : m_pages)
-        if (page)
+        if (page && page->IsBuilt())
             page->RefreshPage();
 }
 

@@ -46,7 +46,13 @@ wxBEGIN_EVENT_TABLE(CBudgetPage, CPage)
     EVT_CHOICE(ID_BUDGET_PERIOD, CBudgetPage::OnPeriodChoice)
 wxEND_EVENT_TABLE()
 
-CBudgetPage::CBudgetPage(wxWindow* parent, wxWindowID id) : CPage(parent, id)
+CBudgetPage::CBudgetPage(wxWindow* parent, wxWindowID id)
+    : CPage(parent, id), m_model(nullptr), m_dataView(nullptr), m_periodChoice(nullptr), m_yearSpin(nullptr)
+{
+    BuildNowOrLater();
+}
+
+void CBudgetPage::BuildContents()
 {
     m_model = new CBudgetModel();
 

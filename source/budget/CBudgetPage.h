@@ -35,6 +35,9 @@ public:
     wxChoice* GetPeriodChoice() const { return m_periodChoice; }
     wxSpinCtrl* GetYearSpin() const { return m_yearSpin; }
 
+protected:
+    void BuildContents() override;
+
 private:
     // Writes the root's execution of the shown period to the status bar.
     void ShowSummary();

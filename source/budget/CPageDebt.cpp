@@ -131,6 +131,11 @@ CPageDebt::CPageDebt(wxWindow* parent, wxWindowID id)
     : CPage(parent, id), m_clients(nullptr), m_operations(nullptr), m_splitter(nullptr), m_operMenu(nullptr),
       m_addMenu(nullptr), m_refreshing(false)
 {
+    BuildNowOrLater();
+}
+
+void CPageDebt::BuildContents()
+{
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     CreateToolRow(sizer);
 

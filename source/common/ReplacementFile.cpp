@@ -161,14 +161,15 @@ void BeforeFileChange()
         gChangeHook();
 }
 
-void SyncFolder(const wxString& folder)
+bool SyncFolder(const wxString& folder)
 {
     const int fd = ::open(folder.empty() ? "." : static_cast<const char*>(folder.fn_str()),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
 }
 
 void RemoveStaleReplacements(const wxString& target)

@@ -85,8 +85,9 @@ void RemoveStaleReplacements(const wxString& target);
 // The same for every temporary file of the folder, whatever its target.
 void RemoveStaleReplacementsIn(const wxString& folder);
 
-// Flushes the folder's entries (renames, new and deleted files) to disk.
-void SyncFolder(const wxString& folder);
+// Flushes the folder's entries (renames, new and deleted files) to disk;
+// false when that fails.
+bool SyncFolder(const wxString& folder);
 
 // Tests only: a function called just before every change that a
 // ReplacementFile makes on disk (each write, the rename), and that the

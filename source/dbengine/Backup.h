@@ -6,6 +6,8 @@
 // function shows a message: the callers word the result.
 #pragma once
 
+#include "dbengine/ZipWriter.h"
+
 #include <wx/string.h>
 
 #include <functional>
@@ -32,6 +34,30 @@ wxString GetArchiveComment();
 // faster to make. An earlier archive that is missing, damaged or foreign is
 // simply not used.
 bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom = wxString());
+
+// An archive of the database as it is now, written later on threads of its
+// own while the program goes on (the daily archive, written while the user
+// works). SnapshotForBackup takes the state of the tables (see
+// TableSnapshot.h): from then on the table engine keeps the old bytes of
+// whatever it overwrites, so the archive holds the tables exactly as they
+// were, whatever is added, changed or deleted meanwhile. StartSnapshotBackup
+// writes it as BackupDatabase does (beside zipPath under a temporary name,
+// renamed onto it only when complete: a crash or a failure leaves no
+// archive of a mixed state under zipPath) at a lower priority than the
+// window's thread, then calls `after` on its thread with the result, and
+// releases the snapshot. One at a time; these are called on one thread.
+//
+// False when the snapshot cannot be taken or one is pending already.
+bool SnapshotForBackup();
+// Starts writing the snapshot's archive; false when no snapshot waits.
+bool StartSnapshotBackup(const wxString& zipPath, const wxString& reuseFrom = wxString(),
+                         const std::function<void(bool written)>& after = {});
+// True while a started archive is being written.
+bool IsSnapshotBackupRunning();
+// Waits until a started archive is written; a snapshot that was not
+// started is dropped. True when an archive was written (`stats`, when
+// given, then tells how many blocks were taken from reuseFrom).
+bool FinishSnapshotBackup(ziparchive::WriteStats* stats = nullptr);
 
 // Replaces the database by the tables of the archive at zipPath, all or
 // nothing, also across a crash (see FolderSwap.h). The archive is refused,

@@ -149,7 +149,12 @@ wxBEGIN_EVENT_TABLE(CPageEvent, CPage)
 wxEND_EVENT_TABLE()
 
 CPageEvent::CPageEvent(wxWindow* parent, wxWindowID id)
-    : CPage(parent, id)
+    : CPage(parent, id), m_list(nullptr), m_menu(nullptr)
+{
+    BuildNowOrLater();
+}
+
+void CPageEvent::BuildContents()
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(CreateToolRow(this), 0, wxEXPAND | wxALL, 4);

@@ -33,6 +33,9 @@ public:
 
     wxListCtrl* GetList() const;
 
+protected:
+    void BuildContents() override;
+
 private:
     void OnAdd(wxCommandEvent& event);
     void OnEdit(wxCommandEvent& event);

@@ -71,6 +71,11 @@ wxEND_EVENT_TABLE()
 
 CPageAnalyze::CPageAnalyze(wxWindow* parent, wxWindowID id) : CPage(parent, id)
 {
+    BuildNowOrLater();
+}
+
+void CPageAnalyze::BuildContents()
+{
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     MakeToolRow(sizer);
 

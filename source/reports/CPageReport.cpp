@@ -57,6 +57,11 @@ wxEND_EVENT_TABLE()
 
 CPageReport::CPageReport(wxWindow* parent, wxWindowID id) : CPage(parent, id)
 {
+    BuildNowOrLater();
+}
+
+void CPageReport::BuildContents()
+{
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
 
     // The tool buttons, with their captions below and as tooltips.

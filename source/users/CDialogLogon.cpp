@@ -86,6 +86,15 @@ CDialogLogon::CDialogLogon(wxWindow* parent, wxWindowID id, const wxPoint&, cons
     SetSizer(outer);
 }
 
+bool CDialogLogon::LogOnWithoutAsking()
+{
+    const TUser* only = GetUserCount() == 1 ? GetUser(0) : nullptr;
+    if (!only || only->PASSWD != GetMD5Hex(wxString()))
+        return false;
+    SetCurrentUserId(only->UID);
+    return true;
+}
+
 bool CDialogLogon::Execute()
 {
     const int count = GetUserCount();
@@ -93,11 +102,8 @@ bool CDialogLogon::Execute()
     // let in.
     if (count < 1)
         return false;
-    const TUser* only = GetUser(0);
-    if (count == 1 && only && only->PASSWD == GetMD5Hex(wxString())) {
-        SetCurrentUserId(only->UID);
+    if (LogOnWithoutAsking())
         return true;
-    }
 
     m_scrollBar->SetScrollbar(0, 1, count, 1);
     m_scrollBar->Show(count > 1);

@@ -145,7 +145,7 @@ TEST_F(FormsTest, FailedWriteLeavesMemoryAsTheFile)
     EXPECT_EQ(bill->NAME, "old");
 }
 
-TEST_F(FormsTest, ArticleDeleteRemovesBudgetOfEveryYearAfterTheArticle)
+TEST_F(FormsTest, ArticleDeleteRemovesItsBudgetOfEveryYear)
 {
     TBill* bill = NewBill("b", 0, BILL_EXPENSE);
     const int uid = bill->UID;
@@ -155,9 +155,7 @@ TEST_F(FormsTest, ArticleDeleteRemovesBudgetOfEveryYearAfterTheArticle)
         ASSERT_TRUE(SetBudget(line));
     }
     EXPECT_EQ(GetBillUsage(bill), USAGE_NONE); // budget lines never block a delete
-    bool budgetLeft = true;
-    ASSERT_TRUE(DeleteBillWithBudget(bill, &budgetLeft));
-    EXPECT_FALSE(budgetLeft);
+    ASSERT_TRUE(DeleteBillWithBudget(bill));
     EXPECT_EQ(FindBill(uid), nullptr);
     for (int year : {2023, 2024, 2025})
         EXPECT_EQ(GetBudget(year, uid).UID, -1) << year;
@@ -170,8 +168,7 @@ TEST_F(FormsTest, FailedArticleDeleteKeepsItsBudget)
     line.Depense[0] = 100;
     ASSERT_TRUE(SetBudget(line));
     BreakTable("bill.table");
-    bool budgetLeft = false;
-    EXPECT_FALSE(DeleteBillWithBudget(bill, &budgetLeft));
+    EXPECT_FALSE(DeleteBillWithBudget(bill));
     EXPECT_NE(FindBill(bill->UID), nullptr);
     EXPECT_NE(GetBudget(2024, bill->UID).UID, -1);
 }

@@ -1,6 +1,7 @@
 // The database commands of the main window: the archive items of the restore
 // menu, backup, restore and clearing with their questions and messages, and
 // the command that restarts the program.
+#include "app/AutoBackup.h"
 #include "app/DatabaseCommands.h"
 #include "app/SafetyArchive.h"
 #include "app/UpdateDialog.h"
@@ -12,11 +13,14 @@
 #include "dbengine/Database.h"
 #include "dbengine/FolderSwap.h"
 #include "dbengine/TDSFile.h"
+#include "dbengine/TableSnapshot.h"
 #include "dbengine/ZipWriter.h"
 #include "support/ExpectFile.h"
 #include "support/FailStep.h"
 #include "support/FileContents.h"
 #include "support/GuiTestMain.h"
+
+#include "dbengine/FileFaults.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -27,8 +31,15 @@
 #include <wx/menu.h>
 #include <wx/stdpaths.h>
 #include <wx/testing.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+#include <wx/filedlg.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <map>
 #include <set>
 #include <string>
@@ -259,6 +270,115 @@ TEST_F(DatabaseCommandsTest, ClearingThatCannotOpenTheTablesSaysSo)
               ExpectBox::m_texts.at(1));
     EXPECT_FALSE(IsDatabaseOpen());
     wxFileName::Rmdir(GetDatabaseDir() + "money.table");
+}
+
+namespace
+{
+bool RefuseOperations(const wxString& target)
+{
+    return !target.EndsWith("operation.table");
+}
+} // namespace
+
+// A restore refused at its last table whose undo fails too (a rename of the
+// old account table back refused by the disk) leaves the database closed
+// over its kept files: the error box says where they are and what to do,
+// and the next opening finishes the undo.
+TEST_F(DatabaseCommandsTest, RestoreWhoseUndoFailsSaysWhatToDo)
+{
+    const wxString archive = GetBackupDir() + "2026-12-01.zip";
+    ASSERT_TRUE(BackupDatabase(archive));
+    const auto before = TableBytes();
+    SetRestoreCommitCheckForTesting(&RefuseOperations);
+    filefaults::Fail("rename", "account.table.previous", -1, 1);
+    wxTEST_DIALOG(EXPECT_FALSE(RestoreFromDailyArchive(m_context, archive)), ExpectBox("ask", wxYES),
+                  ExpectBox("error", wxOK));
+    SetRestoreCommitCheckForTesting(nullptr);
+    filefaults::Clear();
+    EXPECT_FALSE(IsDatabaseOpen());
+    ASSERT_EQ(ExpectBox::m_texts.size(), 2u);
+    EXPECT_TRUE(ExpectBox::m_texts[1].StartsWith(Utf8("Не удалось восстановить базу данных из резервной копии\n\n")))
+        << ExpectBox::m_texts[1];
+    EXPECT_TRUE(ExpectBox::m_texts[1].Contains(GetPendingFolder() + Utf8("; не удаляйте")))
+        << ExpectBox::m_texts[1];
+    ASSERT_TRUE(OpenDatabase());
+    EXPECT_EQ(TableBytes(), before);
+}
+
+namespace
+{
+// Holds the daily archive's writer at its first read until released.
+std::mutex gHoldMutex;
+std::condition_variable gHoldChanged;
+bool gHeld = false, gReleased = false;
+
+void HoldWriter(const wxString&, uint64_t, size_t)
+{
+    std::unique_lock<std::mutex> lock(gHoldMutex);
+    if (gReleased)
+        return;
+    gHeld = true;
+    gHoldChanged.notify_all();
+    gHoldChanged.wait(lock, [] { return gReleased; });
+}
+} // namespace
+
+// The day's archive is being written when a restore or the clearing is
+// asked for: the command waits until it is in place (with the busy cursor
+// and message) and only then replaces the tables, so the archive holds the
+// tables as they were opened.
+TEST_F(DatabaseCommandsTest, RestoreAndClearingWaitForTheDailyArchive)
+{
+    const wxString chosen = m_dir.Path() + "chosen.zip";
+    ASSERT_TRUE(BackupDatabase(chosen));
+    for (const char* command : {"clear", "restore"}) {
+        SCOPED_TRACE(command);
+        const std::map<std::string, std::string> atOpen = TableBytes();
+        {
+            std::lock_guard<std::mutex> lock(gHoldMutex);
+            gHeld = gReleased = false;
+        }
+        SetSnapshotReadHookForTesting(HoldWriter);
+        SnapshotDailyBackup();
+        const wxString today = PendingDailyBackup();
+        ASSERT_FALSE(today.empty());
+        StartDailyBackup();
+        {
+            std::unique_lock<std::mutex> lock(gHoldMutex);
+            ASSERT_TRUE(gHoldChanged.wait_for(lock, std::chrono::seconds(30), [] { return gHeld; }));
+        }
+        std::thread release([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::lock_guard<std::mutex> lock(gHoldMutex);
+            gReleased = true;
+            gHoldChanged.notify_all();
+        });
+        if (std::string(command) == "clear") {
+            wxTEST_DIALOG(EXPECT_TRUE(ClearDatabaseWithQuestions(m_context)), ExpectBox("ask", wxYES),
+                          ExpectBox("ask", wxNO));
+        } else {
+            wxTEST_DIALOG(EXPECT_TRUE(RestoreFromChosenFile(m_context)),
+                          ExpectFile(chosen), ExpectBox("ask", wxYES),
+                          ExpectBox("info", wxOK));
+        }
+        EXPECT_FALSE(IsSnapshotBackupRunning());
+        std::map<std::string, std::string> archived;
+        {
+            wxFileInputStream file(today);
+            ASSERT_TRUE(file.IsOk()) << "the command did not wait for the archive";
+            wxZipInputStream zip(file);
+            while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+                std::string& bytes = archived[entry->GetName().utf8_string()];
+                char buffer[65536];
+                while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
+                    bytes.append(buffer, zip.LastRead());
+            }
+        }
+        EXPECT_EQ(atOpen, archived);
+        release.join();
+        SetSnapshotReadHookForTesting(nullptr);
+        wxRemoveFile(today);
+    }
 }
 
 TEST_F(DatabaseCommandsTest, RestoreFromADailyArchive)

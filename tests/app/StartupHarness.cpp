@@ -15,6 +15,7 @@
 // --hold    keeps the windows on screen this long before closing (screenshots)
 // --throw   std|other: the archive dialog of a restore throws an exception
 #include "app/CAboutDialog.h"
+#include "app/ToolkitAnimations.h"
 #include "app/appFrame.h"
 #include "app/appMain.h"
 #include "common/Paths.h"
@@ -241,6 +242,7 @@ int main(int argc, char** argv)
                    wxString::Format("%d", frame->GetStatusBar()->GetFieldsCount()));
             Report("locale", wxGetApp().GetLocaleName());
             Report("user", wxString::Format("%d", GetCurrentUserId()));
+            Report("animations", ToolkitAnimationsEnabled() ? "on" : "off");
             wxMenuBar* bar = frame->GetMenuBar();
             for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
                 Report("menubar", bar->GetMenuLabel(i));

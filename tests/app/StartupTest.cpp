@@ -229,6 +229,8 @@ TEST_F(StartupTest, StoredLanguageStartsStraightToTheMainWindow)
 
     EXPECT_EQ(TableFileCount(), 7);
     EXPECT_EQ(run.Get("user"), "1");
+    // The toolkit's fades are off: they kept a core busy after every click.
+    EXPECT_EQ(run.Get("animations"), "off");
     EXPECT_TRUE(wxFileExists(BackupDir() + Today() + ".zip"));
     // A fresh database holds the default data, named in the chosen language.
     SetProgramDirForTesting(root);
@@ -557,6 +559,35 @@ TEST_F(StartupTest, FailedRestoreAtStartEndsWithAMessage)
     EXPECT_EQ(run.All("message.title").at(1), L"Восстановление");
     EXPECT_EQ(run.Get("started"), "no");
     EXPECT_EQ(TableFileCount(), 0);
+}
+
+// A replacement of the table files left unfinished, which this start cannot
+// finish either (here its intent does not read), ends the start with the
+// reason, where the files are and what to do, before anything is made,
+// copied or restored over the folder: also a restore asked for on the
+// command line waits.
+TEST_F(StartupTest, UnfinishedReplacementEndsTheStartWithWhatToDo)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    ASSERT_EQ(Start("").Get("started"), "yes");
+    const wxString archive = BackupDir() + Today() + ".zip";
+    ASSERT_TRUE(wxFileExists(archive));
+    ASSERT_TRUE(wxFileName::Mkdir(DatabaseDir() + "pending.intent"));
+    const auto before = TableBytes();
+    for (const char* programArgs : {"", "--restore"}) {
+        HarnessRun run = Start("--yes --archive '" + archive + "'", programArgs);
+        EXPECT_EQ(run.Get("started"), "no") << programArgs;
+        EXPECT_EQ(run.All("message").size(), 1u) << programArgs;
+        EXPECT_EQ(run.Get("message"),
+                  L"Не удалось открыть базу данных в папке " + DatabaseDir()
+                      + L"\\n\\nЗамена файлов базы данных, начатая ранее, не закончена: действие с файлом "
+                      + DatabaseDir() + L"pending.intent не удалось.\\nПрежние и новые файлы таблиц "
+                      + L"сохранены в папке " + DatabaseDir() + L"pending/; не удаляйте и не перемещайте их. "
+                      + L"Проверьте диск и права доступа к папке базы данных и запустите программу снова: "
+                      + L"она закончит начатое.")
+            << programArgs;
+        EXPECT_EQ(TableBytes(), before) << programArgs;
+    }
 }
 
 // The About box shows the title and the version line in the current language.
