@@ -73,8 +73,8 @@ bool CBudgetDialog::Execute(const TBill* bill, const wxString& caption, wxString
     m_profit->ChangeValue(profit);
     m_depense->Enable((type & BILL_EXPENSE) != 0);
     m_depense->ChangeValue(depense);
-    Layout();
-    Fit();
+    // Sized again for the names just shown.
+    FitToContent(this);
     if (ShowModal() != wxID_OK)
         return false;
     profit = m_profit->GetValue();
