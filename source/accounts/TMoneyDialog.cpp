@@ -1,6 +1,5 @@
 #include "accounts/TMoneyDialog.h"
 
-#include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -8,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
@@ -82,15 +82,11 @@ TMoneyDialog::TMoneyDialog(wxWindow* parent, wxWindowID, const wxPoint&, const w
 
     m_mainSizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, -1)), 0,
                      wxEXPAND | wxALL, 1);
-    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
-    buttons->Add(100, 24);
-    buttons->AddButton(new wxButton(this, wxID_OK, _("ОК")));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Отмена")));
-    buttons->Realize();
+    wxStdDialogButtonSizer* buttons = CreateOkCancelButtons(this);
+    buttons->Prepend(100, 24);
     m_mainSizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(m_mainSizer);
-    if (gMoneyDialogPosition == wxDefaultPosition)
-        CentreOnParent(wxBOTH);
+    PlaceDialog(this, gMoneyDialogPosition);
 
     // A text field knows its margins only once it is on screen (GTK): the
     // exchange fields are fitted to their numbers again then.
@@ -129,7 +125,7 @@ void TMoneyDialog::FitExchangeFields()
 
 TMoneyDialog::~TMoneyDialog()
 {
-    gMoneyDialogPosition = GetScreenPosition();
+    gMoneyDialogPosition = GetPosition();
 }
 
 bool TMoneyDialog::EditMoney(TMoney** record)
@@ -158,8 +154,8 @@ bool TMoneyDialog::EditMoney(TMoney** record)
 
     TMoney* stored = StoreMoneyForm(GetForm(), existing);
     if (!stored) {
-        wxMessageBox(_("Не удалось записать изменения в файл базы данных."), GetTitle(), wxOK | wxICON_ERROR,
-                     GetParent());
+        ShowMessageBox(_("Не удалось записать изменения в файл базы данных."), GetTitle(), wxOK | wxICON_ERROR,
+                       GetParent());
         return false;
     }
     *record = stored;

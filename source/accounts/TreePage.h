@@ -13,13 +13,13 @@
 
 #include "accounts/PageTools.h"
 #include "accounts/TreePageRules.h"
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "journal/CPage.h"
 
-#include <wx/html/htmprint.h>
 
 // The ids one tree page tells apart, allocated once per page class.
 struct TTreePageIds
@@ -184,7 +184,7 @@ public:
         Record* record = node->m_record;
         const wxString refusal = DeleteRefusal(record);
         if (!refusal.empty()) {
-            wxMessageBox(refusal, _("Невозможно удалить..."), wxOK | wxCENTRE);
+            ShowMessageBox(refusal, _("Невозможно удалить..."), wxOK | wxCENTRE);
             return;
         }
         wxMessageDialog ask(this,
@@ -193,8 +193,8 @@ public:
         if (ask.ShowModal() != wxID_YES)
             return;
         if (!DeleteRecord(record)) {
-            wxMessageBox(_("Не удалось удалить запись из файла базы данных."), _(m_texts.AskCaption),
-                         wxOK | wxICON_ERROR, this);
+            ShowMessageBox(_("Не удалось удалить запись из файла базы данных."), _(m_texts.AskCaption),
+                           wxOK | wxICON_ERROR, this);
             return;
         }
         // The record is gone: its node must go before the control draws again,
@@ -222,8 +222,8 @@ public:
         if (!UpdateRecord(record)) {
             record->GROUP = oldGroup;
             m_dragNode = nullptr;
-            wxMessageBox(_("Не удалось записать изменения в файл базы данных."), GetProgramTitle(), wxOK | wxICON_ERROR,
-                         this);
+            ShowMessageBox(_("Не удалось записать изменения в файл базы данных."), GetProgramTitle(), wxOK | wxICON_ERROR,
+                           this);
             return false;
         }
         m_dragNode = m_model->Move(Model::ItemOf(m_dragNode), target);
@@ -287,11 +287,7 @@ private:
 
     void OnPrint(wxCommandEvent&)
     {
-        wxHtmlEasyPrinting* printer = GetSharedPrinter();
-        if (!printer)
-            return;
-        printer->SetHeader(_(m_texts.PrintHeader), wxPAGE_ALL);
-        printer->PreviewText(BuildPrintHtml(), wxString());
+        ShowPrintPreview(BuildPrintHtml(), _(m_texts.PrintHeader), _(m_texts.PrintHeader), this);
     }
 
     void OnBeginDrag(wxDataViewEvent& event)

@@ -15,6 +15,7 @@
 #include "budget/BudgetForm.h"
 #include "budget/CBudgetDialog.h"
 #include "budget/CBudgetProgressRender.h"
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -240,7 +241,7 @@ void CBudgetPage::OnEdit()
             stored = m_model->SetValue(wxVariant(form.Depense), item, BUDGET_COLUMN_PLAN_DEPENSE) && stored;
         m_model->ItemChanged(item);
         if (!stored)
-            wxMessageBox(_("Не удалось сохранить бюджет"), _("Бюджет"), wxOK | wxICON_ERROR, this);
+            ShowMessageBox(_("Не удалось сохранить бюджет"), _("Бюджет"), wxOK | wxICON_ERROR, this);
     }
     dialog->Destroy();
     UpdatePage();

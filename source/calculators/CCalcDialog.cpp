@@ -6,7 +6,6 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/html/htmlwin.h>
-#include <wx/html/htmprint.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
@@ -21,6 +20,7 @@
 #include <cmath>
 
 #include "calculators/CalcSchedules.h"
+#include "common/DialogButtons.h"
 #include "common/MoneyText.h"
 #include "common/Paths.h"
 #include "common/SharedPrinter.h"
@@ -28,8 +28,15 @@
 #include "common/WindowUtils.h"
 #include "journal/JournalBitmaps.h"
 
+namespace {
+
+// The result page's width when a calculator first opens, and the least.
+constexpr int kResultWidth = 420;
+
+} // namespace
+
 CCalcDialog::CCalcDialog(wxWindow* parent, wxWindowID id, const wxString& title, CalcGeometry& geometry)
-    : wxDialog(parent, id, title, geometry.Position, geometry.Size,
+    : wxDialog(parent, id, title, geometry.Position, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER),
       m_geometry(geometry)
 {
@@ -67,7 +74,7 @@ CCalcDialog::CCalcDialog(wxWindow* parent, wxWindowID id, const wxString& title,
 CCalcDialog::~CCalcDialog()
 {
     m_geometry.Position = GetPosition();
-    m_geometry.Size = GetSize();
+    m_geometry.Size = GetClientSize();
     if (m_splitter->IsSplit())
         m_geometry.Sash = m_splitter->GetSashPosition();
 }
@@ -127,9 +134,29 @@ wxCheckBox* CCalcDialog::AddCheckBox(wxWindowID id, const wxString& label, bool 
 void CCalcDialog::FinishLayout()
 {
     m_inputPane->SetSizer(m_inputSizer);
-    m_inputPane->Layout();
-    m_splitter->SplitVertically(m_inputPane, m_result, m_geometry.Sash);
-    Layout();
+    const wxSize inputs = m_inputPane->GetBestSize();
+    m_splitter->SplitVertically(m_inputPane, m_result, m_geometry.Sash > 0 ? m_geometry.Sash : inputs.x);
+    // The first size, and the least: every input whole under its whole
+    // label, and the result page beside them.
+    const int border = 2 * m_splitter->GetBorderSize();
+    const int width = inputs.x + m_splitter->GetSashSize() + kResultWidth + border;
+    m_splitter->SetMinSize(wxSize(width, inputs.y + border));
+    FitToContent(this);
+    if (m_geometry.Size.IsFullySpecified()) {
+        wxSize size = m_geometry.Size;
+        size.IncTo(GetClientSize());
+        SetClientSize(size);
+    }
+    PlaceDialog(this, m_geometry.Position);
+    // A wider window widens both columns, each by its share of the first
+    // width; only from its showing on, so that the window's first sizing
+    // leaves the sash where it was put.
+    const double gravity = double(inputs.x) / width;
+    Bind(wxEVT_SHOW, [this, gravity](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this, gravity] { m_splitter->SetSashGravity(gravity); });
+    });
     UpdateResult();
 }
 
@@ -161,11 +188,7 @@ void CCalcDialog::MarkInputs(wxWindowID changed, bool taken)
 
 void CCalcDialog::OnPrint(wxCommandEvent&)
 {
-    wxHtmlEasyPrinting* printer = GetSharedPrinter();
-    if (!printer)
-        return;
-    printer->SetHeader(_("Печать результатов"), wxPAGE_ALL);
-    printer->PreviewText(MakeHtml(), wxString());
+    ShowPrintPreview(MakeHtml(), _("Печать результатов"), _("Печать результатов"), this);
 }
 
 void CCalcDialog::OnSave(wxCommandEvent&)
@@ -183,5 +206,5 @@ void CCalcDialog::OnSave(wxCommandEvent&)
     if (!MayReplaceFile(this, path, _("Сохранение результатов")))
         return;
     if (!SaveHtmlFile(path, MakeHtml()))
-        wxMessageBox(_("Не удалось сохранить результаты"), _("Сохранение результатов"), wxOK | wxICON_ERROR);
+        ShowMessageBox(_("Не удалось сохранить результаты"), _("Сохранение результатов"), wxOK | wxICON_ERROR);
 }

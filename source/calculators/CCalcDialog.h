@@ -22,12 +22,13 @@ class wxSplitterWindow;
 class wxStaticBoxSizer;
 class wxTextCtrl;
 
-// Where and how large a calculator was when it closed last in this run.
+// Where and how large a calculator was when it closed last in this run;
+// before the first closing the dialog is sized to its inputs.
 struct CalcGeometry
 {
     wxPoint Position = wxDefaultPosition;
-    wxSize Size = wxSize(600, 400);
-    int Sash = 150; // the splitter's sash, pixels from the left
+    wxSize Size = wxDefaultSize; // the inside of the window, without its frame
+    int Sash = -1;               // the splitter's sash, pixels from the left
 };
 
 class CCalcDialog : public wxDialog
@@ -46,8 +47,7 @@ public:
 
 protected:
     // The dialog with its button row, splitter, result window and an empty
-    // input pane, at the kept position and size. The calculator adds its
-    // inputs and then calls FinishLayout.
+    // input pane. The calculator adds its inputs and then calls FinishLayout.
     CCalcDialog(wxWindow* parent, wxWindowID id, const wxString& title, CalcGeometry& geometry);
     // Stores position, size and sash into the kept geometry.
     ~CCalcDialog() override;
@@ -58,8 +58,9 @@ protected:
     wxChoice* AddChoice(wxWindowID id, const wxString& label, const wxString& first, const wxString& second,
                         int selection);
     wxCheckBox* AddCheckBox(wxWindowID id, const wxString& label, bool value);
-    // Lays out the input pane, splits the window at the kept sash and shows
-    // the result.
+    // Lays out the input pane, splits the window and sizes it: as kept, or
+    // the first time with every input and its label whole and the result
+    // page beside them; then shows the result.
     void FinishLayout();
 
     // Whether the amount field's text reads as an amount (empty counts as

@@ -1,3 +1,4 @@
+#include "common/DialogButtons.h"
 #include "common/WindowUtils.h"
 
 #include "common/Paths.h"
@@ -12,6 +13,7 @@
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/time.h>
 
@@ -76,8 +78,8 @@ wxStatusBar* CreateStatusBar(wxWindow* frame, wxWindowID id)
 bool MayReplaceFile(wxWindow* parent, const wxString& path, const wxString& title)
 {
     return !wxFileExists(path) ||
-           wxMessageBox(wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path), title,
-                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent) == wxYES;
+           ShowMessageBox(wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path), title,
+                          wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent) == wxYES;
 }
 
 #ifdef __WXGTK__
@@ -245,6 +247,27 @@ void KeepPositionWhenShown(wxWindow* window, const wxPoint& position)
         event.Skip();
         correct();
     });
+}
+
+void FitToContent(wxWindow* dialog)
+{
+    wxSizer* sizer = dialog ? dialog->GetSizer() : nullptr;
+    if (!sizer)
+        return;
+    dialog->SetMinSize(wxDefaultSize);
+    sizer->SetSizeHints(dialog);
+}
+
+void PlaceDialog(wxWindow* dialog, const wxPoint& kept)
+{
+    if (!dialog)
+        return;
+    if (kept == wxDefaultPosition) {
+        dialog->CentreOnParent(wxBOTH);
+        return;
+    }
+    dialog->Move(kept);
+    KeepPositionWhenShown(dialog, kept);
 }
 
 bool DismissOpenPopup(wxWindow* top)

@@ -72,6 +72,21 @@ void FocusField(wxWindow* field);
 // Only the first showing is corrected; the user may move it afterwards.
 void KeepPositionWhenShown(wxWindow* window, const wxPoint& position);
 
+// Sizes a dialog to its content: its size and its smallest size become
+// what its sizer needs, with the content it holds now (a minimum of an
+// earlier content is forgotten). The toolkit learns the window manager's
+// frame only when the dialog is shown; a size given as a whole window size
+// (Fit, SetSize) then loses the frame's height from the content, a size
+// fitted here does not.
+void FitToContent(wxWindow* dialog);
+
+// Puts a dialog where the last one of its kind was closed in this run
+// (`kept`, the position its GetPosition gave), or centred on its parent
+// while there is none (wxDefaultPosition). Call it once the dialog has its
+// size. A window manager may place a new dialog where it likes: the kept
+// position is asked for again once the dialog is shown.
+void PlaceDialog(wxWindow* dialog, const wxPoint& kept);
+
 // Closes the first open drop-down (a wxComboCtrl popup, the calendar of a
 // date field included) among the window's descendants. True when one was
 // open: a dialog's Escape then closes only the drop-down.

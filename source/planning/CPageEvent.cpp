@@ -3,7 +3,6 @@
 #include <vector>
 
 #include <wx/bmpbuttn.h>
-#include <wx/html/htmprint.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -11,7 +10,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "common/DialogButtons.h"
 #include "common/Options.h"
+#include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
@@ -264,8 +265,8 @@ bool CPageEvent::DeleteSelected()
     if (ask.ShowModal() != wxID_YES)
         return true;
     if (!DeleteEvent(event))
-        wxMessageBox(_("Не удалось удалить событие"), _("Удаление события"),
-                     wxOK | wxICON_ERROR, this);
+        ShowMessageBox(_("Не удалось удалить событие"), _("Удаление события"),
+                       wxOK | wxICON_ERROR, this);
     RefreshPage();
     return true;
 }
@@ -296,8 +297,7 @@ void CPageEvent::OnDelete(wxCommandEvent&)
 
 void CPageEvent::OnPrint(wxCommandEvent&)
 {
-    wxHtmlEasyPrinting printer(_("Планирование"), this);
-    printer.PreviewText(BuildPrintHtml(), wxEmptyString);
+    ShowPrintPreview(BuildPrintHtml(), wxString(), _("Планирование"), this);
 }
 
 void CPageEvent::OnContextMenu(wxContextMenuEvent&)

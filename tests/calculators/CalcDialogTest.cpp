@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include <wx/html/htmlwin.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/ffile.h>
@@ -124,8 +125,11 @@ protected:
 TEST_F(CalcDialogTest, FirstOpeningShowsTheInitialInputs)
 {
     auto* credit = Open<CCreditCalc>();
-    EXPECT_EQ(credit->GetSize(), wxSize(600, 400));
-    EXPECT_EQ(credit->GetSplitter()->GetSashPosition(), 150);
+    // The inputs' column is as wide as they need (their sizes in every
+    // language are the dialogs' window test's), the result page beside it.
+    wxWindow* inputs = credit->GetSplitter()->GetWindow1();
+    EXPECT_EQ(credit->GetSplitter()->GetSashPosition(), inputs->GetBestSize().x);
+    EXPECT_GE(credit->GetResultWindow()->GetSize().x, 400);
     for (wxTextCtrl* field : {credit->GetSumField(), credit->GetRateField(), credit->GetOpeningFeeField(),
                               credit->GetServiceFeeField()})
         EXPECT_EQ(field->GetValue(), "0.00");
