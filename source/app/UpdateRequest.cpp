@@ -292,8 +292,8 @@ UpdateRequest::UpdateRequest(const wxString& pathAndQuery) : m_state(std::make_s
     m_state->port = gServer.port;
     m_state->request = RequestBytes(gServer, pathAndQuery);
     m_state->lookup = gHostLookup;
-    // The toolkit sets its sockets up on the main thread only: a socket
-    // client on another thread finds them so or fails.
+    // The toolkit sets its sockets up on the main thread only; a socket
+    // client used on another thread before that asserts and fails.
     if (Gate().closed || (!wxSocketBase::IsInitialized() && !wxSocketBase::Initialize())) {
         m_state->Finish(false);
         return;

@@ -390,6 +390,10 @@ TEST(UpdateRequestTest, ALookupReturningAfterTheToolkitEndedLeavesTheSocketsAlon
 {
     LocalUpdateServer server;
     ASSERT_TRUE(server.Running());
+    // A request of an earlier test given up at its deadline leaves the
+    // sockets within a wait slice; the child, whose toolkit end waits for
+    // every request inside, must not inherit one without its thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const std::string failure = InChildProcess([&server]() -> std::string {
         gLookupReleased = false;
         SetHostLookupForTesting(LookupReleasedLate);
