@@ -101,7 +101,7 @@ void BenchBudget(wxFrame* frame)
         page->GetYearSpin()->GetEventHandler()->ProcessEvent(event);
         Settle(page->GetDataView());
     });
-    ReportRuns("budget: switch the year (rebuild, recalculate, redraw)", yearTimes, 50, "ms");
+    ReportRuns("budget: switch the year (recalculate, redraw)", yearTimes, 50, "ms");
     page->Destroy();
 }
 
