@@ -109,11 +109,19 @@ void SetToolCaption(wxWindow* button, const wxString& caption)
     if (!button)
         return;
     button->SetToolTip(caption);
+    SetAccessibleName(button, caption);
+}
+
+void SetAccessibleName(wxWindow* window, const wxString& name)
+{
 #ifdef __WXGTK__
     static const SetNameFn setName = LookUp<SetNameFn>("atk_object_set_name");
-    if (void* accessible = AccessibleOf(button))
+    if (void* accessible = AccessibleOf(window))
         if (setName)
-            setName(accessible, caption.utf8_str());
+            setName(accessible, name.utf8_str());
+#else
+    (void)window;
+    (void)name;
 #endif
 }
 

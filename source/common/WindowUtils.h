@@ -48,6 +48,10 @@ wxBitmap GetTintedBitmap(const wxBitmap& bitmap, const wxColour& colour);
 // the accessibility tree report, instead of an unnamed push button. Call it
 // once per tool button, right after creating it; a null window is ignored.
 void SetToolCaption(wxWindow* button, const wxString& caption);
+// Sets the accessible name that screen readers and the accessibility tree
+// report for the window (a control that draws its own text); nothing where
+// the platform has none.
+void SetAccessibleName(wxWindow* window, const wxString& name);
 // The accessible name of the window as the accessibility tree reports it;
 // empty where the platform has none or the window no name.
 wxString GetAccessibleName(wxWindow* window);

@@ -603,9 +603,22 @@ TEST_F(FilterTest, StretchesOnSeveralThreadsFilterAsOneWalk)
     const auto run = [&] {
         std::vector<std::vector<int>> result;
         for (const Step& step : steps) {
-            std::vector<int> handed;
+            // Each stretch hands on its own operations in position order,
+            // on its thread; the stretches one after the other are the walk.
+            std::vector<std::vector<int>> byStretch(static_cast<size_t>(GetJurnalFilterStretches()));
+            std::vector<std::vector<int>> positions(byStretch.size());
             SetJurnalFilter(Day(2016, 8, 10), step.kind, step.account, step.bill, wxString::FromUTF8(step.text),
-                            [&](const TOperation& op) { handed.push_back(op.UID); });
+                            [&](int stretch, int position, const TOperation& op) {
+                                byStretch[size_t(stretch)].push_back(op.UID);
+                                positions[size_t(stretch)].push_back(position);
+                                EXPECT_EQ(GetOperation(position), &op);
+                            });
+            std::vector<int> handed, handedAt;
+            for (size_t s = 0; s < byStretch.size(); ++s) {
+                handed.insert(handed.end(), byStretch[s].begin(), byStretch[s].end());
+                handedAt.insert(handedAt.end(), positions[s].begin(), positions[s].end());
+            }
+            EXPECT_TRUE(std::is_sorted(handedAt.begin(), handedAt.end())) << step.text;
             std::vector<int> flagged;
             for (int i = 0; i < GetOperationCount(); ++i)
                 if (GetOperation(i)->Visible)

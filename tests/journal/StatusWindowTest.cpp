@@ -1,12 +1,13 @@
 // The balance panel in a window: the account rows with the group in bold,
 // the header totals, the debtors and creditors, the section toggles with
 // their settings, and the name column fitted to a narrow panel.
-#include <wx/button.h>
 #include <wx/listctrl.h>
+#include <wx/uiaction.h>
 
 #include "common/Options.h"
 #include "common/WindowUtils.h"
 #include "journal/CPanelStatus.h"
+#include "journal/HeaderButton.h"
 #include "journal/JurnalWindowTest.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
         JurnalWindowTest::TearDown();
     }
 
-    void Click(wxButton* button)
+    void Click(CHeaderButton* button)
     {
         wxCommandEvent event(wxEVT_BUTTON, button->GetId());
         event.SetEventObject(button);
@@ -110,6 +111,36 @@ TEST_F(StatusWindowTest, HeaderButtonsToggleTheirListsAndSettingsKeepThat)
     m_panel->LoadSettings();
     EXPECT_FALSE(m_panel->GetAccountList()->IsShown());
     EXPECT_TRUE(m_panel->GetDebetorList()->IsShown());
+}
+
+// The headers are drawn by the panel itself: a click of the mouse, and
+// Space or Enter on the focused header, toggle the list as a button would;
+// a new total is shown and named for screen readers without a new layout
+// (the header keeps its place and size), while its best size follows it.
+TEST_F(StatusWindowTest, HeadersAnswerMouseAndKeysAndShowNewTotalsInPlace)
+{
+    CHeaderButton* header = m_panel->GetCreditorButton();
+    wxUIActionSimulator sim;
+    sim.MouseMove(header->GetScreenRect().GetPosition() + wxPoint(20, header->GetSize().y / 2));
+    guitest::Pump(100);
+    sim.MouseClick();
+    guitest::Pump(200);
+    EXPECT_FALSE(m_panel->GetCreditorList()->IsShown());
+    EXPECT_TRUE(header->HasFocus());
+    sim.Char(WXK_SPACE);
+    guitest::Pump(200);
+    EXPECT_TRUE(m_panel->GetCreditorList()->IsShown());
+    sim.Char(WXK_RETURN);
+    guitest::Pump(200);
+    EXPECT_FALSE(m_panel->GetCreditorList()->IsShown());
+
+    const wxRect before = header->GetRect();
+    const int bestBefore = header->GetBestSize().x;
+    header->SetLabel(S("Мы должны  -  1 234 567 890.00"));
+    guitest::Pump(200);
+    EXPECT_EQ(header->GetRect(), before);
+    EXPECT_GT(header->GetBestSize().x, bestBefore);
+    EXPECT_EQ(GetAccessibleName(header), S("Мы должны  -  1 234 567 890.00"));
 }
 
 TEST_F(StatusWindowTest, NameColumnFillsTheWidthAndNeverGoesNegative)
