@@ -18,7 +18,8 @@ struct TOperation;
 bool CalcBalances(wxDateTime date);
 
 // Debts of all articles over the whole journal, whatever the dates; accounts
-// are not touched. Always true.
+// are not touched. Always true. Like the balances, the debts of a full
+// computation are kept and brought up to date by every operation change.
 bool CalcDebts();
 
 // The rate that turns an amount of the currency into the base currency:
@@ -37,7 +38,8 @@ double ToBaseMoney(wxInt64 amount, int moneyUid);
 // does not walk the whole journal. Other computations overwrite the
 // records' balance members freely: CalcBalances copies the kept sums back.
 
-// Forgets the kept balances: the next CalcBalances computes them in full.
+// Forgets the kept balances and debts: the next CalcBalances and CalcDebts
+// compute them in full.
 // Any change of accounts, articles or currencies, and opening or closing the
 // database, calls it.
 void InvalidateBalances();
@@ -52,3 +54,5 @@ void BalancesAddOperation(const TOperation& op);
 // The full computation of CalcBalances, whatever is kept; it keeps nothing
 // and changes nothing kept. The reference that the kept sums must equal.
 bool CalcBalancesFull(wxDateTime date);
+// The same for CalcDebts.
+bool CalcDebtsFull();

@@ -165,9 +165,10 @@ wxDateTime GetLastOperationDate();
 // account, article and text) and flags every operation's Visible with it.
 void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid,
                      const wxString& text);
-// The number of stretches the filter cuts the journal into: the
-// operations of ascending positions, one stretch per thread that tests them
-// side by side (1 for a short journal).
+// The number of stretches the filter (and any other walk over the whole
+// journal on several threads) cuts the journal into: the operations of
+// ascending positions, one stretch per thread that walks them side by side
+// (1 for a short journal); stretch s of n begins at StretchBegin(s, n, count).
 int GetJurnalFilterStretches();
 // The same, and hands every operation that passes to shown(stretch,
 // position, operation) in the same walk: on the thread that tests its

@@ -37,6 +37,7 @@ CHeaderButton::CHeaderButton(wxWindow* parent, wxWindowID id, const wxString& la
     const wxVisualAttributes look = GetDefaultAttributes();
     SetOwnFont(look.font);
     SetOwnForegroundColour(look.colFg);
+    SetOwnBackgroundColour(parent->GetBackgroundColour());
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     wxControl::SetLabel(label);
     SetAccessibleName(this, GetLabelText());
@@ -94,7 +95,7 @@ void CHeaderButton::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
     const wxRect rect(GetClientSize());
-    dc.SetBackground(GetParent()->GetBackgroundColour());
+    dc.SetBackground(GetBackgroundColour());
     dc.Clear();
     int flags = 0;
     if (m_pressed)

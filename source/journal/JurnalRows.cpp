@@ -53,18 +53,27 @@ wxString JurnalDateText(const wxDateTime& date)
     return date.IsValid() ? date.Format("%d.%m.%Y") : wxString();
 }
 
+wxString JurnalSourceText(const TOperation& op)
+{
+    return op.TYPE > 0 ? BillPathText(op.SOURCE) : AccountPathText(op.SOURCE);
+}
+
+wxString JurnalValueText(const TOperation& op)
+{
+    return op.TYPE > 0 ? AccountAmountText(op.DEST, op.DSTSUM) : AccountAmountText(op.SOURCE, op.SRCSUM);
+}
+
+wxString JurnalDestText(const TOperation& op)
+{
+    return op.TYPE < 0 ? BillPathText(op.DEST) : AccountPathText(op.DEST);
+}
+
 TJurnalSides GetJurnalSides(const TOperation& op)
 {
     TJurnalSides sides;
-    if (op.TYPE > 0) {
-        sides.Source = BillPathText(op.SOURCE);
-        sides.Value = AccountAmountText(op.DEST, op.DSTSUM);
-        sides.Dest = AccountPathText(op.DEST);
-    } else {
-        sides.Source = AccountPathText(op.SOURCE);
-        sides.Value = AccountAmountText(op.SOURCE, op.SRCSUM);
-        sides.Dest = op.TYPE < 0 ? BillPathText(op.DEST) : AccountPathText(op.DEST);
-    }
+    sides.Source = JurnalSourceText(op);
+    sides.Value = JurnalValueText(op);
+    sides.Dest = JurnalDestText(op);
     return sides;
 }
 
@@ -630,11 +639,11 @@ wxString GetJurnalCellText(const TOperation* op, int row, int column)
     case JURNAL_COLUMN_DATE:
         return JurnalDateText(op->DATE);
     case JURNAL_COLUMN_SOURCE:
-        return GetJurnalSides(*op).Source;
+        return JurnalSourceText(*op);
     case JURNAL_COLUMN_VALUE:
-        return GetJurnalSides(*op).Value;
+        return JurnalValueText(*op);
     case JURNAL_COLUMN_DEST:
-        return GetJurnalSides(*op).Dest;
+        return JurnalDestText(*op);
     case JURNAL_COLUMN_REMARK:
         return op->COMMENTS;
     default:

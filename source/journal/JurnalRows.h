@@ -57,6 +57,10 @@ struct TJurnalSides
     wxString Dest;
 };
 TJurnalSides GetJurnalSides(const TOperation& operation);
+// Each of the three alone.
+wxString JurnalSourceText(const TOperation& operation);
+wxString JurnalValueText(const TOperation& operation);
+wxString JurnalDestText(const TOperation& operation);
 
 // The colour slot of an operation of that kind.
 TJurnalColour GetJurnalColourKind(int type);
