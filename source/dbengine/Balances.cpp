@@ -142,6 +142,9 @@ struct TKeptBalances
     }
 };
 
+// See GetBalancesGeneration.
+unsigned long gGeneration = 1;
+
 TKeptBalances gKept;
 // The debts of the last full computation over the whole journal, kept and
 // brought up to date in the same way (no accounts).
@@ -183,20 +186,25 @@ bool RestoreDebts(const TKeptBalances& kept)
 
 } // namespace
 
+unsigned long GetBalancesGeneration() { return gGeneration; }
+
 void InvalidateBalances()
 {
+    ++gGeneration;
     Forget(gKept);
     Forget(gKeptDebts);
 }
 
 void BalancesRemoveOperation(const TOperation& op)
 {
+    ++gGeneration;
     gKept.Apply(op, -1);
     gKeptDebts.Apply(op, -1);
 }
 
 void BalancesAddOperation(const TOperation& op)
 {
+    ++gGeneration;
     gKept.Apply(op, 1);
     gKeptDebts.Apply(op, 1);
 }

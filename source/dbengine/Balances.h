@@ -44,6 +44,12 @@ double ToBaseMoney(wxInt64 amount, int moneyUid);
 // database, calls it.
 void InvalidateBalances();
 
+// A count that grows with every change that may change what CalcBalances
+// and CalcDebts give: every operation change and everything that calls
+// InvalidateBalances. A window that shows balances computes and draws them
+// again only when it has grown (or the day has changed).
+unsigned long GetBalancesGeneration();
+
 // The kept balances with the operation's sides taken out (an operation
 // deleted, or the stored values of one about to be replaced) or put in (an
 // operation added, or the new values of a replaced one). Nothing happens

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "dbengine/Database.h"
 
 namespace {
@@ -143,6 +147,32 @@ size_t EncodeUtf8(wchar_t c, char* out)
     return 4;
 }
 
+// The first place from `from` on, before `stop`, that holds a, b or c;
+// `stop` when there is none. Sixteen bytes at a time where the processor
+// compares them side by side: the comment search spends its time here.
+size_t FindAnyOf(const char* text, size_t from, size_t stop, char a, char b, char c)
+{
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi8(a);
+    const __m128i wantB = _mm_set1_epi8(b);
+    const __m128i wantC = _mm_set1_epi8(c);
+    for (; from + 16 <= stop; from += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, wantA), _mm_cmpeq_epi8(chunk, wantB)),
+                                          _mm_cmpeq_epi8(chunk, wantC));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
+        if (mask != 0)
+            return from + size_t(__builtin_ctz(mask));
+    }
+#endif
+    for (; from < stop; ++from) {
+        const char h = text[from];
+        if (h == a || h == b || h == c)
+            return from;
+    }
+    return stop;
+}
+
 } // namespace
 
 TUpperNeedle::TUpperNeedle(const wxString& upperText)
@@ -210,25 +240,28 @@ bool TUpperNeedle::FoundIn(std::string_view text) const
         return false;
     }
     // The text is scanned for the last byte of each starting character's
-    // UTF-8 form (for Cyrillic the byte that tells the letter apart) by
-    // plain comparison; only where one stands is the rest compared. Unused
-    // places repeat the first form: the test stays three comparisons.
+    // UTF-8 form (for Cyrillic the byte that tells the letter apart); only
+    // where one stands is the rest compared. Unused places repeat the first
+    // form.
     const size_t width = m_firstLength;
     const char a = m_first[0][width - 1];
     const char b = m_firstCount > 1 ? m_first[1][width - 1] : a;
     const char c = m_firstCount > 2 ? m_first[2][width - 1] : a;
     const char* bytes = text.data();
-    for (size_t end = width - 1; end < last + width; ++end) {
-        const char h = bytes[end];
-        if (h != a && h != b && h != c)
-            continue;
-        const size_t start = end + 1 - width;
-        for (int i = 0; i < m_firstCount; ++i)
-            if (std::memcmp(bytes + start, m_first[i], width) == 0) {
+    const size_t stop = last + width;   // one past the last place of a first character's last byte
+    for (size_t end = FindAnyOf(bytes, width - 1, stop, a, b, c); end < stop;
+         end = FindAnyOf(bytes, end + 1, stop, a, b, c)) {
+        const char* start = bytes + end + 1 - width;
+        for (int i = 0; i < m_firstCount; ++i) {
+            size_t k = 0;
+            while (k < width && start[k] == m_first[i][k])
+                ++k;
+            if (k == width) {
                 if (RestMatches(text, end + 1, width))
                     return true;
                 break;
             }
+        }
     }
     return false;
 }

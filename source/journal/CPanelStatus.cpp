@@ -111,6 +111,12 @@ void CPanelStatus::ShowRows(wxListCtrl* list, const std::vector<TStatusRow>& row
 
 void CPanelStatus::RefreshBalances()
 {
+    const unsigned long generation = GetBalancesGeneration();
+    const wxDateTime today = wxDateTime::Today();
+    if (generation == m_generation && m_day.IsValid() && today == m_day)
+        return;
+    m_generation = generation;
+    m_day = today;
     CalcBalances(wxDateTime());
 
     std::vector<TStatusRow> rows;

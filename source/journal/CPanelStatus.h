@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include <wx/datetime.h>
 #include <wx/panel.h>
 
 #include "journal/StatusRows.h"
@@ -25,7 +26,9 @@ public:
     CPanelStatus& operator=(const CPanelStatus&) = delete;
 
     // Computes the balances as of the end of today and refills the three
-    // lists and header texts.
+    // lists and header texts; nothing when no record has changed since the
+    // last refresh of the same day (the list's rebuilds after a filter
+    // change do not move a balance).
     void RefreshBalances();
 
     // Shows or hides each list by its option.
@@ -65,6 +68,10 @@ private:
     std::vector<int> m_accountWidths;
     std::vector<int> m_debetorWidths;
     std::vector<int> m_creditorWidths;
+    // What the lists show: the balances' generation and the day they are of
+    // (0 and no day before the first refresh).
+    unsigned long m_generation = 0;
+    wxDateTime m_day;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -298,27 +298,42 @@ public:
 private:
     void Count(int64_t key)
     {
-        if ((uint64_t(High) - uint64_t(Low)) / uint64_t(kDay) >= m_limit) {
-            ByDay = false;
-            return;
-        }
         const int64_t day = DayOfKey(key);
-        const int64_t size = int64_t(m_count.size());
-        if (size == 0) {
-            m_first = day;
-            Widen(0, 1);
-        } else if (day < m_first) {
-            // Widened by at least its size, so that a journal in no order
-            // widens the counted days only a few times.
-            Widen(size_t(m_first - std::min(day, m_first - size)), size_t(size));
-        } else if (day - m_first >= size) {
-            Widen(0, size_t(std::max(day - m_first + 1, 2 * size) - size));
+        if (day < m_first || day - m_first >= int64_t(m_count.size())) {
+            if (!Reach(day)) {
+                ByDay = false;
+                return;
+            }
         }
         const size_t at = size_t(day - m_first);
         if (m_count[at]++ == 0)
             m_key[at] = key;
         else if (m_key[at] != key)
             OneKeyADay = false;
+    }
+
+    // Widens the counted days to take `day`; false when they would then
+    // span more days than the limit.
+    bool Reach(int64_t day)
+    {
+        const int64_t size = int64_t(m_count.size());
+        if (size == 0) {
+            m_first = day;
+            Widen(0, 1);
+            return true;
+        }
+        const int64_t low = std::min(day, m_first);
+        const int64_t high = std::max(day, m_first + size - 1);
+        if (uint64_t(high - low) >= m_limit)
+            return false;
+        if (day < m_first) {
+            // Widened by at least its size, so that a journal in no order
+            // widens the counted days only a few times.
+            Widen(size_t(m_first - std::min(day, m_first - size)), size_t(size));
+        } else {
+            Widen(0, size_t(std::max(day - m_first + 1, 2 * size) - size));
+        }
+        return true;
     }
 
     // More days counted: `before` ahead of the first, `after` after the last.

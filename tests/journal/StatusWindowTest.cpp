@@ -143,6 +143,43 @@ TEST_F(StatusWindowTest, HeadersAnswerMouseAndKeysAndShowNewTotalsInPlace)
     EXPECT_EQ(GetAccessibleName(header), S("Мы должны  -  1 234 567 890.00"));
 }
 
+// A refresh with nothing changed since the last one (the list rebuilt after
+// a filter change) leaves the panel as it is; any change of an operation,
+// an account or a currency shows at the next refresh.
+TEST_F(StatusWindowTest, RefreshRedrawsOnlyAfterAChange)
+{
+    TMoney* dollar = NewMoney("USD", 60, 1, "#.## $");
+    TAccount* wallet = NewAccount("Кошелёк", 0, 0, 10000);
+    TAccount* dollars = NewAccount("Доллары", 0, dollar->UID, 500);
+    const int food = NewBill("Еда", 0, BILL_EXPENSE)->UID;
+    TOperation* bread = NewOperation(OPER_EXPENSE, Day(2024, 1, 5), wallet->UID, food, 1000, 1000);
+    m_panel->RefreshBalances();
+    wxListCtrl* list = m_panel->GetAccountList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(GetListCellText(list, 1, 1), S("90.00"));
+
+    list->SetItem(1, 1, "marked");
+    m_panel->RefreshBalances();
+    EXPECT_EQ(GetListCellText(list, 1, 1), S("marked")) << "nothing changed: nothing redrawn";
+
+    bread->SRCSUM = bread->DSTSUM = 2500;
+    ASSERT_TRUE(UpdateOperation(bread));
+    m_panel->RefreshBalances();
+    EXPECT_EQ(GetListCellText(list, 1, 1), S("75.00"));
+    EXPECT_EQ(m_panel->GetAccountButton()->GetLabel(), S("Остаток на счетах  -  375.00"));
+
+    wallet->NAME = S("Бумажник");
+    ASSERT_TRUE(UpdateAccount(wallet));
+    m_panel->RefreshBalances();
+    EXPECT_EQ(GetListCellText(list, 0, 0), S("Бумажник"));
+
+    dollar->FORMATSTR = S("$#.##");
+    ASSERT_TRUE(UpdateMoney(dollar));
+    m_panel->RefreshBalances();
+    EXPECT_EQ(GetListCellText(list, 1, 1), S("$5.00"));
+    (void)dollars;
+}
+
 TEST_F(StatusWindowTest, NameColumnFillsTheWidthAndNeverGoesNegative)
 {
     NewAccount("Кошелёк", 0, 0, 123456789);
