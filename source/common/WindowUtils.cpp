@@ -104,6 +104,26 @@ void* AccessibleOf(wxWindow* window)
 } // namespace
 #endif
 
+void KeepLayoutsInside(wxWindow* window)
+{
+#ifdef __WXGTK__
+    // The container's resize mode: GTK_RESIZE_QUEUE (1) makes it lay its
+    // children out itself instead of asking the window above. Deprecated in
+    // GTK 3 but honoured; looked up, as the accessibility calls are.
+    using ContainerTypeFn = unsigned long (*)();
+    using IsAFn = int (*)(void* instance, unsigned long type);
+    using SetModeFn = void (*)(void* container, int mode);
+    static const ContainerTypeFn containerType = LookUp<ContainerTypeFn>("gtk_container_get_type");
+    static const IsAFn isA = LookUp<IsAFn>("g_type_check_instance_is_a");
+    static const SetModeFn setMode = LookUp<SetModeFn>("gtk_container_set_resize_mode");
+    void* widget = window ? window->GetHandle() : nullptr;
+    if (widget && containerType && isA && setMode && isA(widget, containerType()))
+        setMode(widget, 1);
+#else
+    (void)window;
+#endif
+}
+
 void SetToolCaption(wxWindow* button, const wxString& caption)
 {
     if (!button)
