@@ -52,7 +52,15 @@ namespace {
 class CStatusBar : public wxStatusBar
 {
 public:
-    CStatusBar(wxWindow* parent, wxWindowID id) : wxStatusBar(parent, id, 0) {}
+    CStatusBar(wxWindow* parent, wxWindowID id) : wxStatusBar(parent, id, 0)
+    {
+        // The theme's font and colours, set once: a window without its own
+        // asks the theme at every paint, and every hint and every journal
+        // rebuild paints the bar.
+        SetOwnFont(GetFont());
+        SetOwnForegroundColour(GetForegroundColour());
+        SetOwnBackgroundColour(GetBackgroundColour());
+    }
 
 protected:
     void DoUpdateStatusText(int number) override
