@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 #include "common/MoneyText.h"
 #include "common/Paths.h"
