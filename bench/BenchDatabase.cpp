@@ -206,10 +206,20 @@ BenchFolder::BenchFolder()
     SetProgramDirForTesting(m_path);
 }
 
+BenchFolder::BenchFolder(const wxString& keep) : m_path(keep), m_remove(false)
+{
+    if (!wxFileName::Mkdir(m_path, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL)) {
+        std::fprintf(stderr, "cannot make %s\n", (const char*)m_path.utf8_str());
+        std::exit(2);
+    }
+    SetProgramDirForTesting(m_path);
+}
+
 BenchFolder::~BenchFolder()
 {
     SetProgramDirForTesting(wxString());
-    wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
+    if (m_remove)
+        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
 }
 
 bool MakeBenchDatabase(int operations, int accounts, int articles)

@@ -64,6 +64,9 @@ class BenchFolder
 {
 public:
     BenchFolder();
+    // The folder `keep` (made when missing) instead, left in place at the
+    // end: a large database made once serves several runs.
+    explicit BenchFolder(const wxString& keep);
     ~BenchFolder();
     BenchFolder(const BenchFolder&) = delete;
     BenchFolder& operator=(const BenchFolder&) = delete;
@@ -72,6 +75,7 @@ public:
 
 private:
     wxString m_path;
+    bool m_remove = true;  // the folder goes at the end
 };
 
 // Makes the database in the program's folder: the trees, then the journal.

@@ -288,7 +288,7 @@ int main(int argc, char** argv)
                         status = 1;
                     CPageEvent* planning = dynamic_cast<CPageEvent*>(frame->GetPage(PAGE_EVENT));
                     if (planning) {
-                        frame->GetNotebook()->ChangeSelection(
+                        frame->GetNotebook()->SetSelection(
                             size_t(frame->GetNotebook()->FindPage(planning)));
                         Settle(frame);
                         const RunTimes pageTimes = TimeRuns(kRuns, [&] {

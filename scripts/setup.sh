@@ -6,7 +6,7 @@ SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 packages="cmake ninja-build g++ python3 libgtest-dev libwxgtk3.2-dev wx3.2-i18n gettext locales
           xvfb xauth fonts-dejavu-core zip unzip imagemagick x11-apps xdotool zlib1g-dev
-          libdeflate-dev"
+          libdeflate-dev tzdata"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

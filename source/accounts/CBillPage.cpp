@@ -26,16 +26,6 @@ constexpr int FLAG_COLUMN_WIDTH = 40;
 
 } // namespace
 
-bool DeleteBillWithBudget(TBill* bill, bool* budgetLeft)
-{
-    *budgetLeft = false;
-    const int uid = bill->UID;
-    if (!DeleteBill(bill))
-        return false;
-    *budgetLeft = !DeleteBudget(0, uid);
-    return true;
-}
-
 CBillPage::CBillPage(wxWindow* parent, wxWindowID id) : TTreePage<BillTreeModel>(parent, id, kIds, kTexts) {}
 
 bool CBillPage::LoadSettings()
@@ -82,20 +72,7 @@ wxString CBillPage::DeleteRefusal(const TBill* record) const
     return GetBillDeleteRefusal(GetBillUsage(record));
 }
 
-bool CBillPage::DeleteRecord(TBill* record)
-{
-    bool budgetLeft = false;
-    if (!DeleteBillWithBudget(record, &budgetLeft))
-        return false;
-    // Told once the article's row is gone: a message box now would let the
-    // tree draw the row of a freed record.
-    if (budgetLeft)
-        CallAfter([this] {
-            wxMessageBox(_("Не удалось удалить запись из файла базы данных."), _("Удаление статьи/группы"),
-                         wxOK | wxICON_ERROR, this);
-        });
-    return true;
-}
+bool CBillPage::DeleteRecord(TBill* record) { return DeleteBillWithBudget(record); }
 
 bool CBillPage::UpdateRecord(TBill* record) { return UpdateBill(record); }
 wxString CBillPage::Summary() const { return GetBillSummary(); }

@@ -19,15 +19,10 @@ public:
 protected:
     bool RunEditor(TBill** record, TBill* parent, bool group) override;
     wxString DeleteRefusal(const TBill* record) const override;
-    // Deletes the article and then its budget lines of every year, so that a
-    // failed delete leaves both.
+    // Deletes the article with its budget lines of every year, both or
+    // neither.
     bool DeleteRecord(TBill* record) override;
     bool UpdateRecord(TBill* record) override;
     wxString Summary() const override;
     wxString PrintHtml(const BillTreeNode* root) const override;
 };
-
-// Deletes the article, then every budget line of it; false, with both kept,
-// when the article stays in its table file. A budget line that cannot be
-// removed afterwards is reported through *budgetLeft.
-bool DeleteBillWithBudget(TBill* bill, bool* budgetLeft);

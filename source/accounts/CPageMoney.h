@@ -35,6 +35,9 @@ public:
     wxListCtrl* GetList() const { return m_list; }
     wxMenu* GetMenu() const { return m_menu; }
 
+protected:
+    void BuildContents() override;
+
 private:
     // Selects (and shows) the row of the currency.
     void SelectUid(int uid);

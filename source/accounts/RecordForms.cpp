@@ -25,7 +25,7 @@ TRecordField ValidateAccountForm(const TAccountForm& form)
         return FIELD_NAME;
     if (!form.IsGroup && form.Money == NO_MONEY)
         return FIELD_CURRENCY;
-    if (!IsMoneyText(form.Balance))
+    if (!IsStoredMoneyText(form.Balance))
         return FIELD_AMOUNT1;
     return FIELD_NONE;
 }
@@ -34,9 +34,9 @@ TRecordField ValidateBillForm(const TBillForm& form)
 {
     if (form.Name.empty())
         return FIELD_NAME;
-    if (!IsMoneyText(form.WeOwe))
+    if (!IsStoredMoneyText(form.WeOwe))
         return FIELD_AMOUNT1;
-    if (!IsMoneyText(form.OwedToUs))
+    if (!IsStoredMoneyText(form.OwedToUs))
         return FIELD_AMOUNT2;
     return FIELD_NONE;
 }
@@ -53,6 +53,9 @@ TRecordField ValidateMoneyForm(const TMoneyForm& form)
         if (!IsExchangeText(form.ExchangeB))
             return FIELD_EXCHANGE2;
     }
+    // The field's own limit stops typing, not every way a text gets there.
+    if (form.Format.length() > size_t(MONEY_FORMAT_MAX_LENGTH))
+        return FIELD_FORMAT;
     return FIELD_NONE;
 }
 
@@ -83,6 +86,7 @@ wxString GetMoneyFieldMessage(TRecordField field)
     case FIELD_CODE: return _("Введите код валюты");
     case FIELD_EXCHANGE1:
     case FIELD_EXCHANGE2: return _("Введите правильный курс");
+    case FIELD_FORMAT: return _("Формат вывода не может быть длиннее 32 символов");
     default: return wxString();
     }
 }

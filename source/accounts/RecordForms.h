@@ -21,7 +21,8 @@ enum TRecordField
     FIELD_AMOUNT1,   // the account's opening balance; an article's "Мы должны"
     FIELD_AMOUNT2,   // an article's "Нам должны"
     FIELD_EXCHANGE1, // the first exchange number
-    FIELD_EXCHANGE2  // the second exchange number
+    FIELD_EXCHANGE2, // the second exchange number
+    FIELD_FORMAT     // the currency's output pattern is longer than the table keeps
 };
 
 // The currency of an account form when no currency row is chosen.
@@ -55,6 +56,10 @@ struct TBillForm
     bool Enabled = true;
     bool IsGroup = false;
 };
+
+// The most characters of a currency's output pattern: the width that the
+// currency table declares for it.
+constexpr int MONEY_FORMAT_MAX_LENGTH = 32;
 
 // The currency editor's form.
 struct TMoneyForm

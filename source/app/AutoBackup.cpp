@@ -5,30 +5,115 @@
 #include "dbengine/Backup.h"
 #include "dbengine/FolderSwap.h"
 #include "dbengine/TDSFile.h"
+#include "dbengine/TableSnapshot.h"
 
+#include <wx/busyinfo.h>
 #include <wx/datetime.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
+#include <wx/utils.h>
 
 #include <algorithm>
 #include <vector>
 
-void AutoBackup()
+namespace
 {
-    wxLogNull quiet;  // nothing of the daily backup is shown
+// Today's archive, named when the state of the tables was taken; empty
+// when none is to be written.
+wxString gDailyTarget;
+// The same, from then until FinishDailyBackup.
+wxString gDailyPending;
+
+// The path of today's archive when it is still to be written; empty when
+// it exists already or the backup folder cannot be made.
+wxString MissingDailyArchive()
+{
+    wxLogNull quiet;
     const wxString folder = GetBackupDir();  // made with its parents when missing
     if (!wxDirExists(folder))
+        return wxString();
+    const wxString today = folder + GetDailyBackupName(wxDateTime::Today());
+    return wxFileExists(today) ? wxString() : today;
+}
+} // namespace
+
+void PrepareDailyBackup()
+{
+    if (!MissingDailyArchive().empty())
+        RecordBlockChecksums();
+}
+
+void SnapshotDailyBackup()
+{
+    wxLogNull quiet;
+    const wxString folder = GetBackupDir();
+    if (!wxDirExists(folder)) {
+        StopRecordingBlockChecksums();
         return;
+    }
     // Archives that a process killed while writing them left half made.
     dsfile::RemoveStaleReplacementsIn(folder);
-    const wxString todayName = wxDateTime::Today().Format("%Y-%m-%d") + ".zip";
-    const wxString today = folder + todayName;
-    if (!wxFileExists(today))
-        BackupDatabase(today, NewestDailyBackupBefore(folder, todayName));
-    PruneDailyBackups(folder, kDailyBackupsKept);
+    gDailyTarget = MissingDailyArchive();
+    gDailyPending = gDailyTarget;
+    if (gDailyTarget.empty() || !SnapshotForBackup()) {
+        gDailyTarget.clear();
+        gDailyPending.clear();
+        StopRecordingBlockChecksums();
+        PruneDailyBackups(folder, kDailyBackupsKept);
+    }
+}
+
+void StartDailyBackup()
+{
+    if (gDailyTarget.empty())
+        return;
+    const wxString folder = GetBackupDir();
+    const wxString target = gDailyTarget;
+    gDailyTarget.clear();
+    const wxString name = wxFileName(target).GetFullName();
+    // The old archives go only once the new one is in place (or failed).
+    if (!StartSnapshotBackup(target, NewestDailyBackupBefore(folder, name),
+                             [folder](bool) { PruneDailyBackups(folder, kDailyBackupsKept); }))
+        PruneDailyBackups(folder, kDailyBackupsKept);
+}
+
+void FinishDailyBackup()
+{
+    gDailyTarget.clear();
+    gDailyPending.clear();
+    StopRecordingBlockChecksums();
+    FinishSnapshotBackup();
+}
+
+void WaitForDailyBackup(wxWindow* parent)
+{
+    if (!IsSnapshotBackupRunning()) {
+        FinishDailyBackup();
+        return;
+    }
+    wxBusyCursor busy;
+    wxBusyInfo info(wxBusyInfoFlags().Parent(parent).Text(_("Записывается ежедневный архив базы данных. Подождите…")));
+    FinishDailyBackup();
+}
+
+wxString PendingDailyBackup()
+{
+    return gDailyPending;
+}
+
+void AutoBackup()
+{
+    SnapshotDailyBackup();
+    StartDailyBackup();
+    FinishDailyBackup();
+}
+
+wxString GetDailyBackupName(const wxDateTime& day)
+{
+    return day.Format("%Y-%m-%d") + ".zip";
 }
 
 bool IsDailyBackupName(const wxString& name)

@@ -3,22 +3,55 @@
 // installation.
 #pragma once
 
+#include <wx/datetime.h>
 #include <wx/string.h>
+
+class wxWindow;
 
 // How many daily archives the backup folder keeps.
 constexpr size_t kDailyBackupsKept = 7;
 
-// Writes today's archive "YYYY-MM-DD.zip" (local date) into the backup
-// folder unless it exists already, then prunes the daily archives to
-// kDailyBackupsKept. The newest earlier daily archive lends it the
-// compressed parts of the tables that did not change (see BackupDatabase),
-// which makes the first start of a day little slower than any other.
-// Silent: a backup folder that cannot be made, an archive that cannot be
-// written, an old one that cannot be deleted change nothing else.
+// The daily archive "YYYY-MM-DD.zip" (local date) in the backup folder,
+// written once a day, and the pruning of the daily archives to
+// kDailyBackupsKept. It holds the tables as the start opened them, but is
+// written on threads of its own once the main window shows, while the user
+// works: the start does not wait for it. The newest earlier daily archive
+// lends it the compressed parts of the tables that did not change (see
+// BackupDatabase). Silent: a backup folder that cannot be made, an archive
+// that cannot be written, an old one that cannot be deleted change nothing
+// else. The steps, in the order of the start:
+//
+// Before OpenDatabase: when today's archive is still to be written, the
+// open notes the checksums of the tables' blocks as it reads them, so that
+// the archive need not read the unchanged blocks again.
+void PrepareDailyBackup();
+// Right after OpenDatabase: when today's archive is missing, takes the
+// state of the tables for it (see SnapshotForBackup); otherwise prunes.
+void SnapshotDailyBackup();
+// Once the main window shows: writes the archive of that state, then
+// prunes. Nothing when no state was taken.
+void StartDailyBackup();
+// Waits until an archive being written is in place, and drops what was
+// prepared but not started. At the end of the program, and before anything
+// that replaces or archives the database.
+void FinishDailyBackup();
+// FinishDailyBackup for a command of the main window: while the archive is
+// still being written, a busy cursor and a short message say why the
+// command waits.
+void WaitForDailyBackup(wxWindow* parent);
+// The path of today's archive from the moment the tables' state is taken
+// for it until FinishDailyBackup: the restore menu, built meanwhile, lists
+// it (a restore from it waits for it); empty otherwise.
+wxString PendingDailyBackup();
+// The three steps after the open at once: the start's daily archive
+// written before the call returns.
 void AutoBackup();
 
 // True for the name of a daily archive, "YYYY-MM-DD.zip".
 bool IsDailyBackupName(const wxString& name);
+// The name of the day's archive, "YYYY-MM-DD.zip" (local date); the backup
+// to a chosen file proposes it too.
+wxString GetDailyBackupName(const wxDateTime& day);
 
 // The full path of the daily archive of folder whose name sorts last
 // before name (the newest one older than that day); empty when there is

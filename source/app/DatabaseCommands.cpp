@@ -1,5 +1,8 @@
 #include "app/DatabaseCommands.h"
 
+#include "app/AutoBackup.h"
+#include "app/SafetyArchive.h"
+#include "common/DialogButtons.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -17,32 +20,15 @@
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
 ProcessLauncher gLauncher = LaunchDetached;
-
-// Restores from the archive and reports the outcome. The pages are reloaded
-// first, whatever happened: a restore closes the database and frees every
-// record the pages point into.
-bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& path)
-{
-    bool restored = RestoreDatabase(path);
-    if (!IsDatabaseOpen())
-        OpenDatabase();
-    if (context.reloadPages)
-        context.reloadPages();
-    if (restored) {
-        wxMessageBox(_("База данных успешно восстановлена из резервной копии."),
-                     _("Восстановление"), wxOK | wxICON_INFORMATION);
-    } else {
-        wxMessageBox(_("Не удалось восстановить базу данных из резервной копии"),
-                     _("Восстановление"), wxOK | wxICON_ERROR);
-    }
-    return restored;
-}
 
 // The default accounts and articles, added to the database as one change.
 bool CreateDefaultsInOpenDatabase()
@@ -59,7 +45,14 @@ enum class YesIs { Harmless, Destructive };
 bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& title, YesIs yes)
 {
     const long defaultAnswer = yes == YesIs::Destructive ? wxNO_DEFAULT : wxYES_DEFAULT;
-    return wxMessageBox(text, title, wxYES_NO | defaultAnswer | wxICON_QUESTION, parent) == wxYES;
+    return ShowMessageBox(text, title, wxYES_NO | defaultAnswer | wxICON_QUESTION, parent) == wxYES;
+}
+
+// The date and time of a question: the day as every list of the program
+// writes it, and the time.
+wxString QuestionTime(const wxDateTime& when)
+{
+    return when.Format("%d.%m.%Y %H:%M");
 }
 
 } // namespace
@@ -93,40 +86,138 @@ wxString ArchiveLabel(const wxString& path)
 std::map<int, wxString> AppendArchiveItems(wxMenu* menu, const wxString& backupDir)
 {
     std::map<int, wxString> items;
-    for (const wxString& path : ListArchives(backupDir)) {
+    const auto append = [&](const wxString& path, const wxString& label) {
         int id = wxNewId();
         // A menu label takes "&" for the mnemonic mark: double it so that a
         // name with "&" shows as it is.
-        menu->Append(id, wxControl::EscapeMnemonics(ArchiveLabel(path)),
+        menu->Append(id, wxControl::EscapeMnemonics(label),
                      _("Восстановление базы из автоматической копии"));
         items[id] = path;
+    };
+    std::vector<wxString> archives = ListArchives(backupDir);
+    // Today's archive, being written while the program is used, is listed
+    // as if it were there already.
+    const wxString pending = PendingDailyBackup();
+    if (!pending.empty() && wxFileName(pending).GetPath() == wxFileName::DirName(backupDir).GetPath()
+        && std::find(archives.begin(), archives.end(), pending) == archives.end()) {
+        archives.push_back(pending);
+        std::sort(archives.begin(), archives.end(),
+                  [](const wxString& a, const wxString& b) { return a.Cmp(b) < 0; });
+    }
+    for (const wxString& path : archives)
+        if (!ParseSafetyArchiveName(wxFileName(path).GetFullName()))
+            append(path, ArchiveLabel(path));
+    const std::vector<wxString> safety = ListSafetyArchives(backupDir);
+    if (!safety.empty() && !items.empty())
+        menu->AppendSeparator();
+    for (const wxString& path : safety) {
+        SafetyArchiveInfo info;
+        ParseSafetyArchiveName(wxFileName(path).GetFullName(), &info);
+        append(path, SafetyArchiveLabel(info));
     }
     return items;
 }
 
-void DeleteTableFiles(const wxString& databaseDir)
+wxDateTime ArchiveWrittenAt(const wxString& path)
 {
     wxLogNull quiet;
-    for (const char* name : kTableFileNames) {
-        wxString path = databaseDir + name;
-        if (wxFileExists(path))
-            wxRemoveFile(path);
+    {
+        wxFileInputStream file(path);
+        if (file.IsOk()) {
+            wxZipInputStream zip(file);
+            std::unique_ptr<wxZipEntry> entry(zip.IsOk() ? zip.GetNextEntry() : nullptr);
+            if (entry && entry->GetDateTime().IsValid())
+                return entry->GetDateTime();
+        }
     }
+    if (!wxFileExists(path))
+        return wxDateTime();
+    return wxFileName(path).GetModificationTime();
+}
+
+wxString DailyRestoreQuestion(const wxString& path)
+{
+    wxString text = _("Вы действительно хотите восстановить базу данных на выбранную дату?");
+    const wxDateTime written = ArchiveWrittenAt(path);
+    if (written.IsValid())
+        text += "\n" + wxString::Format(_("Копия сделана %s: изменений, внесённых позже, в ней нет."),
+                                         QuestionTime(written));
+    return text;
+}
+
+wxString FileRestoreQuestion(const wxString& path)
+{
+    return wxString::Format(_("Восстановить базу данных из файла «%s»? Текущие данные будут заменены."),
+                            path);
 }
 
 void BackupToChosenFile(wxWindow* parent)
 {
-    wxFileDialog dialog(parent, _("Создание резервной копии"), wxString(), wxString(),
-                        BackupFileWildcard(), wxFD_SAVE);
+    wxFileDialog dialog(parent, _("Создание резервной копии"), GetSaveFolder(),
+                        GetDailyBackupName(wxDateTime::Today()), BackupFileWildcard(), wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
+    RememberSaveFolder(dialog.GetPath());
     wxString path = WithBackupExtension(dialog.GetPath());
     if (!MayReplaceFile(parent, path, _("Резервное копирование")))
         return;
+    WaitForDailyBackup(parent);
     if (!BackupDatabase(path)) {
-        wxMessageBox(_("Не удалось создать резервную копию базы данных"),
-                     _("Резервное копирование"), wxOK | wxICON_ERROR);
+        ShowMessageBox(_("Не удалось создать резервную копию базы данных"),
+                       _("Резервное копирование"), wxOK | wxICON_ERROR);
+        return;
     }
+    SetStatusMessage(parent, wxString::Format(_("Резервная копия записана в файл %s"), path));
+}
+
+bool AskRestoreFromFile(wxWindow* parent, const wxString& path)
+{
+    return AskYesNo(parent, FileRestoreQuestion(path), _("Восстановление базы данных"),
+                    YesIs::Destructive);
+}
+
+bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& path)
+{
+    // The day's archive of the tables as they were opened is finished first.
+    WaitForDailyBackup(context.parent);
+    const bool wasOpen = IsDatabaseOpen();
+    // The current tables go into a safety archive only once the archive to
+    // restore has passed its checks: an archive that is refused replaces
+    // nothing and needs none.
+    wxString saved;
+    bool savedOk = true;
+    const bool restored = RestoreDatabase(path, [&] {
+        savedOk = WriteSafetyArchive(SafetyReason::Restore, &saved);
+        return savedOk;
+    });
+    // A failed restore leaves the old tables; a database that was open is
+    // open again, for the pages to show.
+    if (wasOpen && !IsDatabaseOpen())
+        OpenDatabase();
+    // The archive just read may have been the oldest safety archive: only
+    // now may it go.
+    PruneSafetyArchives(GetBackupDir());
+    // Whatever happened, a restore may have closed the database and freed
+    // every record the pages point into.
+    if (context.reloadPages)
+        context.reloadPages();
+    if (!savedOk) {
+        ShowMessageBox(SafetyArchiveFailedText(SafetyReason::Restore), _("Восстановление"),
+                       wxOK | wxICON_ERROR);
+    } else if (restored) {
+        wxString text = _("База данных успешно восстановлена из резервной копии.");
+        if (!saved.empty())
+            text += "\n\n" + SafetyArchiveSavedText(saved);
+        ShowMessageBox(text, _("Восстановление"), wxOK | wxICON_INFORMATION);
+    } else {
+        wxString text = _("Не удалось восстановить базу данных из резервной копии");
+        // A replacement whose undo failed too leaves the database closed:
+        // the user hears why and what to do.
+        if (wasOpen && !IsDatabaseOpen())
+            text += "\n\n" + GetDatabaseOpenFailure();
+        ShowMessageBox(text, _("Восстановление"), wxOK | wxICON_ERROR);
+    }
+    return restored;
 }
 
 bool RestoreFromChosenFile(const DatabaseCommandContext& context)
@@ -135,14 +226,18 @@ bool RestoreFromChosenFile(const DatabaseCommandContext& context)
                         wxString(), BackupFileWildcard(), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    return RestoreAndReport(context, dialog.GetPath());
+    const wxString path = dialog.GetPath();
+    if (!AskRestoreFromFile(context.parent, path))
+        return false;
+    return RestoreAndReport(context, path);
 }
 
 bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxString& path)
 {
-    if (!AskYesNo(context.parent,
-                  _("Вы действительно хотите восстановить базу данных на выбранную дату?"),
-                  _("Восстановление базы данных"), YesIs::Destructive))
+    // The archive chosen may be today's, still being written.
+    WaitForDailyBackup(context.parent);
+    if (!AskYesNo(context.parent, DailyRestoreQuestion(path), _("Восстановление базы данных"),
+                  YesIs::Destructive))
         return false;
     return RestoreAndReport(context, path);
 }
@@ -156,6 +251,16 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
                   title, YesIs::Destructive))
         return false;
 
+    // The data about to go is kept first; without that copy nothing goes.
+    WaitForDailyBackup(context.parent);
+    wxString saved;
+    if (!WriteSafetyArchive(SafetyReason::Clear, &saved)) {
+        ShowMessageBox(SafetyArchiveFailedText(SafetyReason::Clear), title, wxOK | wxICON_ERROR,
+                       context.parent);
+        return false;
+    }
+    PruneSafetyArchives(GetBackupDir());
+
     // Seven empty tables, with the rows every new table file gets, replace
     // the old ones at once: a crash leaves the old database or the empty one.
     const bool cleared = ResetDatabase();
@@ -165,22 +270,24 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
     if (!cleared || !opened) {
         // Not "cleared": say what went wrong; the restart that follows opens
         // the folder again, or ends with the same message.
-        wxMessageBox(wxString::Format(_("Не удалось открыть базу данных в папке %s"),
-                                      GetDatabaseDir()),
-                     title, wxOK | wxICON_ERROR, context.parent);
+        ShowMessageBox(wxString::Format(_("Не удалось открыть базу данных в папке %s"),
+                                        GetDatabaseDir()),
+                       title, wxOK | wxICON_ERROR, context.parent);
         return true;
     }
 
-    if (AskYesNo(context.parent,
-                 _("База данных очищена.") + "\n" + _("Создать стандартные счета и статьи?"),
-                 title, YesIs::Harmless)) {
+    wxString done = _("База данных очищена.") + "\n";
+    if (!saved.empty())
+        done += "\n" + SafetyArchiveSavedText(saved) + "\n\n";
+    if (AskYesNo(context.parent, done + _("Создать стандартные счета и статьи?"), title,
+                 YesIs::Harmless)) {
         // The database is closed and opened around it: the pages reload
         // whatever the outcome.
         const bool created = CreateDefaultsInOpenDatabase();
         if (context.reloadPages)
             context.reloadPages();
         if (created)
-            wxMessageBox(_("База данных создана."), title, wxOK | wxICON_INFORMATION);
+            ShowMessageBox(_("База данных создана."), title, wxOK | wxICON_INFORMATION);
     }
     return true;
 }

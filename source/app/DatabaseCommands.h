@@ -5,6 +5,7 @@
 // but a parent for their dialogs and a way to reload its pages.
 #pragma once
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <functional>
@@ -33,12 +34,23 @@ wxString ArchiveLabel(const wxString& path);
 
 // Appends one item per archive of the folder to the restore submenu, each
 // with a fresh id; returns the id of every item with the path of its archive.
-// The menu is built once: archives written later appear at the next start.
+// The daily archives (and any other "*.zip" of the folder) come first, by
+// name; the archives saved before a restore or clearing follow after a
+// separator, oldest first, labelled with their time and reason. The menu is
+// built once: archives written later appear at the next start.
 std::map<int, wxString> AppendArchiveItems(wxMenu* menu, const wxString& backupDir);
 
-// Deletes the seven table files of the folder; a file that cannot be deleted
-// is passed over.
-void DeleteTableFiles(const wxString& databaseDir);
+// When the archive was written: the time stamp of its first entry (the
+// moment the backup began), or the file's modification time when the
+// archive has no readable entry; invalid when neither can be read.
+wxDateTime ArchiveWrittenAt(const wxString& path);
+
+// The question before a restore from a daily archive; it names when the
+// archive was written, since work done after that is not in it.
+wxString DailyRestoreQuestion(const wxString& path);
+
+// The question before a restore from a chosen file.
+wxString FileRestoreQuestion(const wxString& path);
 
 // What a command needs of the main window.
 struct DatabaseCommandContext
@@ -55,16 +67,31 @@ struct DatabaseCommandContext
 // is replaced, the archive, an error box on failure.
 void BackupToChosenFile(wxWindow* parent);
 
-// The restore commands. Each returns true when the database was restored and
-// the program must restart; on failure it shows the error box, makes sure the
-// database is open again and returns false. Restoring from a daily archive
-// asks first; restoring from a chosen file asks nothing.
+// The restore commands. Each asks first (No is the default answer), then
+// saves the current database as a safety archive (see SafetyArchive.h) and
+// restores. Each returns true when the database was restored and the
+// program must restart; the success box says where the data as it was is
+// kept. When the safety archive cannot be written, the restore is refused
+// with an error box and nothing changes; when the restore fails, the error
+// box is shown and a database that was open is open again. False then.
 bool RestoreFromChosenFile(const DatabaseCommandContext& context);
 bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxString& path);
 
+// Asks whether the database is to be replaced from the chosen file; true
+// for Yes.
+bool AskRestoreFromFile(wxWindow* parent, const wxString& path);
+
+// What the restore commands do after their question, also used by the
+// restore asked for on the command line: the safety archive, the restore
+// and the boxes that report the outcome (without a parent window). The
+// pages are reloaded after the restore whatever happened. A database that
+// was closed before stays closed after a failure.
+bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& path);
+
 // The clearing command with its two questions. Returns true when the user
 // confirmed it and the database was cleared (the program must restart),
-// false when the first answer was not Yes (nothing changed).
+// false when the first answer was not Yes or the safety archive could not
+// be written (an error box says so), with nothing changed.
 bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context);
 
 // Starts a new process of the program: the running executable's full path,

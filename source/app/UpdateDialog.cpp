@@ -4,6 +4,7 @@
 
 #include "app/UpdateRequest.h"
 #include "app/appMain.h"
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
@@ -36,6 +37,9 @@ const long ID_BUTTON_ABORT = wxNewId();
 // Width at which the panels' texts are wrapped: the dialog's 400 pixels less
 // the margins of the panel and of the text.
 constexpr int kTextWidth = 400 - 4 * 6 - 6;
+
+// How often the checking panel looks whether its request is done.
+constexpr int kRequestPollMs = 50;
 
 // Days after the last showing on which the automatic showing is due again.
 constexpr int kUpdateIntervalDays = 14;
@@ -75,7 +79,8 @@ wxStaticText* AddText(wxWindow* parent, wxSizer* sizer, const wxString& text,
 
 wxButton* AddButton(wxWindow* parent, wxSizer* sizer, wxWindowID id, const wxString& label)
 {
-    auto* button = new wxButton(parent, id, label);
+    // A standard id shows the program's own text for it.
+    wxButton* button = GetButtonText(id).empty() ? new wxButton(parent, id, label) : CreateDialogButton(parent, id);
     sizer->Add(button, 0, wxALL, 2);
     return button;
 }
@@ -112,6 +117,7 @@ wxBEGIN_EVENT_TABLE(TUpdateDialog, wxDialog)
     EVT_BUTTON(ID_BUTTON_LATEST_OK, TUpdateDialog::OnCancel)
     EVT_BUTTON(ID_BUTTON_ABORT, TUpdateDialog::OnAbort)
     EVT_BUTTON(wxID_CANCEL, TUpdateDialog::OnStandardCancel)
+    EVT_TIMER(wxID_ANY, TUpdateDialog::OnRequestTimer)
 wxEND_EVENT_TABLE()
 
 TUpdateDialog::TUpdateDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxSize&)
@@ -162,7 +168,7 @@ TUpdateDialog::TUpdateDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
         AddLine(m_panelCheck, sizer);
         sizer->AddStretchSpacer();
         AddLine(m_panelCheck, sizer);
-        AddButton(m_panelCheck, sizer, ID_BUTTON_ABORT, _("Прервать проверку"));
+        m_buttonAbort = AddButton(m_panelCheck, sizer, ID_BUTTON_ABORT, _("Прервать проверку"));
     }
     dialogSizer->Add(m_panelCheck, 1, wxEXPAND | wxALL, 6);
 
@@ -248,6 +254,8 @@ TUpdateDialog::TUpdateDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
 
 TUpdateDialog::~TUpdateDialog()
 {
+    m_requestTimer.Stop();
+    m_request.reset();  // gives a request that still runs up
     gUpdateDialogPosition = GetPosition();
 }
 
@@ -259,10 +267,14 @@ wxPanel* TUpdateDialog::MakePanel()
     return panel;
 }
 
+bool TUpdateDialog::IsDueAtStart()
+{
+    return IsUpdateCheckDue(COptions::GetString(OPT_LASTUPDATE), wxDateTime::Now());
+}
+
 bool TUpdateDialog::Run(bool automatic)
 {
-    if (automatic &&
-        !IsUpdateCheckDue(COptions::GetString(OPT_LASTUPDATE), wxDateTime::Now()))
+    if (automatic && !IsDueAtStart())
         return false;
     COptions::SetString(OPT_LASTUPDATE, wxDateTime::Today().Format("%Y-%m-%d"));
     COptions::SaveAll();
@@ -285,9 +297,31 @@ void TUpdateDialog::OnCheck(wxCommandEvent&)
     m_panelIntro->Hide();
     m_panelCheck->Show();
     Layout();
-    Update();
+    // While the request runs, Escape and the close box press "Прервать
+    // проверку" (the Cancel button went with the introduction panel), which
+    // takes the focus from the hidden button, so that the keys reach the
+    // dialog.
+    SetEscapeId(ID_BUTTON_ABORT);
+    m_buttonAbort->SetFocus();
+    // The request starts here, its deadline with it, and runs beside the
+    // window's event loop; the timer looks for its answer.
+    m_request = StartLatestVersionRequest(gLocaleNameSource());
+    m_requestTimer.SetOwner(this);
+    m_requestTimer.Start(kRequestPollMs);
+}
 
-    wxString version = GetLatestVersion(gLocaleNameSource());
+void TUpdateDialog::OnRequestTimer(wxTimerEvent&)
+{
+    if (!m_request || !m_request->IsDone())
+        return;
+    m_requestTimer.Stop();
+    const wxString version = m_request->GetResult();
+    m_request.reset();
+    ShowAnswer(version);
+}
+
+void TUpdateDialog::ShowAnswer(const wxString& version)
+{
     m_panelCheck->Hide();
     // The result panel's buttons answer Enter and Escape at once: the button
     // that was clicked is hidden now, and the keys would reach nothing.
@@ -332,14 +366,15 @@ void TUpdateDialog::OnCancel(wxCommandEvent&)
 
 void TUpdateDialog::OnAbort(wxCommandEvent&)
 {
-    AbortUpdateRequest();
+    m_requestTimer.Stop();
+    m_request.reset();  // gives the request up
     Finish(wxID_CANCEL);
 }
 
 void TUpdateDialog::OnStandardCancel(wxCommandEvent& event)
 {
-    // Escape or the close box while a request waits: give the request up too.
-    AbortUpdateRequest();
+    m_requestTimer.Stop();
+    m_request.reset();
     event.Skip();
 }
 

@@ -5,7 +5,11 @@
 
 #include <wx/datetime.h>
 #include <wx/dialog.h>
+#include <wx/timer.h>
 
+#include <memory>
+
+class UpdateRequest;
 class wxButton;
 class wxPanel;
 class wxStaticText;
@@ -39,6 +43,10 @@ public:
     // it was shown.
     bool Run(bool automatic);
 
+    // Whether the automatic showing is due now by the stored date; the
+    // start-up asks this before it builds the dialog at all.
+    static bool IsDueAtStart();
+
     // Where the dialog takes the current locale's name ("ru_RU", or empty);
     // the application's locale unless a test sets another source.
     static void SetLocaleNameSource(wxString (*source)());
@@ -48,6 +56,9 @@ public:
 
 private:
     void OnCheck(wxCommandEvent& event);
+    // Looks whether the running request is done, and shows its answer.
+    void OnRequestTimer(wxTimerEvent& event);
+    void ShowAnswer(const wxString& version);
     void OnCancel(wxCommandEvent& event);
     void OnAbort(wxCommandEvent& event);
     void OnStandardCancel(wxCommandEvent& event);
@@ -70,7 +81,12 @@ private:
     wxButton* m_buttonDownload = nullptr;
     wxButton* m_buttonErrorOk = nullptr;
     wxButton* m_buttonLatestOk = nullptr;
+    wxButton* m_buttonAbort = nullptr;
     wxString m_downloadUrl;
+    // The request while the checking panel waits for it; it runs on a thread
+    // of its own, so that the window answers Abort, Escape and the close box.
+    std::unique_ptr<UpdateRequest> m_request;
+    wxTimer m_requestTimer;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -3,36 +3,42 @@
 #include "common/Options.h"
 #include "common/WindowUtils.h"
 
-#include <wx/log.h>
-#include <wx/socket.h>
-
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 // The build names the host (source/app/CMakeLists.txt).
 UpdateServer gServer{VARNICOTT_UPDATE_HOST, 80};
 
-// The request that is waiting, so that an event handler can interrupt it.
-wxSocketClient* gActiveRequest = nullptr;
-bool gAbortRequested = false;
+HostLookup gHostLookup = ::getaddrinfo;
 
-// The longest single wait: the deadline and the abort flag are looked at
-// between waits. Events of the windows are dispatched while a wait lasts.
+// The longest single wait of the request's thread: the deadline and the
+// abort flag are looked at between waits.
 constexpr int kWaitSliceMs = 100;
 
 using Clock = std::chrono::steady_clock;
 
 // Milliseconds left until the deadline, at most one slice; 0 when it has passed.
-long SliceLeft(Clock::time_point deadline)
+int SliceLeft(Clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left <= 0 ? 0 : std::min<long>(left, kWaitSliceMs);
+    return left <= 0 ? 0 : int(std::min<long long>(left, kWaitSliceMs));
 }
 
 // The request as it goes out: request line, Host (with the port when it is
@@ -48,36 +54,10 @@ std::string RequestBytes(const UpdateServer& server, const wxString& pathAndQuer
     return std::string(utf8.data(), utf8.length());
 }
 
-// Reads the whole reply into `reply` until the server closes the connection.
-// False when the deadline passes, the request is aborted, a read fails, or
-// the reply grows beyond kUpdateResponseLimit.
-bool ReadWholeReply(wxSocketClient& socket, Clock::time_point deadline, std::string& reply)
-{
-    char buffer[1024];
-    for (;;) {
-        if (gAbortRequested)
-            return false;
-        const long slice = SliceLeft(deadline);
-        if (slice == 0)
-            return false;
-        if (!socket.WaitForRead(0, slice))
-            continue;
-        // One byte more than the limit allows tells an oversized reply.
-        const size_t room = kUpdateResponseLimit + 1 - reply.size();
-        socket.Read(buffer, std::min(sizeof buffer, room));
-        const size_t got = socket.LastCount();
-        if (got == 0)
-            return true;  // the server closed the connection: the reply is whole
-                          // (a body cut short is told by its Content-Length)
-        reply.append(buffer, got);
-        if (reply.size() > kUpdateResponseLimit)
-            return false;
-    }
-}
-
 // The body of a complete reply with a success status; false for anything
 // else: no header end, an error status, a body shorter than its
-// Content-Length said, a body longer than kUpdateReplyLimit.
+// Content-Length said (a connection that broke off), a body longer than
+// kUpdateReplyLimit.
 bool TakeBody(const std::string& reply, std::string& body)
 {
     size_t headerEnd = reply.find("\r\n\r\n");
@@ -99,7 +79,6 @@ bool TakeBody(const std::string& reply, std::string& body)
     if (status < 200 || status > 299)
         return false;
     body = reply.substr(bodyStart);
-    // A connection that broke off early shows as a body shorter than told.
     std::string lower = head;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
     const size_t length = lower.find("\ncontent-length:");
@@ -112,53 +91,202 @@ bool TakeBody(const std::string& reply, std::string& body)
     return body.size() <= kUpdateReplyLimit;
 }
 
-// Sends the request and reads the body of the reply, all within
-// kUpdateTimeoutSeconds from the start; see TakeBody and ReadWholeReply.
-bool FetchReply(const UpdateServer& server, const wxString& pathAndQuery, std::string& body)
+// A socket closed when it goes out of scope.
+struct Socket
 {
-    wxLogNull quiet;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kUpdateTimeoutSeconds);
-    gAbortRequested = false;
-    wxIPV4address address;
-    if (!address.Hostname(server.host) || !address.Service(server.port))
-        return false;
-    // Reads and writes never wait on their own: every wait is one of the
-    // slices below, which look at the deadline and the abort flag.
-    wxSocketClient socket(wxSOCKET_NOWAIT);
-    gActiveRequest = &socket;
-    struct Clear
+    int fd = -1;
+    ~Socket()
     {
-        ~Clear() { gActiveRequest = nullptr; }
-    } clear;
-
-    socket.Connect(address, false);
-    while (!socket.IsConnected()) {
-        const long slice = SliceLeft(deadline);
-        if (gAbortRequested || slice == 0)
-            return false;
-        if (socket.WaitOnConnect(0, slice) && !socket.IsConnected())
-            return false;  // refused
+        if (fd >= 0)
+            ::close(fd);
     }
+};
 
-    const std::string request = RequestBytes(server, pathAndQuery);
-    size_t sent = 0;
-    while (sent < request.size()) {
-        const long slice = SliceLeft(deadline);
-        if (gAbortRequested || slice == 0)
-            return false;
-        if (!socket.WaitForWrite(0, slice))
-            continue;
-        socket.Write(request.data() + sent, request.size() - sent);
-        if (socket.LastCount() == 0 && socket.Error())
-            return false;
-        sent += socket.LastCount();
+} // namespace
+
+// What the request's thread and its owner share.
+struct UpdateRequest::State
+{
+    // Set before the thread starts, read only afterwards.
+    Clock::time_point deadline;
+    std::string host;
+    std::string service;       // the port, in decimal
+    std::string request;       // the bytes to send
+    HostLookup lookup = nullptr;
+
+    std::atomic<bool> aborted{false};
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable finished;
+    bool done = false;         // the thread has come to its end
+    bool answered = false;     // with a whole reply that passed TakeBody
+    std::string body;
+
+    // Whether the thread should stop: given up or out of time.
+    bool Stop() const { return aborted || Clock::now() >= deadline; }
+
+    void Finish(bool ok, std::string replyBody = std::string())
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+            answered = ok;
+            body = std::move(replyBody);
+        }
+        finished.notify_all();
     }
+};
 
-    std::string reply;
-    return ReadWholeReply(socket, deadline, reply) && TakeBody(reply, body);
+namespace {
+
+// Waits for the socket to become ready for `events` in slices, looking at
+// the deadline and the abort flag between them; false when either stops it
+// or the socket fails.
+template <class State> bool WaitFor(const State& state, int fd, short events)
+{
+    for (;;) {
+        const int slice = SliceLeft(state.deadline);
+        if (state.aborted || slice == 0)
+            return false;
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, slice);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0)
+            return true;
+    }
+}
+
+// Connects to one address of the lookup's result; false when it is refused,
+// fails, or the deadline or the abort flag stops it.
+template <class State> bool ConnectTo(const State& state, const addrinfo& address, Socket& socket)
+{
+    socket.fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                         address.ai_protocol);
+    if (socket.fd < 0)
+        return false;
+    if (::connect(socket.fd, address.ai_addr, address.ai_addrlen) == 0)
+        return true;
+    if (errno != EINPROGRESS || !WaitFor(state, socket.fd, POLLOUT))
+        return false;
+    int error = 0;
+    socklen_t size = sizeof error;
+    return ::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
 } // namespace
+
+void UpdateRequest::Run(std::shared_ptr<State> state)
+{
+    // The lookup may take as long as the name server lets it; the owner
+    // stops waiting at the deadline meanwhile.
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (state->lookup(state->host.c_str(), state->service.c_str(), &hints, &found) != 0 || !found)
+        return state->Finish(false);
+    std::unique_ptr<addrinfo, void (*)(addrinfo*)> addresses(found, ::freeaddrinfo);
+
+    Socket socket;
+    bool connected = false;
+    for (const addrinfo* address = found; address && !connected && !state->Stop(); address = address->ai_next) {
+        Socket attempt;
+        connected = ConnectTo(*state, *address, attempt);
+        if (connected)
+            std::swap(socket.fd, attempt.fd);
+    }
+    if (!connected)
+        return state->Finish(false);
+
+    size_t sent = 0;
+    while (sent < state->request.size()) {
+        if (!WaitFor(*state, socket.fd, POLLOUT))
+            return state->Finish(false);
+        const ssize_t n = ::send(socket.fd, state->request.data() + sent, state->request.size() - sent,
+                                 MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return state->Finish(false);
+        if (n > 0)
+            sent += size_t(n);
+    }
+
+    // The whole reply, until the server closes the connection; one byte
+    // more than the limit allows tells an oversized reply.
+    std::string reply;
+    char buffer[1024];
+    for (;;) {
+        if (!WaitFor(*state, socket.fd, POLLIN))
+            return state->Finish(false);
+        const size_t room = kUpdateResponseLimit + 1 - reply.size();
+        const ssize_t n = ::recv(socket.fd, buffer, std::min(sizeof buffer, room), 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (n < 0)
+            return state->Finish(false);
+        if (n == 0)
+            break;
+        reply.append(buffer, size_t(n));
+        if (reply.size() > kUpdateResponseLimit)
+            return state->Finish(false);
+    }
+    std::string body;
+    const bool ok = TakeBody(reply, body) && !state->Stop();
+    state->Finish(ok, std::move(body));
+}
+
+UpdateRequest::UpdateRequest(const wxString& pathAndQuery) : m_state(std::make_shared<State>())
+{
+    m_state->deadline = Clock::now() + std::chrono::seconds(kUpdateTimeoutSeconds);
+    m_state->host = gServer.host.utf8_string();
+    m_state->service = std::to_string(gServer.port);
+    m_state->request = RequestBytes(gServer, pathAndQuery);
+    m_state->lookup = gHostLookup;
+    try {
+        std::thread(Run, m_state).detach();
+    } catch (const std::system_error&) {
+        m_state->Finish(false);  // no thread to be had: the request failed
+    }
+}
+
+UpdateRequest::~UpdateRequest()
+{
+    Abort();
+}
+
+bool UpdateRequest::IsDone() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->done || m_state->Stop();
+}
+
+bool UpdateRequest::Wait(int milliseconds) const
+{
+    const Clock::time_point until =
+        std::min(Clock::now() + std::chrono::milliseconds(milliseconds), m_state->deadline);
+    std::unique_lock<std::mutex> lock(m_state->mutex);
+    m_state->finished.wait_until(lock, until, [this] { return m_state->done || m_state->aborted; });
+    return m_state->done || m_state->Stop();
+}
+
+wxString UpdateRequest::GetResult() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (!m_state->done || !m_state->answered || m_state->aborted)
+        return wxString();
+    return JudgeUpdateReply(wxString::FromUTF8(m_state->body.data(), m_state->body.size()));
+}
+
+void UpdateRequest::Abort()
+{
+    m_state->aborted = true;
+    m_state->finished.notify_all();
+}
+
+void SetHostLookupForTesting(HostLookup lookup)
+{
+    gHostLookup = lookup ? lookup : ::getaddrinfo;
+}
 
 UpdateServer GetUpdateServer()
 {
@@ -276,18 +404,7 @@ wxString VersionForDisplay(const wxString& version)
     return text.Left(32);
 }
 
-wxString QueryUpdateServer(const wxString& pathAndQuery)
-{
-    // Sockets must be set up on the GUI thread before first use.
-    if (!wxSocketBase::IsInitialized())
-        wxSocketBase::Initialize();
-    std::string body;
-    if (!FetchReply(gServer, pathAndQuery, body))
-        return wxString();
-    return JudgeUpdateReply(wxString::FromUTF8(body.data(), body.size()));
-}
-
-wxString GetLatestVersion(const wxString& language)
+wxString MakeLatestVersionQuery(const wxString& language)
 {
     wxString clientId = COptions::GetString(OPT_UID);
     // Only an id in the form it was made in is sent: a value edited by hand
@@ -295,12 +412,23 @@ wxString GetLatestVersion(const wxString& language)
     if (!IsClientId(clientId))
         clientId = MakeClientId(wxDateTime::Now());
     COptions::SetString(OPT_UID, clientId);
-    return QueryUpdateServer(BuildUpdateQuery(clientId, GetOSName(), GetVersion(), language));
+    return BuildUpdateQuery(clientId, GetOSName(), GetVersion(), language);
 }
 
-void AbortUpdateRequest()
+std::unique_ptr<UpdateRequest> StartLatestVersionRequest(const wxString& language)
 {
-    gAbortRequested = true;
-    if (gActiveRequest)
-        gActiveRequest->InterruptWait();
+    return std::make_unique<UpdateRequest>(MakeLatestVersionQuery(language));
+}
+
+wxString QueryUpdateServer(const wxString& pathAndQuery)
+{
+    UpdateRequest request(pathAndQuery);
+    while (!request.Wait(1000)) {
+    }
+    return request.GetResult();
+}
+
+wxString GetLatestVersion(const wxString& language)
+{
+    return QueryUpdateServer(MakeLatestVersionQuery(language));
 }

@@ -9,6 +9,10 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <memory>
+
+struct addrinfo;
+
 // Where the request goes. The build sets the default host (the cache
 // variable VARNICOTT_UPDATE_HOST); tests point it at a server of their own.
 struct UpdateServer
@@ -65,21 +69,63 @@ bool IsNewerBuild(const wxString& version, int buildNumber);
 // 32 characters.
 wxString VersionForDisplay(const wxString& version);
 
-// Sends a GET of the path and query to the update server and judges the
-// reply (JudgeUpdateReply); the empty text on any failure.
+// Tests only: the function that looks the server's host name up, in the form
+// of getaddrinfo (which is the default); null restores the default.
+using HostLookup = int (*)(const char* host, const char* service, const struct addrinfo* hints,
+                           struct addrinfo** result);
+void SetHostLookupForTesting(HostLookup lookup);
+
+// One request to the update server: a GET of the path and query, made on a
+// thread of its own so that a window waiting for it stays responsive, and
+// given up after kUpdateTimeoutSeconds from its start, the host-name lookup
+// included. A lookup cannot be interrupted: when it outlasts the deadline
+// or the request is given up, the request is over all the same and its
+// thread ends on its own once the lookup returns, touching nothing but its
+// own data.
+class UpdateRequest
+{
+public:
+    // Starts the request at once; the deadline counts from here.
+    explicit UpdateRequest(const wxString& pathAndQuery);
+    // Gives the request up when it has not finished.
+    ~UpdateRequest();
+    UpdateRequest(const UpdateRequest&) = delete;
+    UpdateRequest& operator=(const UpdateRequest&) = delete;
+
+    // True once the request has its reply, has failed, was given up or has
+    // run out of time.
+    bool IsDone() const;
+    // Waits until the request is done, at most `milliseconds`; IsDone().
+    bool Wait(int milliseconds) const;
+    // The version that the server reported (JudgeUpdateReply of the reply's
+    // body); the empty text until the request is done and on any failure: no
+    // connection, an error status, a reply that is empty, cut short, too long
+    // or not a version line, the deadline, the request given up.
+    wxString GetResult() const;
+    // Gives the request up: it is done at once, with the empty result.
+    void Abort();
+
+private:
+    struct State;
+    // The request's thread: the lookup, the connection, the reply.
+    static void Run(std::shared_ptr<State> state);
+
+    // Shared with the thread, which may outlive this object.
+    std::shared_ptr<State> m_state;
+};
+
+// The path and query of the request for the newest version, with the
+// current locale's name ("ru_RU"; may be empty). Makes the client id when
+// the configuration holds none (or holds something that is not one) and
+// keeps it in the options in memory.
+wxString MakeLatestVersionQuery(const wxString& language);
+
+// Starts the request for the newest version (MakeLatestVersionQuery); the
+// update dialog waits for it without blocking its window.
+std::unique_ptr<UpdateRequest> StartLatestVersionRequest(const wxString& language);
+
+// The whole request, waited for on the calling thread: the newest version
+// as the server reports it, or the empty text when anything fails. Takes at
+// most kUpdateTimeoutSeconds and reads at most kUpdateResponseLimit bytes.
 wxString QueryUpdateServer(const wxString& pathAndQuery);
-
-// Asks the update server for the newest version, with the current locale's
-// name ("ru_RU"; may be empty). Makes the client id when the configuration
-// holds none (or holds something that is not one) and keeps it in the options
-// in memory. The result is the version as the server reports it, or the
-// empty text when anything fails: no connection, an error status, a reply
-// that is empty, too long or not a version line. Takes at most
-// kUpdateTimeoutSeconds in all and reads at most kUpdateResponseLimit bytes;
-// GUI events are dispatched meanwhile when an event loop runs, so that
-// AbortUpdateRequest can be called.
 wxString GetLatestVersion(const wxString& language);
-
-// Makes a request that is waiting give up at once (from an event handler
-// that runs while GetLatestVersion waits). Nothing happens when none runs.
-void AbortUpdateRequest();

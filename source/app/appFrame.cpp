@@ -9,6 +9,7 @@
 #include "budget/CPageDebt.h"
 #include "calculators/CCreditCalc.h"
 #include "calculators/CDepositCalc.h"
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
@@ -134,6 +135,7 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_MENU, &appFrame::OnAbout, this, wxID_ABOUT);
     Bind(wxEVT_MENU, &appFrame::OnDepositCalc, this, appid::DepositCalc);
     Bind(wxEVT_MENU, &appFrame::OnCreditCalc, this, appid::CreditCalc);
+    Bind(wxEVT_NOTEBOOK_PAGE_CHANGING, &appFrame::OnPageChanging, this, appid::Notebook);
     Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &appFrame::OnPageChanged, this, appid::Notebook);
     Bind(wxEVT_MENU, &appFrame::OnHelp, this, wxID_HELP);
     Bind(wxEVT_MENU, &appFrame::OnBackup, this, appid::Backup);
@@ -225,6 +227,9 @@ void appFrame::CreatePages()
 {
     // One line per page: AddPage(PAGE_..., new CPage...(m_notebook, appid::Page(PAGE_...)));
     AddPage(PAGE_JURNAL, new CPageJurnal(m_notebook, appid::Page(PAGE_JURNAL)));
+    // The window opens on the journal: the other pages make their controls
+    // when first shown.
+    CPageBuildDeferral deferral;
     AddPage(PAGE_ACCOUNT, new CAccountPage(m_notebook, appid::Page(PAGE_ACCOUNT)));
     AddPage(PAGE_BILL, new CBillPage(m_notebook, appid::Page(PAGE_BILL)));
     AddPage(PAGE_MONEY, new CPageMoney(m_notebook, appid::Page(PAGE_MONEY)));
@@ -259,26 +264,42 @@ bool appFrame::LoadSettings()
     wxRect stored(COptions::GetInt(OPT_LEFT), COptions::GetInt(OPT_TOP),
                   COptions::GetInt(OPT_WIDTH), COptions::GetInt(OPT_HEIGHT));
     wxRect place = PlaceMainWindow(stored, wxGetDisplaySize(), displays);
-    SetSize(place.x, place.y, place.width, place.height, wxSIZE_AUTO);
+    // The stored size is the inside of the window, which the window
+    // manager's frame does not change: given as a whole window's size, it
+    // would gain or lose the frame's height whenever the toolkit learns the
+    // frame late, at every start.
+    if (place.width > 0 && place.height > 0) {
+        Move(place.GetPosition());
+        SetClientSize(place.GetSize());
+    } else {
+        SetSize(place.x, place.y, place.width, place.height, wxSIZE_AUTO);
+    }
     KeepPositionWhenShown(this, place.GetPosition());
 
+    // A page not built yet applies the settings when it is.
     for (CPage* page : m_pages)
-        if (page)
+        if (page && page->IsBuilt())
             page->LoadSettings();
     return true;
 }
 
 bool appFrame::SaveSettings()
 {
-    wxPoint position = GetPosition();
-    wxSize size = GetSize();
+    // Where the window's frame is, and how large its inside: the frame's
+    // decorations are not counted into the size.
+    const wxPoint position = GetPosition();
     COptions::SetInt(OPT_TOP, position.y);
     COptions::SetInt(OPT_LEFT, position.x);
-    COptions::SetInt(OPT_WIDTH, size.GetWidth());
-    COptions::SetInt(OPT_HEIGHT, size.GetHeight());
+    // A minimised window has no inside: its size stays as stored.
+    if (!IsIconized()) {
+        const wxSize size = GetClientSize();
+        COptions::SetInt(OPT_WIDTH, size.GetWidth());
+        COptions::SetInt(OPT_HEIGHT, size.GetHeight());
+    }
 
+    // A page never shown changed nothing: its options keep what was loaded.
     for (CPage* page : m_pages)
-        if (page)
+        if (page && page->IsBuilt())
             page->SaveSettings();
     COptions::SaveInterface();
     return true;
@@ -298,11 +319,24 @@ void appFrame::ShowDueEvents()
         m_pageJurnal->RefreshPage();
 }
 
+void appFrame::OnPageChanging(wxBookCtrlEvent& event)
+{
+    // Built before the switch, so that the page is never seen without its
+    // controls and takes the focus as a built one does.
+    const int selection = event.GetSelection();
+    if (selection >= 0 && static_cast<size_t>(selection) < m_notebook->GetPageCount())
+        static_cast<CPage*>(m_notebook->GetPage(selection))->EnsureBuilt();
+    event.Skip();
+}
+
 void appFrame::OnPageChanged(wxBookCtrlEvent& event)
 {
     int selection = event.GetSelection();
-    if (selection >= 0 && static_cast<size_t>(selection) < m_notebook->GetPageCount())
-        static_cast<CPage*>(m_notebook->GetPage(selection))->RefreshPage();
+    if (selection >= 0 && static_cast<size_t>(selection) < m_notebook->GetPageCount()) {
+        CPage* page = static_cast<CPage*>(m_notebook->GetPage(selection));
+        page->EnsureBuilt();
+        page->RefreshPage();
+    }
 }
 
 void appFrame::OnQuit(wxCommandEvent&)
@@ -384,8 +418,9 @@ void appFrame::OnCheckUpdate(wxCommandEvent&)
 
 void appFrame::ReloadPages()
 {
+    // A page not built yet reads everything afresh when it is first shown.
     for (CPage* page : m_pages)
-        if (page)
+        if (page && page->IsBuilt())
             page->RefreshPage();
 }
 
@@ -395,7 +430,7 @@ void appFrame::Restart()
     SaveSettings();
     COptions::SaveApplication();
     if (!StartNewInstance())
-        wxMessageBox(_("Не удалось перезапустить программу. Запустите её снова."),
-                     GetProgramTitle(), wxOK | wxICON_ERROR);
+        ShowMessageBox(_("Не удалось перезапустить программу. Запустите её снова."),
+                       GetProgramTitle(), wxOK | wxICON_ERROR);
     Close(false);
 }

@@ -78,6 +78,7 @@ private:
     // The pages of the program, each made with the notebook as parent.
     void CreatePages();
 
+    void OnPageChanging(wxBookCtrlEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);

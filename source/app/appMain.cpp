@@ -4,9 +4,11 @@
 #include "app/DatabaseCommands.h"
 #include "app/LanguageChooser.h"
 #include "app/StartupSteps.h"
+#include "app/ToolkitAnimations.h"
 #include "app/UpdateDialog.h"
 #include "app/appFrame.h"
 #include "accounts/NewRecord.h"
+#include "common/DialogButtons.h"
 #include "common/LanguageSwitch.h"
 #include "common/Languages.h"
 #include "common/Options.h"
@@ -67,6 +69,10 @@ appMain::appMain() : m_locale(nullptr), m_printer(nullptr)
 
 appMain::~appMain()
 {
+    // The window is gone; the day's archive, still being written, is
+    // finished before the process ends (a process killed meanwhile leaves
+    // none, and the next start writes it).
+    FinishDailyBackup();
     COptions::Destroy();
     delete m_locale;
     m_locale = nullptr;
@@ -108,31 +114,38 @@ void appMain::ShowUnexpectedError(const wxString& detail)
 {
     if (!m_locale)
         std::setlocale(LC_CTYPE, "C.UTF-8");
-    wxMessageBox(UnexpectedErrorMessage(detail), GetProgramTitle(), wxOK | wxICON_ERROR, nullptr);
+    ShowMessageBox(UnexpectedErrorMessage(detail), GetProgramTitle(), wxOK | wxICON_ERROR, nullptr);
 }
 
 bool appMain::StartUp()
 {
     SetAppName("varnicott");
+    // Before any window: a scroll bar's fade redraws the window around it
+    // at sixty frames a second for a second after every pointer move.
+    SetToolkitAnimations(false);
     COptions::LoadApplication();
     wxLocale::AddCatalogLookupPathPrefix(GetLocaleDir());
 
-    // The system language first, so that the chooser speaks it.
-    SetLanguage(wxLANGUAGE_DEFAULT);
-
+    // The system language is set only where it is seen: for the chooser, and
+    // when the stored language cannot be set. A start with a language that
+    // loads goes straight to it, without loading the system's catalogues
+    // first only to replace them.
     wxString language = COptions::GetString(OPT_LANGUAGE);
     if (language.empty()) {
+        SetLanguage(wxLANGUAGE_DEFAULT);
         language = ChooseLanguage();
         COptions::SetString(OPT_LANGUAGE, language);
     }
     const wxLanguageInfo* info = wxLocale::FindLanguageInfo(language);
     if (!info || !SetLanguage(info->Language)) {
+        if (!m_locale)
+            SetLanguage(wxLANGUAGE_DEFAULT);
         // Cleared, as the settings' language page does, so that the next
         // start asks for a language instead of failing the same way again.
         COptions::SetString(OPT_LANGUAGE, wxString());
-        wxMessageBox(wxString::Format("Failed to set language to %s, using default system language",
-                                      language),
-                     "Failed to change language", wxOK | wxICON_WARNING, nullptr);
+        ShowMessageBox(wxString::Format("Failed to set language to %s, using default system language",
+                                        language),
+                       "Failed to change language", wxOK | wxICON_WARNING, nullptr);
     }
     if (!m_locale) {
         // Without a locale the C library would read narrow text as ASCII.
@@ -148,24 +161,33 @@ bool appMain::StartUp()
         wxMessageOutput::Get()->Output(usage);
         return false;
     }
+    // What a crash interrupted is finished before the folder is judged, or
+    // saved before a restore; while it cannot be, the folder holds the files
+    // that can finish it, and nothing may be made, copied or restored over
+    // them.
+    wxString unfinished;
+    if (!RecoverDatabaseFolder(&unfinished)) {
+        ShowMessageBox(DatabaseOpenFailureMessage(GetDatabaseDir(), unfinished), GetProgramTitle(),
+                       wxOK | wxICON_ERROR, nullptr);
+        return false;
+    }
     if (command == StartCommand::Restore && !RestoreFromArchive())
         return false;
 
     // A restore has opened the database on the restored tables already;
     // opening it a second time would only load them again.
     if (!IsDatabaseOpen()) {
-        // What a crash interrupted is finished before the folder is judged.
-        RecoverDatabaseFolder();
         MigrateOldDatabase();
         // The default data goes in whole or not at all: a start after a
         // crash while it was written finds no account table and makes it.
         if (IsDatabaseNew())
             CreateDefaultDatabase();
+        PrepareDailyBackup();
         // Nothing goes on without the tables: no backup of a database that
         // does not load, and no window over absent tables.
         if (!OpenDatabase()) {
-            wxMessageBox(DatabaseOpenFailureMessage(GetDatabaseDir(), GetDatabaseOpenFailure()),
-                         GetProgramTitle(), wxOK | wxICON_ERROR, nullptr);
+            ShowMessageBox(DatabaseOpenFailureMessage(GetDatabaseDir(), GetDatabaseOpenFailure()),
+                           GetProgramTitle(), wxOK | wxICON_ERROR, nullptr);
             return false;
         }
     }
@@ -173,28 +195,40 @@ bool appMain::StartUp()
     // A damaged table was replaced by an empty one: the user hears of it
     // now, and today's daily archive is not written over the empty table
     // (nor older archives pruned), since they are what can restore it.
+    // Otherwise the state of the tables as opened is taken for the archive,
+    // which is written once the window shows.
     const std::vector<TDamagedTable> damaged = TakeDamagedTables();
-    if (damaged.empty())
-        AutoBackup();
-    else
-        wxMessageBox(DamagedTablesMessage(damaged, GetBackupDir()), GetProgramTitle(),
-                     wxOK | wxICON_WARNING, nullptr);
+    if (damaged.empty()) {
+        SnapshotDailyBackup();
+    } else {
+        FinishDailyBackup();
+        ShowMessageBox(DamagedTablesMessage(damaged, GetBackupDir()), GetProgramTitle(),
+                       wxOK | wxICON_WARNING, nullptr);
+    }
 
-    // Nobody gets past this point without logging on.
-    {
+    // Nobody gets past this point without logging on; the one user without a
+    // password is let in without the dialog being built.
+    if (!CDialogLogon::LogOnWithoutAsking()) {
         auto* logon = new CDialogLogon(nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize);
         const bool loggedOn = logon->Execute();
         logon->Destroy();
-        if (!loggedOn)
+        if (!loggedOn) {
+            // The day's archive is written all the same; the end of the
+            // program waits for it.
+            StartDailyBackup();
             return false;
+        }
     }
 
     auto* frame = new appFrame(nullptr, wxID_ANY);
     SetTopWindow(frame);
     frame->Show();
     frame->Raise();
-    {
-        // Shows itself only when fourteen days have passed since the last time.
+    // The user works while the day's archive is written.
+    StartDailyBackup();
+    // Shown only when fourteen days have passed since the last time; not
+    // built at all otherwise.
+    if (TUpdateDialog::IsDueAtStart()) {
         TUpdateDialog update(frame, wxID_ANY);
         update.Run(true);
     }
@@ -211,19 +245,29 @@ wxString appMain::AskArchivePath()
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
+bool appMain::LogOnBeforeRestore()
+{
+    // No user table that can be read (a new installation, or the damage
+    // the restore is to mend) guards nothing.
+    if (!LoadUsersForLogon())
+        return true;
+    auto* logon = new CDialogLogon(nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+    const bool loggedOn = logon->Execute();
+    logon->Destroy();
+    CloseDatabase();
+    return loggedOn;
+}
+
 bool appMain::RestoreFromArchive()
 {
+    // The restore replaces the tables before the usual log-on: whoever asks
+    // for it logs on to the tables it replaces first.
+    if (!LogOnBeforeRestore())
+        return false;
     wxString path = AskArchivePath();
-    if (path.empty())
+    if (path.empty() || !AskRestoreFromFile(nullptr, path))
         return false;
-    if (!RestoreDatabase(path)) {
-        wxMessageBox(_("Не удалось восстановить базу данных из резервной копии"),
-                     _("Восстановление"), wxOK | wxICON_ERROR, nullptr);
-        return false;
-    }
-    wxMessageBox(_("База данных успешно восстановлена из резервной копии."), _("Восстановление"),
-                 wxOK | wxICON_INFORMATION, nullptr);
-    return true;
+    return RestoreAndReport(DatabaseCommandContext(), path);
 }
 
 wxLocale* appMain::MakeLocale(int language)
@@ -241,6 +285,11 @@ bool appMain::SetLanguage(int language)
 {
     wxLogNull noLog;
 
+    // With no language set yet there is nothing to keep in place.
+    if (!m_locale) {
+        m_locale = MakeLocale(language);
+        return m_locale != nullptr;
+    }
     // A probe first, so that a language that does not load leaves the
     // current one in place. Each locale restores its predecessor when it is
     // deleted, so the deletions below keep the toolkit's stack in order.

@@ -47,10 +47,15 @@ private:
     bool StartUp();
     // Tells the user that an unexpected error broke off the program.
     void ShowUnexpectedError(const wxString& detail);
-    // Restore asked for on the command line: the user picks an archive, the
-    // database is restored from it (and left open). False when the dialog was
-    // cancelled or the restore failed.
+    // Restore asked for on the command line: the user logs on to the
+    // current tables when they have a password, picks an archive, confirms,
+    // and the database is restored from it (and left open), after a safety
+    // archive of the current tables. False when the log-on, the dialog or
+    // the question was declined, or the restore failed or was refused.
     bool RestoreFromArchive();
+    // The log-on to the current user table before a restore at start; true
+    // also when there is no user table that can be read.
+    bool LogOnBeforeRestore();
     // The locale made for `language` with the program's catalogue, or null
     // when either does not load.
     static wxLocale* MakeLocale(int language);

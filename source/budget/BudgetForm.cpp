@@ -31,9 +31,9 @@ TBudgetForm MakeBudgetForm(const TBill& bill, int64_t planProfit, int64_t planDe
 
 int CheckBudgetForm(const TBudgetForm& form)
 {
-    if (form.DepenseEnabled && !IsMoneyText(form.Depense))
+    if (form.DepenseEnabled && !IsStoredMoneyText(form.Depense))
         return BUDGET_FORM_BAD_DEPENSE;
-    if (form.ProfitEnabled && !IsMoneyText(form.Profit))
+    if (form.ProfitEnabled && !IsStoredMoneyText(form.Profit))
         return BUDGET_FORM_BAD_PROFIT;
     return BUDGET_FORM_OK;
 }

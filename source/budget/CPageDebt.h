@@ -63,6 +63,9 @@ public:
     const wxListItemAttr* GetClientAttr(int row) const;
     const wxListItemAttr* GetOperationAttr(int row) const;
 
+protected:
+    void BuildContents() override;
+
 private:
     void CreateToolRow(wxSizer* sizer);
     // Shows the operations of the chosen client; nothing without one.

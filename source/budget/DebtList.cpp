@@ -26,8 +26,8 @@ TDebtClients CollectDebtClients()
         client.Name = bill->NAME;
         client.Debet = bill->DebetBalance;
         client.Credit = bill->CreditBalance;
-        clients.TotalDebet += client.Debet;
-        clients.TotalCredit += client.Credit;
+        clients.TotalDebet = SaturatedAdd(clients.TotalDebet, client.Debet);
+        clients.TotalCredit = SaturatedAdd(clients.TotalCredit, client.Credit);
         clients.Rows.push_back(client);
     }
     // The same order as the article comparison of the lists: by name, code

@@ -26,16 +26,16 @@ wxString BuildDebtListHtml(const std::vector<TDebtClient>& clients)
 {
     wxString html = Head();
     html << "<table width='100%' border='0'>"
-         << "<tr><th align='left'><u>" << Caption(wxTRANSLATE("Клиент")) << "</u></th>"
-         << "<th align='right'><u>" << Caption(wxTRANSLATE("Нам должны")) << "</u></th>"
-         << "<th align='right'><u>" << Caption(wxTRANSLATE("Мы должны")) << "</u></th></tr>";
+         << "<tr><th align='left'>" << Caption(wxTRANSLATE("Клиент")) << "</th>"
+         << "<th align='right'>" << Caption(wxTRANSLATE("Нам должны")) << "</th>"
+         << "<th align='right'>" << Caption(wxTRANSLATE("Мы должны")) << "</th></tr>";
     int64_t debet = 0, credit = 0;
     for (const TDebtClient& client : clients) {
         html << "<tr><td>&nbsp;&nbsp;" << EscapeHtml(client.Name) << "</td>"
              << "<td align='right'>" << Money(client.Debet) << "</td>"
              << "<td align='right'>" << Money(client.Credit) << "</td></tr>";
-        debet += client.Debet;
-        credit += client.Credit;
+        debet = SaturatedAdd(debet, client.Debet);
+        credit = SaturatedAdd(credit, client.Credit);
     }
     html << "<tr><th align='left'>" << Caption(wxTRANSLATE("Итого")) << ":</th>"
          << "<th align='right'>" << Money(debet) << "</th>"
@@ -52,11 +52,11 @@ wxString BuildDebtCardHtml(const TDebtClient& client, const std::vector<TDebtOpe
          << "<th>" << Caption(wxTRANSLATE("Нам должен: ")) << Money(client.Debet) << "</th>"
          << "<th>" << Caption(wxTRANSLATE("Мы должны: ")) << Money(client.Credit) << "</th></tr>"
          << "</table><hr><table width='100%' border='0'>"
-         << "<tr><th align='right'><u>#</u></th>"
-         << "<th align='right'><u>" << Caption(wxTRANSLATE("Дата")) << "</u></th>"
-         << "<th align='left'><u>" << Caption(wxTRANSLATE("Операция")) << "</u></th>"
-         << "<th align='right'><u>" << Caption(wxTRANSLATE("Сумма")) << "</u></th>"
-         << "<th align='left'><u>" << Caption(wxTRANSLATE("Примечания")) << "</u></th></tr>";
+         << "<tr><th align='right'>#</th>"
+         << "<th align='right'>" << Caption(wxTRANSLATE("Дата")) << "</th>"
+         << "<th align='left'>" << Caption(wxTRANSLATE("Операция")) << "</th>"
+         << "<th align='right'>" << Caption(wxTRANSLATE("Сумма")) << "</th>"
+         << "<th align='left'>" << Caption(wxTRANSLATE("Примечания")) << "</th></tr>";
     for (size_t i = 0; i < operations.size(); ++i) {
         const auto cell = [&](int column) { return EscapeHtml(GetDebtOperationCell(operations[i], int(i), column)); };
         html << "<tr><td align='right'>" << cell(DEBT_COLUMN_NUM) << "</td>"

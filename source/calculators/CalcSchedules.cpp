@@ -1,11 +1,8 @@
 #include "calculators/CalcSchedules.h"
 
-#include <wx/file.h>
-#include <wx/filefn.h>
-#include <wx/log.h>
-
 #include <cmath>
 
+#include "common/ReplacementFile.h"
 #include "common/Translate.h"
 
 namespace {
@@ -184,21 +181,5 @@ bool DepositOverflows(const DepositInputs& in)
 
 bool SaveHtmlFile(const wxString& path, const wxString& html)
 {
-    if (path.empty())
-        return false;
-    wxLogNull quiet; // the caller reports a failure in words of its own
-    // Beside the target, so that the rename stays on one file system; a
-    // failed step removes it again.
-    const wxString temporary = path + ".saving";
-    wxFile file;
-    if (!file.Create(temporary, true))
-        return false;
-    const wxScopedCharBuffer utf8 = html.utf8_str();
-    bool done = (utf8.length() == 0 || file.Write(utf8.data(), utf8.length()) == utf8.length()) &&
-                file.Flush();
-    done = file.Close() && done;
-    done = done && wxRenameFile(temporary, path, true);
-    if (!done)
-        wxRemoveFile(temporary);
-    return done;
+    return WriteUtf8File(path, html);
 }

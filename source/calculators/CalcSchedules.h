@@ -48,8 +48,7 @@ wxString MakeDepositHtml(const DepositInputs& in);
 // schedule would not be a finite number.
 bool DepositOverflows(const DepositInputs& in);
 
-// Writes the text as UTF-8 without a BOM to the path through a temporary
-// file beside it renamed over it, so that a failed save leaves an existing
-// file as it was and no temporary file behind. False for an empty path and
-// when any write, the close or the rename fails.
+// Saves a calculation's page as UTF-8 without a BOM through the whole-file
+// writer (WriteUtf8File): a failed save leaves an existing file as it was
+// and no temporary file behind. False for an empty path and on any failure.
 bool SaveHtmlFile(const wxString& path, const wxString& html);

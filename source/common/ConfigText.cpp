@@ -1,122 +1,288 @@
 #include "common/ConfigText.h"
 
-#include <wx/ffile.h>
-#include <wx/file.h>
-#include <wx/log.h>
-#include <wx/strconv.h>
+#include "common/ReplacementFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool TConfigText::Find(const wxString& section, const wxString& name, wxString& value) const
 {
-    for (const TConfigSection& s : m_Sections) {
-        if (s.Name != section)
-            continue;
-        for (const TConfigEntry& entry : s.Entries) {
-            if (entry.Name == name) {
-                value = entry.Value;
-                return true;
-            }
-        }
+    const auto s = m_SectionIndex.find(section.ToStdWstring());
+    if (s == m_SectionIndex.end())
         return false;
-    }
-    return false;
+    const auto& entries = m_EntryIndex[s->second];
+    const auto e = entries.find(name.ToStdWstring());
+    if (e == entries.end())
+        return false;
+    value = m_Sections[s->second].Entries[e->second].Value;
+    return true;
 }
 
-TConfigSection* TConfigText::FindSection(const wxString& name)
+size_t TConfigText::SectionAt(const std::wstring& name)
 {
-    for (TConfigSection& s : m_Sections)
-        if (s.Name == name)
-            return &s;
-    return nullptr;
+    const auto s = m_SectionIndex.emplace(name, m_Sections.size());
+    if (s.second) {
+        m_Sections.push_back({wxString(name), {}});
+        m_EntryIndex.emplace_back();
+    }
+    return s.first->second;
+}
+
+TConfigEntry& TConfigText::EntryAt(size_t section, const std::wstring& name, bool& made)
+{
+    std::vector<TConfigEntry>& entries = m_Sections[section].Entries;
+    const auto e = m_EntryIndex[section].emplace(name, entries.size());
+    made = e.second;
+    if (made)
+        entries.push_back({wxString(name), wxString()});
+    return entries[e.first->second];
 }
 
 void TConfigText::Set(const wxString& section, const wxString& name, const wxString& value)
 {
-    TConfigSection* s = FindSection(section);
-    if (!s) {
-        m_Sections.push_back({section, {}});
-        s = &m_Sections.back();
-    }
-    for (TConfigEntry& entry : s->Entries) {
-        if (entry.Name == name) {
-            entry.Value = value;
-            return;
-        }
-    }
-    s->Entries.push_back({name, value});
+    bool made;
+    EntryAt(SectionAt(section.ToStdWstring()), name.ToStdWstring(), made).Value = value;
 }
 
-wxString DecodeConfigBytes(const std::string& bytes)
+void TConfigText::Add(const wxString& section, const wxString& name, const wxString& value)
 {
-    const auto startsWith = [&bytes](const char* bom, size_t size) {
-        return bytes.size() >= size && bytes.compare(0, size, bom, size) == 0;
-    };
-    if (startsWith("\xEF\xBB\xBF", 3))
-        return wxString::FromUTF8(bytes.data() + 3, bytes.size() - 3);
-    // An odd last byte of UTF-16 is half a character: it is dropped.
-    const size_t even = bytes.size() & ~size_t(1);
-    if (startsWith("\xFF\xFE", 2))
-        return wxString(bytes.data() + 2, wxMBConvUTF16LE(), even - 2);
-    if (startsWith("\xFE\xFF", 2))
-        return wxString(bytes.data() + 2, wxMBConvUTF16BE(), even - 2);
-    const wxString utf8 = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (!utf8.empty() || bytes.empty())
-        return utf8;
-    return wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    bool made;
+    TConfigEntry& entry = EntryAt(SectionAt(section.ToStdWstring()), name.ToStdWstring(), made);
+    if (made)
+        entry.Value = value;
 }
 
 namespace {
 
-bool HasControlCharacter(const wxString& line)
+// Appends one character (a Unicode scalar value) to a wide string.
+void AppendCodePoint(std::wstring& out, unsigned codePoint)
 {
-    for (wxString::const_iterator it = line.begin(); it != line.end(); ++it) {
-        const wxUniChar c = *it;
-        if ((c < 0x20 && c != '\t') || c == 0x7F || c == 0xFFFD)
-            return true;
+    if (sizeof(wchar_t) == 2 && codePoint > 0xFFFF) {
+        codePoint -= 0x10000;
+        out += wchar_t(0xD800 + (codePoint >> 10));
+        out += wchar_t(0xDC00 + (codePoint & 0x3FF));
+    } else {
+        out += wchar_t(codePoint);
     }
+}
+
+// Decodes one line of UTF-8 into `out`; false when it is not well-formed
+// (a stray or missing continuation byte, an overlong form, a surrogate, a
+// value beyond U+10FFFF). `beyondAscii` is set when it holds a character
+// of more than one byte.
+bool DecodeUtf8Line(const unsigned char* bytes, size_t size, std::wstring& out, bool& beyondAscii)
+{
+    out.clear();
+    out.reserve(size);
+    for (size_t i = 0; i < size;) {
+        const unsigned lead = bytes[i];
+        if (lead < 0x80) {
+            out += wchar_t(lead);
+            ++i;
+            continue;
+        }
+        size_t length;
+        unsigned codePoint, smallest;
+        if ((lead & 0xE0) == 0xC0) {
+            length = 2, codePoint = lead & 0x1F, smallest = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, codePoint = lead & 0x0F, smallest = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, codePoint = lead & 0x07, smallest = 0x10000;
+        } else {
+            return false;
+        }
+        if (size - i < length)
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned next = bytes[i + k];
+            if ((next & 0xC0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        if (codePoint < smallest || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+        AppendCodePoint(out, codePoint);
+        beyondAscii = true;
+        i += length;
+    }
+    return true;
+}
+
+// Decodes one line of UTF-16 code units (two bytes each, in the given byte
+// order) into `out`; false when a surrogate is not one of a pair.
+bool DecodeUtf16Line(const unsigned char* bytes, size_t units, bool bigEndian, std::wstring& out)
+{
+    out.clear();
+    out.reserve(units);
+    const auto unitAt = [bytes, bigEndian](size_t i) {
+        const unsigned first = bytes[2 * i], second = bytes[2 * i + 1];
+        return bigEndian ? (first << 8) | second : (second << 8) | first;
+    };
+    for (size_t i = 0; i < units; ++i) {
+        const unsigned unit = unitAt(i);
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            out += wchar_t(unit);
+            continue;
+        }
+        if (unit > 0xDBFF || i + 1 == units)
+            return false;
+        const unsigned low = unitAt(++i);
+        if (low < 0xDC00 || low > 0xDFFF)
+            return false;
+        AppendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+    }
+    return true;
+}
+
+// One line of a single-byte file: every byte is the character of its value.
+void DecodeLatin1Line(const unsigned char* bytes, size_t size, std::wstring& out)
+{
+    out.assign(bytes, bytes + size);
+}
+
+// A line's bytes: where it starts and how long it is, without its line end.
+struct TLineSpan
+{
+    size_t start;
+    size_t size;
+};
+
+// The lines of the bytes from `start` on, split at each byte 10 (after
+// `unit` bytes of a code unit, for UTF-16), a carriage return before it cut
+// off. The last line is left out when the text is not whole or when it ends
+// in the middle of a code unit.
+std::vector<TLineSpan> SplitLines(const std::string& bytes, size_t start, size_t unit, bool bigEndian, bool whole)
+{
+    std::vector<TLineSpan> lines;
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t end = bytes.size();
+    const auto isNewline = [&](size_t at) {
+        return unit == 1 ? data[at] == '\n'
+                         : (bigEndian ? data[at] == 0 && data[at + 1] == '\n' : data[at] == '\n' && data[at + 1] == 0);
+    };
+    const auto isReturn = [&](size_t at) {
+        return unit == 1 ? data[at] == '\r'
+                         : (bigEndian ? data[at] == 0 && data[at + 1] == '\r' : data[at] == '\r' && data[at + 1] == 0);
+    };
+    size_t lineStart = start;
+    size_t at = start;
+    for (; at + unit <= end; at += unit) {
+        if (!isNewline(at))
+            continue;
+        size_t lineEnd = at;
+        if (lineEnd >= lineStart + unit && isReturn(lineEnd - unit))
+            lineEnd -= unit;
+        lines.push_back({lineStart, lineEnd - lineStart});
+        lineStart = at + unit;
+    }
+    // The rest after the last line end: a last line without one, taken only
+    // when the text is whole and ends on a whole code unit.
+    if (lineStart < end && whole && at == end) {
+        size_t lineEnd = end;
+        if (lineEnd >= lineStart + unit && isReturn(lineEnd - unit))
+            lineEnd -= unit;
+        lines.push_back({lineStart, lineEnd - lineStart});
+    }
+    return lines;
+}
+
+bool StartsWith(const std::string& bytes, const char* mark, size_t size)
+{
+    return bytes.size() >= size && bytes.compare(0, size, mark, size) == 0;
+}
+
+bool HasControlCharacter(const std::wstring& line)
+{
+    for (const wchar_t c : line)
+        if ((c < 0x20 && c != L'\t') || c == 0x7F || c == 0xFFFD)
+            return true;
     return false;
+}
+
+// The text without the white space at its ends (what the toolkit's Trim
+// takes away: blanks, tabs, line ends, form and vertical feeds).
+std::wstring Trimmed(const std::wstring& text)
+{
+    static const wchar_t kSpace[] = L" \t\r\n\v\f";
+    const size_t first = text.find_first_not_of(kSpace);
+    if (first == std::wstring::npos)
+        return std::wstring();
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
 } // namespace
 
-TConfigText ParseConfigText(const wxString& text)
+std::vector<std::wstring> DecodeConfigLines(const std::string& bytes, bool whole)
+{
+    std::vector<std::wstring> result;
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::wstring line;
+    const bool utf16LE = StartsWith(bytes, "\xFF\xFE", 2);
+    const bool utf16BE = StartsWith(bytes, "\xFE\xFF", 2);
+    if (utf16LE || utf16BE) {
+        for (const TLineSpan& span : SplitLines(bytes, 2, 2, utf16BE, whole))
+            if (DecodeUtf16Line(data + span.start, span.size / 2, utf16BE, line))
+                result.emplace_back(line);
+        return result;
+    }
+    const bool marked = StartsWith(bytes, "\xEF\xBB\xBF", 3);
+    const std::vector<TLineSpan> spans = SplitLines(bytes, marked ? 3 : 0, 1, false, whole);
+    std::vector<bool> decoded(spans.size());
+    bool beyondAscii = false;
+    bool anyBad = false;
+    result.reserve(spans.size());
+    for (size_t i = 0; i < spans.size(); ++i) {
+        decoded[i] = DecodeUtf8Line(data + spans[i].start, spans[i].size, line, beyondAscii);
+        anyBad = anyBad || !decoded[i];
+        if (decoded[i])
+            result.emplace_back(line);
+    }
+    // Without a mark, a file whose only non-ASCII bytes are not UTF-8 was
+    // written in a single-byte encoding: every line of it is taken.
+    if (!marked && anyBad && !beyondAscii) {
+        result.clear();
+        for (const TLineSpan& span : spans) {
+            DecodeLatin1Line(data + span.start, span.size, line);
+            result.emplace_back(line);
+        }
+    }
+    return result;
+}
+
+TConfigText ParseConfigLines(const std::vector<std::wstring>& lines)
 {
     TConfigText config;
-    wxString section;
     bool inSection = false;
-    // Split as a plain wide string: positions in the toolkit's string may
-    // cost a walk from its start each.
-    const std::wstring all = text.ToStdWstring();
-    size_t start = 0;
-    while (start < all.length()) {
-        size_t end = all.find(L'\n', start);
-        if (end == std::wstring::npos)
-            end = all.length();
-        const size_t length = end - start;
-        wxString line = length <= kMaxConfigLineLength ? wxString(all.substr(start, length)) : wxString();
-        start = end + 1;
-        if (line.EndsWith("\r"))
-            line.RemoveLast();
-        line.Trim(true).Trim(false);
+    size_t section = 0;
+    for (const std::wstring& text : lines) {
+        if (text.length() > kMaxConfigLineLength)
+            continue;
+        const std::wstring line = Trimmed(text);
         if (line.empty() || HasControlCharacter(line))
             continue;
-        if (line[0] == '[') {
-            inSection = line.Last() == ']' && line.length() > 2;
+        if (line[0] == L'[') {
+            const std::wstring name = line.length() > 2 && line.back() == L']' ? Trimmed(line.substr(1, line.length() - 2))
+                                                                                : std::wstring();
+            inSection = !name.empty() && name.find_first_of(L"[]") == std::wstring::npos;
             if (inSection)
-                section = line.Mid(1, line.length() - 2).Trim(true).Trim(false);
-            inSection = inSection && !section.empty() && section.find_first_of("[]") == wxString::npos;
+                section = config.SectionAt(name);
             continue;
         }
-        const size_t eq = line.find('=');
-        if (!inSection || eq == wxString::npos)
+        const size_t eq = line.find(L'=');
+        if (!inSection || eq == std::wstring::npos)
             continue;
-        wxString name = line.Left(eq).Trim(true);
-        wxString value = line.Mid(eq + 1).Trim(false);
+        const std::wstring name = Trimmed(line.substr(0, eq));
         if (name.empty())
             continue;
-        wxString existing;
-        if (config.Find(section, name, existing))
-            continue;  // the first of two entries of one name counts
-        config.Set(section, name, value);
+        // The first of two entries of one name counts.
+        bool made;
+        TConfigEntry& entry = config.EntryAt(section, name, made);
+        if (made)
+            entry.Value = Trimmed(line.substr(eq + 1));
     }
     return config;
 }
@@ -132,38 +298,44 @@ wxString FormatConfigText(const TConfigText& config)
     return text;
 }
 
-TConfigText ReadConfigFile(const wxString& path)
+bool ReadConfigFile(const wxString& path, TConfigText& config)
 {
-    wxLogNull quiet;  // a missing or unreadable file is an empty configuration
-    wxFFile file;
-    if (!wxFile::Exists(path) || !file.Open(path, "rb"))
-        return TConfigText();
-    std::string bytes(kMaxConfigFileBytes, '\0');
-    const size_t got = file.Read(&bytes[0], bytes.size());
-    bytes.resize(got);
-    return ParseConfigText(DecodeConfigBytes(bytes));
+    config = TConfigText();
+    // Without O_NONBLOCK a pipe put in the file's place would wait for a
+    // writer for ever; only a regular file is read.
+    int fd;
+    do
+        fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // One byte more than is taken tells a file that goes on beyond it.
+    std::string bytes(kMaxConfigFileBytes + 1, '\0');
+    size_t got = 0;
+    bool readable = true;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, &bytes[got], bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            readable = false;
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    const bool whole = got <= kMaxConfigFileBytes;
+    bytes.resize(whole ? got : kMaxConfigFileBytes);
+    config = ParseConfigLines(DecodeConfigLines(bytes, whole));
+    return readable;
 }
 
 bool WriteConfigFile(const wxString& path, const TConfigText& config)
 {
-    wxLogNull quiet;  // the result says it
-    const wxString temp = path + ".new";
-    const wxString text = FormatConfigText(config);
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    {
-        wxFFile file(temp, "wb");
-        if (!file.IsOpened())
-            return false;
-        const bool written = file.Write(utf8.data(), utf8.length()) == utf8.length();
-        const bool flushed = file.Flush();
-        if (!file.Close() || !written || !flushed) {
-            wxRemoveFile(temp);
-            return false;
-        }
-    }
-    if (!wxRenameFile(temp, path, true)) {
-        wxRemoveFile(temp);
-        return false;
-    }
-    return true;
+    return WriteUtf8File(path, FormatConfigText(config));
 }

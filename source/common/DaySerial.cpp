@@ -1,7 +1,11 @@
 #include "common/DaySerial.h"
 
 #include <climits>
+#include <clocale>
 #include <ctime>
+#include <cwchar>
+#include <cwctype>
+#include <locale.h>
 
 // A stored day is the serial of the UTC day on which the local midnight of
 // the day entered falls, as installations in every zone have written it: in
@@ -128,4 +132,45 @@ wxString GetMonthAbbr(int month)
     if (month < 0 || month > 11)
         return wxString();
     return names[month];
+}
+
+wxDateTime EndOfDay(const wxDateTime& date)
+{
+    if (!date.IsValid())
+        return date;
+    // Noon exists on every day, so a calendar day added to it lands on the
+    // next day's noon whatever the clock does around midnight; that day's
+    // first instant is then made from its date, which settles a midnight the
+    // clock skips on the hour after it.
+    wxDateTime noon(date.GetDay(), date.GetMonth(), date.GetYear(), 12);
+    noon += wxDateSpan::Day();
+    const wxDateTime next(noon.GetDay(), noon.GetMonth(), noon.GetYear());
+    return next - wxTimeSpan::Millisecond();
+}
+
+wxString FormatMonthName(const wxDateTime& date, bool abbreviated)
+{
+    if (!date.IsValid())
+        return wxString();
+    std::tm tm = {};
+    tm.tm_year = date.GetYear() - 1900;
+    tm.tm_mon = date.GetMonth();
+    tm.tm_mday = 1;
+    // The C library's alternative month names (%OB, %Ob) are the forms that
+    // stand alone; a language without such forms gives its ordinary names.
+    wchar_t alone[100];
+    wchar_t inDate[100];
+    if (std::wcsftime(alone, 100, abbreviated ? L"%Ob" : L"%OB", &tm) == 0
+        || std::wcsftime(inDate, 100, abbreviated ? L"%b" : L"%B", &tm) == 0)
+        return date.Format(abbreviated ? "%b" : "%B");
+    // The stand-alone form may begin with a capital where the name inside a
+    // date does not ("Декабрь" beside "декабря"). The letters are compared in
+    // the time locale's own character classes: the program's character
+    // locale may be one that knows only ASCII.
+    if (locale_t ctype = newlocale(LC_CTYPE_MASK, std::setlocale(LC_TIME, nullptr), locale_t(0))) {
+        if (iswlower_l(static_cast<wint_t>(inDate[0]), ctype))
+            alone[0] = static_cast<wchar_t>(towlower_l(static_cast<wint_t>(alone[0]), ctype));
+        freelocale(ctype);
+    }
+    return wxString(alone);
 }

@@ -1,4 +1,4 @@
-// Day serials and month abbreviations.
+// Day serials, the ends of calendar days and the names of months.
 //
 // A day serial counts days from 1899-12-30 (serial 25569 is 1970-01-01). The
 // scheduled events keep the day of a one-time event as a serial in their rule
@@ -36,3 +36,20 @@ wxDateTime StoredDayToDate(int serial);
 // "Jan" .. "Dec" for the months 0 .. 11, never translated; empty for any
 // other number.
 wxString GetMonthAbbr(int month);
+
+// The last instant of the local calendar day of `date`: the first instant of
+// the next calendar day less one millisecond. Not every day is 24 hours
+// long: the day summer time begins on has 23, and in zones whose clocks jump
+// at midnight the next day begins at 01:00; a fixed 23:59:59.999 added to
+// the day's start would run into the next day. The invalid date for the
+// invalid date.
+wxDateTime EndOfDay(const wxDateTime& date);
+
+// The name of the month of `date` as it stands alone, in the language of
+// the C library's time locale, for captions and labels ("за декабрь 2026
+// года", "май 2016"): the full name, or the abbreviated one. Where the
+// language declines month names inside a date (Russian "декабря" for
+// "декабрь") this is the nominative; elsewhere it is the name a date shows.
+// It takes the case of the name inside a date, so that it reads in the
+// middle of a sentence as that one does.
+wxString FormatMonthName(const wxDateTime& date, bool abbreviated);

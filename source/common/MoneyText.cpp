@@ -6,6 +6,7 @@
 #include <clocale>
 #include <cmath>
 #include <cwchar>
+#include <limits>
 
 namespace {
 
@@ -129,6 +130,43 @@ int64_t TextToMoney(const wxString& text)
     if (!ToHundredths(TextToDouble(text), hundredths))
         return 0;
     return hundredths;
+}
+
+bool IsStoredMoneyText(const wxString& text)
+{
+    if (!IsMoneyText(text))
+        return false;
+    const int64_t amount = TextToMoney(text);
+    return amount <= MAX_STORED_MONEY && amount >= -MAX_STORED_MONEY;
+}
+
+int64_t SaturatedAdd(int64_t a, int64_t b)
+{
+    int64_t sum;
+    if (!__builtin_add_overflow(a, b, &sum))
+        return sum;
+    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+int64_t SaturatedSub(int64_t a, int64_t b)
+{
+    int64_t difference;
+    if (!__builtin_sub_overflow(a, b, &difference))
+        return difference;
+    return b < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
+
+int64_t TruncateMoney(double hundredths)
+{
+    if (std::isnan(hundredths))
+        return 0;
+    // 2^63 as a double; every double below it converts exactly.
+    const double limit = 9223372036854775808.0;
+    if (hundredths >= limit)
+        return std::numeric_limits<int64_t>::max();
+    if (hundredths <= -limit)
+        return std::numeric_limits<int64_t>::min();
+    return int64_t(std::trunc(hundredths));
 }
 
 wxString FormatMoney(int64_t amount, const wxString& pattern)

@@ -36,6 +36,28 @@ wxString FormatMoney(int64_t amount, const wxString& pattern);
 // fields of editors.
 wxString FormatMoneyForEdit(int64_t amount, const wxString& pattern = "#.##");
 
+// The largest amount a stored money field takes, either way: 10^10 units,
+// in hundredths. A million operations of this size still add up inside 64
+// bits, so that no sum over a journal of amounts the editors accepted can
+// overflow.
+constexpr int64_t MAX_STORED_MONEY = 1000000000000LL;
+
+// Whether the text is money text (IsMoneyText) whose amount lies within
+// MAX_STORED_MONEY either way. Every editor field whose amount is stored
+// (operations, events, opening balances and debts, budget cells) checks
+// its text with this and refuses the text otherwise.
+bool IsStoredMoneyText(const wxString& text);
+
+// a + b and a - b, held at the ends of the 64-bit range instead of wrapping
+// round. Sums of stored amounts stay exact; only the amounts of a damaged
+// file can reach the ends.
+int64_t SaturatedAdd(int64_t a, int64_t b);
+int64_t SaturatedSub(int64_t a, int64_t b);
+
+// A double count of hundredths as whole hundredths, truncated toward zero and
+// held within the range of 64 bits (0 for a value that is not a number).
+int64_t TruncateMoney(double hundredths);
+
 // Where FormatMoney finds the base currency's pattern: the database access
 // layer registers a function that returns it once the currency table is
 // open. Until then (and with a null source) the base pattern counts as empty.

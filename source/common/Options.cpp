@@ -11,7 +11,7 @@
 #include <vector>
 
 // Every entry at its default; index 0 and index 5 have no key and are never
-// stored.
+// stored. Index 5 keeps the save dialogs' last folder for the run.
 TOption gOptionTable[OPT_COUNT] = {
     {"", kOptionText, "", 0},
     {"/Application/UID", kOptionText, "", 0},
@@ -92,6 +92,10 @@ const int kInterfaceLast = OPT_BUDGET_COLUMN_EXEC;
 
 COptions* gOptions = nullptr;
 
+// Which entries hold a value of their own (read or set) rather than the
+// table's default.
+bool gHasValue[OPT_COUNT] = {};
+
 // The section and the name of an option's key "/Section/Name".
 void SplitKey(const wxString& key, wxString& section, wxString& name)
 {
@@ -101,7 +105,8 @@ void SplitKey(const wxString& key, wxString& section, wxString& name)
 
 void LoadGroup(const wxString& path, int first, int last)
 {
-    const TConfigText config = ReadConfigFile(path);
+    TConfigText config;
+    ReadConfigFile(path, config);  // what could be read counts
     for (int i = first; i <= last; ++i) {
         TOption& option = gOptionTable[i];
         wxString section, name, text;
@@ -110,20 +115,27 @@ void LoadGroup(const wxString& path, int first, int last)
             continue;
         if (option.Type == kOptionText) {
             option.Text = text;
+            gHasValue[i] = true;
         } else {
             // A stored text that is not a whole number leaves the value as it was.
             long value;
-            if (text.ToLong(&value) && value >= INT32_MIN && value <= INT32_MAX)
+            if (text.ToLong(&value) && value >= INT32_MIN && value <= INT32_MAX) {
                 option.Value = static_cast<int>(value);
+                gHasValue[i] = true;
+            }
         }
     }
 }
 
 // Writes the group's values into the file, keeping every other entry it
-// holds; what could not be read is left out, so the file comes out clean.
+// holds; what could not be decoded is left out, so the file comes out clean.
+// A file that is there but cannot be read is not written over: its other
+// entries would be lost.
 void SaveGroup(const wxString& path, int first, int last)
 {
-    TConfigText config = ReadConfigFile(path);
+    TConfigText config;
+    if (!ReadConfigFile(path, config))
+        return;
     for (int i = first; i <= last; ++i) {
         const TOption& option = gOptionTable[i];
         wxString section, name;
@@ -195,16 +207,24 @@ wxString COptions::GetString(int index)
 bool COptions::SetInt(int index, int value)
 {
     gOptionTable[index].Value = value;
+    gHasValue[index] = true;
     return true;
 }
 
 bool COptions::SetString(int index, const wxString& text)
 {
     gOptionTable[index].Text = text;
+    gHasValue[index] = true;
     return true;
+}
+
+bool COptions::HasValue(int index)
+{
+    return index >= 0 && index < OPT_COUNT && gHasValue[index];
 }
 
 void COptions::ResetForTesting()
 {
     std::copy(kDefaults.begin(), kDefaults.end(), gOptionTable);
+    std::fill(std::begin(gHasValue), std::end(gHasValue), false);
 }

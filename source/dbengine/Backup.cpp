@@ -7,6 +7,7 @@
 #include "dbengine/TDSTable.h"
 #include "dbengine/TDSFile.h"
 #include "dbengine/TDSFormat.h"
+#include "dbengine/TableSnapshot.h"
 #include "dbengine/ZipWriter.h"
 
 #include <wx/datetime.h>
@@ -18,14 +19,19 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 const char kArchiveWord[] = "tamblin";
@@ -297,6 +303,35 @@ bool ReadArchive(const wxString& zipPath)
     return true;
 }
 
+// Writes the archive of the files beside zipPath under a temporary name and
+// renames it onto zipPath only when complete: the target is either the old
+// file or the whole archive.
+bool WriteArchiveFile(const wxString& zipPath, const std::vector<ziparchive::SourceFile>& files,
+                      const ziparchive::WriteSettings& settings, ziparchive::WriteStats* stats = nullptr)
+{
+    dsfile::ReplacementFile archive;
+    return archive.Create(zipPath)
+           && ziparchive::WriteZipArchive(archive, files, GetArchiveComment().utf8_string(), settings, stats)
+           && archive.Commit();
+}
+
+// The archive written from a snapshot while the program goes on.
+std::shared_ptr<TableSnapshot> gPendingSnapshot;  // taken, not yet started
+std::thread gSnapshotWriter;                      // writes it once started
+std::atomic<bool> gSnapshotWriting{false};        // until the writer is done
+bool gSnapshotWritten = false;                    // its result, read after the join
+ziparchive::WriteStats gSnapshotStats;
+
+// The priority of the threads that write it: the window's thread, at the
+// usual 0, comes first on a busy processor, and these still get their share.
+constexpr int kSnapshotNiceness = 10;
+
+// Waits for a writer that has finished but was not waited for.
+void JoinFinishedWriter()
+{
+    if (gSnapshotWriter.joinable() && !gSnapshotWriting.load())
+        gSnapshotWriter.join();
+}
 } // namespace
 
 wxString GetArchiveComment()
@@ -319,17 +354,73 @@ bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom)
     for (bool more = dir.GetFirst(&name, "*.table", wxDIR_FILES); more; more = dir.GetNext(&name))
         tables.push_back({name, folder + name});
 
-    // Written beside the target under another name and renamed onto it only
-    // when complete: the target is either the old file or the whole archive.
-    dsfile::ReplacementFile archive;
     ziparchive::WriteSettings settings;
     settings.reuseFrom = reuseFrom;
-    return archive.Create(zipPath)
-           && ziparchive::WriteZipArchive(archive, tables, GetArchiveComment().utf8_string(), settings)
-           && archive.Commit();
+    return WriteArchiveFile(zipPath, tables, settings);
 }
 
-bool RestoreDatabase(const wxString& zipPath)
+bool SnapshotForBackup()
+{
+    JoinFinishedWriter();
+    if (gPendingSnapshot || gSnapshotWriter.joinable())
+        return false;
+    gPendingSnapshot = TableSnapshot::Take(GetDatabaseDir());
+    return gPendingSnapshot != nullptr;
+}
+
+bool StartSnapshotBackup(const wxString& zipPath, const wxString& reuseFrom,
+                         const std::function<void(bool written)>& after)
+{
+    JoinFinishedWriter();
+    if (!gPendingSnapshot || gSnapshotWriter.joinable() || zipPath.empty() || IsTableOfDatabase(zipPath))
+        return false;
+    std::shared_ptr<TableSnapshot> snapshot = std::move(gPendingSnapshot);
+    gPendingSnapshot.reset();
+    std::vector<ziparchive::SourceFile> tables;
+    for (const auto& file : snapshot->Files())
+        tables.push_back({file->Name(), wxString(), file});
+    ziparchive::WriteSettings settings;
+    settings.reuseFrom = reuseFrom;
+    settings.niceness = kSnapshotNiceness;
+    // One processor is left to the window's thread.
+    settings.threads = std::max(1u, std::thread::hardware_concurrency() - 1);
+    gSnapshotWritten = false;
+    gSnapshotStats = ziparchive::WriteStats();
+    gSnapshotWriting = true;
+    gSnapshotWriter = std::thread([snapshot = std::move(snapshot), tables = std::move(tables), settings,
+                                   target = wxString(zipPath.wc_str()), after]() mutable {
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kSnapshotNiceness);
+        ziparchive::WriteStats stats;
+        const bool written = WriteArchiveFile(target, tables, settings, &stats);
+        // The sources first: the old bytes kept for them are freed with them.
+        tables.clear();
+        snapshot.reset();
+        gSnapshotWritten = written;
+        gSnapshotStats = stats;
+        if (after)
+            after(written);
+        gSnapshotWriting = false;
+    });
+    return true;
+}
+
+bool IsSnapshotBackupRunning()
+{
+    return gSnapshotWriting.load();
+}
+
+bool FinishSnapshotBackup(ziparchive::WriteStats* stats)
+{
+    gPendingSnapshot.reset();
+    if (!gSnapshotWriter.joinable())
+        return false;
+    gSnapshotWriter.join();
+    if (stats)
+        *stats = gSnapshotStats;
+    return gSnapshotWritten;
+}
+
+bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace)
 {
     wxLogNull quiet;  // the zip stream logs damaged entries; the result says it
     // Everything is read, checked and loaded in the pending folder first:
@@ -342,6 +433,8 @@ bool RestoreDatabase(const wxString& zipPath)
     // was a damaged entry of the archive (its copy lies in the pending
     // folder and goes with it): the archive is refused.
     if (!TakeDamagedTables().empty())
+        ready = false;
+    if (ready && beforeReplace && !beforeReplace())
         ready = false;
     if (!ready) {
         RemovePendingFolder();

@@ -6,7 +6,11 @@
 // function shows a message: the callers word the result.
 #pragma once
 
+#include "dbengine/ZipWriter.h"
+
 #include <wx/string.h>
+
+#include <functional>
 
 // The word that every archive comment of ours contains.
 extern const char kArchiveWord[];
@@ -31,6 +35,30 @@ wxString GetArchiveComment();
 // simply not used.
 bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom = wxString());
 
+// An archive of the database as it is now, written later on threads of its
+// own while the program goes on (the daily archive, written while the user
+// works). SnapshotForBackup takes the state of the tables (see
+// TableSnapshot.h): from then on the table engine keeps the old bytes of
+// whatever it overwrites, so the archive holds the tables exactly as they
+// were, whatever is added, changed or deleted meanwhile. StartSnapshotBackup
+// writes it as BackupDatabase does (beside zipPath under a temporary name,
+// renamed onto it only when complete: a crash or a failure leaves no
+// archive of a mixed state under zipPath) at a lower priority than the
+// window's thread, then calls `after` on its thread with the result, and
+// releases the snapshot. One at a time; these are called on one thread.
+//
+// False when the snapshot cannot be taken or one is pending already.
+bool SnapshotForBackup();
+// Starts writing the snapshot's archive; false when no snapshot waits.
+bool StartSnapshotBackup(const wxString& zipPath, const wxString& reuseFrom = wxString(),
+                         const std::function<void(bool written)>& after = {});
+// True while a started archive is being written.
+bool IsSnapshotBackupRunning();
+// Waits until a started archive is written; a snapshot that was not
+// started is dropped. True when an archive was written (`stats`, when
+// given, then tells how many blocks were taken from reuseFrom).
+bool FinishSnapshotBackup(ziparchive::WriteStats* stats = nullptr);
+
 // Replaces the database by the tables of the archive at zipPath, all or
 // nothing, also across a crash (see FolderSwap.h). The archive is refused,
 // with nothing changed, when its comment lacks kArchiveWord, when it cannot
@@ -48,8 +76,11 @@ bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom = wxStrin
 // is closed around the replacement and is open again when the function
 // returns: on the restored tables after a success, on the previous ones
 // after a failure. True only when every table was replaced and the database
-// opened on them.
-bool RestoreDatabase(const wxString& zipPath);
+// opened on them. When beforeReplace is given, it is called once the
+// archive has passed every check, just before the database is closed to put
+// its tables in place (the caller saves the current tables there); when it
+// returns false the restore stops, with nothing changed, and is false.
+bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace = {});
 
 // Copies the file at from onto to through a temporary file beside to, which
 // replaces to only once it is complete and on the disk: a copy that breaks

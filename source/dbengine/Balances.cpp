@@ -6,39 +6,55 @@
 #include <utility>
 #include <vector>
 
+#include "common/DaySerial.h"
+#include "common/MoneyText.h"
 #include "dbengine/Database.h"
 
 namespace {
 
 // The sides an operation moves, handed to `to` as (kind of side, record id,
-// amount): the account sides (the source account of an outgoing kind or a
-// transfer loses its amount, the destination account of an incoming kind or
-// a transfer gains its own) and, for the credit kinds, the article side:
-// what a debtor owes and what is owed to a creditor.
+// amount, whether the amount is taken away): the account sides (the source
+// account of an outgoing kind or a transfer loses its amount, the
+// destination account of an incoming kind or a transfer gains its own) and,
+// for the credit kinds, the article side: what a debtor owes and what is owed
+// to a creditor. The amounts are passed as stored and never negated, which
+// would overflow for the smallest 64-bit value of a damaged file.
 enum TSide { SIDE_ACCOUNT, SIDE_DEBET, SIDE_CREDIT };
 
 template <class To> void ForEachSide(const TOperation* op, To to)
 {
     if (op->TYPE <= 0)
-        to(SIDE_ACCOUNT, op->SOURCE, -op->SRCSUM);
+        to(SIDE_ACCOUNT, op->SOURCE, op->SRCSUM, true);
     if (op->TYPE >= 0)
-        to(SIDE_ACCOUNT, op->DEST, op->DSTSUM);
+        to(SIDE_ACCOUNT, op->DEST, op->DSTSUM, false);
     switch (op->TYPE) {
     case OPER_CREDIT_GET:
-        to(SIDE_CREDIT, op->SOURCE, op->SRCSUM);
+        to(SIDE_CREDIT, op->SOURCE, op->SRCSUM, false);
         break;
     case OPER_CREDIT_RETURN:
-        to(SIDE_DEBET, op->SOURCE, -op->SRCSUM);
+        to(SIDE_DEBET, op->SOURCE, op->SRCSUM, true);
         break;
     case OPER_CREDIT_GIVE:
-        to(SIDE_DEBET, op->DEST, op->DSTSUM);
+        to(SIDE_DEBET, op->DEST, op->DSTSUM, false);
         break;
     case OPER_CREDIT_REPAY:
-        to(SIDE_CREDIT, op->DEST, -op->DSTSUM);
+        to(SIDE_CREDIT, op->DEST, op->DSTSUM, true);
         break;
     default:
         break;
     }
+}
+
+// Adds (or takes away) an amount, held at the ends of the 64-bit range
+// instead of wrapping round; false when it had to be held there, so that the
+// sum is no longer exact.
+bool AddSide(int64_t& sum, int64_t amount, bool takeAway)
+{
+    int64_t exact;
+    const bool overflow = takeAway ? __builtin_sub_overflow(sum, amount, &exact)
+                                   : __builtin_add_overflow(sum, amount, &exact);
+    sum = !overflow ? exact : takeAway ? SaturatedSub(sum, amount) : SaturatedAdd(sum, amount);
+    return !overflow;
 }
 
 // Starts every article's debts at its opening amounts.
@@ -97,7 +113,7 @@ private:
 wxLongLong BalanceLimit(wxDateTime date)
 {
     if (!date.IsValid())
-        date = wxDateTime::Today() + wxDateSpan::Day() - wxTimeSpan::Millisecond();
+        date = EndOfDay(wxDateTime::Today());
     return date.GetValue();
 }
 
@@ -130,15 +146,21 @@ struct TKeptBalances
     {
         if (!Valid || (!AllDates && !CountsBy(op, Limit)))
             return;
-        ForEachSide(&op, [&](TSide side, int uid, int64_t amount) {
-            amount *= sign;
+        bool exact = true;
+        ForEachSide(&op, [&](TSide side, int uid, int64_t amount, bool takeAway) {
+            if (sign < 0)
+                takeAway = !takeAway;
             if (side == SIDE_ACCOUNT) {
                 if (int64_t* balance = Slot(Accounts, uid))
-                    *balance += amount;
+                    exact = AddSide(*balance, amount, takeAway) && exact;
             } else if (auto* debts = Slot(Bills, uid)) {
-                (side == SIDE_DEBET ? debts->first : debts->second) += amount;
+                exact = AddSide(side == SIDE_DEBET ? debts->first : debts->second, amount, takeAway) && exact;
             }
         });
+        // A sum held at the end of the range can no longer be brought up to
+        // date by differences: the next computation is a full one.
+        if (!exact)
+            Valid = false;
     }
 };
 
@@ -222,20 +244,22 @@ bool CalcBalancesFull(wxDateTime date)
     const TDenseIndex<TAccount> account(accounts, GetAccount, FindAccount);
     const TDenseIndex<TBill> bill(GetBillCount(), GetBill, FindBill);
     const int count = GetOperationCount();
+    bool exact = true;
     for (int i = 0; i < count; ++i) {
         const TOperation* op = GetOperation(i);
         if (!CountsBy(*op, limit))
             continue;
-        ForEachSide(op, [&](TSide side, int uid, int64_t amount) {
+        ForEachSide(op, [&](TSide side, int uid, int64_t amount, bool takeAway) {
             if (side == SIDE_ACCOUNT) {
                 if (TAccount* found = account(uid))
-                    found->Balance += amount;
+                    exact = AddSide(found->Balance, amount, takeAway) && exact;
             } else if (TBill* found = bill(uid)) {
-                (side == SIDE_DEBET ? found->DebetBalance : found->CreditBalance) += amount;
+                exact = AddSide(side == SIDE_DEBET ? found->DebetBalance : found->CreditBalance, amount,
+                              takeAway) && exact;
             }
         });
     }
-    return true;
+    return exact;
 }
 
 bool CalcBalances(wxDateTime date)
@@ -250,9 +274,10 @@ bool CalcBalances(wxDateTime date)
         RestoreDebts(gKept);
         return true;
     }
-    CalcBalancesFull(date);
-    // Nothing to keep while the database is closed: an open starts afresh.
-    if (!IsDatabaseOpen()) {
+    // Nothing to keep while the database is closed (an open starts afresh),
+    // nor sums held at the end of the range, which differences cannot bring
+    // up to date.
+    if (!CalcBalancesFull(date) || !IsDatabaseOpen()) {
         InvalidateBalances();
         return true;
     }
@@ -273,23 +298,25 @@ bool CalcDebtsFull()
     ResetDebts();
     const TDenseIndex<TBill> bill(GetBillCount(), GetBill, FindBill);
     const int count = GetOperationCount();
+    bool exact = true;
     for (int i = 0; i < count; ++i)
-        ForEachSide(GetOperation(i), [&](TSide side, int uid, int64_t amount) {
+        ForEachSide(GetOperation(i), [&](TSide side, int uid, int64_t amount, bool takeAway) {
             if (side == SIDE_ACCOUNT)
                 return;
             if (TBill* found = bill(uid))
-                (side == SIDE_DEBET ? found->DebetBalance : found->CreditBalance) += amount;
+                exact = AddSide(side == SIDE_DEBET ? found->DebetBalance : found->CreditBalance, amount,
+                              takeAway) && exact;
         });
-    return true;
+    return exact;
 }
 
 bool CalcDebts()
 {
     if (gKeptDebts.Valid && RestoreDebts(gKeptDebts))
         return true;
-    CalcDebtsFull();
-    // Nothing to keep while the database is closed: an open starts afresh.
-    if (!IsDatabaseOpen()) {
+    // Nothing to keep while the database is closed (an open starts afresh),
+    // nor sums held at the end of the range.
+    if (!CalcDebtsFull() || !IsDatabaseOpen()) {
         Forget(gKeptDebts);
         return true;
     }
@@ -309,4 +336,9 @@ double GetMoneyRate(const TMoney* money)
 double ToBaseMoney(wxInt64 amount, int moneyUid)
 {
     return double(amount) * GetMoneyRate(FindMoney(moneyUid));
+}
+
+int64_t ToBaseHundredths(int64_t amount, const TMoney* money)
+{
+    return TruncateMoney(double(amount) * GetMoneyRate(money));
 }

@@ -9,12 +9,15 @@
 #include <wx/datetime.h>
 #include <wx/longlong.h>
 
+#include <cstdint>
+
 struct TMoney;
 struct TOperation;
 
 // Balances of all accounts and debts of all articles as of date, operations
 // dated exactly at date included; the invalid date stands for the end of
-// today. Always true.
+// today. A sum that a damaged file drives past the 64-bit range is held at
+// its end instead of wrapping round. Always true.
 bool CalcBalances(wxDateTime date);
 
 // Debts of all articles over the whole journal, whatever the dates; accounts
@@ -31,6 +34,14 @@ double GetMoneyRate(const TMoney* money);
 // The amount (hundredths of the currency moneyUid) in hundredths of the base
 // currency, by GetMoneyRate.
 double ToBaseMoney(wxInt64 amount, int moneyUid);
+
+// An account's figure (hundredths of its currency `money`) in whole
+// hundredths of the base currency, by GetMoneyRate, truncated toward zero and
+// held within 64 bits. Every total over accounts (the balance panel, the
+// current-state and the account-turnover reports) converts each account's
+// figure once through this and adds the results as integers, so that one
+// balance gives one total wherever it is shown.
+int64_t ToBaseHundredths(int64_t amount, const TMoney* money);
 
 // The balances as of one date are kept apart from the records after a full
 // computation, and the access layer brings them up to date by the
@@ -59,6 +70,7 @@ void BalancesAddOperation(const TOperation& op);
 
 // The full computation of CalcBalances, whatever is kept; it keeps nothing
 // and changes nothing kept. The reference that the kept sums must equal.
+// False when a sum had to be held at the end of the 64-bit range.
 bool CalcBalancesFull(wxDateTime date);
 // The same for CalcDebts.
 bool CalcDebtsFull();

@@ -1,17 +1,20 @@
 #include "dbengine/Database.h"
 
-#include <wx/file.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "common/MoneyText.h"
 #include "common/Paths.h"
 #include "common/Stretches.h"
 #include "dbengine/FolderSwap.h"
-#include "dbengine/TDSFile.h"
+#include "dbengine/TableChanges.h"
+#include "dbengine/TDSTable.h"
 #include "common/Translate.h"
 
 std::unique_ptr<CFamilyTable> gFamilyTable;
@@ -39,8 +42,6 @@ bool gFilterCurrent = false;
 
 // Why the last OpenDatabase failed; empty after a success.
 wxString gOpenFailure;
-
-void FinishEventChange();
 
 // Constructs a table into its global and loads it; a failure is noted in
 // words that name the file.
@@ -86,15 +87,23 @@ bool NameAvailable(const std::unique_ptr<T>& table, const wxString& name, bool c
     return true;
 }
 
+// Every change asks MayChangeTables first: none is made while an earlier
+// change of two tables is left half done.
 template <class T, class R> bool UpdateRecord(const std::unique_ptr<T>& table, R* record)
 {
-    return table && record && table->Update(record);
+    return table && record && MayChangeTables() && table->Update(record);
 }
-
 
 template <class T, class R> bool DeleteRecord(const std::unique_ptr<T>& table, R* record)
 {
-    return table && record && table->Delete(record);
+    return table && record && MayChangeTables() && table->Delete(record);
+}
+
+// Add() or Add(&filled) of the table; null when it is absent or refused.
+template <class T, class... A> auto AddRecord(const std::unique_ptr<T>& table, A... args)
+    -> decltype(table->Add(args...))
+{
+    return table && MayChangeTables() ? table->Add(args...) : nullptr;
 }
 
 // A change of the accounts, articles or currencies: the kept balances are
@@ -185,10 +194,12 @@ wxString BaseMoneyPattern()
 bool OpenDatabase()
 {
     CloseDatabase();
-    // A replacement of table files that a crash interrupted is finished
-    // (or undone) before any table is read.
-    RecoverDatabaseFolder();
     gOpenFailure.clear();
+    // A replacement of table files that a crash interrupted is finished
+    // (or undone) before any table is read; a folder that may hold a mix of
+    // old and new tables is not opened.
+    if (!RecoverDatabaseFolder(&gOpenFailure))
+        return false;
     SetBaseMoneyPatternSource(BaseMoneyPattern);
     const bool loaded = LoadTable(gFamilyTable) && LoadTable(gMoneyTable) && LoadTable(gBillTable)
                         && LoadTable(gAccountTable) && LoadTable(gEventTable)
@@ -199,8 +210,12 @@ bool OpenDatabase()
         CloseDatabase();
         return false;
     }
-    // A change of an event and the journal that a crash cut short.
-    FinishEventChange();
+    // A change of two tables that a crash cut short; nothing is shown of
+    // tables that hold half of it.
+    if (!FinishTableChange(&gOpenFailure)) {
+        CloseDatabase();
+        return false;
+    }
     InvalidateBalances();
     gFilterCurrent = false;
     gJurnalFilter = std::make_unique<CFilter>();
@@ -243,17 +258,14 @@ bool IsUserNameUnique(const TUser* user, const wxString& name)
     return NameAvailable(gFamilyTable, name, user != nullptr, user ? user->UID : 0);
 }
 
-TUser* AddUser() { return gFamilyTable ? gFamilyTable->Add() : nullptr; }
-TUser* AddUser(const TUser& filled)
-{
-    return gFamilyTable ? gFamilyTable->Add(&filled) : nullptr;
-}
+TUser* AddUser() { return AddRecord(gFamilyTable); }
+TUser* AddUser(const TUser& filled) { return AddRecord(gFamilyTable, &filled); }
 bool UpdateUser(TUser* user) { return UpdateRecord(gFamilyTable, user); }
 bool CanDeleteUser(const TUser*) { return true; }
 
 bool DeleteUser(TUser* user)
 {
-    return gFamilyTable && user && gFamilyTable->DeleteById(user->UID);
+    return gFamilyTable && user && MayChangeTables() && gFamilyTable->DeleteById(user->UID);
 }
 
 bool CanSetUserRole(const TUser* user, int role)
@@ -308,6 +320,40 @@ int GetCurrentUserId() { return gCurrentUserId; }
 TUser* GetCurrentUser() { return FindUser(gCurrentUserId); }
 void SetCurrentUserId(int uid) { gCurrentUserId = uid; }
 
+bool LoadUsersForLogon()
+{
+    wxLogNull quiet;
+    CloseDatabase();
+    const wxString source = GetDatabaseDir() + "family.table";
+    if (!wxFileExists(source))
+        return false;
+    // Loading brings a table up to date and writes a missing default user:
+    // done on a copy, the user's file is neither changed nor, when damaged,
+    // moved aside before the restore that is to replace it.
+    std::string pattern = (wxFileName::GetTempDir() + "/varnicott-users-XXXXXX").ToStdString();
+    if (!::mkdtemp(&pattern[0]))
+        return false;
+    const wxString folder = wxString(pattern) + wxFileName::GetPathSeparator();
+    const wxString copy = folder + "family.table";
+    bool loaded = false;
+    if (wxCopyFile(source, copy)) {
+        // A copy that does not open as a table would be replaced by an
+        // empty one with the default user: that is no user table to ask.
+        TDSTable probe;
+        probe.SetFileName(copy);
+        if (probe.Open()) {
+            probe.Close();
+            auto users = std::make_unique<CFamilyTable>(folder);
+            if (users->Load() && users->GetCount() > 0) {
+                gFamilyTable = std::move(users);
+                loaded = true;
+            }
+        }
+    }
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    return loaded;
+}
+
 // ---- Currencies ----
 
 int GetMoneyCount() { return Count(gMoneyTable); }
@@ -321,11 +367,8 @@ bool IsMoneyNameUnique(const TMoney* money, const wxString& name)
     return NameAvailable(gMoneyTable, name, money != nullptr, money ? money->UID : 0);
 }
 
-TMoney* AddMoney() { return Invalidating(gMoneyTable ? gMoneyTable->Add() : nullptr); }
-TMoney* AddMoney(const TMoney& filled)
-{
-    return Invalidating(gMoneyTable ? gMoneyTable->Add(&filled) : nullptr);
-}
+TMoney* AddMoney() { return Invalidating(AddRecord(gMoneyTable)); }
+TMoney* AddMoney(const TMoney& filled) { return Invalidating(AddRecord(gMoneyTable, &filled)); }
 bool UpdateMoney(TMoney* money) { return Invalidating(UpdateRecord(gMoneyTable, money)); }
 
 bool IsMoneyUnused(const TMoney* money)
@@ -354,11 +397,8 @@ bool IsBillNameUnique(const TBill* bill, const wxString& name)
     return NameAvailable(gBillTable, name, bill != nullptr, bill ? bill->UID : 0);
 }
 
-TBill* AddBill(bool isGroup) { return Invalidating(gBillTable ? gBillTable->Add(isGroup) : nullptr); }
-TBill* AddBill(bool isGroup, const TBill& filled)
-{
-    return Invalidating(gBillTable ? gBillTable->Add(isGroup, &filled) : nullptr);
-}
+TBill* AddBill(bool isGroup) { return Invalidating(AddRecord(gBillTable, isGroup)); }
+TBill* AddBill(bool isGroup, const TBill& filled) { return Invalidating(AddRecord(gBillTable, isGroup, &filled)); }
 bool UpdateBill(TBill* bill) { return Invalidating(UpdateRecord(gBillTable, bill)); }
 
 int GetBillUsage(const TBill* bill)
@@ -399,10 +439,10 @@ bool IsAccountNameUnique(const TAccount* account, const wxString& name)
     return NameAvailable(gAccountTable, name, account != nullptr, account ? account->UID : 0);
 }
 
-TAccount* AddAccount(bool isGroup) { return Invalidating(gAccountTable ? gAccountTable->Add(isGroup) : nullptr); }
+TAccount* AddAccount(bool isGroup) { return Invalidating(AddRecord(gAccountTable, isGroup)); }
 TAccount* AddAccount(bool isGroup, const TAccount& filled)
 {
-    return Invalidating(gAccountTable ? gAccountTable->Add(isGroup, &filled) : nullptr);
+    return Invalidating(AddRecord(gAccountTable, isGroup, &filled));
 }
 bool UpdateAccount(TAccount* account) { return Invalidating(UpdateRecord(gAccountTable, account)); }
 
@@ -439,7 +479,7 @@ TOperation* FindOperation(int uid) { return Find(gOperationTable, uid); }
 // The kept balances follow each operation change by its difference.
 TOperation* AddOperation()
 {
-    TOperation* added = gOperationTable ? gOperationTable->Add() : nullptr;
+    TOperation* added = AddRecord(gOperationTable);
     gFilterCurrent = false;
     if (added)
         BalancesAddOperation(*added);
@@ -448,7 +488,7 @@ TOperation* AddOperation()
 
 TOperation* AddOperation(const TOperation& filled)
 {
-    TOperation* added = gOperationTable ? gOperationTable->Add(&filled) : nullptr;
+    TOperation* added = AddRecord(gOperationTable, &filled);
     gFilterCurrent = false;
     if (added)
         BalancesAddOperation(*added);
@@ -457,7 +497,7 @@ TOperation* AddOperation(const TOperation& filled)
 
 bool UpdateOperation(TOperation* operation)
 {
-    if (!gOperationTable || !operation)
+    if (!gOperationTable || !operation || !MayChangeTables())
         return false;
     // The record in memory holds the new values already; the old ones are
     // read from the file record as it is overwritten.
@@ -475,7 +515,7 @@ bool UpdateOperation(TOperation* operation)
 
 bool DeleteOperation(TOperation* operation)
 {
-    if (!gOperationTable || !operation)
+    if (!gOperationTable || !operation || !MayChangeTables())
         return false;
     const TOperation gone = *operation;
     if (!gOperationTable->Delete(operation))
@@ -569,273 +609,9 @@ bool IsEventNameUnique(const TEvent* event, const wxString& name)
     return NameAvailable(gEventTable, name, event != nullptr, event ? event->UID : 0);
 }
 
-TEvent* AddEvent() { return gEventTable ? gEventTable->Add() : nullptr; }
-TEvent* AddEvent(const TEvent& filled)
-{
-    return gEventTable ? gEventTable->Add(&filled) : nullptr;
-}
+TEvent* AddEvent() { return AddRecord(gEventTable); }
+TEvent* AddEvent(const TEvent& filled) { return AddRecord(gEventTable, &filled); }
 bool UpdateEvent(TEvent* event) { return UpdateRecord(gEventTable, event); }
-
-namespace {
-
-// The intent of a change of an event that touches the operation table,
-// one step a line:
-//   if-operation K | if-event K  the change began only when the operation
-//                                (event) with UID K exists: it is the first
-//                                record the change adds, and K is the UID it
-//                                was bound to get, which no record had before
-//   unlink E                     operations with EVENT E get 0
-//   update E COND0 COND3 LAST NEXT  the event's counters and dates (dates as
-//                                   ticks, "-" for none)
-//   delete E                     the event goes
-// Every step can be done again: the next opening carries out the whole list.
-const char kEventIntentName[] = "event.intent";
-
-wxString EventIntentPath()
-{
-    return GetDatabaseDir() + kEventIntentName;
-}
-
-wxString DateWord(const wxDateTime& date)
-{
-    return date.IsValid() ? wxString::Format("%lld", (long long)date.GetValue().GetValue()) : wxString("-");
-}
-
-bool ParseDate(const wxString& word, wxDateTime* date)
-{
-    if (word == "-") {
-        *date = wxDateTime();
-        return true;
-    }
-    wxLongLong_t ticks = 0;
-    if (!word.ToLongLong(&ticks))
-        return false;
-    *date = wxDateTime(wxLongLong(ticks));
-    return true;
-}
-
-wxString UpdateLine(int uid, const TEvent& after)
-{
-    return wxString::Format("update %d %d ", uid, after.COND0) + wxString::FromCDouble(after.COND3) + " "
-           + DateWord(after.LAST) + " " + DateWord(after.NEXT) + "\n";
-}
-
-// On the disk (file and folder entry) before it returns true.
-bool WriteEventIntent(const wxString& text)
-{
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    dsfile::ReplacementFile file;
-    return file.Create(EventIntentPath()) && file.Write(bytes.data(), bytes.length()) && file.Commit();
-}
-
-bool RemoveEventIntent()
-{
-    const bool removed = dsfile::Remove(EventIntentPath());
-    dsfile::SyncFolder(GetDatabaseDir());
-    return removed;
-}
-
-// The counters and dates that advancing an event changes.
-void TakeAdvance(TEvent* event, const TEvent& after)
-{
-    event->COND0 = after.COND0;
-    event->COND3 = after.COND3;
-    event->LAST = after.LAST;
-    event->NEXT = after.NEXT;
-}
-
-// Clears every link to the event; false when a write failed.
-bool UnlinkOperations(int eventUid)
-{
-    bool done = true;
-    const int operations = GetOperationCount();
-    for (int i = 0; i < operations; ++i) {
-        TOperation* op = GetOperation(i);
-        if (op->EVENT == eventUid) {
-            op->EVENT = 0;
-            done = UpdateOperation(op) && done;
-        }
-    }
-    return done;
-}
-
-bool HasLinkedOperations(int eventUid)
-{
-    const int operations = GetOperationCount();
-    for (int i = 0; i < operations; ++i)
-        if (GetOperation(i)->EVENT == eventUid)
-            return true;
-    return false;
-}
-
-int NextOperationUid()
-{
-    const int count = GetOperationCount();
-    return count ? GetOperation(count - 1)->UID + 1 : 0;
-}
-
-int NextEventUid()
-{
-    const int count = GetEventCount();
-    return count ? GetEvent(count - 1)->UID + 1 : 1;
-}
-
-enum TStepsResult
-{
-    STEPS_DONE,      // carried out, or nothing to do
-    STEPS_FAILED,    // a write failed: the intent stays for the next opening
-    STEPS_GARBLED    // a line not understood: nothing was done
-};
-
-// Carries out the steps when the intent's condition holds.
-TStepsResult RunEventSteps(const wxString& text)
-{
-    const wxArrayString lines = wxSplit(text, '\n', 0);
-    // Every line is understood before anything is written on its word.
-    struct Step
-    {
-        wxString kind;
-        long uid = 0;
-        TEvent after;
-    };
-    std::vector<Step> steps;
-    bool began = true;
-    for (const wxString& line : lines) {
-        if (line.empty())
-            continue;
-        const wxArrayString words = wxSplit(line, ' ', 0);
-        Step step;
-        step.kind = words[0];
-        if (words.size() < 2 || !words[1].ToLong(&step.uid))
-            return STEPS_GARBLED;
-        if (step.kind == "if-operation") {
-            began = began && FindOperation(int(step.uid)) != nullptr;
-        } else if (step.kind == "if-event") {
-            began = began && FindEvent(int(step.uid)) != nullptr;
-        } else if (step.kind == "update") {
-            long cond0 = 0;
-            if (words.size() != 6 || !words[2].ToLong(&cond0) || !words[3].ToCDouble(&step.after.COND3)
-                || !ParseDate(words[4], &step.after.LAST) || !ParseDate(words[5], &step.after.NEXT))
-                return STEPS_GARBLED;
-            step.after.COND0 = int32_t(cond0);
-            steps.push_back(step);
-        } else if (step.kind == "unlink" || step.kind == "delete") {
-            steps.push_back(step);
-        } else {
-            return STEPS_GARBLED;
-        }
-    }
-    if (!began)
-        return STEPS_DONE;  // killed before the first table write: nothing to undo
-    bool done = true;
-    for (const Step& step : steps) {
-        TEvent* event = FindEvent(int(step.uid));
-        if (step.kind == "unlink") {
-            done = UnlinkOperations(int(step.uid)) && done;
-        } else if (step.kind == "update" && event) {
-            TakeAdvance(event, step.after);
-            done = UpdateEvent(event) && done;
-        } else if (step.kind == "delete" && event) {
-            done = gEventTable->Delete(event) && done;
-        }
-    }
-    return done ? STEPS_DONE : STEPS_FAILED;
-}
-
-// Finishes (or, when it had not begun, drops) an event change that a crash
-// cut short. Run by every opening, so the intent never outlives the session
-// that left it: no record added later can meet its UIDs.
-void FinishEventChange()
-{
-    if (!wxFileExists(EventIntentPath()))
-        return;
-    wxString text;
-    {
-        wxLogNull quiet;
-        wxFile file(EventIntentPath());
-        if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8))
-            return;
-    }
-    // An intent that cannot be understood holds nothing of the user's and
-    // names no step that could be trusted: it goes, the tables stay.
-    if (RunEventSteps(text) != STEPS_FAILED)
-        RemoveEventIntent();
-}
-
-} // namespace
-
-bool DeleteEvent(TEvent* event)
-{
-    if (!gEventTable || !event || FindEvent(event->UID) != event)
-        return false;
-    const int uid = event->UID;
-    // A copy or an event never carried out touches its own table only.
-    if (!HasLinkedOperations(uid))
-        return gEventTable->Delete(event);
-    const wxString intent = wxString::Format("unlink %d\ndelete %d\n", uid, uid);
-    if (!WriteEventIntent(intent))
-        return false;
-    const bool done = UnlinkOperations(uid) && gEventTable->Delete(event);
-    // A write that failed is done again by the next opening.
-    if (done)
-        RemoveEventIntent();
-    return done;
-}
-
-TOperation* BookEventOperation(const TOperation& oper, TEvent* counted, const TEvent& after, TEvent* booked)
-{
-    if (!gOperationTable || !gEventTable)
-        return nullptr;
-    const int operationUid = NextOperationUid();
-    wxString intent = wxString::Format("if-operation %d\n", operationUid);
-    if (counted)
-        intent += UpdateLine(counted->UID, after);
-    if (booked)
-        intent += wxString::Format("delete %d\n", booked->UID);
-    if (!WriteEventIntent(intent))
-        return nullptr;
-    TOperation* stored = AddOperation(oper);
-    if (!stored) {
-        // Not stored: the intent's condition fails, so it may go.
-        RemoveEventIntent();
-        return nullptr;
-    }
-    // From here the booking stands: a write that fails now is done again
-    // by the next opening, as after a crash.
-    bool done = true;
-    if (counted) {
-        TakeAdvance(counted, after);
-        done = UpdateEvent(counted);
-    }
-    if (booked)
-        done = gEventTable->Delete(booked) && done;
-    if (done)
-        RemoveEventIntent();
-    return stored;
-}
-
-TEvent* PostponeEvent(const TEvent& copy, TEvent* event, const TEvent& after)
-{
-    if (!gEventTable || !event)
-        return nullptr;
-    const int eventUid = event->UID;
-    const int copyUid = NextEventUid();
-    if (!WriteEventIntent(wxString::Format("if-event %d\n", copyUid) + UpdateLine(eventUid, after)))
-        return nullptr;
-    TEvent* stored = AddEvent(copy);
-    if (!stored) {
-        RemoveEventIntent();
-        return nullptr;
-    }
-    // The vector of records may have moved; the event is found again.
-    event = FindEvent(eventUid);
-    if (event) {
-        TakeAdvance(event, after);
-        if (UpdateEvent(event))
-            RemoveEventIntent();
-    }
-    return stored;
-}
 
 // ---- Budget ----
 
@@ -852,10 +628,10 @@ TBudget GetBudget(int year, int billUid)
 
 bool SetBudget(TBudget line)
 {
-    return gBudgetTable && gBudgetTable->Set(line) != -1;
+    return gBudgetTable && MayChangeTables() && gBudgetTable->Set(line) != -1;
 }
 
 bool DeleteBudget(int year, int billUid)
 {
-    return gBudgetTable && gBudgetTable->DeleteLines(year, billUid);
+    return gBudgetTable && MayChangeTables() && gBudgetTable->DeleteLines(year, billUid);
 }

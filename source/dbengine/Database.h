@@ -40,17 +40,18 @@ extern std::unique_ptr<CBudgetTable> gBudgetTable;
 
 // Loads the seven tables of the database folder (users, currencies, articles,
 // accounts, events, operations, budget), after finishing any replacement of
-// table files that a crash interrupted (RecoverDatabaseFolder). A deletion
-// that a crash interrupted is completed as its table loads. On a failure
-// nothing stays open:
+// table files that a crash interrupted (RecoverDatabaseFolder), and then
+// finishes a change of two tables that a crash cut short (TableChanges.h).
+// A deletion that a crash interrupted is completed as its table loads. On a
+// failure, also when either of those cannot be finished, nothing stays open:
 // the tables already loaded are released and false comes back.
 bool OpenDatabase();
 // Releases the tables; every record pointer becomes invalid. Writes nothing.
 void CloseDatabase();
 // True between a successful OpenDatabase and CloseDatabase.
 bool IsDatabaseOpen();
-// Why the last OpenDatabase failed, in one line that names the table file;
-// empty after a success. Tables that it found damaged, moved aside and
+// Why the last OpenDatabase failed, in words that name the file and, where
+// the user can help, say what to do; empty after a success. Tables that it found damaged, moved aside and
 // replaced by empty ones do not fail it: TakeDamagedTables (RecordFile.h)
 // lists them.
 wxString GetDatabaseOpenFailure();
@@ -100,6 +101,15 @@ bool SetUserAvatarBitmap(TUser* user, const wxBitmap& bitmap);
 int GetCurrentUserId();
 TUser* GetCurrentUser();
 void SetCurrentUserId(int uid);
+// For a log-on before the database is opened (a restore asked for on the
+// command line replaces the tables without ever opening them): loads the
+// user table alone, from a copy of its file, so that the database folder is
+// left exactly as it is. Until CloseDatabase the user accessors answer from
+// it and the other accessors as for a closed database. False, with nothing
+// loaded, when the folder has no user table or it cannot be read as one
+// (unreadable, damaged, not a table, or a schema that cannot be brought up
+// to date).
+bool LoadUsersForLogon();
 
 // Currencies
 int GetMoneyCount();
@@ -127,6 +137,10 @@ TBill* AddBill(bool isGroup, const TBill& filled);
 bool UpdateBill(TBill* bill);
 int GetBillUsage(const TBill* bill);
 bool DeleteBill(TBill* bill);
+// Deletes the article together with its budget lines of every year, as one
+// change (see "Changes that span two tables" below). False, with the article
+// and every line kept, when a write fails or the record is the root article.
+bool DeleteBillWithBudget(TBill* bill);
 void SelectBillGroup(int groupUid);
 int GetBillGroupCount();
 TBill* GetBillGroupItem(int index);
@@ -192,22 +206,20 @@ TEvent* AddEvent();
 TEvent* AddEvent(const TEvent& filled);
 bool UpdateEvent(TEvent* event);
 
+// Changes that span two tables are each made as one change (TableChanges.h):
+// whatever moment a crash stops one at, the next OpenDatabase finds the
+// tables as before it or finishes it; a write that fails undoes what was
+// written before it, and the change reports failure with both tables as
+// they were. While a change could be neither finished nor undone (the disk
+// refusing both), every change of the layer is refused until it is settled.
+//
 // Clears the links of the operations made from the event (EVENT 0), then
 // deletes it. Its postponed copies keep the event's UID in STATUS: new events
 // take the largest UID plus one and a copy is always made after its event, so
-// no later event can take that UID while a copy stands. The result is that of
-// the deletion. When operations are linked, the change is made as one (see
-// below): a deletion cut short is finished by the next OpenDatabase, also
-// when a write failed here and false was returned.
+// no later event can take that UID while a copy stands. False, with the
+// event and its links kept, when a write fails.
 bool DeleteEvent(TEvent* event);
 
-// Changes of a scheduled event that also touch the operation table, each
-// made as one change: whatever moment a crash stops it at, the next
-// OpenDatabase finds the tables as before it or finishes it. A small intent
-// file in the database folder, on the disk before the first table write and
-// removed after the last, names the record whose presence shows that the
-// change began (the operation or copy about to be added, with the UID it is
-// bound to get), and the event writes that follow it.
 //
 // Stores `oper`, booked from a scheduled event; then `counted` (null: none)
 // takes the end-condition counters and dates of `after` (COND0, COND3, LAST,

@@ -11,10 +11,9 @@ namespace {
 // Bytes of the rule words in the file: twelve little-endian 32-bit words.
 constexpr int kMaskBytes = EVENT_MASK_WORDS * 4;
 
-// The remaining sum as whole hundredths for the file: the fraction dropped
-// (toward zero); a value outside what the field holds is clamped, and one
-// that is not a number stored as 0.
-int64_t StoredSum(double hundredths)
+}  // namespace
+
+int64_t StoredEventSum(double hundredths)
 {
     if (std::isnan(hundredths))
         return 0;
@@ -26,8 +25,6 @@ int64_t StoredSum(double hundredths)
         return std::numeric_limits<int64_t>::min();
     return static_cast<int64_t>(hundredths);
 }
-
-}  // namespace
 
 int CompareEventIds(const TEvent* a, const TEvent* b)
 {
@@ -142,7 +139,7 @@ bool CEventTable::WriteRecord(const TEvent* record)
     table.SetInteger(m_fCOND0, record->COND0);
     table.SetDateTime(m_fCOND1, record->COND1);
     table.SetDateTime(m_fCOND2, record->COND2);
-    table.SetMoney(m_fCOND3, StoredSum(record->COND3));
+    table.SetMoney(m_fCOND3, StoredEventSum(record->COND3));
     table.SetDateTime(m_fLAST, record->LAST);
     table.SetDateTime(m_fNEXT, record->NEXT);
     table.SetInteger(m_fSTATUS, record->STATUS);

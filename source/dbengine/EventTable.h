@@ -52,6 +52,11 @@ using TEventArray = std::vector<TEvent*>;
 // UID ascending.
 int CompareEventIds(const TEvent* a, const TEvent* b);
 
+// The remaining sum (COND3) as the file stores it: whole hundredths, the
+// fraction dropped toward zero, a value beyond the field's range clamped and
+// one that is not a number 0.
+int64_t StoredEventSum(double hundredths);
+
 class CEventTable : public TRecordTable<TEvent>
 {
 public:

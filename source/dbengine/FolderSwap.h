@@ -5,11 +5,14 @@
 // files complete in the pending folder (the folder "pending" inside the
 // database folder), loads them there as the database would, and only then
 // puts them in place. Before the first file is moved, an intent file beside
-// the pending folder names the files and says which way the change goes;
-// after the last it is removed. A process killed at any moment in between
-// leaves the intent file, and the next opening of the database finishes the
-// change (or, when it was being undone, undoes it) before it reads a table:
-// the folder holds the old set of tables or the new one, never a mix.
+// the pending folder (see IntentFile.h) names the files and says which way
+// the change goes; after the last it is removed. A process killed at any
+// moment in between leaves the intent file, and the next opening of the
+// database finishes the change (or, when it was being undone, undoes it)
+// before it reads a table: the folder holds the old set of tables or the
+// new one, never a mix. A step that fails, there or while undoing, keeps the
+// intent and every file of the pending folder, and the database is not
+// opened until a later try has finished the change.
 #pragma once
 
 #include <wx/string.h>
@@ -20,9 +23,11 @@
 wxString GetPendingFolder();
 
 // Empties the pending folder, creating it when missing; false when it
-// cannot be made or emptied.
+// cannot be made or emptied, and while an unfinished replacement that
+// cannot be finished keeps its files there.
 bool MakePendingFolder();
-// Deletes the pending folder with everything in it.
+// Deletes the pending folder with everything in it; nothing while an
+// unfinished replacement keeps its files there.
 void RemovePendingFolder();
 
 // Loads every table of the folder (with its trailing separator) as the
@@ -34,14 +39,21 @@ bool LoadTablesIn(const wxString& folder, int* users = nullptr);
 // Puts the named files of the pending folder (bare names such as
 // "account.table") in place of the database folder's files of those names,
 // all or nothing, and removes the pending folder. The database must be
-// closed. False, with every table file as it was, when a replacement fails.
-bool InstallPendingTables(const std::vector<wxString>& names);
+// closed. Unless keepChangeIntent is set (the new tables are the old ones
+// with records added), the change intent of the old tables (TableChanges.h)
+// is replaced with them by an empty one. False when a replacement fails:
+// every file is then as it was, or, when the undo failed too, the intent and
+// the pending folder stay for the next opening to finish the undo.
+bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeIntent = false);
 
-// Finishes or undoes a replacement that a crash interrupted, then removes
-// what interrupted writers left in the database folder: the pending folder,
-// replacement files of dead processes and the "*.previous-N" second names
-// of older restores. Called before the database is read.
-void RecoverDatabaseFolder();
+// Finishes or undoes a replacement that a crash (or a failing step)
+// interrupted, then removes what interrupted writers left in the database
+// folder: the pending folder, replacement files of dead processes and the
+// "*.previous-N" second names of older restores. Called before the database
+// is read. False when a step fails, with every file kept for the next try
+// and `failure` (when given) saying in the user's words what happened and
+// what to do; the database must not be opened then.
+bool RecoverDatabaseFolder(wxString* failure = nullptr);
 
 // Empties the database: seven new, empty tables (with their root records,
 // base currency and user) replace the table files at once. The database is

@@ -6,10 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,13 +15,8 @@ namespace dsfile
 {
 namespace
 {
-// A replacement file is named "<target>.tmp-<process id>-<number>".
-const char* const kTempInfix = ".tmp-";
-
-// Writes to a replacement file are gathered into blocks of this size.
+// A copy is made in blocks of this size.
 constexpr size_t kWriteBlock = 1024 * 1024;
-
-ChangeHook gChangeHook = nullptr;
 
 // Flushes the folder entry of a renamed file to disk, so that the rename
 // itself survives a power failure.
@@ -34,25 +26,15 @@ void SyncFolderOf(const wxString& path)
 }
 } // namespace
 
+// One hook for the engine's own changes and those of the whole-file writer.
 void SetChangeHookForTesting(ChangeHook hook)
 {
-    gChangeHook = hook;
+    SetFileChangeHookForTesting(hook);
 }
 
 void BeforeChange()
 {
-    if (gChangeHook)
-        gChangeHook();
-}
-
-void SyncFolder(const wxString& folder)
-{
-    const int fd = ::open(folder.empty() ? "." : static_cast<const char*>(folder.fn_str()), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    BeforeFileChange();
 }
 
 bool SyncPath(const wxString& path)
@@ -285,200 +267,4 @@ bool MoveAside(const wxString& path, const char* tag, wxString* keptAs)
     return true;
 }
 
-namespace
-{
-// Deletes the replacement files "<target>.tmp-<pid>-<number>" in `folder`
-// (of the target `targetName`, or of any target when it is empty) whose
-// process is gone.
-void RemoveStale(const wxString& folder, const std::string& targetName)
-{
-    const std::string folderPath = folder.empty() ? std::string(".") : std::string(folder.fn_str());
-    DIR* dir = ::opendir(folderPath.c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(dir))
-    {
-        // "<name>.tmp-<pid>-<number>", nothing else.
-        const std::string entryName = entry->d_name;
-        size_t infix;
-        if (!targetName.empty())
-        {
-            const std::string prefix = targetName + kTempInfix;
-            if (entryName.compare(0, prefix.size(), prefix) != 0)
-                continue;
-            infix = targetName.size();
-        }
-        else
-        {
-            infix = entryName.rfind(kTempInfix);
-            if (infix == std::string::npos || infix == 0)
-                continue;
-        }
-        char* end = nullptr;
-        const long pid = std::strtol(entryName.c_str() + infix + std::strlen(kTempInfix), &end, 10);
-        if (pid <= 0 || *end != '-' || end[1] == '\0' || std::strspn(end + 1, "0123456789") != std::strlen(end + 1))
-            continue;
-        // This process writes one replacement at a time and has none open
-        // now; another live process may be writing its own.
-        const bool gone = pid == long(::getpid()) || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
-        if (gone)
-            stale.push_back(folderPath + "/" + entryName);
-    }
-    ::closedir(dir);
-    for (const std::string& path : stale)
-        ::unlink(path.c_str());
-}
-} // namespace
-
-void RemoveStaleReplacements(const wxString& target)
-{
-    const wxFileName name(target);
-    RemoveStale(name.GetPath(), std::string(name.GetFullName().fn_str()));
-}
-
-void RemoveStaleReplacementsIn(const wxString& folder)
-{
-    RemoveStale(folder, std::string());
-}
-
-ReplacementFile::~ReplacementFile()
-{
-    Discard();
-}
-
-bool ReplacementFile::Create(const wxString& target)
-{
-    Discard();
-    RemoveStaleReplacements(target);
-    m_target = target;
-    m_failed = false;
-    m_buffer.clear();
-    m_flushed = 0;
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt)
-    {
-        m_tempName = wxString::Format("%s%s%ld-%u", target, kTempInfix, long(::getpid()), ++counter);
-        // The mode the table files are created with; the umask applies.
-        m_fd = ::open(m_tempName.fn_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd >= 0)
-            break;
-        if (errno != EEXIST)
-            break;
-    }
-    if (m_fd < 0)
-    {
-        m_tempName.clear();
-        return false;
-    }
-    // A replacement keeps the permissions of the file it replaces.
-    struct stat st;
-    if (::stat(target.fn_str(), &st) == 0)
-        ::fchmod(m_fd, st.st_mode & 07777);
-    return true;
-}
-
-bool ReplacementFile::FlushBuffer()
-{
-    if (m_fd < 0 || m_failed)
-        return false;
-    size_t done = 0;
-    if (!m_buffer.empty())
-        BeforeChange();
-    while (done < m_buffer.size())
-    {
-        const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            m_failed = true;
-            return false;
-        }
-        done += size_t(n);
-    }
-#ifdef __linux__
-    // Starts writing the bytes out now rather than at the commit, which then
-    // waits only for the last of them: a large file (an archive) is on the
-    // disk about as soon as it is written.
-    ::sync_file_range(m_fd, off64_t(m_flushed), off64_t(done), SYNC_FILE_RANGE_WRITE);
-#endif
-    m_flushed += done;
-    m_buffer.clear();
-    return true;
-}
-
-bool ReplacementFile::Write(const void* data, size_t count)
-{
-    if (m_fd < 0 || m_failed)
-        return false;
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    while (count > 0)
-    {
-        const size_t room = kWriteBlock - m_buffer.size();
-        const size_t part = count < room ? count : room;
-        m_buffer.insert(m_buffer.end(), bytes, bytes + part);
-        bytes += part;
-        count -= part;
-        if (m_buffer.size() == kWriteBlock && !FlushBuffer())
-            return false;
-    }
-    return true;
-}
-
-bool ReplacementFile::WriteZeros(size_t count)
-{
-    static const unsigned char zeros[4096] = {};
-    while (count > 0)
-    {
-        const size_t part = count < sizeof zeros ? count : sizeof zeros;
-        if (!Write(zeros, part))
-            return false;
-        count -= part;
-    }
-    return true;
-}
-
-bool ReplacementFile::WriteAt(uint64_t offset, const void* data, size_t count)
-{
-    if (!FlushBuffer())
-        return false;
-    if (!WriteFull(m_fd, static_cast<int64_t>(offset), data, count))
-    {
-        m_failed = true;
-        return false;
-    }
-    return true;
-}
-
-bool ReplacementFile::Commit()
-{
-    if (m_fd < 0)
-        return false;
-    // The new bytes must be on disk before the rename makes them the table.
-    const bool written = FlushBuffer() && ::fsync(m_fd) == 0;
-    const bool closed = ::close(m_fd) == 0;
-    m_fd = -1;
-    // One rename over the target: it replaces the old file atomically, so
-    // there is no moment without a table file.
-    if (written && closed)
-        BeforeChange();
-    if (!written || !closed || std::rename(m_tempName.fn_str(), m_target.fn_str()) != 0)
-    {
-        Discard();
-        return false;
-    }
-    m_tempName.clear();
-    SyncFolderOf(m_target);
-    return true;
-}
-
-void ReplacementFile::Discard()
-{
-    CloseFd(m_fd);
-    if (!m_tempName.empty())
-        ::unlink(m_tempName.fn_str());
-    m_tempName.clear();
-    m_buffer.clear();
-}
 } // namespace dsfile

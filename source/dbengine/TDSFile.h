@@ -1,7 +1,10 @@
 // File primitives of the table engine: whole reads and writes at an offset,
-// the temporary file that replaces a table file in one rename, and moving a
-// damaged file aside. None of them logs or shows anything.
+// linking, renaming and moving a damaged file aside; the temporary file that
+// replaces a whole file in one rename comes from common/ReplacementFile.h.
+// None of them logs or shows anything.
 #pragma once
+
+#include "common/ReplacementFile.h"
 
 #include <wx/string.h>
 
@@ -42,12 +45,6 @@ bool MoveAside(const wxString& path, const char* tag, wxString* keptAs = nullptr
 // Tests only: makes every hard link fail as on a file system without them.
 void SetNoHardLinksForTesting(bool noLinks);
 
-// Deletes the replacement files of `target` that a process of this program
-// left behind when it died while writing one: those whose process is gone.
-void RemoveStaleReplacements(const wxString& target);
-// The same for every replacement file of the folder, whatever its target.
-void RemoveStaleReplacementsIn(const wxString& folder);
-
 // Renames `from` over `to` (replacing it) and flushes the folder entry;
 // false when the rename fails.
 bool Rename(const wxString& from, const wxString& to);
@@ -55,51 +52,20 @@ bool Rename(const wxString& from, const wxString& to);
 bool Remove(const wxString& path);
 // Writes the file's bytes through to the disk; false when that fails.
 bool SyncPath(const wxString& path);
-// Flushes the folder's entries (renames, new and deleted files) to disk.
-void SyncFolder(const wxString& folder);
 
 // Tests only: a function called just before every change that the engine
-// makes to a file on disk (each write, rename, link and deletion), so that a
-// crash test can stop the process at any one of them. Null: none.
-using ChangeHook = void (*)();
+// makes to a file on disk (each write, rename, link and deletion, and those
+// of its replacement files), so that a crash test can stop the process at
+// any one of them. Null: none.
+using ChangeHook = FileChangeHook;
 void SetChangeHookForTesting(ChangeHook hook);
 // Calls the hook; the engine's file changes go through it.
 void BeforeChange();
 
-// A file written from start to end in the folder of a target file, which it
-// then replaces with one rename, after its bytes have reached the disk: a
-// crash at any moment leaves either the old target or the complete new one.
-// Dropped (deleted) when not committed.
-class ReplacementFile
-{
-public:
-    ReplacementFile() = default;
-    ~ReplacementFile();
-    ReplacementFile(const ReplacementFile&) = delete;
-    ReplacementFile& operator=(const ReplacementFile&) = delete;
-
-    // Creates the temporary file beside `target`; false when it cannot.
-    bool Create(const wxString& target);
-    // Appends bytes (buffered); false once any write has failed.
-    bool Write(const void* data, size_t count);
-    bool WriteZeros(size_t count);
-    // Overwrites bytes already written, at `offset` from the file's start
-    // (a header whose fields are known only once what follows it is out).
-    bool WriteAt(uint64_t offset, const void* data, size_t count);
-    // Writes out, flushes to disk and closes the temporary file, then renames
-    // it over the target. False (and the temporary file deleted) on failure.
-    bool Commit();
-    // Deletes the temporary file.
-    void Discard();
-
-private:
-    bool FlushBuffer();
-
-    wxString m_target;
-    wxString m_tempName;
-    int m_fd = -1;
-    bool m_failed = false;
-    std::vector<unsigned char> m_buffer;
-    uint64_t m_flushed = 0;  // bytes handed to the system so far
-};
+// Whole files (a table rewritten, an archive, a restored table) are written
+// through the program's one whole-file writer.
+using ::ReplacementFile;
+using ::RemoveStaleReplacements;
+using ::RemoveStaleReplacementsIn;
+using ::SyncFolder;
 } // namespace dsfile

@@ -3,6 +3,7 @@
 #include "dbengine/TDSFile.h"
 #include "dbengine/TDSFormat.h"
 #include "dbengine/TDSText.h"
+#include "dbengine/TableSnapshot.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -281,6 +282,9 @@ bool TDSTable::OpenOnce(char& version)
     m_movedFrom = -1;
     m_readAheadLength = 0;
     m_lastReadSlot = -1;
+    // A snapshot being archived keeps the old bytes of what this table
+    // overwrites; the open of the day's first start notes block checksums.
+    m_watch = tablewatch::Watch(m_fd);
     m_open = true;
     if (m_recordCount > 0 && !ReadRecord(0))
     {
@@ -301,6 +305,12 @@ bool TDSTable::OpenFile(const wxString& fileName)
 
 bool TDSTable::Close()
 {
+    if (m_watch)
+    {
+        tablewatch::EndReading(*m_watch, this);
+        m_watch.reset();
+    }
+    m_readAheadData = nullptr;
     dsfile::CloseFd(m_fd);
     m_open = false;
     m_fields.clear();
@@ -350,6 +360,8 @@ bool TDSTable::ReadAt(int64_t offset, void* dest, size_t count)
 bool TDSTable::WriteAt(int64_t offset, const void* source, size_t count)
 {
     m_readAheadLength = 0;
+    if (m_watch)
+        tablewatch::BeforeWrite(*m_watch, offset, count);
     if (dsfile::WriteFull(m_fd, offset, source, count))
         return true;
     return Fail();
@@ -371,24 +383,35 @@ bool TDSTable::ReadRecord(int slot)
         return true;
     if (sequential && offset >= m_readAheadStart && offset + int64_t(size) <= m_readAheadStart + int64_t(m_readAheadLength))
     {
-        std::memcpy(m_record.data(), &m_readAhead[size_t(offset - m_readAheadStart)], size);
+        std::memcpy(m_record.data(), m_readAheadData + size_t(offset - m_readAheadStart), size);
         return true;
     }
     if (!sequential || size > kReadAheadSize / 2)
         return ReadAt(offset, m_record.data(), size);
     // The window never reaches past the last counted record.
     const size_t window = size_t(std::min<int64_t>(kReadAheadSize, RecordOffset(m_recordCount) - offset));
-    if (m_readAhead.size() < window)
-        m_readAhead.resize(window);
-    const int64_t got = dsfile::ReadSome(m_fd, offset, m_readAhead.data(), window);
+    // While checksums are noted, the window is read into a buffer whose
+    // CRCs another thread takes while the records are read from it.
+    unsigned char* buffer = m_watch ? tablewatch::ReadAheadBuffer(*m_watch, this, window) : nullptr;
+    const bool noted = buffer != nullptr;
+    if (!noted)
+    {
+        if (m_readAhead.size() < window)
+            m_readAhead.resize(window);
+        buffer = m_readAhead.data();
+    }
+    const int64_t got = dsfile::ReadSome(m_fd, offset, buffer, window);
+    if (noted)
+        tablewatch::ReadAhead(m_watch, offset, got > 0 ? size_t(got) : 0);
     if (got < int64_t(size))
     {
         m_readAheadLength = 0;
         return Fail();
     }
+    m_readAheadData = buffer;
     m_readAheadStart = offset;
     m_readAheadLength = size_t(got);
-    std::memcpy(m_record.data(), m_readAhead.data(), size);
+    std::memcpy(m_record.data(), buffer, size);
     return true;
 }
 

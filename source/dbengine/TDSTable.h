@@ -26,8 +26,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
+
+namespace tablewatch
+{
+class WatchedFile;
+}
 
 // Field type codes of a table file.
 enum TDSFieldType
@@ -270,7 +276,10 @@ private:
     // Read-ahead for sequential reading: a window of the file's bytes,
     // filled when records are read one after the other and dropped on writes.
     std::vector<unsigned char> m_readAhead;
-    int64_t m_readAheadStart = 0;   // file offset of m_readAhead[0]
-    size_t m_readAheadLength = 0;   // valid bytes in m_readAhead
+    const unsigned char* m_readAheadData = nullptr; // the window: m_readAhead or a noting buffer
+    int64_t m_readAheadStart = 0;   // file offset of the window's first byte
+    size_t m_readAheadLength = 0;   // valid bytes in the window
+    // The snapshot or checksum noting that watches this file; null mostly.
+    std::shared_ptr<tablewatch::WatchedFile> m_watch;
     int m_lastReadSlot = -1;        // slot read last, to recognise sequential reading
 };

@@ -36,17 +36,21 @@ template <> struct TreeTable<TAccount>
     static const bool kDropEmptyGroups = false;
 };
 
-void SetImages(wxTreeCtrl* tree, const wxTreeItemId& item, bool group)
+// The normal and selected pictures of an item or group, given as it is
+// added: each SetItemImage of the toolkit's tree measures the item's text
+// again, which for a tree of some hundred articles is most of a fill.
+int ClosedImage(bool group)
 {
-    if (group) {
-        tree->SetItemImage(item, TREE_IMAGE_GROUP, wxTreeItemIcon_Normal);
-        tree->SetItemImage(item, TREE_IMAGE_GROUP, wxTreeItemIcon_Selected);
-        tree->SetItemImage(item, TREE_IMAGE_GROUP_OPEN, wxTreeItemIcon_Expanded);
-        tree->SetItemImage(item, TREE_IMAGE_GROUP_OPEN, wxTreeItemIcon_SelectedExpanded);
-    } else {
-        tree->SetItemImage(item, TREE_IMAGE_ITEM, wxTreeItemIcon_Normal);
-        tree->SetItemImage(item, TREE_IMAGE_ITEM, wxTreeItemIcon_Selected);
-    }
+    return group ? TREE_IMAGE_GROUP : TREE_IMAGE_ITEM;
+}
+
+// The pictures of an open group, which only SetItemImage can give.
+void SetOpenImages(wxTreeCtrl* tree, const wxTreeItemId& item, bool group)
+{
+    if (!group)
+        return;
+    tree->SetItemImage(item, TREE_IMAGE_GROUP_OPEN, wxTreeItemIcon_Expanded);
+    tree->SetItemImage(item, TREE_IMAGE_GROUP_OPEN, wxTreeItemIcon_SelectedExpanded);
 }
 
 // Fills group groupUid under parent. filled holds the groups already filled
@@ -72,8 +76,9 @@ void FillBranch(wxTreeCtrl* tree, const wxTreeItemId& parent, int groupUid, int 
             continue;
         if (groupsOnly && item)
             continue;
-        const wxTreeItemId child = tree->AppendItem(parent, member->NAME, -1, -1, new CTreeData(member->UID));
-        SetImages(tree, child, !item);
+        const wxTreeItemId child = tree->AppendItem(parent, member->NAME, ClosedImage(!item), ClosedImage(!item),
+                                                    new CTreeData(member->UID));
+        SetOpenImages(tree, child, !item);
     }
     // Then fill the groups among the children; a group that ends up empty
     // goes, from the bottom up, when the table drops empty groups.
@@ -97,8 +102,8 @@ template <class R> void FillTree(wxTreeCtrl* tree, int mask, bool groupsOnly, bo
     tree->Freeze();
     tree->DeleteAllItems();
     if (const R* root = TreeTable<R>::Root()) {
-        const wxTreeItemId item = tree->AddRoot(root->NAME, -1, -1, new CTreeData(0));
-        SetImages(tree, item, true);
+        const wxTreeItemId item = tree->AddRoot(root->NAME, ClosedImage(true), ClosedImage(true), new CTreeData(0));
+        SetOpenImages(tree, item, true);
         std::set<int> filled;
         FillBranch<R>(tree, item, 0, mask, groupsOnly, enabledOnly, filled);
     }

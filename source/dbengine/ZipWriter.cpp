@@ -17,7 +17,10 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace ziparchive
 {
@@ -65,11 +68,29 @@ private:
     std::vector<unsigned char> m_bytes;
 };
 
+// A file read as it is on the disk, open from the plan to the end.
+class PlainFile : public FileSource
+{
+public:
+    PlainFile(int fd, uint64_t size) : m_fd(fd), m_size(size) {}
+    ~PlainFile() override { dsfile::CloseFd(m_fd); }
+    uint64_t Size() const override { return m_size; }
+    bool Read(uint64_t offset, void* dest, size_t count) const override
+    {
+        return dsfile::ReadFull(m_fd, static_cast<int64_t>(offset), dest, count);
+    }
+    bool KnownCrc(uint64_t, uint64_t, uint32_t&) const override { return false; }
+
+private:
+    int m_fd;
+    uint64_t m_size;
+};
+
 // One file on its way into the archive.
 struct Entry
 {
     std::string name;          // UTF-8
-    int fd = -1;               // open for reading
+    std::shared_ptr<const FileSource> source;  // its bytes
     uint64_t size = 0;         // the file's length when it was opened
     size_t firstBlock = 0;     // its blocks in the archive's list of blocks
     size_t blockCount = 0;
@@ -81,15 +102,7 @@ struct Entry
     BlockTable table;          // its blocks, for the next archive
 };
 
-// The open files of the entries, closed on every way out.
-struct Entries : std::vector<Entry>
-{
-    ~Entries()
-    {
-        for (Entry& entry : *this)
-            dsfile::CloseFd(entry.fd);
-    }
-};
+using Entries = std::vector<Entry>;
 
 // A piece of a file that one thread deflates, or takes from the earlier
 // archive.
@@ -164,19 +177,18 @@ public:
     BlockWorker(const BlockWorker&) = delete;
     BlockWorker& operator=(const BlockWorker&) = delete;
 
-    // Reads the block with the window of data before it from fd and fills
-    // its deflated bytes and CRCs, taking the earlier archive's bytes when
-    // they pass the check; false when the file is short or zlib fails.
-    bool Handle(int fd, Block& block)
+    // Reads the block with the window of data before it from the file and
+    // fills its deflated bytes and CRCs, taking the earlier archive's bytes
+    // when they pass the check; false when the file is short or zlib fails.
+    bool Handle(const FileSource& file, Block& block)
     {
         if (!m_deflateReady)
             return false;
         const size_t primer = static_cast<size_t>(std::min<uint64_t>(block.offset, kWindow));
-        block.reused = Reuse(fd, block, primer);
+        block.reused = Reuse(file, block, primer);
         if (block.reused)
             return true;
-        if (!dsfile::ReadFull(fd, static_cast<int64_t>(block.offset - primer), m_in.data(),
-                              primer + block.length))
+        if (!file.Read(block.offset - primer, m_in.data(), primer + block.length))
             return false;
         block.crc = libdeflate_crc32(0, m_in.data() + primer, block.length);
         block.windowCrc = libdeflate_crc32(0, m_in.data(), primer);
@@ -190,13 +202,16 @@ private:
     // (at the end of a block that is not final, on a byte boundary; for the
     // last block, with the final one) and to inflate, after today's window,
     // to exactly today's block, and when the table's CRC is that of today's
-    // block. Anything else: false, with the block to be read and deflated.
-    bool Reuse(int fd, Block& block, size_t primer)
+    // block. Today's block is compared byte for byte, or, where the file
+    // knows its CRC already (noted as it was read before), by that CRC
+    // without reading it. Anything else: false, with the block to be read
+    // and deflated.
+    bool Reuse(const FileSource& file, Block& block, size_t primer)
     {
         const ReusableBlock* earlier = block.earlier;
         if (!m_inflater || !earlier || earlier->length != block.length || earlier->final != block.last
             || earlier->record.deflatedSize > m_maxDeflated
-            || !dsfile::ReadFull(fd, static_cast<int64_t>(block.offset - primer), m_in.data(), primer))
+            || !file.Read(block.offset - primer, m_in.data(), primer))
             return false;
         const uint32_t windowCrc = libdeflate_crc32(0, m_in.data(), primer);
         if (windowCrc != earlier->record.windowCrc)
@@ -209,19 +224,28 @@ private:
             old.clear();
             return false;
         }
-        // Today's block is read in pieces that stay in the processor's cache
-        // while their CRC is taken and they are compared.
         const unsigned char* inflated = m_checkOut.data() + primer;
-        unsigned char* today = m_in.data() + primer;
         uint32_t crc = 0;
-        for (size_t at = 0; at < block.length; at += kComparePiece) {
-            const size_t piece = std::min(kComparePiece, block.length - at);
-            if (!dsfile::ReadFull(fd, static_cast<int64_t>(block.offset + at), today + at, piece)
-                || std::memcmp(today + at, inflated + at, piece) != 0) {
+        uint32_t known = 0;
+        if (file.KnownCrc(block.offset, block.length, known)) {
+            crc = libdeflate_crc32(0, inflated, block.length);
+            if (crc != known) {
                 old.clear();
                 return false;
             }
-            crc = libdeflate_crc32(crc, today + at, piece);
+        } else {
+            // Today's block is read in pieces that stay in the processor's
+            // cache while their CRC is taken and they are compared.
+            unsigned char* today = m_in.data() + primer;
+            for (size_t at = 0; at < block.length; at += kComparePiece) {
+                const size_t piece = std::min(kComparePiece, block.length - at);
+                if (!file.Read(block.offset + at, today + at, piece)
+                    || std::memcmp(today + at, inflated + at, piece) != 0) {
+                    old.clear();
+                    return false;
+                }
+                crc = libdeflate_crc32(crc, today + at, piece);
+            }
         }
         if (crc != earlier->record.crc) {
             old.clear();
@@ -303,11 +327,16 @@ class DeflatePool
 {
 public:
     DeflatePool(const Entries& entries, std::vector<Block>& blocks, size_t blockSize,
-                unsigned threads, const EarlierArchive* earlier)
+                unsigned threads, const EarlierArchive* earlier, int niceness)
         : m_entries(entries), m_blocks(blocks), m_ahead(size_t(threads) * 4)
     {
         for (unsigned i = 0; i < threads; ++i)
-            m_threads.emplace_back([this, blockSize, earlier] { Work(blockSize, earlier); });
+            m_threads.emplace_back([this, blockSize, earlier, niceness] {
+                // On Linux a thread has a priority of its own.
+                if (niceness != 0)
+                    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), niceness);
+                Work(blockSize, earlier);
+            });
     }
     ~DeflatePool()
     {
@@ -358,7 +387,7 @@ private:
                 k = m_next++;
             }
             Block& block = m_blocks[k];
-            const bool ok = worker.Handle(m_entries[block.entry].fd, block);
+            const bool ok = worker.Handle(*m_entries[block.entry].source, block);
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 block.done = true;
@@ -534,13 +563,19 @@ bool Plan(const std::vector<SourceFile>& files, size_t blockSize, bool forceZip6
     for (const SourceFile& file : files) {
         Entry entry;
         entry.name = file.entryName.utf8_string();
-        entry.fd = dsfile::OpenExisting(file.path, false);
-        entries.push_back(entry);  // closed with the others from here on
-        struct stat st;
-        if (entry.fd < 0 || ::fstat(entry.fd, &st) != 0 || !S_ISREG(st.st_mode))
-            return false;
+        entry.source = file.source;
+        if (!entry.source) {
+            int fd = dsfile::OpenExisting(file.path, false);
+            struct stat st;
+            if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+                dsfile::CloseFd(fd);
+                return false;
+            }
+            entry.source = std::make_shared<PlainFile>(fd, static_cast<uint64_t>(st.st_size));
+        }
+        entries.push_back(entry);
         Entry& added = entries.back();
-        added.size = static_cast<uint64_t>(st.st_size);
+        added.size = added.source->Size();
         added.firstBlock = blocks.size();
         // An empty file still has one block: its deflate stream's end.
         added.blockCount = static_cast<size_t>(std::max<uint64_t>(1, (added.size + blockSize - 1) / blockSize));
@@ -587,7 +622,7 @@ bool WriteZipArchive(dsfile::ReplacementFile& out, const std::vector<SourceFile>
     counted.blocks = blocks.size();
     ArchiveOutput archive(out);
     {
-        DeflatePool pool(entries, blocks, blockSize, threads, earlier);
+        DeflatePool pool(entries, blocks, blockSize, threads, earlier, settings.niceness);
         for (Entry& entry : entries) {
             entry.offset = archive.Offset();
             const wxDateTime stamp = settings.fixedTime.IsValid() ? settings.fixedTime : wxDateTime::Now();

@@ -27,27 +27,52 @@
 #include <wx/string.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace dsfile
-{
 class ReplacementFile;
-}
 
 namespace ziparchive
 {
+// The bytes of a file a block is deflated from at a time.
+constexpr size_t kDefaultBlockSize = size_t(1) << 20;
+
+// Where the bytes of a file come from when not from the file as it is on
+// the disk (a snapshot of tables that change meanwhile). Read is called
+// from several threads at once.
+class FileSource
+{
+public:
+    virtual ~FileSource() = default;
+    // The length of the file.
+    virtual uint64_t Size() const = 0;
+    // Reads exactly count bytes at offset; false on an error or past the end.
+    virtual bool Read(uint64_t offset, void* dest, size_t count) const = 0;
+    // The CRC-32 of [offset, offset + length) when it is known without
+    // reading the bytes; false otherwise.
+    virtual bool KnownCrc(uint64_t offset, uint64_t length, uint32_t& crc) const = 0;
+};
+
 // One file that goes into an archive.
 struct SourceFile
 {
+    SourceFile(const wxString& entryName_, const wxString& path_,
+               std::shared_ptr<const FileSource> source_ = nullptr)
+        : entryName(entryName_), path(path_), source(std::move(source_))
+    {
+    }
     wxString entryName;  // the entry's name in the archive (stored as UTF-8)
-    wxString path;       // the file whose bytes the entry holds
+    wxString path;       // the file whose bytes the entry holds, unless:
+    std::shared_ptr<const FileSource> source;  // when given, the bytes
 };
 
 // How an archive is compressed; the defaults are those of a backup.
 struct WriteSettings
 {
-    size_t blockSize = size_t(1) << 20;  // bytes of a file deflated as one piece
+    size_t blockSize = kDefaultBlockSize;  // bytes of a file deflated as one piece
     unsigned threads = 0;                // compressing threads; 0: one per processor
     bool forceZip64 = false;             // zip64 records even where nothing needs them
     // An earlier archive of this writer whose deflated blocks may be taken
@@ -57,6 +82,10 @@ struct WriteSettings
     // When valid, every entry is stamped with it instead of the local time
     // at which it is started (tests compare archives byte for byte).
     wxDateTime fixedTime;
+    // A process priority (nice) for the compressing threads; 0 keeps the
+    // caller's. An archive written while the user works yields to the
+    // window's thread.
+    int niceness = 0;
 };
 
 // What a write did with the blocks.
@@ -72,7 +101,7 @@ struct WriteStats
 // had when it was opened, when compression fails or when out refuses the
 // data; out then holds a partial archive and must not be committed. Fills
 // stats when given.
-bool WriteZipArchive(dsfile::ReplacementFile& out, const std::vector<SourceFile>& files,
+bool WriteZipArchive(ReplacementFile& out, const std::vector<SourceFile>& files,
                      const std::string& comment, const WriteSettings& settings = WriteSettings(),
                      WriteStats* stats = nullptr);
 } // namespace ziparchive

@@ -44,7 +44,9 @@ public:
     bool EditOperation(TOperation* oper);
 
     // Shows an operation that is not stored and, on OK, copies the form into
-    // it without storing anything; false when the user cancels.
+    // it without storing anything; false when the user cancels. For a
+    // scheduled event carried out: OK refuses an amount of 0 on one side
+    // while the other side's is not.
     bool FillOperation(TOperation* oper);
 
     // A new operation with the kind, source and destination of the given one.
@@ -101,6 +103,9 @@ private:
     wxButton* m_ok;
     wxButton* m_cancel;
     bool m_editing;
+    // A scheduled event's operation (FillOperation): neither side may be
+    // booked as 0 while the other is not.
+    bool m_carryOut = false;
     CComboTree* m_sourceTree;
     CComboTree* m_destTree;
 

@@ -5,6 +5,13 @@
 // page that becomes current, and saves the settings of every page once when
 // it is destroyed. Update is called by a page itself. A page keeps the base
 // version of an operation it does not need.
+//
+// A page may build its controls on first use: while a CPageBuildDeferral
+// lives, such a page is made without them, and EnsureBuilt makes them (with
+// the stored settings applied) the first time the page is shown. The main
+// window defers every page but the one it opens on, so that a start pays only
+// for what it shows; a page that has not been seen has nothing to refresh,
+// load or save, and the main window leaves it out of those calls.
 #pragma once
 
 #include <wx/panel.h>
@@ -28,4 +35,33 @@ public:
     // Stores the layout and choices into the options table (in memory only;
     // the main window writes the file afterwards).
     virtual bool SaveSettings();
+
+    // Whether the page's controls exist; false only for a page made while
+    // building was deferred and not yet used.
+    bool IsBuilt() const { return m_built; }
+    // Builds the controls of a deferred page, lays them out and applies the
+    // stored settings (LoadSettings); nothing for a page that is built.
+    void EnsureBuilt();
+
+protected:
+    // Makes the page's controls. A page that can defer them overrides this
+    // and calls BuildNowOrLater at the end of its constructor.
+    virtual void BuildContents();
+    // Builds the controls now, or leaves them to EnsureBuilt while a
+    // CPageBuildDeferral lives.
+    void BuildNowOrLater();
+
+private:
+    bool m_built;
+};
+
+// While an object of this class lives, pages that support it are made without
+// their controls (see CPage).
+class CPageBuildDeferral
+{
+public:
+    CPageBuildDeferral();
+    ~CPageBuildDeferral();
+    CPageBuildDeferral(const CPageBuildDeferral&) = delete;
+    CPageBuildDeferral& operator=(const CPageBuildDeferral&) = delete;
 };

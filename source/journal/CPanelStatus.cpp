@@ -120,18 +120,18 @@ void CPanelStatus::RefreshBalances()
     CalcBalances(wxDateTime());
 
     std::vector<TStatusRow> rows;
-    const double total = BuildAccountRows(rows);
+    const int64_t total = BuildAccountRows(rows);
     // The amount column of the accounts only ever widens.
     ShowRows(m_accountList, rows, true, m_accountWidths);
     m_accountButton->SetLabel(FormatStatusHeader(kAccountHeader, total));
 
     rows.clear();
-    const double debt = BuildDebtRows(rows, true);
+    const int64_t debt = BuildDebtRows(rows, true);
     ShowRows(m_debetorList, rows, false, m_debetorWidths);
     m_debetorButton->SetLabel(FormatStatusHeader(kDebetorHeader, debt));
 
     rows.clear();
-    const double credit = BuildDebtRows(rows, false);
+    const int64_t credit = BuildDebtRows(rows, false);
     ShowRows(m_creditorList, rows, false, m_creditorWidths);
     m_creditorButton->SetLabel(FormatStatusHeader(kCreditorHeader, credit));
 

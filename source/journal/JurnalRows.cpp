@@ -154,19 +154,6 @@ private:
 
 void AddToJurnalTotals(TJurnalTotals& totals, const TOperation& op) { AddTotals(totals, op, AccountMoney); }
 
-int64_t TruncateMoney(double hundredths)
-{
-    if (std::isnan(hundredths))
-        return 0;
-    // 2^63 as a double; every double below it converts exactly.
-    const double limit = 9223372036854775808.0;
-    if (hundredths >= limit)
-        return std::numeric_limits<int64_t>::max();
-    if (hundredths <= -limit)
-        return std::numeric_limits<int64_t>::min();
-    return int64_t(std::trunc(hundredths));
-}
-
 wxString FormatJurnalStatus(const TJurnalTotals& totals)
 {
     return wxString::Format(_("Операций: %i    Приход: %s    Расход: %s    Переводы: %s"), totals.Count,

@@ -9,6 +9,8 @@
 #include <wx/colour.h>
 #include <wx/string.h>
 
+#include "common/MoneyText.h"
+
 struct TOperation;
 
 // Columns of the operation list.
@@ -91,10 +93,6 @@ struct TJurnalTotals
 // and a rate that is 0, negative or not finite, count at rate 1 so that the
 // totals stay finite.
 void AddToJurnalTotals(TJurnalTotals& totals, const TOperation& operation);
-
-// A double count of hundredths as whole hundredths, truncated toward zero and
-// held within the range of 64 bits (0 for a value that is not a number).
-int64_t TruncateMoney(double hundredths);
 
 // The status-bar line, "Операций: n    Приход: ...    Расход: ...    Переводы: ...",
 // the sums in the base currency's pattern.

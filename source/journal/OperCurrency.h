@@ -2,6 +2,8 @@
 // through the database access layer.
 #pragma once
 
+#include <cstdint>
+
 #include <wx/string.h>
 
 #include "journal/OperKind.h"
@@ -22,3 +24,13 @@ wxString GetCurrencyCode(int currency);
 // such currency.
 double GetCurrencyRate(int currency);
 
+struct TOperation;
+
+// The destination amount that the editor's exchange button gives for the
+// operation's source amount (SRCSUM) at the current rates: the source amount
+// converted from the currency of the source side into that of the
+// destination side and truncated toward zero to whole hundredths, or the
+// source amount itself when both sides have one currency. The sides are
+// those of the operation's kind. False, with *dest untouched, when a side's
+// currency is missing or has no usable rate, or the result does not fit.
+bool ExchangeSourceSum(const TOperation& oper, std::int64_t* dest);

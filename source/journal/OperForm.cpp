@@ -34,10 +34,16 @@ TOperField ValidateOperForm(const TOperForm& form)
         return OPER_FIELD_SOURCE;
     if (form.Dest <= 0)
         return OPER_FIELD_DEST;
-    if (!IsMoneyText(form.Amount1))
+    if (!IsStoredMoneyText(form.Amount1))
         return OPER_FIELD_AMOUNT1;
-    if (form.SecondShown && !IsMoneyText(form.Amount2))
+    if (form.SecondShown && !IsStoredMoneyText(form.Amount2))
         return OPER_FIELD_AMOUNT2;
+    if (form.NoZeroSide && form.SecondShown) {
+        const bool zero1 = TextToMoney(form.Amount1) == 0;
+        const bool zero2 = TextToMoney(form.Amount2) == 0;
+        if (zero1 != zero2)
+            return zero1 ? OPER_FIELD_AMOUNT1 : OPER_FIELD_AMOUNT2;
+    }
     return OPER_FIELD_NONE;
 }
 

@@ -24,6 +24,9 @@ struct TOperForm
     wxString Amount2;          // amount on the destination side
     bool SecondShown = false;  // the second amount is shown (the sides' currencies differ)
     wxString Comment;
+    // Carrying out a scheduled event: the two shown amounts are both 0 or
+    // both not, so that no side is booked without its counterpart.
+    bool NoZeroSide = false;
 };
 
 // The field that a check refers to, in the order in which they are checked.
@@ -39,8 +42,10 @@ enum TOperField
 
 // The first field of the form that fails its check, or OPER_FIELD_NONE. A
 // separator row counts as no kind, and only an account or article (a positive
-// id) counts as a chosen source or destination. An empty amount reads as 0
-// and passes.
+// id) counts as a chosen source or destination. An amount must be money text
+// within the stored range (IsStoredMoneyText); an empty amount reads as 0 and
+// passes, except that with NoZeroSide a shown amount of 0 beside one that is
+// not fails.
 TOperField ValidateOperForm(const TOperForm& form);
 
 // The status-bar message for a field that failed its check.

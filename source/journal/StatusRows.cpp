@@ -8,7 +8,7 @@
 #include "dbengine/Database.h"
 #include "journal/JurnalRows.h"
 
-double BuildAccountRows(std::vector<TStatusRow>& rows, int groupUid, int level)
+int64_t BuildAccountRows(std::vector<TStatusRow>& rows, int groupUid, int level)
 {
     wxString indent;
     for (int i = 0; i < level; ++i)
@@ -23,7 +23,7 @@ double BuildAccountRows(std::vector<TStatusRow>& rows, int groupUid, int level)
         if (const TAccount* account = GetAccountGroupItem(i))
             members.push_back(account->UID);
 
-    double total = 0.0;
+    int64_t total = 0;
     for (int uid : members) {
         const TAccount* account = FindAccount(uid);
         if (!account || uid == 0)
@@ -33,24 +33,24 @@ double BuildAccountRows(std::vector<TStatusRow>& rows, int groupUid, int level)
         row.Name = indent + account->NAME;
         if (uid > 0) {
             const TMoney* money = FindMoney(account->MONEY);
-            total += double(account->Balance) * GetMoneyRate(money);
+            total = SaturatedAdd(total, ToBaseHundredths(account->Balance, money));
             row.Amount = FormatMoney(account->Balance, money ? money->FORMATSTR : wxString());
             rows.push_back(row);
         } else {
             const size_t at = rows.size();
             rows.push_back(row);
-            const double sub = BuildAccountRows(rows, uid, level + 1);
+            const int64_t sub = BuildAccountRows(rows, uid, level + 1);
             rows[at].Bold = true;
-            rows[at].Amount = FormatMoney(TruncateMoney(sub), wxString());
-            total += sub;
+            rows[at].Amount = FormatMoney(sub, wxString());
+            total = SaturatedAdd(total, sub);
         }
     }
     return total;
 }
 
-double BuildDebtRows(std::vector<TStatusRow>& rows, bool debtors)
+int64_t BuildDebtRows(std::vector<TStatusRow>& rows, bool debtors)
 {
-    double sum = 0.0;
+    int64_t sum = 0;
     const size_t first = rows.size();
     const int count = GetBillCount();
     for (int i = 0; i < count; ++i) {
@@ -60,7 +60,7 @@ double BuildDebtRows(std::vector<TStatusRow>& rows, bool debtors)
         const int64_t balance = debtors ? bill->DebetBalance : bill->CreditBalance;
         if (balance <= 0)
             continue;
-        sum += double(balance);
+        sum = SaturatedAdd(sum, balance);
         TStatusRow row;
         row.Uid = bill->UID;
         row.Name = bill->NAME;
@@ -72,9 +72,9 @@ double BuildDebtRows(std::vector<TStatusRow>& rows, bool debtors)
     return sum;
 }
 
-wxString FormatStatusHeader(const char* format, double total)
+wxString FormatStatusHeader(const char* format, int64_t total)
 {
-    return wxString::Format(_(format), FormatMoney(TruncateMoney(total), wxString()));
+    return wxString::Format(_(format), FormatMoney(total, wxString()));
 }
 
 int StatusWidthToStore(bool shown, int sashPosition, int rememberedWidth)

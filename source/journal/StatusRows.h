@@ -3,6 +3,7 @@
 // their totals, and how the panel's width and visibility are stored.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <wx/string.h>
@@ -20,19 +21,21 @@ struct TStatusRow
 // member in the order of the group selection, a group's members right below
 // the group's row. An account shows its balance in its own currency's
 // pattern; a group its subtotal in the base currency's pattern. Returns the
-// group's total in hundredths of the base currency; a missing currency, or
-// one whose rate is unusable, counts at rate 1. Needs balances computed.
-double BuildAccountRows(std::vector<TStatusRow>& rows, int groupUid = 0, int level = 0);
+// group's total in whole hundredths of the base currency: each account's
+// balance converted once (ToBaseHundredths) and the results added exactly, as
+// the reports add them; a missing currency, or one whose rate is unusable,
+// counts at rate 1. Needs balances computed.
+int64_t BuildAccountRows(std::vector<TStatusRow>& rows, int groupUid = 0, int level = 0);
 
 // The debtors (debtors true: articles whose debtor balance is positive) or
 // the creditors (their creditor balance), in name order, each with its
 // balance in the base currency's pattern; groups and the root count too when
 // their balance is positive. Returns the sum of the listed balances.
-double BuildDebtRows(std::vector<TStatusRow>& rows, bool debtors);
+int64_t BuildDebtRows(std::vector<TStatusRow>& rows, bool debtors);
 
 // A header text: the translated format (with one %s) and the total written
-// in the base currency's pattern, truncated toward zero.
-wxString FormatStatusHeader(const char* format, double total);
+// in the base currency's pattern.
+wxString FormatStatusHeader(const char* format, int64_t total);
 
 // The balance panel's width as stored in the configuration: the sash
 // position while the panel is shown, the negative of the remembered width

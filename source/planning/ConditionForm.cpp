@@ -61,7 +61,7 @@ TConditionFault ValidateConditionForm(const TConditionForm& form)
 {
     if (form.Row == CONDITION_RANGE && form.To.GetDateOnly() < form.From.GetDateOnly())
         return CONDITION_BAD_RANGE;
-    if (form.Row == CONDITION_SUM && !IsMoneyText(form.Sum))
+    if (form.Row == CONDITION_SUM && !IsStoredMoneyText(form.Sum))
         return CONDITION_BAD_SUM;
     return CONDITION_OK;
 }

@@ -4,6 +4,7 @@
 #include "common/Translate.h"
 #include "dbengine/Database.h"
 #include "common/DaySerial.h"
+#include "journal/OperCurrency.h"
 
 namespace {
 
@@ -137,7 +138,11 @@ TOperation MakeEventOperation(const TEvent& event, const wxDateTime& today)
     oper.SOURCE = event.SOURCE;
     oper.DEST = event.DEST;
     oper.SRCSUM = event.SUMM;
-    oper.DSTSUM = 0;
+    // The other side at the current rates, as the editor's exchange button
+    // computes it; it stays 0 only when a currency has no usable rate, and
+    // the editor then asks for it.
+    if (!ExchangeSourceSum(oper, &oper.DSTSUM))
+        oper.DSTSUM = 0;
     oper.COMMENTS = event.NAME;
     oper.EVENT = IsCopy(event) ? event.STATUS : event.UID;
     return oper;
@@ -163,7 +168,11 @@ TDoEventResult DoEventAction(TEvent* event, TDoEventAction action, int count, TD
 
 wxString GetEventSumPattern(const TEvent& event)
 {
-    const TAccount* account = FindAccount(event.TYPE > 0 ? event.DEST : event.SOURCE);
+    // The sum is the source side's amount, as the event editor labels it:
+    // an incoming kind's source is an article, in the base currency.
+    if (event.TYPE > 0)
+        return wxString();
+    const TAccount* account = FindAccount(event.SOURCE);
     const TMoney* money = account ? FindMoney(account->MONEY) : nullptr;
     return money ? money->FORMATSTR : wxString();
 }

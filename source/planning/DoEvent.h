@@ -39,8 +39,12 @@ enum TDoEventResult
 using TOperationEditor = std::function<bool(TOperation* oper)>;
 
 // The operation that carrying the event out proposes: dated `today`, the
-// event's kind, sides and sum, the event's name as comment, and the event it
-// came from (the parent of a copy, which has no operations of its own).
+// event's kind and sides, the event's sum as the source amount and, as the
+// destination amount, that sum at the current rates as the editor's
+// exchange button computes it (the sum itself when both sides have one
+// currency; 0 when a currency has no usable rate), the event's name as
+// comment, and the event it came from (the parent of a copy, which has no
+// operations of its own).
 TOperation MakeEventOperation(const TEvent& event, const wxDateTime& today);
 
 // The suffix that marks a postponed copy's name, translated.
@@ -73,14 +77,16 @@ struct TDoEventValues
     wxString Event;   // NAME
     wxString Source;  // name of the source account or article
     wxString Dest;    // name of the destination account or article
-    wxString Sum;     // SUMM in the pattern of the account side's currency
+    wxString Sum;     // SUMM in the pattern of its side's currency (GetEventSumPattern)
 };
 
 // A record that cannot be found shows an empty name; a currency that cannot
 // be found, the base currency's pattern.
 TDoEventValues GetDoEventValues(const TEvent& event);
 
-// The currency output pattern of the event's account side (the destination
-// for incoming kinds, the source otherwise); empty, meaning the base
-// currency's pattern, when the account or its currency cannot be found.
+// The currency output pattern of the event's sum, which is its source side's
+// amount: empty, meaning the base currency's pattern, for incoming kinds
+// (their source is an article, whose side is in the base currency), else
+// the source account's currency's; empty too when the account or its
+// currency cannot be found.
 wxString GetEventSumPattern(const TEvent& event);

@@ -17,7 +17,7 @@ TEventField ValidateEventForm(const TEventForm& form)
         return EVENT_FIELD_SOURCE;
     if (form.Dest <= 0)
         return EVENT_FIELD_DEST;
-    if (!IsMoneyText(form.Sum))
+    if (!IsStoredMoneyText(form.Sum))
         return EVENT_FIELD_SUM;
     return EVENT_FIELD_NONE;
 }

@@ -12,7 +12,7 @@ struct TEvent;
 struct TEventRow
 {
     wxString Name;   // NAME
-    wxString Sum;    // SUMM in the pattern of the account side's currency
+    wxString Sum;    // SUMM in the pattern of its side's currency (GetEventSumPattern)
     wxString Next;   // NEXT as "%d.%m.%Y", or "нет" for a finished event
 };
 

@@ -47,6 +47,9 @@ public:
     wxCheckBox* GetAverageCheck() const { return m_averageCheck; }
     wxCheckBox* GetTrendCheck() const { return m_trendCheck; }
 
+protected:
+    void BuildContents() override;
+
 private:
     void MakeToolRow(wxBoxSizer* sizer);
     void FillPickers();

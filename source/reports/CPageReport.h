@@ -34,6 +34,9 @@ public:
     wxDatePickerCtrl* GetDatePicker() const { return m_datePicker; }
     wxSplitterWindow* GetSplitter() const { return m_splitter; }
 
+protected:
+    void BuildContents() override;
+
 private:
     void OnSave(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);

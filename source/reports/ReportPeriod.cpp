@@ -3,13 +3,6 @@
 #include "common/Translate.h"
 #include "dbengine/Database.h"
 
-wxDateTime EndOfDay(const wxDateTime& dayStart)
-{
-    if (!dayStart.IsValid())
-        return dayStart;
-    return dayStart + wxTimeSpan(23, 59, 59, 999);
-}
-
 TReportPeriod GetReportPeriod(const wxDateTime& date, int period)
 {
     TReportPeriod result;
@@ -30,10 +23,13 @@ TReportPeriod GetReportPeriod(const wxDateTime& date, int period)
     case PERIOD_MONTH:
         result.Begin = wxDateTime(1, day.GetMonth(), day.GetYear());
         result.End = EndOfDay(wxDateTime(day).SetToLastMonthDay());
-        result.Caption = wxString::Format(_("за %s %s года"), day.Format("%B"), day.Format("%Y"));
+        result.Caption = wxString::Format(_("за %s %s года"), FormatMonthName(day, false), day.Format("%Y"));
         break;
     case PERIOD_WEEK:
-        result.Begin = wxDateTime(day).SetToWeekDayInSameWeek(wxDateTime::Mon, wxDateTime::Monday_First);
+        // Days are stepped keeping the time of day: where the day's first
+        // instant is not midnight, the Monday is made from its date again.
+        result.Begin =
+            wxDateTime(day).SetToWeekDayInSameWeek(wxDateTime::Mon, wxDateTime::Monday_First).GetDateOnly();
         result.End = EndOfDay(wxDateTime(day).SetToWeekDayInSameWeek(wxDateTime::Sun, wxDateTime::Monday_First));
         result.Caption = wxString::Format(_("за неделю с %s по %s"), result.Begin.Format("%d.%m.%Y"),
                                           result.End.Format("%d.%m.%Y"));

@@ -8,12 +8,13 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include "common/DaySerial.h"
 #include "dbengine/Filter.h"
 
 struct TReportPeriod
 {
     wxDateTime Begin;  // first instant of the period, local time
-    wxDateTime End;    // last instant: 23:59:59.999 of the last day
+    wxDateTime End;    // last instant of the last day (EndOfDay)
     wxString Caption;  // "за ..." in the current language; empty for an unknown kind
 };
 
@@ -23,6 +24,3 @@ struct TReportPeriod
 // to Sunday. An unknown kind gives the single instant 00:00 of the day and no
 // caption.
 TReportPeriod GetReportPeriod(const wxDateTime& date, int period);
-
-// 23:59:59.999 of the day that starts at `dayStart`.
-wxDateTime EndOfDay(const wxDateTime& dayStart);

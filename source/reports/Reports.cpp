@@ -1,13 +1,10 @@
 #include "reports/Reports.h"
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 
-#include <wx/ffile.h>
-#include <wx/log.h>
-
 #include "common/MoneyText.h"
+#include "common/ReplacementFile.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
 #include "journal/JurnalPrint.h"
@@ -31,14 +28,16 @@ wxString Indent(int depth)
 }
 
 // A data row: the name cell, then one right-aligned cell per amount; every
-// cell of a group or a total is bold italic.
+// cell of a group or a total is bold italic. Amounts are escaped like names:
+// a currency's output pattern is text of the user's (or of an archive's)
+// whose every character but "#" comes out as it stands.
 wxString DataRow(bool group, int indent, const wxString& name, std::initializer_list<wxString> amounts)
 {
     const wxString open = group ? "<b><i>" : "";
     const wxString close = group ? "</i></b>" : "";
     wxString row = "<tr><td align=\"left\">" + open + Indent(indent) + EscapeHtml(name);
     for (const wxString& amount : amounts)
-        row << close << "</td><td align=\"right\">" << open << amount;
+        row << close << "</td><td align=\"right\">" << open << EscapeHtml(amount);
     row << close << "</td></tr>\n";
     return row;
 }
@@ -107,12 +106,6 @@ wxString PatternOf(const TMoney* money)
     return money ? money->FORMATSTR : wxString();
 }
 
-// Hundredths truncated toward zero.
-wxString FormatTruncated(double hundredths)
-{
-    return FormatMoney(static_cast<int64_t>(std::trunc(hundredths)), wxString());
-}
-
 // The group's name for its row; a group missing from the table has none.
 wxString AccountName(int uid)
 {
@@ -137,6 +130,16 @@ bool Instant(const wxDateTime& date, wxLongLong& value)
 
 } // namespace
 
+wxString GetReportTitle(int type)
+{
+    switch (type) {
+    case REPORT_CURRENT_STATE: return _("Текущее положение дел");
+    case REPORT_ACCOUNT_TURNOVER: return _("Обороты по счетам");
+    case REPORT_BILL_TURNOVER: return _("Обороты по статьям");
+    default: return wxString();
+    }
+}
+
 wxString BuildReport(int type, wxDateTime date, int period, int expandLevel)
 {
     if (expandLevel == 4)
@@ -160,26 +163,26 @@ wxString BuildReport(int type, wxDateTime date, int period, int expandLevel)
 
 // ---- Current state -------------------------------------------------------
 
-double AddAccountBalanceRows(wxArrayString& rows, size_t insertAt, int groupUid, int depth, int expandLevel)
+int64_t AddAccountBalanceRows(wxArrayString& rows, size_t insertAt, int groupUid, int depth, int expandLevel)
 {
-    double sum = 0;
+    int64_t sum = 0;
     if (depth > MaxDepth(GetAccountCount()))
         return sum;
     SelectAccountGroup(groupUid);
     for (int i = 0; i < GetAccountGroupCount(); ++i) {
         const TAccount* member = GetAccountGroupItem(i);
         if (member->UID < 0) {
-            sum += AddAccountBalanceRows(rows, rows.GetCount(), member->UID, depth + 1, expandLevel);
+            sum = SaturatedAdd(sum, AddAccountBalanceRows(rows, rows.GetCount(), member->UID, depth + 1, expandLevel));
             SelectAccountGroup(groupUid);
         } else {
             const TMoney* money = FindMoney(member->MONEY);
-            sum += static_cast<double>(member->Balance) * GetMoneyRate(money);
+            sum = SaturatedAdd(sum, ToBaseHundredths(member->Balance, money));
             if (ShowsItems(depth, expandLevel))
                 rows.Add(ItemRow(depth + 1, member->NAME, {FormatMoney(member->Balance, PatternOf(money))}));
         }
     }
     if (ShowsGroupRow(depth, expandLevel))
-        rows.Insert(GroupRow(depth, AccountName(groupUid), {FormatTruncated(sum)}), insertAt);
+        rows.Insert(GroupRow(depth, AccountName(groupUid), {FormatMoney(sum, wxString())}), insertAt);
     return sum;
 }
 
@@ -195,34 +198,34 @@ wxString BuildCurrentStateReport(wxDateTime date, int expandLevel)
     // Each list in the order of its row texts, which is the order of the
     // names; equal rows keep table order.
     std::vector<wxString> debtors, creditors;
-    double debtorSum = 0, creditorSum = 0;
+    int64_t debtorSum = 0, creditorSum = 0;
     const int bills = GetBillCount();
     for (int i = 0; i < bills; ++i) {
         const TBill* bill = GetBill(i);
-        if (static_cast<double>(bill->DebetBalance) > 0.0001) {
+        if (bill->DebetBalance > 0) {
             debtors.push_back(ItemRow(1, bill->NAME, {FormatMoney(bill->DebetBalance, wxString())}));
-            debtorSum += static_cast<double>(bill->DebetBalance);
+            debtorSum = SaturatedAdd(debtorSum, bill->DebetBalance);
         }
-        if (static_cast<double>(bill->CreditBalance) > 0.0001) {
+        if (bill->CreditBalance > 0) {
             creditors.push_back(ItemRow(1, bill->NAME, {FormatMoney(bill->CreditBalance, wxString())}));
-            creditorSum += static_cast<double>(bill->CreditBalance);
+            creditorSum = SaturatedAdd(creditorSum, bill->CreditBalance);
         }
     }
     std::stable_sort(debtors.begin(), debtors.end(), [](const wxString& a, const wxString& b) { return a.compare(b) < 0; });
     std::stable_sort(creditors.begin(), creditors.end(), [](const wxString& a, const wxString& b) { return a.compare(b) < 0; });
 
-    const wxString title = _("Текущее положение дел");
+    const wxString title = GetReportTitle(REPORT_CURRENT_STATE);
     wxString body;
     body << "<table border='0'>"
          << "<tr><td align='center' colspan='2' nowrap><font size='+2'>" << title << "<br>"
          << date.Format("%d.%m.%Y") << "</font></td></tr>" << kSpacerRow
          << TwoColumnHeader(_("Счета"), _("Остаток")) << Joined(accountRows);
     body << kSpacerRow << TwoColumnHeader(_("Должники"), _("Сумма"))
-         << GroupRow(0, _("Всего"), {FormatTruncated(debtorSum)});
+         << GroupRow(0, _("Всего"), {FormatMoney(debtorSum, wxString())});
     for (const wxString& row : debtors)
         body << row;
     body << kSpacerRow << TwoColumnHeader(_("Кредиторы"), _("Сумма"))
-         << GroupRow(0, _("Всего"), {FormatTruncated(creditorSum)});
+         << GroupRow(0, _("Всего"), {FormatMoney(creditorSum, wxString())});
     for (const wxString& row : creditors)
         body << row;
     body << "</table>";
@@ -292,41 +295,44 @@ void CalcAccountTurnovers(const wxDateTime& begin, const wxDateTime& end)
             if (op->TYPE <= 0)
                 if (TAccount* source = accounts.Find(op->SOURCE)) {
                     if (before)
-                        source->Balance -= op->SRCSUM;
+                        source->Balance = SaturatedSub(source->Balance, op->SRCSUM);
                     else
-                        source->Depense += op->SRCSUM;
-                    source->EndBalance -= op->SRCSUM;
+                        source->Depense = SaturatedAdd(source->Depense, op->SRCSUM);
+                    source->EndBalance = SaturatedSub(source->EndBalance, op->SRCSUM);
                 }
             if (op->TYPE >= 0)
                 if (TAccount* dest = accounts.Find(op->DEST)) {
                     if (before)
-                        dest->Balance += op->DSTSUM;
+                        dest->Balance = SaturatedAdd(dest->Balance, op->DSTSUM);
                     else
-                        dest->Profit += op->DSTSUM;
-                    dest->EndBalance += op->DSTSUM;
+                        dest->Profit = SaturatedAdd(dest->Profit, op->DSTSUM);
+                    dest->EndBalance = SaturatedAdd(dest->EndBalance, op->DSTSUM);
                 }
         }
     }
 
-    // Roll-up in the base currency, truncated toward zero at every addition.
+    // Roll-up in the base currency: each account's four sums are converted
+    // once into whole hundredths, as the balance panel and the current-state
+    // report convert a balance, and added up the tree exactly.
     const int maxSteps = MaxDepth(accounts.GetCount());
     for (int i = 0; i < accounts.GetCount(); ++i) {
         const TAccount* account = accounts.Item(i);
         if (account->UID <= 0)
             continue;
-        const double rate = GetMoneyRate(gMoneyTable->Find(account->MONEY));
-        auto add = [rate](int64_t& sum, int64_t amount) {
-            sum = static_cast<int64_t>(std::trunc(static_cast<double>(sum) + static_cast<double>(amount) * rate));
-        };
+        const TMoney* money = gMoneyTable->Find(account->MONEY);
+        const int64_t balance = ToBaseHundredths(account->Balance, money);
+        const int64_t profit = ToBaseHundredths(account->Profit, money);
+        const int64_t depense = ToBaseHundredths(account->Depense, money);
+        const int64_t endBalance = ToBaseHundredths(account->EndBalance, money);
         int parentUid = account->GROUP;
         for (int step = 0; step < maxSteps; ++step) {
             TAccount* parent = accounts.Find(parentUid);
             if (!parent || parent == account)
                 break;
-            add(parent->Balance, account->Balance);
-            add(parent->Profit, account->Profit);
-            add(parent->Depense, account->Depense);
-            add(parent->EndBalance, account->EndBalance);
+            parent->Balance = SaturatedAdd(parent->Balance, balance);
+            parent->Profit = SaturatedAdd(parent->Profit, profit);
+            parent->Depense = SaturatedAdd(parent->Depense, depense);
+            parent->EndBalance = SaturatedAdd(parent->EndBalance, endBalance);
             if (parent->UID == 0)
                 break;
             parentUid = parent->GROUP;
@@ -342,7 +348,7 @@ wxString BuildAccountTurnoverReport(wxDateTime begin, wxDateTime end, const wxSt
     wxArrayString rows;
     AddAccountTurnoverRows(rows, 0, 0, 0, expandLevel);
 
-    const wxString title = _("Обороты по счетам");
+    const wxString title = GetReportTitle(REPORT_ACCOUNT_TURNOVER);
     wxString body = PeriodHeading(title, caption);
     body << "<table border='1' cellspacing='1' cellpadding='5'>"
          << "<tr>" << HeaderCell("align='center' rowspan='2'", _("Счета"))
@@ -358,7 +364,7 @@ wxString BuildAccountTurnoverReport(wxDateTime begin, wxDateTime end, const wxSt
 
 void CalcBillTurnovers(wxDateTime begin, wxDateTime end)
 {
-    if (!gBillTable || !gOperationTable || !gAccountTable || !gMoneyTable)
+    if (!gBillTable || !gOperationTable || !gAccountTable)
         return;
     CBillTable& bills = *gBillTable;
     for (int i = 0; i < bills.GetCount(); ++i) {
@@ -378,19 +384,19 @@ void CalcBillTurnovers(wxDateTime begin, wxDateTime end)
             if (when < from || when > to)
                 continue;
             // Income-side kinds come from an article into an account, the
-            // others go from an account to an article; the amount is in the
-            // account's currency and is added in the base currency.
+            // others go from an account to an article. The article side is
+            // stored in the base currency (the editor converts it from the
+            // account's currency), so it is added as it stands. An operation
+            // whose account is missing from a damaged file is left out, as
+            // the other reports leave it out.
             const bool income = op->TYPE > 0;
             TBill* bill = bills.Find(income ? op->SOURCE : op->DEST);
-            const TAccount* account = gAccountTable->Find(income ? op->DEST : op->SOURCE);
-            if (!bill || !account)
+            if (!bill || !gAccountTable->Find(income ? op->DEST : op->SOURCE))
                 continue;
-            const double rate = GetMoneyRate(gMoneyTable->Find(account->MONEY));
-            const int64_t amount = std::llround(static_cast<double>(income ? op->SRCSUM : op->DSTSUM) * rate);
             if (income)
-                bill->DebetBalance += amount;
+                bill->DebetBalance = SaturatedAdd(bill->DebetBalance, op->SRCSUM);
             else
-                bill->CreditBalance += amount;
+                bill->CreditBalance = SaturatedAdd(bill->CreditBalance, op->DSTSUM);
         }
     }
 
@@ -404,8 +410,8 @@ void CalcBillTurnovers(wxDateTime begin, wxDateTime end)
             TBill* parent = bills.Find(parentUid);
             if (!parent || parent == bill)
                 break;
-            parent->DebetBalance += bill->DebetBalance;
-            parent->CreditBalance += bill->CreditBalance;
+            parent->DebetBalance = SaturatedAdd(parent->DebetBalance, bill->DebetBalance);
+            parent->CreditBalance = SaturatedAdd(parent->CreditBalance, bill->CreditBalance);
             if (parent->UID == 0)
                 break;
             parentUid = parent->GROUP;
@@ -447,7 +453,7 @@ wxString BuildBillTurnoverReport(wxDateTime begin, wxDateTime end, const wxStrin
     wxArrayString rows;
     AddBillTurnoverRows(rows, 0, 0, 0, expandLevel);
 
-    const wxString title = _("Обороты по статьям");
+    const wxString title = GetReportTitle(REPORT_BILL_TURNOVER);
     wxString body = PeriodHeading(title, caption);
     body << "<table border='1' cellspacing='1' cellpadding='4'>"
          << "<tr>" << HeaderCell("align='left'", _("Статья")) << HeaderCell("align='right'", _("Приход"))
@@ -459,14 +465,5 @@ wxString BuildBillTurnoverReport(wxDateTime begin, wxDateTime end, const wxStrin
 
 bool SaveReportFile(const wxString& path, const wxString& html)
 {
-    // The caller reports a failure in its own words.
-    wxLogNull quiet;
-    wxFFile file;
-    if (!file.Open(path, "wb"))
-        return false;
-    const wxScopedCharBuffer bytes = html.utf8_str();
-    bool ok = file.Write(bytes.data(), bytes.length()) == bytes.length();
-    ok = file.Flush() && ok;
-    ok = file.Close() && ok;
-    return ok;
+    return WriteUtf8File(path, html);
 }

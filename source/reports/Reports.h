@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <wx/arrstr.h>
 #include <wx/datetime.h>
@@ -38,32 +39,40 @@ enum
 // ("все" on the page) means no limit. An empty text for an unknown type.
 wxString BuildReport(int type, wxDateTime date, int period, int expandLevel);
 
+// The title of a report of the type, translated ("Обороты по счетам"); empty
+// for an unknown type.
+wxString GetReportTitle(int type);
+
 // Balances of every account at the date (today when invalid), group totals in
 // the base currency, then the debtors and the creditors with their totals.
 wxString BuildCurrentStateReport(wxDateTime date, int expandLevel);
 // Writes the rows of account group `groupUid` (at `depth`) and below into
 // `rows`, the group's own row at `insertAt`; returns the group's balance in
-// hundredths of the base currency, unrounded.
-double AddAccountBalanceRows(wxArrayString& rows, size_t insertAt, int groupUid, int depth, int expandLevel);
+// whole hundredths of the base currency: each account's balance converted
+// once (ToBaseHundredths) and the results added exactly.
+int64_t AddAccountBalanceRows(wxArrayString& rows, size_t insertAt, int groupUid, int depth, int expandLevel);
 
 // Per account: the balance at `begin`, income and outgoings from `begin` up to
-// but excluding `end`, the balance at the end; groups summed in the base
-// currency.
+// but excluding `end`, the balance at the end; groups summed in whole
+// hundredths of the base currency, each account's sums converted once as the
+// current-state report converts a balance.
 wxString BuildAccountTurnoverReport(wxDateTime begin, wxDateTime end, const wxString& caption,
                                     int expandLevel);
 void AddAccountTurnoverRows(wxArrayString& rows, size_t insertAt, int groupUid, int depth, int expandLevel);
 
 // Every article's income (TBill::DebetBalance) and expense
 // (TBill::CreditBalance) over the operations dated from `begin` to `end`,
-// both included, in hundredths of the base currency, summed up into every
-// group and the root. One pass over the journal. The budget takes its
-// actual values from here.
+// both included, summed up into every group and the root. The article side
+// of an operation (an income's source sum, an expense's destination sum) is
+// stored in the base currency and is added as it stands. One pass over the
+// journal. The budget takes its actual values from here.
 void CalcBillTurnovers(wxDateTime begin, wxDateTime end);
 // The article turnovers as a report; articles and groups without any
 // turnover are left out, the root row always stays.
 wxString BuildBillTurnoverReport(wxDateTime begin, wxDateTime end, const wxString& caption, int expandLevel);
 void AddBillTurnoverRows(wxArrayString& rows, size_t insertAt, int groupUid, int depth, int expandLevel);
 
-// Writes the report to the file as UTF-8 without a BOM, replacing the file.
-// True only when every write, the flush and the close succeeded.
+// Saves the report as UTF-8 without a BOM through the whole-file writer
+// (WriteUtf8File): a failed save (a full disk) leaves an existing file as it
+// was. True only when the new file is complete and in place.
 bool SaveReportFile(const wxString& path, const wxString& html);

@@ -4,40 +4,40 @@
 #include <cmath>
 #include <ctime>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "common/DaySerial.h"
+#include "common/MoneyText.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
 #include "library/chart/CChart.h"
 
 namespace {
 
-// The last instant of the day of `day` (local time): 23:59:59.999.
-wxDateTime EndOfDay(const wxDateTime& day)
-{
-    return day.GetDateOnly() + wxDateSpan::Day() - wxTimeSpan::Milliseconds(1);
-}
-
-// Account-side amounts in hundredths of the base currency, by the rate of the
-// account's currency; an amount of a missing account as it is. The rates are
-// looked up once per analysis, not once per operation.
-class TAccountRates
+// Which accounts exist, worked out once per analysis. The analyses over
+// articles leave out an operation whose account is missing from a damaged
+// file, as the article turnovers (and so the budget's fact) do.
+class TAccountIds
 {
 public:
-    TAccountRates()
+    TAccountIds()
     {
         for (int i = 0; i < GetAccountCount(); ++i)
             if (const TAccount* account = GetAccount(i))
-                m_rates[account->UID] = GetMoneyRate(FindMoney(account->MONEY));
+                m_ids.insert(account->UID);
     }
-    double operator()(int64_t amount, int accountUid) const
-    {
-        auto found = m_rates.find(accountUid);
-        return found == m_rates.end() ? static_cast<double>(amount) : amount * found->second;
-    }
+    bool operator()(int uid) const { return m_ids.count(uid) != 0; }
 
 private:
-    std::unordered_map<int, double> m_rates;
+    std::unordered_set<int> m_ids;
 };
+
+// The account side of an operation: the destination of an incoming kind, the
+// source of an outgoing one.
+int AccountSide(const TOperation& op)
+{
+    return op.TYPE > 0 ? op.DEST : op.SOURCE;
+}
 
 // Whether each article passes the item test (by UID), worked out once per
 // analysis instead of walking the group chain for every operation.
@@ -154,12 +154,12 @@ void ComputeTurnovers(TAitemArray& buckets, const wxDateTime& start, const wxDat
                       int item)
 {
     const TBillMatch match(item);
-    const TAccountRates amount;
+    const TAccountIds accounts;
     const TBucketEnds ends(buckets);
     for (int i = 0; i < GetOperationCount(); ++i) {
         const TOperation* op = GetOperation(i);
         const bool income = IsIncome(op->TYPE, flags), expense = IsExpense(op->TYPE, flags);
-        if ((!income && !expense) || !ArticleSideMatches(*op, match))
+        if ((!income && !expense) || !ArticleSideMatches(*op, match) || !accounts(AccountSide(*op)))
             continue;
         if (op->DATE < start || op->DATE > end)
             continue;
@@ -168,10 +168,11 @@ void ComputeTurnovers(TAitemArray& buckets, const wxDateTime& start, const wxDat
         const size_t b = ends.FirstEndingAfter(op->DATE);
         if (b >= buckets.size() || op->DATE < buckets[b].Begin)
             continue;
+        // The article side, stored in the base currency, as it stands.
         if (income)
-            buckets[b].Value1 += amount(op->SRCSUM, op->DEST);
+            buckets[b].Value1 += static_cast<double>(op->SRCSUM);
         else
-            buckets[b].Value2 += amount(op->DSTSUM, op->SOURCE);
+            buckets[b].Value2 += static_cast<double>(op->DSTSUM);
     }
 }
 
@@ -186,7 +187,9 @@ void ComputeDebts(TAitemArray& buckets, int item)
             owedByUs += bill->CREDIT;
         }
     }
-    const TAccountRates amount;
+    // The article side of each credit operation, as it stands: the amount
+    // that the balance panel, the debts page and the current-state report
+    // add to a debtor's or creditor's balance.
     const TBucketEnds ends(buckets);
     std::vector<double> toUs(buckets.size() + 1, 0.0), byUs(buckets.size() + 1, 0.0);
     for (int i = 0; i < GetOperationCount(); ++i) {
@@ -196,16 +199,16 @@ void ComputeDebts(TAitemArray& buckets, int item)
         const size_t b = ends.FirstEndingAfter(op->DATE);
         switch (op->TYPE) {
         case -3: // credit given
-            toUs[b] += amount(op->SRCSUM, op->SOURCE);
+            toUs[b] += static_cast<double>(op->DSTSUM);
             break;
         case 3: // credit returned
-            toUs[b] -= amount(op->DSTSUM, op->DEST);
+            toUs[b] -= static_cast<double>(op->SRCSUM);
             break;
         case 2: // credit received
-            byUs[b] += amount(op->DSTSUM, op->DEST);
+            byUs[b] += static_cast<double>(op->SRCSUM);
             break;
         case -2: // credit repaid
-            byUs[b] -= amount(op->SRCSUM, op->SOURCE);
+            byUs[b] -= static_cast<double>(op->DSTSUM);
             break;
         }
     }
@@ -214,22 +217,33 @@ void ComputeDebts(TAitemArray& buckets, int item)
 }
 
 // The period's income and expense per article, rolled up into every group
-// above it; left in the articles' DebetBalance and CreditBalance too.
-std::unordered_map<int, std::pair<double, double>> ComputeArticleSums(const wxDateTime& start,
-                                                                      const wxDateTime& end, unsigned flags)
+// above it; left in the articles' DebetBalance and CreditBalance too. The
+// article sides are added as they stand and exactly, so that a slice shows
+// the article's turnover of the report and the budget to the hundredth.
+using TArticleSums = std::unordered_map<int, std::pair<int64_t, int64_t>>; // income, expense
+
+TArticleSums ComputeArticleSums(const wxDateTime& start, const wxDateTime& end, unsigned flags)
 {
-    const TAccountRates amount;
-    std::unordered_map<int, std::pair<double, double>> sums; // income, expense
+    const TAccountIds accounts;
+    TArticleSums sums;
     for (int i = 0; i < GetOperationCount(); ++i) {
         const TOperation* op = GetOperation(i);
-        if (op->DATE < start || op->DATE > end)
+        if (op->DATE < start || op->DATE > end || !accounts(AccountSide(*op)))
             continue;
-        if (IsExpense(op->TYPE, flags))
-            sums[op->DEST].second += amount(op->DSTSUM, op->SOURCE);
-        else if (IsIncome(op->TYPE, flags))
-            sums[op->SOURCE].first += amount(op->SRCSUM, op->DEST);
+        if (IsExpense(op->TYPE, flags)) {
+            int64_t& sum = sums[op->DEST].second;
+            sum = SaturatedAdd(sum, op->DSTSUM);
+        } else if (IsIncome(op->TYPE, flags)) {
+            int64_t& sum = sums[op->SOURCE].first;
+            sum = SaturatedAdd(sum, op->SRCSUM);
+        }
     }
-    std::unordered_map<int, std::pair<double, double>> rolled;
+    TArticleSums rolled;
+    auto add = [&rolled](int uid, const std::pair<int64_t, int64_t>& own) {
+        std::pair<int64_t, int64_t>& to = rolled[uid];
+        to.first = SaturatedAdd(to.first, own.first);
+        to.second = SaturatedAdd(to.second, own.second);
+    };
     const int count = GetBillCount();
     for (int i = 0; i < count; ++i) {
         const TBill* bill = GetBill(i);
@@ -238,13 +252,11 @@ std::unordered_map<int, std::pair<double, double>> ComputeArticleSums(const wxDa
         auto own = sums.find(bill->UID);
         if (own == sums.end())
             continue;
-        rolled[bill->UID].first += own->second.first;
-        rolled[bill->UID].second += own->second.second;
+        add(bill->UID, own->second);
         // Up to and including the root; a damaged chain ends the walk.
         int group = bill->GROUP;
         for (int steps = 0; steps <= count; ++steps) {
-            rolled[group].first += own->second.first;
-            rolled[group].second += own->second.second;
+            add(group, own->second);
             const TBill* parent = group == 0 ? nullptr : FindBill(group);
             if (!parent)
                 break;
@@ -254,8 +266,8 @@ std::unordered_map<int, std::pair<double, double>> ComputeArticleSums(const wxDa
     for (int i = 0; i < count; ++i) {
         if (TBill* bill = GetBill(i)) {
             auto found = rolled.find(bill->UID);
-            bill->DebetBalance = found == rolled.end() ? 0 : std::llround(found->second.first);
-            bill->CreditBalance = found == rolled.end() ? 0 : std::llround(found->second.second);
+            bill->DebetBalance = found == rolled.end() ? 0 : found->second.first;
+            bill->CreditBalance = found == rolled.end() ? 0 : found->second.second;
         }
     }
     return rolled;
@@ -335,24 +347,41 @@ TAnalysisPeriod GetAnalysisPeriod(int period, const wxDateTime& date)
     // before it, which shows the opening sums.
     if (first.IsValid() && result.Start < first)
         result.Start = first - wxDateSpan::Day();
+    // Days are stepped keeping the time of day; where the chosen day began
+    // at 01:00 (its midnight skipped by the clock), the start is made from
+    // its calendar date again, so that its day's operations are in.
+    result.Start = result.Start.GetDateOnly();
     return result;
 }
 
 namespace {
 
-// The local midnight `days` days after the local midnight `midnight`. A chart
-// of days has thousands of buckets, and making each instant from a calendar
-// date asks the C library to look the time zone up again every time: here
-// whole days of seconds are added and a change of the clock (summer time)
-// is taken back out, which only reads the zone already loaded.
+// The first instant of the local day `days` days after the day that begins
+// at `midnight` (its midnight, or 01:00 where the clock skips midnight). A
+// chart of days has thousands of buckets, and making each instant from a
+// calendar date asks the C library to look the time zone up again every
+// time: here whole days of seconds are added and a change of the clock
+// (summer time) is taken back out, which only reads the zone already loaded.
 wxDateTime MidnightAfter(const wxDateTime& midnight, int days)
 {
+    auto clock = [](time_t at) {
+        struct tm local;
+        localtime_r(&at, &local);
+        return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    };
     time_t ticks = midnight.GetTicks() + static_cast<time_t>(days) * 86400;
-    struct tm local;
-    localtime_r(&ticks, &local);
-    const int off = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
-    if (off != 0)
-        ticks += off >= 43200 ? 86400 - off : -off;
+    const int off = clock(ticks);
+    if (off >= 43200) {
+        ticks += 86400 - off;
+    } else if (off != 0) {
+        ticks -= off;
+        // Where the clock jumps from midnight to 01:00, going back lands on
+        // the evening before: the day begins at the jump, when the evening's
+        // clock would have shown midnight.
+        const int evening = clock(ticks);
+        if (evening != 0)
+            ticks += 86400 - evening;
+    }
     return wxDateTime(ticks);
 }
 
@@ -409,8 +438,9 @@ TAitemArray MakeAnalysisBuckets(const wxDateTime& start, const wxDateTime& end, 
             ++day.year;
             break;
         case INTERVAL_MONTHS:
-            // The month's name in the language of the interface.
-            bucket.Label = begin.Format("%b %Y");
+            // The month's name in the language of the interface, as it
+            // stands alone ("май 2016").
+            bucket.Label = FormatMonthName(begin, true) + " " + begin.Format("%Y");
             day.NextMonth();
             break;
         default: {
@@ -492,12 +522,12 @@ TAnalysis ComputeAnalysis(int type, const wxDateTime& date, int period, int inte
         auto found = member ? sums.find(member->UID) : sums.end();
         if (found == sums.end())
             continue;
-        const double sum = type == ANALYSIS_INCOMES ? found->second.first : found->second.second;
+        const int64_t sum = type == ANALYSIS_INCOMES ? found->second.first : found->second.second;
         if (sum > 0) {
             CChartItem slice;
             slice.Label = member->NAME;
             slice.Colour = member->COLOR;
-            slice.Value1 = sum;
+            slice.Value1 = static_cast<double>(sum);
             result.Items.push_back(slice);
         }
     }

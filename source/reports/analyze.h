@@ -5,9 +5,11 @@
 // series (balances, turnovers, debts) are cut into buckets of a year, month,
 // week or day. ComputeAnalysis reads the data through the database access
 // layer and returns what the chart is to show; BuildAnalysis hands that to a
-// chart. Amounts are doubles of hundredths in the base currency: each
-// operation's amount is converted with its account's rate, the articles'
-// opening debts are taken as they are.
+// chart. Amounts are doubles of hundredths in the base currency: balances
+// convert each account side with its account's rate; turnovers, debts,
+// incomes and expenses take the article side of each operation (stored in
+// the base currency) and the articles' opening debts as they stand. Buckets
+// are calendar days, weeks, months or years, also across clock changes.
 #pragma once
 
 #include <wx/datetime.h>

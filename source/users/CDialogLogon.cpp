@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/DialogButtons.h"
 #include "common/MD5.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -81,16 +82,17 @@ CDialogLogon::CDialogLogon(wxWindow* parent, wxWindowID id, const wxPoint&, cons
     m_contentSizer->Add(m_scrollBar, 0, wxEXPAND);
     outer->Add(m_contentSizer, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 6);
 
-    auto* buttons = new wxStdDialogButtonSizer;
-    m_cancel = new wxButton(this, wxID_CANCEL, _("Отмена"), wxDefaultPosition, wxDefaultSize, 0,
-                            wxDefaultValidator, "button");
-    m_ok = new wxButton(this, wxID_OK, _("ОК"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                        "button");
-    buttons->AddButton(m_cancel);
-    buttons->AddButton(m_ok);
-    buttons->Realize();
-    outer->Add(buttons, 0, wxEXPAND | wxALL, 4);
+    outer->Add(CreateOkCancelButtons(this, &m_ok, &m_cancel), 0, wxEXPAND | wxALL, 4);
     SetSizer(outer);
+}
+
+bool CDialogLogon::LogOnWithoutAsking()
+{
+    const TUser* only = GetUserCount() == 1 ? GetUser(0) : nullptr;
+    if (!only || only->PASSWD != GetMD5Hex(wxString()))
+        return false;
+    SetCurrentUserId(only->UID);
+    return true;
 }
 
 bool CDialogLogon::Execute()
@@ -100,17 +102,14 @@ bool CDialogLogon::Execute()
     // let in.
     if (count < 1)
         return false;
-    const TUser* only = GetUser(0);
-    if (count == 1 && only && only->PASSWD == GetMD5Hex(wxString())) {
-        SetCurrentUserId(only->UID);
+    if (LogOnWithoutAsking())
         return true;
-    }
 
     m_scrollBar->SetScrollbar(0, 1, count, 1);
     m_scrollBar->Show(count > 1);
     ShowUser();
-    GetSizer()->Layout();
-    GetSizer()->Fit(this);
+    FitToContent(this);
+    Centre(wxBOTH);
     m_loggedOn = false;
     // Only OnOK lets a user in: a modal run ended with OK by anything else
     // logs nobody on.
@@ -156,8 +155,8 @@ void CDialogLogon::OnOK(wxCommandEvent&)
         EndModal(wxID_ABORT);
         return;
     }
-    wxMessageBox(_("Вы ввели неправильный пароль.\nПопробуйте еще раз."), _("Неверный пароль"), wxOK | wxCENTRE,
-                 nullptr);
+    ShowMessageBox(_("Вы ввели неправильный пароль.\nПопробуйте еще раз."), _("Неверный пароль"), wxOK | wxCENTRE,
+                   nullptr);
     m_password->Clear();
     m_password->SetFocus();
 }

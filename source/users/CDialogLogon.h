@@ -28,6 +28,12 @@ public:
     // third wrong password, and when the table has no user at all.
     bool Execute();
 
+    // Logs the one user of a table who has no password on, as Execute does,
+    // without a dialog; true when that user is now the current user. The
+    // start-up asks this first, so that a household without a password does
+    // not pay for building a dialog that is never shown.
+    static bool LogOnWithoutAsking();
+
     // Password attempts left.
     int GetAttemptsLeft() const { return m_attempts; }
 

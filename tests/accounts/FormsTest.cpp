@@ -41,7 +41,9 @@ TEST_F(FormsTest, AccountFormChecksInOrder)
         TRecordField Field;
     } cases[] = {{"", 0, false, "x", FIELD_NAME},       {" ", 0, false, "", FIELD_NONE},
                  {"a", NO_MONEY, false, "1", FIELD_CURRENCY}, {"a", NO_MONEY, true, "0", FIELD_NONE},
-                 {"a", 0, false, "12a", FIELD_AMOUNT1},  {"a", 0, false, "-1234,5", FIELD_NONE}};
+                 {"a", 0, false, "12a", FIELD_AMOUNT1},  {"a", 0, false, "-1234,5", FIELD_NONE},
+                 {"a", 0, false, "10000000000", FIELD_NONE},
+                 {"a", 0, false, "-10000000000.01", FIELD_AMOUNT1}};
     for (const Case& c : cases) {
         TAccountForm form;
         form.Name = c.Name;
@@ -107,6 +109,14 @@ TEST_F(FormsTest, TypeMaskOfTheBoxes)
     TBillForm form = BillToForm(*bill);
     form.Credit = false;
     form.WeOwe = form.OwedToUs = "0";
+    ASSERT_EQ(ValidateBillForm(form), FIELD_NONE);
+    // Debts above 10^10 units are refused, each in its own field.
+    form.WeOwe = "10000000000.01";
+    EXPECT_EQ(ValidateBillForm(form), FIELD_AMOUNT1);
+    form.WeOwe = "0";
+    form.OwedToUs = "50000000000000000";
+    EXPECT_EQ(ValidateBillForm(form), FIELD_AMOUNT2);
+    form.OwedToUs = "0";
     ASSERT_TRUE(StoreBillForm(form, bill));
     EXPECT_EQ(bill->TYPE, 6);
     EXPECT_EQ(bill->CREDIT, 0);
@@ -135,7 +145,7 @@ TEST_F(FormsTest, FailedWriteLeavesMemoryAsTheFile)
     EXPECT_EQ(bill->NAME, "old");
 }
 
-TEST_F(FormsTest, ArticleDeleteRemovesBudgetOfEveryYearAfterTheArticle)
+TEST_F(FormsTest, ArticleDeleteRemovesItsBudgetOfEveryYear)
 {
     TBill* bill = NewBill("b", 0, BILL_EXPENSE);
     const int uid = bill->UID;
@@ -145,9 +155,7 @@ TEST_F(FormsTest, ArticleDeleteRemovesBudgetOfEveryYearAfterTheArticle)
         ASSERT_TRUE(SetBudget(line));
     }
     EXPECT_EQ(GetBillUsage(bill), USAGE_NONE); // budget lines never block a delete
-    bool budgetLeft = true;
-    ASSERT_TRUE(DeleteBillWithBudget(bill, &budgetLeft));
-    EXPECT_FALSE(budgetLeft);
+    ASSERT_TRUE(DeleteBillWithBudget(bill));
     EXPECT_EQ(FindBill(uid), nullptr);
     for (int year : {2023, 2024, 2025})
         EXPECT_EQ(GetBudget(year, uid).UID, -1) << year;
@@ -160,8 +168,7 @@ TEST_F(FormsTest, FailedArticleDeleteKeepsItsBudget)
     line.Depense[0] = 100;
     ASSERT_TRUE(SetBudget(line));
     BreakTable("bill.table");
-    bool budgetLeft = false;
-    EXPECT_FALSE(DeleteBillWithBudget(bill, &budgetLeft));
+    EXPECT_FALSE(DeleteBillWithBudget(bill));
     EXPECT_NE(FindBill(bill->UID), nullptr);
     EXPECT_NE(GetBudget(2024, bill->UID).UID, -1);
 }
@@ -188,6 +195,18 @@ TEST_F(FormsTest, MoneyFormChecksRatesAboveZero)
         EXPECT_EQ(ValidateMoneyForm(form), c.Field) << c.A << " : " << c.B;
     }
     EXPECT_EQ(GetMoneyFieldMessage(FIELD_EXCHANGE2), S("Введите правильный курс"));
+
+    // The pattern takes as many characters as the table keeps, no more.
+    TMoneyForm form;
+    form.Name = "N";
+    form.Code = "X";
+    form.Format = S("ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ#.##").Left(32);
+    EXPECT_EQ(ValidateMoneyForm(form), FIELD_NONE);
+    form.Format += "#";
+    EXPECT_EQ(ValidateMoneyForm(form), FIELD_FORMAT);
+    form.IsBase = true;
+    EXPECT_EQ(ValidateMoneyForm(form), FIELD_FORMAT);
+    EXPECT_EQ(GetMoneyFieldMessage(FIELD_FORMAT), S("Формат вывода не может быть длиннее 32 символов"));
 }
 
 TEST_F(FormsTest, ExchangeNumbersSurviveOpenAndConfirmExactly)

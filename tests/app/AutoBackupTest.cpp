@@ -1,4 +1,5 @@
 #include "app/AutoBackup.h"
+#include "app/SafetyArchive.h"
 
 #include "common/Paths.h"
 #include "common/TempDir.h"
@@ -18,7 +19,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -186,4 +190,119 @@ TEST_F(OlderFolder, NothingWhenTheDatabaseHasAccounts)
     EXPECT_FALSE(MigrateOldDatabase());
     EXPECT_EQ(Files(m_db), std::set<wxString>{"account.table"});
     EXPECT_EQ(ReadFileBytes(m_db + "account.table"), "current accounts");
+}
+
+// The names of the archives saved before a restore or clearing: what they
+// say, and that no daily archive, and no other name, passes for one.
+TEST(SafetyArchiveName, SaysTheReasonAndTheTime)
+{
+    const wxDateTime when(5, wxDateTime::Mar, 2026, 14, 30, 12);
+    EXPECT_EQ(SafetyArchiveName(SafetyReason::Restore, when), "before-restore-2026-03-05-143012.zip");
+    EXPECT_EQ(SafetyArchiveName(SafetyReason::Clear, when, 2), "before-clear-2026-03-05-143012-2.zip");
+
+    const struct
+    {
+        const char* name;
+        SafetyReason reason;
+        unsigned serial;
+    } good[] = {
+        {"before-restore-2026-03-05-143012.zip", SafetyReason::Restore, 0},
+        {"before-clear-2026-03-05-143012.zip", SafetyReason::Clear, 0},
+        {"before-restore-2026-03-05-143012-2.zip", SafetyReason::Restore, 2},
+        {"before-clear-2026-03-05-143012-999.zip", SafetyReason::Clear, 999},
+    };
+    for (const auto& c : good) {
+        SafetyArchiveInfo info;
+        ASSERT_TRUE(ParseSafetyArchiveName(c.name, &info)) << c.name;
+        EXPECT_EQ(info.reason, c.reason) << c.name;
+        EXPECT_EQ(info.serial, c.serial) << c.name;
+        EXPECT_EQ(info.written, when) << c.name;
+        EXPECT_FALSE(IsDailyBackupName(c.name)) << c.name;
+    }
+    for (const char* name : {"2026-03-05.zip", "before-restore-2026-02-30-143012.zip",
+                             "before-restore-2026-03-05-246012.zip", "before-restore-2026-03-05-143012-1.zip",
+                             "before-restore-2026-03-05-143012-02.zip", "before-restore-2026-03-05-143012-.zip",
+                             "before-restore-2026-03-05-143012.zip.tmp", "Before-restore-2026-03-05-143012.zip",
+                             "before-restore-2026-03-05-1430.zip", "before-reset-2026-03-05-143012.zip",
+                             "before-restore-2026-03-05-143012-1000.zip", ""})
+        EXPECT_FALSE(ParseSafetyArchiveName(name)) << name;
+
+    SafetyArchiveInfo info;
+    info.written = when;
+    EXPECT_EQ(SafetyArchiveLabel(info), U8("2026-03-05 14:30 перед восстановлением"));
+    info.reason = SafetyReason::Clear;
+    EXPECT_EQ(SafetyArchiveLabel(info), U8("2026-03-05 14:30 перед очисткой"));
+}
+
+// The archive holds the table files as they are; two of one second get
+// names of their own; an empty database folder needs none.
+TEST_F(DailyBackup, SafetyArchiveHoldsTheCurrentTables)
+{
+    const wxString folder = GetBackupDir();
+    wxString first, second;
+    ASSERT_TRUE(WriteSafetyArchive(SafetyReason::Restore, &first));
+    ASSERT_TRUE(WriteSafetyArchive(SafetyReason::Restore, &second));
+    EXPECT_NE(first, second);
+    SafetyArchiveInfo info;
+    ASSERT_TRUE(ParseSafetyArchiveName(wxFileName(first).GetFullName(), &info)) << first;
+    EXPECT_EQ(info.reason, SafetyReason::Restore);
+    EXPECT_LE((wxDateTime::Now() - info.written).GetSeconds().ToLong(), 5);
+    EXPECT_EQ(wxFileName(first).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR), folder);
+
+    wxFileInputStream file(second);
+    wxZipInputStream zip(file);
+    EXPECT_EQ(zip.GetComment(), GetArchiveComment());
+    std::map<wxString, std::string> entries;
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        std::string bytes;
+        char buffer[4096];
+        while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
+            bytes.append(buffer, zip.LastRead());
+        entries[entry->GetName()] = bytes;
+    }
+    EXPECT_EQ(entries, (std::map<wxString, std::string>{{"account.table", "accounts"},
+                                                        {"operation.table", std::string(5000, 'o')}}));
+
+    wxRemoveFile(GetDatabaseDir() + "account.table");
+    wxRemoveFile(GetDatabaseDir() + "operation.table");
+    const std::set<wxString> before = Files(folder);
+    wxString none = "unchanged";
+    EXPECT_TRUE(WriteSafetyArchive(SafetyReason::Clear, &none));
+    EXPECT_EQ(none, wxString());
+    EXPECT_EQ(Files(folder), before);
+}
+
+// The last three stay, by their time whatever their reason; the daily
+// archives neither count them nor delete them, nor take blocks from them,
+// and their own pruning leaves the daily archives and the user's files.
+TEST_F(DailyBackup, SafetyArchivesAndDailyArchivesKeepApart)
+{
+    const wxString folder = GetBackupDir();
+    for (int day = 1; day <= 9; ++day)
+        Write(folder + wxString::Format("2020-01-%02d.zip", day), "daily");
+    Write(folder + "photos.zip", "the user's");
+    const char* const safety[] = {"before-restore-2020-01-08-120000.zip", "before-clear-2020-01-09-080000.zip",
+                                  "before-restore-2020-01-09-080000-2.zip", "before-clear-2020-01-10-070000.zip",
+                                  "before-restore-2099-01-01-000000.zip"};
+    for (const char* name : safety)
+        Write(folder + name, "safety");
+
+    EXPECT_EQ(NewestDailyBackupBefore(folder, "2100-01-01.zip"), folder + "2020-01-09.zip");
+    AutoBackup();
+    const std::set<wxString> afterDaily = Files(folder);
+    for (const char* name : safety)
+        EXPECT_EQ(afterDaily.count(name), 1u) << name;
+    EXPECT_EQ(afterDaily.count("photos.zip"), 1u);
+    EXPECT_EQ(afterDaily.count("2020-01-04.zip"), 1u) << "seven daily archives: today's and six";
+    EXPECT_EQ(afterDaily.count("2020-01-03.zip"), 0u);
+
+    PruneSafetyArchives(folder);
+    std::set<wxString> expected = afterDaily;
+    for (const char* gone : {"before-restore-2020-01-08-120000.zip", "before-clear-2020-01-09-080000.zip"})
+        expected.erase(gone);
+    EXPECT_EQ(Files(folder), expected);
+    EXPECT_EQ(ListSafetyArchives(folder),
+              (std::vector<wxString>{folder + "before-restore-2020-01-09-080000-2.zip",
+                                     folder + "before-clear-2020-01-10-070000.zip",
+                                     folder + "before-restore-2099-01-01-000000.zip"}));
 }

@@ -1,7 +1,9 @@
 // The database commands of the main window: the archive items of the restore
 // menu, backup, restore and clearing with their questions and messages, and
 // the command that restarts the program.
+#include "app/AutoBackup.h"
 #include "app/DatabaseCommands.h"
+#include "app/SafetyArchive.h"
 #include "app/UpdateDialog.h"
 #include "app/appFrame.h"
 #include "common/Options.h"
@@ -9,16 +11,37 @@
 #include "common/TempDir.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
+#include "dbengine/FolderSwap.h"
+#include "dbengine/TDSFile.h"
+#include "dbengine/TableSnapshot.h"
+#include "dbengine/ZipWriter.h"
 #include "support/ExpectFile.h"
+#include "support/FailStep.h"
+#include "support/FileContents.h"
 #include "support/GuiTestMain.h"
 
+#include "dbengine/FileFaults.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/stdpaths.h>
 #include <wx/testing.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+#include <wx/filedlg.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +88,43 @@ wxString Utf8(const char* text)
 void Touch(const wxString& path, const char* content = "x")
 {
     wxFFile(path, "wb").Write(wxString(content));
+}
+
+// The archives saved before a restore or clearing, oldest first.
+std::vector<wxString> SafetyArchives()
+{
+    return ListSafetyArchives(GetBackupDir());
+}
+
+// What the user is told about the safety archive at path.
+wxString SavedText(const wxString& path)
+{
+    return Utf8("Прежние данные сохранены в ") + path +
+           Utf8(": их можно вернуть через Сервис > База данных > Восстановление.");
+}
+
+// A backup archive of the current tables whose entries are stamped `when`,
+// as one written at that time.
+void WriteArchiveStamped(const wxString& path, const wxDateTime& when)
+{
+    std::vector<ziparchive::SourceFile> files;
+    for (const char* name : kTableFileNames)
+        files.push_back({name, GetDatabaseDir() + name});
+    ziparchive::WriteSettings settings;
+    settings.fixedTime = when;
+    dsfile::ReplacementFile out;
+    ASSERT_TRUE(out.Create(path));
+    ASSERT_TRUE(ziparchive::WriteZipArchive(out, files, GetArchiveComment().utf8_string(), settings));
+    ASSERT_TRUE(out.Commit());
+}
+
+// The bytes of every table file of the database folder.
+std::map<std::string, std::string> TableBytes()
+{
+    std::map<std::string, std::string> bytes;
+    for (const char* name : kTableFileNames)
+        bytes[name] = ReadFileBytes(GetDatabaseDir() + name);
+    return bytes;
 }
 
 class DatabaseCommandsTest : public ::testing::Test
@@ -144,6 +204,7 @@ TEST_F(DatabaseCommandsTest, ClearingAnsweredNoChangesNothing)
     wxTEST_DIALOG(EXPECT_FALSE(ClearDatabaseWithQuestions(m_context)), ExpectBox("ask", wxNO));
     EXPECT_EQ(m_full, Counts());
     EXPECT_EQ(std::vector<std::string>{"ask"}, gSteps);
+    EXPECT_TRUE(SafetyArchives().empty());
     EXPECT_EQ(Utf8("Вы действительно хотите очистить базу данных?\nВсе данные будут утеряны!"),
               ExpectBox::m_texts.at(0));
 }
@@ -162,12 +223,21 @@ TEST_F(DatabaseCommandsTest, ClearingYesThenNoLeavesTheRowsOfNewTables)
     EXPECT_EQ(-1, GetBudget(2026, 1).UID);
     // The pages are reloaded before the second question can repaint them.
     EXPECT_EQ((std::vector<std::string>{"ask", "reload", "ask"}), gSteps);
-    EXPECT_EQ(Utf8("База данных очищена.\nСоздать стандартные счета и статьи?"),
+    // The data is kept in the backup folder first, and the user is told where.
+    const std::vector<wxString> saved = SafetyArchives();
+    ASSERT_EQ(1u, saved.size());
+    EXPECT_TRUE(wxFileName(saved[0]).GetFullName().StartsWith("before-clear-")) << saved[0];
+    EXPECT_EQ(Utf8("База данных очищена.\n\n") + SavedText(saved[0]) +
+                  Utf8("\n\nСоздать стандартные счета и статьи?"),
               ExpectBox::m_texts.at(1));
     // What the next start reads is what is on the disk.
     CloseDatabase();
     ASSERT_TRUE(OpenDatabase());
     EXPECT_EQ(m_bare, Counts());
+    // And the cleared data, budget and all, comes back from that archive.
+    ASSERT_TRUE(RestoreDatabase(saved[0]));
+    EXPECT_EQ(m_full, Counts());
+    EXPECT_EQ(100, GetBudget(2026, 1).Profit[0]);
 }
 
 TEST_F(DatabaseCommandsTest, ClearingYesTwiceCreatesTheDefaultData)
@@ -202,22 +272,142 @@ TEST_F(DatabaseCommandsTest, ClearingThatCannotOpenTheTablesSaysSo)
     wxFileName::Rmdir(GetDatabaseDir() + "money.table");
 }
 
-TEST_F(DatabaseCommandsTest, RestoreFromADailyArchive)
+namespace
+{
+bool RefuseOperations(const wxString& target)
+{
+    return !target.EndsWith("operation.table");
+}
+} // namespace
+
+// A restore refused at its last table whose undo fails too (a rename of the
+// old account table back refused by the disk) leaves the database closed
+// over its kept files: the error box says where they are and what to do,
+// and the next opening finishes the undo.
+TEST_F(DatabaseCommandsTest, RestoreWhoseUndoFailsSaysWhatToDo)
 {
     const wxString archive = GetBackupDir() + "2026-12-01.zip";
     ASSERT_TRUE(BackupDatabase(archive));
+    const auto before = TableBytes();
+    SetRestoreCommitCheckForTesting(&RefuseOperations);
+    filefaults::Fail("rename", "account.table.previous", -1, 1);
+    wxTEST_DIALOG(EXPECT_FALSE(RestoreFromDailyArchive(m_context, archive)), ExpectBox("ask", wxYES),
+                  ExpectBox("error", wxOK));
+    SetRestoreCommitCheckForTesting(nullptr);
+    filefaults::Clear();
+    EXPECT_FALSE(IsDatabaseOpen());
+    ASSERT_EQ(ExpectBox::m_texts.size(), 2u);
+    EXPECT_TRUE(ExpectBox::m_texts[1].StartsWith(Utf8("Не удалось восстановить базу данных из резервной копии\n\n")))
+        << ExpectBox::m_texts[1];
+    EXPECT_TRUE(ExpectBox::m_texts[1].Contains(GetPendingFolder() + Utf8("; не удаляйте")))
+        << ExpectBox::m_texts[1];
+    ASSERT_TRUE(OpenDatabase());
+    EXPECT_EQ(TableBytes(), before);
+}
+
+namespace
+{
+// Holds the daily archive's writer at its first read until released.
+std::mutex gHoldMutex;
+std::condition_variable gHoldChanged;
+bool gHeld = false, gReleased = false;
+
+void HoldWriter(const wxString&, uint64_t, size_t)
+{
+    std::unique_lock<std::mutex> lock(gHoldMutex);
+    if (gReleased)
+        return;
+    gHeld = true;
+    gHoldChanged.notify_all();
+    gHoldChanged.wait(lock, [] { return gReleased; });
+}
+} // namespace
+
+// The day's archive is being written when a restore or the clearing is
+// asked for: the command waits until it is in place (with the busy cursor
+// and message) and only then replaces the tables, so the archive holds the
+// tables as they were opened.
+TEST_F(DatabaseCommandsTest, RestoreAndClearingWaitForTheDailyArchive)
+{
+    const wxString chosen = m_dir.Path() + "chosen.zip";
+    ASSERT_TRUE(BackupDatabase(chosen));
+    for (const char* command : {"clear", "restore"}) {
+        SCOPED_TRACE(command);
+        const std::map<std::string, std::string> atOpen = TableBytes();
+        {
+            std::lock_guard<std::mutex> lock(gHoldMutex);
+            gHeld = gReleased = false;
+        }
+        SetSnapshotReadHookForTesting(HoldWriter);
+        SnapshotDailyBackup();
+        const wxString today = PendingDailyBackup();
+        ASSERT_FALSE(today.empty());
+        StartDailyBackup();
+        {
+            std::unique_lock<std::mutex> lock(gHoldMutex);
+            ASSERT_TRUE(gHoldChanged.wait_for(lock, std::chrono::seconds(30), [] { return gHeld; }));
+        }
+        std::thread release([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::lock_guard<std::mutex> lock(gHoldMutex);
+            gReleased = true;
+            gHoldChanged.notify_all();
+        });
+        if (std::string(command) == "clear") {
+            wxTEST_DIALOG(EXPECT_TRUE(ClearDatabaseWithQuestions(m_context)), ExpectBox("ask", wxYES),
+                          ExpectBox("ask", wxNO));
+        } else {
+            wxTEST_DIALOG(EXPECT_TRUE(RestoreFromChosenFile(m_context)),
+                          ExpectFile(chosen), ExpectBox("ask", wxYES),
+                          ExpectBox("info", wxOK));
+        }
+        EXPECT_FALSE(IsSnapshotBackupRunning());
+        std::map<std::string, std::string> archived;
+        {
+            wxFileInputStream file(today);
+            ASSERT_TRUE(file.IsOk()) << "the command did not wait for the archive";
+            wxZipInputStream zip(file);
+            while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+                std::string& bytes = archived[entry->GetName().utf8_string()];
+                char buffer[65536];
+                while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
+                    bytes.append(buffer, zip.LastRead());
+            }
+        }
+        EXPECT_EQ(atOpen, archived);
+        release.join();
+        SetSnapshotReadHookForTesting(nullptr);
+        wxRemoveFile(today);
+    }
+}
+
+TEST_F(DatabaseCommandsTest, RestoreFromADailyArchive)
+{
+    // Today's archive holds the data of the day's first start: the question
+    // says when it was written, from the archive itself.
+    const wxString archive = GetBackupDir() + "2026-12-01.zip";
+    WriteArchiveStamped(archive, wxDateTime(1, wxDateTime::Dec, 2026, 9, 12, 30));
+    const wxString question =
+        Utf8("Вы действительно хотите восстановить базу данных на выбранную дату?\n"
+             "Копия сделана 01.12.2026 09:12: изменений, внесённых позже, в ней нет.");
     wxTEST_DIALOG(ClearDatabaseWithQuestions(m_context), ExpectBox("ask", wxYES),
                   ExpectBox("ask", wxNO));
     ASSERT_EQ(m_bare, Counts());
+    const size_t savedBefore = SafetyArchives().size();
     gSteps.clear();
+    ExpectBox::m_texts.clear();
 
     // No: nothing happens.
     wxTEST_DIALOG(EXPECT_FALSE(RestoreFromDailyArchive(m_context, archive)),
                   ExpectBox("ask", wxNO));
     EXPECT_EQ(m_bare, Counts());
+    EXPECT_EQ(question, ExpectBox::m_texts.at(0));
+    EXPECT_EQ(savedBefore, SafetyArchives().size());
 
-    // Yes: restored, pages reloaded before the message, restart asked for.
+    // Yes: the current data saved, restored, pages reloaded before the
+    // message, which says where the data was saved; restart asked for.
     gSteps.clear();
+    ExpectBox::m_texts.clear();
     ExpectBox::m_noDefault.clear();
     wxTEST_DIALOG(EXPECT_TRUE(RestoreFromDailyArchive(m_context, archive)),
                   ExpectBox("ask", wxYES), ExpectBox("info", wxOK));
@@ -225,43 +415,74 @@ TEST_F(DatabaseCommandsTest, RestoreFromADailyArchive)
     EXPECT_EQ(m_full, Counts());
     EXPECT_EQ((std::vector<bool>{true, false}), ExpectBox::m_noDefault)
         << "the restore question defaults to No";
+    const wxString saved = SafetyArchives().back();
+    EXPECT_TRUE(wxFileName(saved).GetFullName().StartsWith("before-restore-")) << saved;
+    EXPECT_EQ(Utf8("База данных успешно восстановлена из резервной копии.\n\n") + SavedText(saved),
+              ExpectBox::m_texts.at(1));
 
-    // An archive deleted since the menu was built: the error box, no restart,
-    // and the database still open on what it held.
+    // An archive deleted since the menu was built: no time to name, the
+    // error box, no restart, and the database still open on what it held;
+    // nothing was replaced, so nothing was saved.
     wxRemoveFile(archive);
+    const size_t savedNow = SafetyArchives().size();
     gSteps.clear();
+    ExpectBox::m_texts.clear();
     wxTEST_DIALOG(EXPECT_FALSE(RestoreFromDailyArchive(m_context, archive)),
                   ExpectBox("ask", wxYES), ExpectBox("error", wxOK));
     EXPECT_EQ((std::vector<std::string>{"ask", "reload", "error"}), gSteps);
+    EXPECT_EQ(Utf8("Вы действительно хотите восстановить базу данных на выбранную дату?"),
+              ExpectBox::m_texts.at(0));
     EXPECT_TRUE(IsDatabaseOpen());
     EXPECT_EQ(m_full, Counts());
+    EXPECT_EQ(savedNow, SafetyArchives().size());
+
+    // The data replaced by the restore comes back from its safety archive.
+    ASSERT_TRUE(RestoreDatabase(saved));
+    EXPECT_EQ(m_bare, Counts());
 }
 
-TEST_F(DatabaseCommandsTest, RestoreFromAChosenFileAsksNothing)
+TEST_F(DatabaseCommandsTest, RestoreFromAChosenFileAsksFirst)
 {
     const wxString archive = m_dir.Path() + "mine.zip";
     ASSERT_TRUE(BackupDatabase(archive));
     wxTEST_DIALOG(ClearDatabaseWithQuestions(m_context), ExpectBox("ask", wxYES),
                   ExpectBox("ask", wxNO));
+    const size_t savedBefore = SafetyArchives().size();
     gSteps.clear();
 
     wxTEST_DIALOG(EXPECT_FALSE(RestoreFromChosenFile(m_context)),
                   ExpectFile(wxString(), wxID_CANCEL));
     EXPECT_TRUE(gSteps.empty());
 
-    wxTEST_DIALOG(EXPECT_TRUE(RestoreFromChosenFile(m_context)),
-                  ExpectFile(archive), ExpectBox("info", wxOK));
-    EXPECT_EQ(m_full, Counts());
+    // No, the default answer: nothing changes.
+    ExpectBox::m_texts.clear();
+    ExpectBox::m_noDefault.clear();
+    wxTEST_DIALOG(EXPECT_FALSE(RestoreFromChosenFile(m_context)), ExpectFile(archive),
+                  ExpectBox("ask", wxNO));
+    EXPECT_EQ(std::vector<std::string>{"ask"}, gSteps);
+    EXPECT_EQ(Utf8("Восстановить базу данных из файла «") + archive +
+                  Utf8("»? Текущие данные будут заменены."),
+              ExpectBox::m_texts.at(0));
+    EXPECT_EQ(std::vector<bool>{true}, ExpectBox::m_noDefault);
+    EXPECT_EQ(m_bare, Counts());
+    EXPECT_EQ(savedBefore, SafetyArchives().size());
 
-    // Not an archive of ours: the error box, the data as it was.
+    wxTEST_DIALOG(EXPECT_TRUE(RestoreFromChosenFile(m_context)), ExpectFile(archive),
+                  ExpectBox("ask", wxYES), ExpectBox("info", wxOK));
+    EXPECT_EQ(m_full, Counts());
+    EXPECT_EQ(savedBefore + 1, SafetyArchives().size());
+
+    // Not an archive of ours: the error box, the data as it was, and no
+    // safety archive for a restore that replaced nothing.
     Touch(m_dir.Path() + "other.zip", "not a zip");
     gSteps.clear();
     wxTEST_DIALOG(EXPECT_FALSE(RestoreFromChosenFile(m_context)),
-                  ExpectFile(m_dir.Path() + "other.zip"),
+                  ExpectFile(m_dir.Path() + "other.zip"), ExpectBox("ask", wxYES),
                   ExpectBox("error", wxOK));
-    EXPECT_EQ((std::vector<std::string>{"reload", "error"}), gSteps);
+    EXPECT_EQ((std::vector<std::string>{"ask", "reload", "error"}), gSteps);
     EXPECT_TRUE(IsDatabaseOpen());
     EXPECT_EQ(m_full, Counts());
+    EXPECT_EQ(savedBefore + 1, SafetyArchives().size());
 }
 
 TEST_F(DatabaseCommandsTest, BackupAsksBeforeReplacingAFile)
@@ -298,6 +519,18 @@ TEST_F(DatabaseCommandsTest, BackupAsksBeforeReplacingAFile)
                   ExpectFile(m_dir.Path() + "missing/copy.zip"),
                   ExpectBox("error", wxOK));
     EXPECT_EQ(std::vector<std::string>{"error"}, gSteps);
+
+    // A replacement that the system refuses: the error box, and the archive
+    // that was there stays as it was.
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    Touch(target, "keep me");
+    {
+        FailStep fail("rename", "copy.zip");
+        wxTEST_DIALOG(BackupToChosenFile(nullptr), ExpectFile(target), ExpectBox("replace?", wxYES),
+                      ExpectBox("error", wxOK));
+    }
+    wxFFile(target).ReadAll(&kept);
+    EXPECT_EQ("keep me", kept);
 }
 
 std::vector<wxString> gStarted;
@@ -388,6 +621,117 @@ TEST_F(DatabaseMenuTest, RestoreMenuListsTheArchivesAndItsItemsAsk)
     wxTEST_DIALOG(Command(frame, item->GetId()), ExpectBox("ask", wxYES),
                   ExpectBox("info", wxOK));
     EXPECT_EQ(1u, gStarted.size());
+}
+
+// The archives saved before a restore or clearing follow the daily ones,
+// after a separator, by their time, labelled with it and their reason. The
+// oldest of three can be restored: it makes room for the new one only once
+// it has been read.
+TEST_F(DatabaseMenuTest, SafetyArchivesFollowTheDailyOnes)
+{
+    const wxString folder = GetBackupDir();
+    ASSERT_TRUE(BackupDatabase(folder + "2026-12-01.zip"));
+    const wxString oldest = folder + "before-restore-2026-12-02-180000.zip";
+    for (const wxString& name : {oldest, folder + "before-clear-2026-12-03-091500.zip",
+                                 folder + "before-restore-2026-12-03-091500-2.zip"})
+        ASSERT_TRUE(wxCopyFile(folder + "2026-12-01.zip", name));
+    ASSERT_TRUE(ResetDatabase());
+    ASSERT_EQ(m_bare, Counts());
+
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    wxMenu* menu = RestoreMenu(frame);
+    ASSERT_TRUE(menu);
+    std::vector<wxString> labels;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        labels.push_back(item->IsSeparator() ? wxString("---") : item->GetItemLabelText());
+    EXPECT_EQ(labels, (std::vector<wxString>{Utf8("Из файла..."), "---", "2026-12-01", "---",
+                                             Utf8("2026-12-02 18:00 перед восстановлением"),
+                                             Utf8("2026-12-03 09:15 перед очисткой"),
+                                             Utf8("2026-12-03 09:15 перед восстановлением")}));
+
+    wxTEST_DIALOG(Command(frame, menu->FindItemByPosition(4)->GetId()), ExpectBox("ask", wxYES),
+                  ExpectBox("info", wxOK));
+    // (The window's pages chose account groups: the records alone count.)
+    EXPECT_EQ(m_full[0], GetAccountCount());
+    EXPECT_EQ(m_full[2], GetBillCount());
+    EXPECT_EQ(1u, gStarted.size());
+    const std::vector<wxString> kept = SafetyArchives();
+    ASSERT_EQ(kSafetyArchivesKept, kept.size());
+    EXPECT_EQ(folder + "before-clear-2026-12-03-091500.zip", kept[0]);
+    EXPECT_EQ(folder + "before-restore-2026-12-03-091500-2.zip", kept[1]);
+    // The newest holds the data the restore replaced.
+    ASSERT_TRUE(RestoreDatabase(kept[2]));
+    EXPECT_EQ(m_bare[0], GetAccountCount());
+    EXPECT_EQ(m_bare[2], GetBillCount());
+}
+
+// Set in the child process of the test below: the folder that is a small
+// disk of the child's own.
+const char kSmallDiskVariable[] = "VARNICOTT_TEST_SMALL_DISK";
+
+// Runs one test of this program in a child process with a mount namespace
+// of its own, in which `dir` is a tmpfs of 256 KiB; the child finds the
+// folder in kSmallDiskVariable. The child's exit status.
+int RunWithSmallDisk(const char* test, const wxString& dir)
+{
+    const wxString command = wxString::Format(
+        "%s='%s' unshare -rm sh -c 'mount -t tmpfs -o size=256k tmpfs \"$0\" && exec \"$1\" "
+        "--gtest_filter=\"$2\"' '%s' '%s' '%s'",
+        kSmallDiskVariable, dir, dir, wxStandardPaths::Get().GetExecutablePath(), test);
+    return std::system(command.utf8_str());
+}
+
+// With the backup folder on a full disk, the current data cannot be saved
+// first: the restore and the clearing are refused, with a message, and the
+// table files stay byte for byte as they were.
+TEST_F(DatabaseMenuTest, FullBackupDiskRefusesRestoreAndClearing)
+{
+    const char* disk = std::getenv(kSmallDiskVariable);
+    if (!disk) {
+        const wxString dir = m_dir.Path() + "small-disk";
+        ASSERT_TRUE(wxFileName::Mkdir(dir));
+        EXPECT_EQ(0, RunWithSmallDisk("DatabaseMenuTest.FullBackupDiskRefusesRestoreAndClearing", dir));
+        return;
+    }
+    // The backup folder is the small disk.
+    const wxString backup = GetBackupDir();
+    ASSERT_TRUE(wxFileName::Rmdir(backup));
+    ASSERT_EQ(0, ::symlink(disk, wxFileName::DirName(backup).GetPath().utf8_str()));
+    const wxString archive = backup + "2026-12-01.zip";
+    ASSERT_TRUE(BackupDatabase(archive));
+    ASSERT_TRUE(ResetDatabase());
+    {
+        wxLogNull quiet;  // the write that finds the disk full
+        wxFFile filler(backup + "filler", "wb");
+        const std::string block(4096, 'f');
+        while (filler.Write(block.data(), block.size()) == block.size()) {
+        }
+    }
+    const std::map<std::string, std::string> tables = TableBytes();
+    const std::set<wxString> files = [&] {
+        wxArrayString found;
+        wxDir::GetAllFiles(backup, &found, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+        return std::set<wxString>(found.begin(), found.end());
+    }();
+    const wxString failed = Utf8("Не удалось сохранить копию текущей базы данных в папке ") + backup + ".\n";
+
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    wxMenuItem* item = RestoreMenu(frame)->FindItemByPosition(2);
+    ASSERT_EQ("2026-12-01", item->GetItemLabelText());
+    wxTEST_DIALOG(Command(frame, item->GetId()), ExpectBox("ask", wxYES), ExpectBox("error", wxOK));
+    EXPECT_EQ(failed + Utf8("Восстановление отменено: без этой копии текущие данные были бы потеряны."),
+              ExpectBox::m_texts.at(1));
+    EXPECT_EQ(m_bare, Counts());
+
+    wxTEST_DIALOG(Command(frame, appid::ClearDatabase), ExpectBox("ask", wxYES), ExpectBox("error", wxOK));
+    EXPECT_EQ(failed + Utf8("Очистка отменена: без этой копии текущие данные были бы потеряны."),
+              ExpectBox::m_texts.at(3));
+
+    EXPECT_TRUE(gStarted.empty()) << "no restart";
+    EXPECT_EQ(TableBytes(), tables);
+    wxArrayString found;
+    wxDir::GetAllFiles(backup, &found, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_EQ(std::set<wxString>(found.begin(), found.end()), files) << "no partial archive left";
 }
 
 TEST_F(DatabaseMenuTest, ClearingSavesTheOptionsThenRestartsAndCloses)

@@ -1,9 +1,11 @@
 // The main window under Xvfb: its layout from and to the options, its
 // notebook, and the order in which it calls its pages.
+#include "accounts/CPageMoney.h"
 #include "app/appFrame.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/TempDir.h"
+#include "dbengine/Database.h"
 #include "journal/CPage.h"
 #include "support/FileContents.h"
 #include "support/GuiTestMain.h"
@@ -14,6 +16,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/notebook.h>
@@ -44,6 +47,27 @@ public:
         // The file is written only after every page has stored its values.
         gCalls.push_back("save " + m_name + (wxFileExists(GetConfigFile()) ? " (file exists)" : ""));
         return true;
+    }
+
+private:
+    std::string m_name;
+};
+
+// A recording page that makes its one control only when built, as the
+// program's pages do.
+class DeferringPage : public RecordingPage
+{
+public:
+    DeferringPage(wxWindow* parent, const std::string& name) : RecordingPage(parent, name), m_name(name)
+    {
+        BuildNowOrLater();
+    }
+
+protected:
+    void BuildContents() override
+    {
+        gCalls.push_back("build " + m_name);
+        new wxPanel(this);
     }
 
 private:
@@ -112,12 +136,13 @@ TEST_F(FrameTest, LayoutComesFromTheOptionsAndGoesBackToTheFile)
     auto* frame = new appFrame(nullptr, wxID_ANY);
     ASSERT_TRUE(guitest::ShowAndWait(frame));
     EXPECT_EQ(frame->GetPosition(), wxPoint(0, 0));
-    EXPECT_EQ(frame->GetSize(), wxSize(640, 480));
+    // The stored size is the window's inside.
+    EXPECT_EQ(frame->GetClientSize(), wxSize(640, 480));
 
     frame->SetSize(120, 90, 700, 500);
     guitest::Pump(100);
     wxPoint position = frame->GetPosition();
-    wxSize size = frame->GetSize();
+    wxSize size = frame->GetClientSize();
     frame->Destroy();
     guitest::Pump(100);
 
@@ -234,4 +259,100 @@ TEST_F(FrameTest, SettingsRefreshTheCurrentPageOnlyAfterOK)
         EXPECT_EQ(ok.shown, 1);
     }
     EXPECT_EQ(gCalls, (std::vector<std::string>{"refresh jurnal"}));
+}
+
+// A page made while building is deferred is built (with its settings) when it
+// is first shown, before it is refreshed, and once only; a page never shown is
+// neither loaded, refreshed nor saved.
+TEST_F(FrameTest, DeferredPagesAreBuiltWhenFirstShown)
+{
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    wxNotebook* notebook = frame->GetNotebook();
+    while (notebook->GetPageCount())
+        ASSERT_TRUE(notebook->DeletePage(0));
+    // The journal and the debts page in their places, the others deferred
+    // and never shown.
+    DeferringPage* shown = nullptr;
+    DeferringPage* unseen = nullptr;
+    for (int i = 0; i < PAGE_COUNT; ++i) {
+        const PageIndex index = PageIndex(i);
+        if (index == PAGE_JURNAL) {
+            frame->AddPage(index, new RecordingPage(notebook, "jurnal"));
+            continue;
+        }
+        CPageBuildDeferral deferral;
+        auto* page = new DeferringPage(notebook, index == PAGE_DEBT ? "shown" : "unseen");
+        (index == PAGE_DEBT ? shown : unseen) = page;
+        frame->AddPage(index, page);
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->IsBuilt());
+    EXPECT_TRUE(shown->GetChildren().empty());
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+
+    frame->LoadSettings();
+    const size_t debts = size_t(notebook->FindPage(shown));
+    notebook->SetSelection(debts);
+    guitest::Pump(50);
+    EXPECT_TRUE(shown->IsBuilt());
+    EXPECT_EQ(shown->GetChildren().size(), 1u);
+    notebook->SetSelection(0);
+    guitest::Pump(50);
+    notebook->SetSelection(debts);
+    guitest::Pump(50);
+    EXPECT_EQ(shown->GetChildren().size(), 1u);
+    EXPECT_FALSE(unseen->IsBuilt());
+    frame->Destroy();
+    guitest::Pump(100);
+
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"load jurnal", "build shown", "load shown", "refresh shown",
+                                                "refresh jurnal", "refresh shown", "save jurnal", "save shown"}));
+}
+
+// The currencies page, built only when the user first opens it, shows the
+// same rows, texts and column widths as one built at once.
+TEST_F(FrameTest, APageBuiltWhenFirstShownShowsWhatAPageBuiltAtOnceShows)
+{
+    ASSERT_TRUE(OpenDatabase());
+    for (const char* code : {"USD", "EUR"}) {
+        TMoney* money = AddMoney();
+        ASSERT_NE(money, nullptr);
+        money->NAME = wxString("Money ") + code;
+        money->CODE = code;
+        money->EXCHA = 3;
+        money->EXCHB = 2;
+        ASSERT_TRUE(UpdateMoney(money));
+    }
+    COptions::SetInt(OPT_MONEY_COLUMN_NAME, 171);
+    COptions::SetInt(OPT_MONEY_COLUMN_EXCH, 93);
+
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    auto* lazy = dynamic_cast<CPageMoney*>(frame->GetPage(PAGE_MONEY));
+    ASSERT_NE(lazy, nullptr);
+    EXPECT_FALSE(lazy->IsBuilt());
+    wxNotebook* notebook = frame->GetNotebook();
+    notebook->SetSelection(size_t(notebook->FindPage(lazy)));
+    guitest::Pump(50);
+    ASSERT_TRUE(lazy->IsBuilt());
+
+    auto* other = new wxFrame(nullptr, wxID_ANY, "eager");
+    auto* eager = new CPageMoney(other, wxID_ANY);
+    ASSERT_TRUE(eager->IsBuilt());
+    eager->LoadSettings();
+    eager->RefreshPage();
+
+    wxListCtrl* shown = lazy->GetList();
+    wxListCtrl* expected = eager->GetList();
+    ASSERT_EQ(shown->GetItemCount(), expected->GetItemCount());
+    EXPECT_EQ(shown->GetItemCount(), GetMoneyCount());
+    ASSERT_EQ(shown->GetColumnCount(), expected->GetColumnCount());
+    for (int column = 0; column < shown->GetColumnCount(); ++column) {
+        EXPECT_EQ(shown->GetColumnWidth(column), expected->GetColumnWidth(column)) << column;
+        for (long row = 0; row < shown->GetItemCount(); ++row)
+            EXPECT_EQ(shown->GetItemText(row, column), expected->GetItemText(row, column)) << row << " " << column;
+    }
+    EXPECT_EQ(shown->GetColumnWidth(0), 171);
+    EXPECT_EQ(lazy->GetRowUids(), eager->GetRowUids());
+    CloseDatabase();
 }

@@ -96,6 +96,11 @@ void LocalUpdateServer::ReplyEndlessly(Endless how, const std::string& body)
     WriteFile(m_folder + "/reply", std::string(mode) + "\n" + body);
 }
 
+void LocalUpdateServer::ReplyCutShort(const std::string& body)
+{
+    WriteFile(m_folder + "/reply", "short\n" + body);
+}
+
 std::string LocalUpdateServer::Requests() const
 {
     return ReadFile(m_folder + "/requests");

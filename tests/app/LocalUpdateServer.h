@@ -26,6 +26,9 @@ public:
     // end, or a whole reply with `body` sent one byte every half second.
     enum class Endless { Line, Headers, Drip };
     void ReplyEndlessly(Endless how, const std::string& body = std::string());
+    // A reply cut short: its Content-Length is ten bytes more than the body
+    // that comes before the server closes the connection.
+    void ReplyCutShort(const std::string& body);
 
     // Every request received so far, byte for byte.
     std::string Requests() const;

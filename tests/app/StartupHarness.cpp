@@ -2,16 +2,20 @@
 // its modal dialogs instead of a user, and reports what it saw on stdout as
 // "key=value" lines for the start-up tests.
 //
-//   startup_harness --root DIR [--choose ROW] [--archive FILE] [--about] [--hold MS]
-//                   [-- program arguments]
+//   startup_harness --root DIR [--choose ROW] [--archive FILE] [--yes] [--password TEXT]
+//                   [--about] [--hold MS] [-- program arguments]
 //
 // --root    the folder that stands for the program's folder
 // --choose  the row the user picks in the language chooser
 // --archive the archive the user picks for a restore (else it is cancelled)
+// --yes     questions (Yes/No boxes) are answered Yes (else No)
+// --password the password typed into the log-on dialog and confirmed (else
+//           the dialog is closed)
 // --about   also opens the About box and reports its texts
 // --hold    keeps the windows on screen this long before closing (screenshots)
 // --throw   std|other: the archive dialog of a restore throws an exception
 #include "app/CAboutDialog.h"
+#include "app/ToolkitAnimations.h"
 #include "app/appFrame.h"
 #include "app/appMain.h"
 #include "common/Paths.h"
@@ -19,6 +23,7 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "support/GuiTestMain.h"
+#include "users/CDialogLogon.h"
 
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
@@ -29,6 +34,7 @@
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +93,9 @@ class Answerer : public wxModalDialogHook
 {
 public:
     int chooseRow = -1;
+    bool yes = false;
+    wxString password;
+    bool typePassword = false;
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -102,6 +111,11 @@ protected:
         if (auto* message = dynamic_cast<wxMessageDialog*>(dialog)) {
             Report("message", message->GetMessage());
             Report("message.title", message->GetTitle());
+            if (message->GetMessageDialogStyle() & wxYES_NO) {
+                Report("message.default",
+                       (message->GetMessageDialogStyle() & wxNO_DEFAULT) ? "no" : "yes");
+                return yes ? wxID_YES : wxID_NO;
+            }
             return wxID_OK;
         }
         if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
@@ -111,6 +125,18 @@ protected:
             return wxID_CANCEL;
         }
         Report("dialog", dialog->GetTitle());
+        if (typePassword && dynamic_cast<CDialogLogon*>(dialog)) {
+            // Typed and confirmed once the dialog runs, as a user would.
+            const wxString typed = password;
+            wxTheApp->CallAfter([dialog, typed] {
+                if (auto* field = dynamic_cast<wxTextCtrl*>(dialog->FindWindow("text")))
+                    field->SetValue(typed);
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(dialog);
+                dialog->GetEventHandler()->ProcessEvent(ok);
+            });
+            return wxID_NONE;
+        }
         return wxID_OK;
     }
     void Exit(wxDialog*) override {}
@@ -155,6 +181,9 @@ int main(int argc, char** argv)
     wxString throwWhat;
     int chooseRow = -1;
     bool about = false;
+    bool yes = false;
+    wxString password;
+    bool typePassword = false;
     int hold = 0;
     std::vector<char*> programArgs = {argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -175,6 +204,12 @@ int main(int argc, char** argv)
             throwWhat = wxString::FromUTF8(argv[++i]);
         else if (std::strcmp(argv[i], "--about") == 0)
             about = true;
+        else if (std::strcmp(argv[i], "--yes") == 0)
+            yes = true;
+        else if (std::strcmp(argv[i], "--password") == 0 && i + 1 < argc) {
+            password = wxString::FromUTF8(argv[++i]);
+            typePassword = true;
+        }
     }
     programArgs.push_back(nullptr);
     SetProgramDirForTesting(root);
@@ -186,6 +221,9 @@ int main(int argc, char** argv)
     }
     Answerer answerer;
     answerer.chooseRow = chooseRow;
+    answerer.yes = yes;
+    answerer.password = password;
+    answerer.typePassword = typePassword;
     static_cast<HarnessApp*>(wxTheApp)->archive = archive;
     static_cast<HarnessApp*>(wxTheApp)->throwWhat = throwWhat;
     answerer.Register();
@@ -204,6 +242,7 @@ int main(int argc, char** argv)
                    wxString::Format("%d", frame->GetStatusBar()->GetFieldsCount()));
             Report("locale", wxGetApp().GetLocaleName());
             Report("user", wxString::Format("%d", GetCurrentUserId()));
+            Report("animations", ToolkitAnimationsEnabled() ? "on" : "off");
             wxMenuBar* bar = frame->GetMenuBar();
             for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
                 Report("menubar", bar->GetMenuLabel(i));

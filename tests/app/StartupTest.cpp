@@ -16,6 +16,7 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <ostream>
@@ -65,6 +66,7 @@ struct HarnessRun
 struct StartupTest : ::testing::Test
 {
     wxString root;  // stands for the program's folder
+    wxString wrapper;  // a command the harness runs under, when not empty
 
     void SetUp() override
     {
@@ -96,7 +98,7 @@ struct StartupTest : ::testing::Test
     {
         HarnessRun run;
         wxString out = root + "harness.out", err = root + "harness.err";
-        wxString command = wxString::Format("'%s' --root '%s' %s -- %s >'%s' 2>'%s'",
+        wxString command = wxString::Format("%s '%s' --root '%s' %s -- %s >'%s' 2>'%s'", wrapper,
                                             VARNICOTT_STARTUP_HARNESS, root, harnessArgs,
                                             programArgs, out, err);
         run.status = std::system(command.utf8_str());
@@ -108,6 +110,49 @@ struct StartupTest : ::testing::Test
         }
         run.stderrText = ReadUtf8File(err);
         return run;
+    }
+
+    // A first start in Russian, then its database opened in this process;
+    // CloseStartedDatabase closes it again.
+    void FirstStartAndOpen()
+    {
+        WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+        ASSERT_EQ(Start("").Get("started"), "yes");
+        SetProgramDirForTesting(root);
+        ASSERT_TRUE(OpenDatabase());
+    }
+    static void CloseStartedDatabase()
+    {
+        CloseDatabase();
+        SetProgramDirForTesting(wxString());
+    }
+    // An account "Сейф" in the open database, to tell one state from another.
+    static void AddSafe()
+    {
+        TAccount* safe = AddAccount(false);
+        ASSERT_NE(safe, nullptr);
+        safe->NAME = L"Сейф";
+        ASSERT_TRUE(UpdateAccount(safe));
+    }
+
+    // The archives saved before a restore or clearing, by name.
+    std::vector<wxString> SafetyArchives() const
+    {
+        wxArrayString found;
+        if (wxDirExists(BackupDir()))
+            wxDir::GetAllFiles(BackupDir(), &found, "before-*.zip", wxDIR_FILES);
+        std::vector<wxString> paths(found.begin(), found.end());
+        std::sort(paths.begin(), paths.end());
+        return paths;
+    }
+
+    // The bytes of every table file.
+    std::map<std::string, std::string> TableBytes() const
+    {
+        std::map<std::string, std::string> bytes;
+        for (const char* table : kTables)
+            bytes[table] = ReadFileBytes(DatabaseDir() + table);
+        return bytes;
     }
 
     int TableFileCount() const
@@ -184,6 +229,8 @@ TEST_F(StartupTest, StoredLanguageStartsStraightToTheMainWindow)
 
     EXPECT_EQ(TableFileCount(), 7);
     EXPECT_EQ(run.Get("user"), "1");
+    // The toolkit's fades are off: they kept a core busy after every click.
+    EXPECT_EQ(run.Get("animations"), "off");
     EXPECT_TRUE(wxFileExists(BackupDir() + Today() + ".zip"));
     // A fresh database holds the default data, named in the chosen language.
     SetProgramDirForTesting(root);
@@ -380,32 +427,124 @@ TEST_F(StartupTest, UserWithAPasswordIsAskedAndNotLetInWithoutIt)
 // and the start goes on on them, without default data added over them.
 TEST_F(StartupTest, RestoreAtStartBringsBackTheArchive)
 {
-    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
-    ASSERT_EQ(Start("").Get("started"), "yes");
+    FirstStartAndOpen();
     const wxString archive = root + "saved.zip";
-    SetProgramDirForTesting(root);
-    ASSERT_TRUE(OpenDatabase());
-    TAccount* safe = AddAccount(false);
-    ASSERT_NE(safe, nullptr);
-    safe->NAME = L"Сейф";
-    ASSERT_TRUE(UpdateAccount(safe));
+    AddSafe();
     const int accounts = GetAccountCount();
     ASSERT_TRUE(BackupDatabase(archive));
     CloseDatabase();
     ASSERT_TRUE(wxFileName::Rmdir(DatabaseDir(), wxPATH_RMDIR_RECURSIVE));
 
-    HarnessRun run = Start("--archive '" + archive + "'", "-r");
+    HarnessRun run = Start("--yes --archive '" + archive + "'", "-r");
     EXPECT_EQ(run.Get("filedialog.title"), L"Восстановление из резервной копии");
     EXPECT_EQ(run.Get("filedialog.dir"), BackupDir());
-    EXPECT_EQ(run.Get("message"), L"База данных успешно восстановлена из резервной копии.");
-    EXPECT_EQ(run.Get("message.title"), L"Восстановление");
+    // Asked first; with no tables before it, nothing was saved.
+    EXPECT_EQ(run.All("message"),
+              (std::vector<wxString>{L"Восстановить базу данных из файла «" + archive +
+                                         L"»? Текущие данные будут заменены.",
+                                     L"База данных успешно восстановлена из резервной копии."}));
+    EXPECT_EQ(run.All("message.title"),
+              (std::vector<wxString>{L"Восстановление базы данных", L"Восстановление"}));
+    EXPECT_EQ(run.Get("message.default"), "no");
     EXPECT_EQ(run.Get("started"), "yes") << run.stderrText;
+    EXPECT_TRUE(SafetyArchives().empty());
 
     ASSERT_TRUE(OpenDatabase());
     EXPECT_EQ(GetAccountCount(), accounts);
     EXPECT_FALSE(IsAccountNameFree(L"Сейф"));
-    CloseDatabase();
-    SetProgramDirForTesting(wxString());
+    CloseStartedDatabase();
+}
+
+// A restore asked for on the command line replaces the tables before the
+// start's own log-on: whoever asks for it logs on to the tables it replaces
+// first, when they have a password. A user table that cannot be read guards
+// nothing. The replaced tables are saved, and the user is told where.
+TEST_F(StartupTest, RestoreAtStartLogsOnToTheTablesItReplaces)
+{
+    FirstStartAndOpen();
+    const wxString archive = root + "no-password.zip";
+    ASSERT_TRUE(BackupDatabase(archive));
+    GetUser(0)->PASSWD = GetMD5Hex("secret");
+    ASSERT_TRUE(UpdateUser(GetUser(0)));
+    AddSafe();
+    CloseStartedDatabase();
+    const std::map<std::string, std::string> before = TableBytes();
+    const wxString question =
+        L"Восстановить базу данных из файла «" + archive + L"»? Текущие данные будут заменены.";
+
+    // Without the password: the log-on dialog, nothing else, and the end.
+    HarnessRun refused = Start("--yes --archive '" + archive + "'", "-r");
+    EXPECT_EQ(refused.Get("dialog"), L"Вердимора");
+    EXPECT_EQ(refused.Get("filedialog.title"), "");
+    EXPECT_EQ(refused.Get("message"), "");
+    EXPECT_EQ(refused.Get("started"), "no");
+    EXPECT_EQ(TableBytes(), before);
+    EXPECT_TRUE(SafetyArchives().empty());
+
+    // Logged on, the question answered No: nothing changes.
+    HarnessRun declined = Start("--password secret --archive '" + archive + "'", "-r");
+    EXPECT_EQ(declined.Get("filedialog.title"), L"Восстановление из резервной копии");
+    EXPECT_EQ(declined.All("message"), std::vector<wxString>{question});
+    EXPECT_EQ(declined.Get("message.default"), "no");
+    EXPECT_EQ(declined.Get("started"), "no");
+    EXPECT_EQ(TableBytes(), before);
+    EXPECT_TRUE(SafetyArchives().empty());
+
+    // Logged on and Yes: restored, after the tables were saved.
+    HarnessRun run = Start("--password secret --yes --archive '" + archive + "'", "-r");
+    const std::vector<wxString> saved = SafetyArchives();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(wxFileName(saved[0]).GetFullName().StartsWith("before-restore-")) << saved[0];
+    EXPECT_EQ(run.All("message"),
+              (std::vector<wxString>{question, L"База данных успешно восстановлена из резервной копии.\\n\\n"
+                                               L"Прежние данные сохранены в " + saved[0] +
+                                               L": их можно вернуть через Сервис > База данных > "
+                                               L"Восстановление."}));
+    EXPECT_EQ(run.Get("started"), "yes") << run.stderrText;
+    EXPECT_EQ(run.All("dialog").size(), 1u) << "the restored tables have no password";
+    SetProgramDirForTesting(root);
+    ASSERT_TRUE(OpenDatabase());
+    EXPECT_TRUE(IsAccountNameFree(L"Сейф"));
+    EXPECT_EQ(GetUser(0)->PASSWD, GetMD5Hex(wxString()));
+    // The safety archive brings the replaced tables back, password and all.
+    ASSERT_TRUE(RestoreDatabase(saved[0]));
+    EXPECT_FALSE(IsAccountNameFree(L"Сейф"));
+    EXPECT_EQ(GetUser(0)->PASSWD, GetMD5Hex("secret"));
+    CloseStartedDatabase();
+
+    // A user table that does not read as one: no log-on, and the damaged
+    // file is saved as it was.
+    WriteFile(DatabaseDir() + "family.table", "plain text");
+    HarnessRun damaged = Start("--yes --archive '" + archive + "'", "-r");
+    EXPECT_EQ(damaged.Get("dialog"), "");
+    EXPECT_EQ(damaged.Get("started"), "yes") << damaged.stderrText;
+    ASSERT_EQ(SafetyArchives().size(), 2u);
+}
+
+// With the backup folder on a full disk the tables cannot be saved first:
+// the restore at start is refused with a message, the program ends, and
+// the table files stay as they were.
+TEST_F(StartupTest, RestoreAtStartOnAFullBackupDiskIsRefused)
+{
+    FirstStartAndOpen();
+    const wxString archive = root + "saved.zip";
+    ASSERT_TRUE(BackupDatabase(archive));
+    CloseStartedDatabase();
+    const std::map<std::string, std::string> before = TableBytes();
+
+    // A tmpfs of its own on the backup folder, filled up.
+    wrapper = "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs \"$0\" && "
+              "(cat /dev/zero >\"$0/filler\") 2>/dev/null; exec \"$@\"' '" + BackupDir() + "'";
+    HarnessRun run = Start("--yes --archive '" + archive + "'", "-r");
+    EXPECT_EQ(run.All("message"),
+              (std::vector<wxString>{L"Восстановить базу данных из файла «" + archive +
+                                         L"»? Текущие данные будут заменены.",
+                                     L"Не удалось сохранить копию текущей базы данных в папке " + BackupDir() +
+                                         L".\\nВосстановление отменено: без этой копии текущие данные были "
+                                         L"бы потеряны."}))
+        << run.stderrText;
+    EXPECT_EQ(run.Get("started"), "no");
+    EXPECT_EQ(TableBytes(), before);
 }
 
 TEST_F(StartupTest, FailedRestoreAtStartEndsWithAMessage)
@@ -413,11 +552,42 @@ TEST_F(StartupTest, FailedRestoreAtStartEndsWithAMessage)
     WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
     const wxString archive = root + "not-an-archive.zip";
     WriteFile(archive, "plain text");
-    HarnessRun run = Start("--archive '" + archive + "'", "--restore");
-    EXPECT_EQ(run.Get("message"), L"Не удалось восстановить базу данных из резервной копии");
-    EXPECT_EQ(run.Get("message.title"), L"Восстановление");
+    HarnessRun run = Start("--yes --archive '" + archive + "'", "--restore");
+    EXPECT_EQ(run.Get("message"), L"Восстановить базу данных из файла «" + archive +
+                                      L"»? Текущие данные будут заменены.");
+    EXPECT_EQ(run.All("message").at(1), L"Не удалось восстановить базу данных из резервной копии");
+    EXPECT_EQ(run.All("message.title").at(1), L"Восстановление");
     EXPECT_EQ(run.Get("started"), "no");
     EXPECT_EQ(TableFileCount(), 0);
+}
+
+// A replacement of the table files left unfinished, which this start cannot
+// finish either (here its intent does not read), ends the start with the
+// reason, where the files are and what to do, before anything is made,
+// copied or restored over the folder: also a restore asked for on the
+// command line waits.
+TEST_F(StartupTest, UnfinishedReplacementEndsTheStartWithWhatToDo)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    ASSERT_EQ(Start("").Get("started"), "yes");
+    const wxString archive = BackupDir() + Today() + ".zip";
+    ASSERT_TRUE(wxFileExists(archive));
+    ASSERT_TRUE(wxFileName::Mkdir(DatabaseDir() + "pending.intent"));
+    const auto before = TableBytes();
+    for (const char* programArgs : {"", "--restore"}) {
+        HarnessRun run = Start("--yes --archive '" + archive + "'", programArgs);
+        EXPECT_EQ(run.Get("started"), "no") << programArgs;
+        EXPECT_EQ(run.All("message").size(), 1u) << programArgs;
+        EXPECT_EQ(run.Get("message"),
+                  L"Не удалось открыть базу данных в папке " + DatabaseDir()
+                      + L"\\n\\nЗамена файлов базы данных, начатая ранее, не закончена: действие с файлом "
+                      + DatabaseDir() + L"pending.intent не удалось.\\nПрежние и новые файлы таблиц "
+                      + L"сохранены в папке " + DatabaseDir() + L"pending/; не удаляйте и не перемещайте их. "
+                      + L"Проверьте диск и права доступа к папке базы данных и запустите программу снова: "
+                      + L"она закончит начатое.")
+            << programArgs;
+        EXPECT_EQ(TableBytes(), before) << programArgs;
+    }
 }
 
 // The About box shows the title and the version line in the current language.

@@ -47,7 +47,15 @@ TEST_F(ToolCaptionTest, EveryBitmapButtonIsNamedAfterItsCaption)
 {
     auto* frame = new appFrame(nullptr, wxID_ANY);
     ASSERT_TRUE(guitest::ShowAndWait(frame));
-    auto page = [frame](PageIndex index) { return std::function<wxWindow*()>([=] { return frame->GetPage(index); }); };
+    // Each page as the user opens it: its controls are made when it is first shown.
+    auto page = [frame](PageIndex index) {
+        return std::function<wxWindow*()>([=] {
+            wxNotebook* notebook = frame->GetNotebook();
+            notebook->SetSelection(size_t(notebook->FindPage(frame->GetPage(index))));
+            guitest::Pump(20);
+            return frame->GetPage(index);
+        });
+    };
     auto owned = [frame](std::function<wxWindow*(wxWindow*)> make) {
         return std::function<wxWindow*()>([=] { return make(frame); });
     };
@@ -75,7 +83,7 @@ TEST_F(ToolCaptionTest, EveryBitmapButtonIsNamedAfterItsCaption)
         {"event editor", owned([](wxWindow* p) { return new CEventDialog(p); }),
          {"Предыдущий месяц", "Следующий месяц"}},
         {"settings", owned([](wxWindow* p) { return new CSettingsDialog(p); }),
-         {"Выберите аватар", "Выбрать цвет: Приходная оперция", "Выбрать цвет: Расходная операция",
+         {"Выберите аватар", "Выбрать цвет: Приходная операция", "Выбрать цвет: Расходная операция",
           "Выбрать цвет: Переводная операция"}},
         {"database folders", owned([](wxWindow* p) { return new CDatabasePrefsPage(p, wxID_ANY); }),
          {"Выберите папку для размещения базы данных", "Выберите папку для резервных копий"}},

@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include <atomic>
 #include <chrono>
+#include <netdb.h>
+#include <thread>
 #include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/ffile.h>
@@ -103,6 +106,17 @@ protected:
                 ++count;
             }
         return count == 1 ? shown : nullptr;
+    }
+
+    // Clicks "Проверить обновление" and pumps the events until the checking
+    // panel has given way to an answer (the request runs on its own thread).
+    static void CheckAndWait(wxWindow* dialog)
+    {
+        Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
+        wxWindow* checking = Find<wxStaticText>(dialog, Utf8("Программа проверяет наличие обновлений"))->GetParent();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kUpdateTimeoutSeconds + 5);
+        while (checking->IsShown() && std::chrono::steady_clock::now() < until)
+            guitest::Pump(20);
     }
 
     TempProgramDir m_dir;
@@ -201,7 +215,7 @@ TEST_F(UpdateDialogTest, PanelsForTheServersAnswers)
         EXPECT_EQ(Find<wxButton>(dialog, Utf8("Проверить обновление"))->GetParent(),
                   ShownPanel(dialog));
 
-        Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
+        CheckAndWait(dialog);
         wxStaticText* text = Find<wxStaticText>(dialog, Utf8(c.panelText));
         ASSERT_TRUE(text) << c.name;
         EXPECT_EQ(text->GetParent(), ShownPanel(dialog)) << c.name;
@@ -219,7 +233,7 @@ TEST_F(UpdateDialogTest, NoServerShowsTheErrorPanelWithTheDownloadLink)
     SetUpdateServer(UpdateServer{"127.0.0.1", LocalUpdateServer::FreePort()});
     auto* dialog = new TUpdateDialog(nullptr);
     ASSERT_TRUE(guitest::ShowAndWait(dialog));
-    Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
+    CheckAndWait(dialog);
 
     wxStaticText* reason = Find<wxStaticText>(dialog, Utf8("Не удалось соединиться с сервером обновлений"));
     ASSERT_TRUE(reason);
@@ -238,7 +252,7 @@ TEST_F(UpdateDialogTest, DownloadOpensTheDownloadPageAndEndsWithOk)
     server.Reply(200, "version:3.1.300");
     auto* dialog = new TUpdateDialog(nullptr);
     ASSERT_TRUE(guitest::ShowAndWait(dialog));
-    Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
+    CheckAndWait(dialog);
     Click(Find<wxButton>(dialog, Utf8("Загрузить обновление")));
     EXPECT_EQ(GetDownloadPageUrl("ru_RU", GetOSName()), gOpenedUrl);
     EXPECT_EQ(wxID_OK, dialog->GetReturnCode());
@@ -274,8 +288,7 @@ TEST_F(UpdateDialogTest, EnterAndEscapeWorkOnTheResultPanels)
         dialog->CallAfter([&] {
             for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
                 guitest::Pump(20);
-            Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
-            guitest::Pump(100);
+            CheckAndWait(dialog);
             wxUIActionSimulator keys;
             keys.Char(c.key);
             guitest::Pump(300);
@@ -299,32 +312,88 @@ TEST_F(UpdateDialogTest, AbortEndsTheDialog)
     EXPECT_FALSE(dialog->IsShown());
 }
 
-// The abort button works while a reply drips in: the request gives up at
-// once and the dialog ends, long before the request's own deadline.
-TEST_F(UpdateDialogTest, AbortWorksWhileTheReplyDripsIn)
+// Abort, Escape and the close box give the request up at once, whatever it
+// waits for (a reply that drips in, a server that never answers, a name
+// lookup that never returns), long before its deadline; with none of them
+// the deadline holds from the first instant, the lookup included. The
+// window answers all the while: the request runs beside it.
+std::atomic<bool> gLookupReleased{false};
+
+int LookupThatNeverReturns(const char*, const char*, const addrinfo*, addrinfo**)
+{
+    for (int i = 0; i < 600 && !gLookupReleased; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return EAI_AGAIN;
+}
+
+TEST_F(UpdateDialogTest, AbortEscapeAndCloseBoxGiveUpTheWaitAtOnce)
 {
     LocalUpdateServer server;
     ASSERT_TRUE(server.Running());
-    server.ReplyEndlessly(LocalUpdateServer::Endless::Drip, "version:3.1.300");
+    gLookupReleased = false;
+    enum Wait { Drip, Silent, Lookup };
+    enum Way { AbortButton, EscapeKey, CloseBox };
+    const struct
+    {
+        const char* what;
+        Wait wait;
+        Way way;
+    } cases[] = {
+        {"abort while a reply drips in", Drip, AbortButton},
+        {"Escape while the server is silent", Silent, EscapeKey},
+        {"Escape while the lookup hangs", Lookup, EscapeKey},
+        {"the close box while the lookup hangs", Lookup, CloseBox},
+        {"abort while the lookup hangs", Lookup, AbortButton},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.wait == Drip)
+            server.ReplyEndlessly(LocalUpdateServer::Endless::Drip, "version:3.1.300");
+        else
+            server.ReplyNever();
+        SetHostLookupForTesting(c.wait == Lookup ? LookupThatNeverReturns : nullptr);
+        auto* dialog = new TUpdateDialog(nullptr);
+        std::chrono::steady_clock::duration clickTook{}, endTook{};
+        dialog->CallAfter([&] {
+            for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
+                guitest::Pump(20);
+            auto start = std::chrono::steady_clock::now();
+            Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
+            clickTook = std::chrono::steady_clock::now() - start;
+            guitest::Pump(700);
+            start = std::chrono::steady_clock::now();
+            if (c.way == AbortButton) {
+                Click(Find<wxButton>(dialog, Utf8("Прервать проверку")));
+            } else if (c.way == EscapeKey) {
+                wxUIActionSimulator keys;
+                keys.Char(WXK_ESCAPE);
+            } else {
+                dialog->Close();
+            }
+            for (int i = 0; i < 50 && dialog->GetReturnCode() == 0; ++i)
+                guitest::Pump(20);
+            endTook = std::chrono::steady_clock::now() - start;
+            if (dialog->IsModal() && dialog->GetReturnCode() == 0)
+                dialog->EndModal(-2);
+        });
+        EXPECT_EQ(wxID_CANCEL, dialog->ShowModal());
+        EXPECT_LT(clickTook, std::chrono::seconds(1));
+        EXPECT_LT(endTook, std::chrono::seconds(1));
+        dialog->Destroy();
+        guitest::Pump(30);
+    }
+
+    // Nothing pressed while the lookup hangs: the error panel at the deadline.
     auto* dialog = new TUpdateDialog(nullptr);
     ASSERT_TRUE(guitest::ShowAndWait(dialog));
-    wxButton* abort = Find<wxButton>(dialog, Utf8("Прервать проверку"));
-    ASSERT_TRUE(abort);
-    wxTimer later;
-    later.Bind(wxEVT_TIMER, [abort](wxTimerEvent&) {
-        wxCommandEvent click(wxEVT_BUTTON, abort->GetId());
-        click.SetEventObject(abort);
-        abort->GetEventHandler()->ProcessEvent(click);
-    });
-    later.StartOnce(1500);
-    // The dialog's own modal loop, in which the program checks.
-    wxEventLoop loop;
-    wxEventLoopActivator active(&loop);
     const auto start = std::chrono::steady_clock::now();
-    Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kUpdateTimeoutSeconds / 2));
-    EXPECT_EQ(wxID_CANCEL, dialog->GetReturnCode());
-    EXPECT_FALSE(dialog->IsShown());
+    CheckAndWait(dialog);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(Find<wxStaticText>(dialog, Utf8("Не удалось соединиться с сервером обновлений"))->IsShownOnScreen());
+    EXPECT_GE(waited, std::chrono::seconds(kUpdateTimeoutSeconds - 1));
+    EXPECT_LT(waited, std::chrono::seconds(kUpdateTimeoutSeconds + 2));
+    SetHostLookupForTesting(nullptr);
+    gLookupReleased = true;
 }
 
 TEST_F(UpdateDialogTest, LinksTakeTheLanguageOfTheLocale)

@@ -8,7 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
+#include <cstring>
+#include <functional>
+#include <netinet/in.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +138,18 @@ TEST(UpdateRequestTest, RepliesGiveTheirResults)
     }
 }
 
+// A connection that breaks off before the body is whole: the part that came
+// is no answer, even when it reads like one.
+TEST(UpdateRequestTest, AReplyShorterThanItsLengthIsRefused)
+{
+    LocalUpdateServer server;
+    ASSERT_TRUE(server.Running());
+    server.ReplyCutShort("version:3.1.221");
+    EXPECT_EQ("", QueryUpdateServer("/update/check.php?prod=varnicott"));
+    server.Reply(200, "version:3.1.221");
+    EXPECT_EQ("3.1.221", QueryUpdateServer("/update/check.php?prod=varnicott"));
+}
+
 TEST(UpdateRequestTest, ServerReceivesTheRequestByteForByte)
 {
     LocalUpdateServer server;
@@ -217,3 +238,68 @@ TEST(UpdateRequestTest, SilentServerTimesOut)
 }
 
 } // namespace
+
+namespace {
+
+// A name server on the loopback interface that takes every question and
+// never answers; the child process of the test that uses it sees it as its
+// only name server, through a resolv.conf of its own bound over the
+// system's in a mount namespace of its own.
+std::string WithSilentNameServer(const std::function<std::string()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        // 127.0.0.0/8 is loopback: an address of its own for each run.
+        const std::string address = "127.53." + std::to_string((getpid() >> 8) & 0xFF) + "." +
+                                    std::to_string(1 + getpid() % 250);
+        std::string result;
+        const int udp = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_port = htons(53);
+        inet_pton(AF_INET, address.c_str(), &at.sin_addr);
+        char conf[] = "/tmp/varnicott-resolv-XXXXXX";
+        const int fd = mkstemp(conf);
+        const std::string text = "nameserver " + address + "\noptions timeout:30 attempts:1\n";
+        if (udp < 0 || bind(udp, reinterpret_cast<sockaddr*>(&at), sizeof at) != 0)
+            result = "no silent name server";
+        else if (fd < 0 || write(fd, text.data(), text.size()) != ssize_t(text.size()))
+            result = "no resolv.conf";
+        else if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 mount(conf, "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0)
+            result = std::string("no resolv.conf of its own: ") + strerror(errno);
+        else
+            result = body();
+        unlink(conf);
+        std::printf("%s\n", result.c_str());
+        std::fflush(stdout);
+        _exit(result.empty() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string() : "the child failed (see its output)";
+}
+
+} // namespace
+
+// The host-name lookup counts in the deadline: a name server that never
+// answers holds the request no longer than the deadline, not for as long
+// as the system's resolver waits.
+TEST(UpdateRequestTest, ANameServerThatNeverAnswersDoesNotOutlastTheDeadline)
+{
+    const std::string failure = WithSilentNameServer([]() -> std::string {
+        SetUpdateServer(UpdateServer{"update.varnicott.test", 80});
+        const auto start = std::chrono::steady_clock::now();
+        const wxString got = QueryUpdateServer("/update/check.php?prod=varnicott");
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (!got.empty())
+            return "an answer without a server";
+        if (waited > std::chrono::seconds(kUpdateTimeoutSeconds + 1))
+            return "waited " + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(waited).count()) +
+                   " s";
+        if (waited < std::chrono::seconds(kUpdateTimeoutSeconds - 1))
+            return "the name server answered after all";
+        return std::string();
+    });
+    EXPECT_EQ(failure, "");
+}

@@ -12,6 +12,8 @@ body, sent as it stands.
   endless-line    a status line, then one header line that never ends
   endless-headers a status line, then header lines without end
   drip            a whole reply with that body, one byte every half second
+  short           a reply whose Content-Length promises ten bytes more than
+                  the body it sends before it closes the connection
  The bytes of each
 request as received (request line and headers) are appended to
 FOLDER/requests. The server ends by itself after a minute, so a test that
@@ -65,6 +67,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if mode in (b"endless-line", b"endless-headers", b"drip"):
             self.send_endlessly(mode, body)
+            return
+        if mode == b"short":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/plain; charset=utf-8")
+            self.send_header("Content-Length", str(len(body) + 10))
+            self.end_headers()
+            self.wfile.write(body)
+            self.close_connection = True
             return
         self.send_response(int(head))
         self.send_header("Content-Type", "text/plain; charset=utf-8")

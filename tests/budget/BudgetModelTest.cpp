@@ -3,6 +3,8 @@
 // tree model over a small database.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <wx/filename.h>
 
 #include "budget/BudgetForm.h"
@@ -110,6 +112,11 @@ TEST(BudgetPlan, ExecutionTexts)
         EXPECT_EQ(GetExecProfitText(c.Plan, c.Fact), c.Profit);
         EXPECT_EQ(GetExecDepenseText(c.Plan, c.Fact), c.Depense);
     }
+    // A fact of a damaged file too large for fact x 1000: the percentage is
+    // held at its largest, not wrapped round into one of the other sign.
+    const int64_t huge = std::numeric_limits<int64_t>::max();
+    EXPECT_EQ(GetExecProfitText(100, huge).Left(1), "9");
+    EXPECT_EQ(GetExecDepenseText(100, huge).Left(2), "-9");
 }
 
 TEST(BudgetPlan, ProgressBars)
@@ -150,6 +157,11 @@ TEST(BudgetForm, ChecksExpenseFirstAndStoresOnlyChangedEnabledSides)
     EXPECT_EQ(CheckBudgetForm(form), BUDGET_FORM_BAD_DEPENSE);
     form.Depense = "12,5";
     EXPECT_EQ(CheckBudgetForm(form), BUDGET_FORM_BAD_PROFIT);
+    form.Profit = "10000000000.01";
+    EXPECT_EQ(CheckBudgetForm(form), BUDGET_FORM_BAD_PROFIT) << "above the stored range";
+    form.Depense = "-50000000000000000";
+    EXPECT_EQ(CheckBudgetForm(form), BUDGET_FORM_BAD_DEPENSE) << "above the stored range";
+    form.Depense = "12,5";
     form.Profit = "1234.56";
     EXPECT_FALSE(IsProfitChanged(form, 123456));
     EXPECT_TRUE(IsDepenseChanged(form, 0));
@@ -265,6 +277,22 @@ TEST_F(BudgetModelTest, SumsFactsAndPlansIntoGroupsAndSpreadsEdits)
     // Another year: its own (empty) plans.
     model->SetYear(2017);
     EXPECT_EQ(model->GetRoot()->GetPlanDepense(), 0);
+    model->DecRef();
+}
+
+TEST_F(BudgetModelTest, RebuildTakesTheRecordsOfTablesLoadedAnew)
+{
+    NewBill("Аренда", 0, BILL_EXPENSE);
+    CBudgetModel* model = new CBudgetModel();
+    // As a restore does: the tables closed and loaded again, every record
+    // new; the root's shown name is the new record's.
+    CloseDatabase();
+    ASSERT_TRUE(OpenDatabase());
+    FindBill(0)->NAME = S("Новый корень");
+    model->Rebuild();
+    EXPECT_EQ(model->GetRoot()->GetBill(), FindBill(0));
+    EXPECT_EQ(model->GetRoot()->GetName(), S("Новый корень"));
+    EXPECT_EQ(Names(model->GetRoot()), (std::vector<wxString>{S("Аренда")}));
     model->DecRef();
 }
 

@@ -1,6 +1,6 @@
-// Development tool, not a test: draws the report and budget pages over a
-// small sample database and saves pictures of them, for looking at them by
-// eye in each language.
+// Development tool, not a test: draws the report, budget and analysis pages
+// over a small sample database with accounts in three currencies and saves
+// pictures of them, for looking at them by eye in each language.
 //
 //   xvfb-run -a build/tests/bin/page_shots OUTDIR [ru_RU|de_DE|fr_FR|en_GB|es_ES]
 #include <wx/app.h>
@@ -24,6 +24,8 @@
 #include "common/TempDir.h"
 #include "support/GuiTestMain.h"
 #include "dbengine/Database.h"
+#include "journal/CComboTree.h"
+#include "reports/CPageAnalyze.h"
 #include "reports/CPageReport.h"
 #include "reports/Reports.h"
 
@@ -55,9 +57,10 @@ int Account(const char* name, int group, int money, int64_t credit, bool isGroup
     return AddAccount(isGroup, a)->UID;
 }
 
-int Bill(const char* name, int group, int type, bool isGroup = false)
+int Bill(const char* name, int group, int type, bool isGroup = false, const wxColour& colour = *wxLIGHT_GREY)
 {
     TBill b;
+    b.COLOR = colour;
     b.NAME = U(name);
     b.GROUP = group;
     b.TYPE = type;
@@ -86,13 +89,21 @@ void Seed()
     usd.EXCHB = 1;
     usd.FORMATSTR = "$#.##";
     const int dollar = AddMoney(usd)->UID;
+    TMoney eur;
+    eur.NAME = "EUR";
+    eur.CODE = "EUR";
+    eur.EXCHA = 95.5;
+    eur.EXCHB = 1;
+    eur.FORMATSTR = U("€#.##");
+    const int euro = AddMoney(eur)->UID;
     const int cards = Account("Карты", 0, 0, 0, true);
     const int cash = Account("Наличные", 0, 0, 1500000);
     const int visa = Account("Виза", cards, 0, 2000000);
     const int usdCard = Account("Долларовая", cards, dollar, 50000);
+    const int euroCard = Account("Евро", cards, euro, 100000);
     const int home = Bill("Дом", 0, 0, true);
-    const int food = Bill("Продукты", home, BILL_EXPENSE);
-    const int rent = Bill("Квартплата", home, BILL_EXPENSE);
+    const int food = Bill("Продукты", home, BILL_EXPENSE, false, wxColour(220, 90, 60));
+    const int rent = Bill("Квартплата", home, BILL_EXPENSE, false, wxColour(70, 120, 210));
     const int salary = Bill("Зарплата", 0, BILL_INCOME);
     const int bonus = Bill("Премия <b>&", 0, BILL_INCOME);
     const int anna = Bill("Анна", 0, BILL_CREDIT | BILL_INCOME | BILL_EXPENSE);
@@ -105,7 +116,10 @@ void Seed()
         Oper(OPER_EXPENSE, day + wxDateSpan::Days(3), cash, food, 2350000 + m * 10000, 2350000 + m * 10000);
         Oper(OPER_TRANSFER, day + wxDateSpan::Days(4), visa, cash, 3000000, 3000000);
     }
-    Oper(OPER_INCOME, wxDateTime(1, today.GetMonth(), year), bonus, usdCard, 30000, 30000);
+    // The article side in roubles, the account side in the account's currency:
+    // $300.00 at 90 are 27,000.00; 20.00 EUR of food at 95.5 are 1,910.00.
+    Oper(OPER_INCOME, wxDateTime(1, today.GetMonth(), year), bonus, usdCard, 2700000, 30000);
+    Oper(OPER_EXPENSE, wxDateTime(2, today.GetMonth(), year), euroCard, food, 2000, 191000);
     Oper(OPER_CREDIT_GIVE, wxDateTime(2, today.GetMonth(), year), cash, anna, 500000, 500000);
     for (int article : {food, rent, salary}) {
         TBudget line = GetBudget(year, article);
@@ -156,6 +170,8 @@ int main(int argc, char** argv)
         report->LoadSettings();
         report->RefreshPage();
         report->GetExpandChoice()->SetSelection(4);
+        // The current month, whose name the caption gives.
+        report->GetPeriodChoice()->SetSelection(PERIOD_MONTH);
         const char* names[] = {"report_state", "report_accounts", "report_articles"};
         for (int type = 0; type < 3; ++type) {
             report->GetTypeChoice()->SetSelection(type);
@@ -191,6 +207,25 @@ int main(int argc, char** argv)
                 salary = GetBill(i);
         dialog->Execute(salary, budget->GetPeriodChoice()->GetStringSelection() + " 2026", profit, depense);
         dialog->Destroy();
+        budget->Destroy();
+
+        // The expenses of the last month as a pie.
+        CPageAnalyze* analyze = new CPageAnalyze(frame, wxID_ANY);
+        frame->Layout();
+        analyze->LoadSettings();
+        analyze->RefreshPage();
+        for (wxChoice* choice : {analyze->GetTypeChoice(), analyze->GetPeriodChoice()}) {
+            choice->SetSelection(choice == analyze->GetTypeChoice() ? 4 : 2);
+            wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+            event.SetEventObject(choice);
+            choice->GetEventHandler()->ProcessEvent(event);
+        }
+        // "Продукты": the pie of its group's members, in money.
+        for (int i = 0; i < GetBillCount(); ++i)
+            if (GetBill(i)->NAME == U("Продукты"))
+                analyze->GetBillTree()->SelectById(GetBill(i)->UID);
+        analyze->UpdatePage();
+        Shot(out, "analysis_expenses_" + language);
         frame->Destroy();
         guitest::Pump(100);
         CloseDatabase();

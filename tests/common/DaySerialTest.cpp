@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ScopedTimeZone.h"
+
 #include <climits>
+#include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <cwchar>
+#include <string>
 
 namespace {
 
@@ -12,27 +18,11 @@ namespace {
 class DaySerialZones : public testing::TestWithParam<const char*>
 {
 protected:
-    void SetUp() override
-    {
-        const char* old = std::getenv("TZ");
-        m_hadTz = old != nullptr;
-        if (old)
-            m_oldTz = old;
-        setenv("TZ", GetParam(), 1);
-        tzset();
-    }
-    void TearDown() override
-    {
-        if (m_hadTz)
-            setenv("TZ", m_oldTz.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+    void SetUp() override { m_zone = std::make_unique<ScopedTimeZone>(GetParam()); }
+    void TearDown() override { m_zone.reset(); }
 
 private:
-    bool m_hadTz = false;
-    std::string m_oldTz;
+    std::unique_ptr<ScopedTimeZone> m_zone;
 };
 
 wxDateTime Utc(time_t seconds)
@@ -138,4 +128,37 @@ TEST(DaySerial, StoredValueDependsOnTheZoneAsFilesHoldIt)
     else
         unsetenv("TZ");
     tzset();
+}
+
+// Month names for captions and labels in the five interface languages: the
+// Russian ones in the nominative ("декабрь", not the "декабря" of a date),
+// the others as the C library writes them inside a date.
+TEST(DaySerial, MonthNamesStandAloneInRussianOnly)
+{
+    const char* old = std::setlocale(LC_TIME, nullptr);
+    const std::string saved = old ? old : "C";
+    const wxDateTime december(10, wxDateTime::Dec, 2026), may(1, wxDateTime::May, 2016),
+        march(3, wxDateTime::Mar, 2016);
+    ASSERT_NE(std::setlocale(LC_TIME, "ru_RU.UTF-8"), nullptr) << "the ru_RU locale is not generated";
+    EXPECT_EQ(FormatMonthName(december, false), wxString::FromUTF8("декабрь"));
+    EXPECT_EQ(FormatMonthName(may, false), wxString::FromUTF8("май"));
+    EXPECT_EQ(FormatMonthName(may, true), wxString::FromUTF8("май"));
+    EXPECT_EQ(FormatMonthName(march, false), wxString::FromUTF8("март"));
+    EXPECT_EQ(FormatMonthName(march, true), wxString::FromUTF8("мар"));
+    for (const char* locale : {"de_DE.UTF-8", "fr_FR.UTF-8", "en_GB.UTF-8", "es_ES.UTF-8"}) {
+        ASSERT_NE(std::setlocale(LC_TIME, locale), nullptr) << locale;
+        for (const wxDateTime& date : {december, may, march}) {
+            std::tm tm = {};
+            tm.tm_year = date.GetYear() - 1900;
+            tm.tm_mon = date.GetMonth();
+            tm.tm_mday = 1;
+            wchar_t full[100], abbreviated[100];
+            ASSERT_GT(std::wcsftime(full, 100, L"%B", &tm), 0u);
+            ASSERT_GT(std::wcsftime(abbreviated, 100, L"%b", &tm), 0u);
+            EXPECT_EQ(FormatMonthName(date, false), wxString(full)) << locale;
+            EXPECT_EQ(FormatMonthName(date, true), wxString(abbreviated)) << locale;
+        }
+    }
+    std::setlocale(LC_TIME, saved.c_str());
+    EXPECT_EQ(FormatMonthName(wxDateTime(), false), "");
 }

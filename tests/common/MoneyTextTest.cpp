@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -156,4 +157,47 @@ TEST_F(MoneyLocale, EmptyPatternTakesTheBaseCurrencys)
     EXPECT_EQ(FormatMoney(123456, ""), "1,234.56");
     gBase = "#";
     EXPECT_EQ(FormatMoney(123456, "#.##"), "1,234.56");  // a pattern given wins
+}
+
+// Stored amounts stop at 10^10 units either way, so that a million of them
+// still add up inside 64 bits; beyond, a field refuses the text.
+TEST(MoneyLimits, StoredAmountsStopAtTenBillionUnits)
+{
+    const struct
+    {
+        const char* Text;
+        bool Stored;
+    } cases[] = {
+        {"10000000000", true},          {"-10000000000", true},   {"9999999999.99", true},
+        {"10000000000.01", false},      {"-10000000000.01", false}, {"50000000000000000", false},
+        {"1e10", true},                 {"1.00000001e10", false}, {"", true},
+        {"12abc", false},               {"0", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsStoredMoneyText(c.Text), c.Stored) << c.Text;
+    EXPECT_EQ(TextToMoney("10000000000"), MAX_STORED_MONEY);
+    // A million of the largest amounts fit.
+    EXPECT_LT(MAX_STORED_MONEY, std::numeric_limits<int64_t>::max() / 1000000);
+}
+
+TEST(MoneyLimits, SumsAreHeldAtTheEndsOfTheRange)
+{
+    const int64_t max = std::numeric_limits<int64_t>::max(), min = std::numeric_limits<int64_t>::min();
+    const struct
+    {
+        int64_t A, B, Sum, Difference;
+    } cases[] = {
+        {1, 2, 3, -1},
+        {max, 1, max, max - 1},
+        {max - 5, 10, max, max - 15},
+        {min, -1, min, min + 1},
+        {min, 1, min + 1, min},
+        {5000000000000000000, 5000000000000000000, max, 0},
+        {-5000000000000000000, 5000000000000000000, 0, min},
+        {0, min, min, max},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SaturatedAdd(c.A, c.B), c.Sum) << c.A << " + " << c.B;
+        EXPECT_EQ(SaturatedSub(c.A, c.B), c.Difference) << c.A << " - " << c.B;
+    }
 }

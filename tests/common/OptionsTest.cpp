@@ -1,5 +1,7 @@
+#include "common/ConfigText.h"
 #include "common/Options.h"
 #include "TempDir.h"
+#include "support/FailStep.h"
 #include "support/FileContents.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +25,10 @@ protected:
     {
         return ReadUtf8File(GetConfigFile());
     }
-    void WriteFile(const char* utf8)
+    void WriteFile(const std::string& bytes)
     {
         wxFFile file(GetConfigFile(), "wb");
-        file.Write(utf8, strlen(utf8));
+        file.Write(bytes.data(), bytes.size());
     }
 
     TempProgramDir m_dir;
@@ -99,6 +101,13 @@ TEST_F(OptionsFile, HandEditedFile)
     EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 900);
     EXPECT_EQ(COptions::GetInt(OPT_JURNAL_COLUMN_DATE), 100);  // a word is not a number
     EXPECT_EQ(COptions::GetInt(OPT_JURNAL_COLUMN_NUM), 12);
+    // Values of their own: what the file held and read, and what was set.
+    EXPECT_TRUE(COptions::HasValue(OPT_WIDTH));
+    EXPECT_TRUE(COptions::HasValue(OPT_JURNAL_COLUMN_NUM));
+    EXPECT_FALSE(COptions::HasValue(OPT_JURNAL_COLUMN_DATE)) << "unread, the default";
+    EXPECT_FALSE(COptions::HasValue(OPT_ACCOUNT_COLUMN_MONEY)) << "missing, the default";
+    COptions::SetInt(OPT_ACCOUNT_COLUMN_MONEY, 100);
+    EXPECT_TRUE(COptions::HasValue(OPT_ACCOUNT_COLUMN_MONEY)) << "set, even to the default";
 
     COptions::SaveAll();
     wxString text = ReadFile();
@@ -255,4 +264,108 @@ TEST_F(OptionsFile, HostileFilesAreReadAsFarAsTheyCanBeAndWrittenClean)
         EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 900) << c.first;
         EXPECT_EQ(COptions::GetInt(OPT_JURNAL_COLUMN_DATE), 77) << c.first;
     }
+}
+
+namespace {
+
+std::string Utf16Line(const std::string& ascii, bool littleEndian)
+{
+    return Utf16(ascii, littleEndian).substr(2);
+}
+
+// The two bytes of one UTF-16 code unit.
+std::string Unit(unsigned unit, bool littleEndian)
+{
+    const char high = char(unit >> 8), low = char(unit & 0xFF);
+    return littleEndian ? std::string{low, high} : std::string{high, low};
+}
+
+} // namespace
+
+// A line that does not decode is dropped, with its setting at its value;
+// every other line is kept, read in the file's encoding, and written back.
+TEST_F(OptionsFile, ALineThatDoesNotDecodeIsDroppedAndTheOthersKept)
+{
+    const std::string ok = "[Application]\nWidth=900\n[Page_Jurnal]\nColumn_Date=77\n[Unknown]\n";
+    const auto utf16 = [&](bool le) {
+        // A lone high surrogate in the Language line, a lone low one in the next.
+        return Utf16(ok + "Note=", le) + Unit(0x041A, le) + Unit(0x0430, le) + Utf16Line("\n", le) +
+               Utf16Line("[Application]\nLanguage=de", le) + Unit(0xD800, le) + Utf16Line("\nHeight=", le) +
+               Unit(0xDC00, le) + Utf16Line("5\n", le);
+    };
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const char* note;  // the Note line's value, as read
+    } cases[] = {
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + ok + "Note=Ка\n[Application]\nLanguage=de\xFF\nHeight=5\x80\n",
+         "Ка"},
+        {"UTF-8 without one", ok + "Note=Ка\n[Application]\nLanguage=de\xC0\xAF\nHeight=5\xED\xA0\x80\n", "Ка"},
+        {"UTF-16, little-endian", utf16(true), "Ка"},
+        {"UTF-16, big-endian", utf16(false), "Ка"},
+        // Nothing in it is UTF-8: a file of single-byte characters.
+        {"Latin-1", ok + "Note=Caf\xE9\n", "Café"},
+    };
+    for (const auto& c : cases) {
+        COptions::ResetForTesting();
+        WriteFile(c.bytes);
+        COptions::LoadApplication();
+        COptions::LoadInterface();
+        EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 900) << c.what;
+        EXPECT_EQ(COptions::GetInt(OPT_JURNAL_COLUMN_DATE), 77) << c.what;
+        EXPECT_EQ(COptions::GetString(OPT_LANGUAGE), "") << c.what;  // its line did not decode
+        EXPECT_EQ(COptions::GetInt(OPT_HEIGHT), 400) << c.what;
+
+        COptions::SaveAll();
+        const wxString written = ReadFile();
+        EXPECT_NE(written.Find("Width=900\n"), wxNOT_FOUND) << c.what;
+        EXPECT_NE(written.Find("Column_Date=77\n"), wxNOT_FOUND) << c.what;
+        EXPECT_NE(written.Find("[Unknown]\nNote=" + wxString::FromUTF8(c.note) + "\n"), wxNOT_FOUND)
+            << c.what << ": " << written;
+    }
+}
+
+// A file longer than is read, cut inside a character of its last line: that
+// line goes, the file stays UTF-8 (not Latin-1 throughout), and a file at
+// the limit costs no noticeable time to read and write (the figure is
+// measured by bench_config).
+TEST_F(OptionsFile, AFileCutInsideACharacterIsStillUtf8)
+{
+    std::string bytes = "[Application]\nWidth=900\n[Unknown]\nNote=Касса\n";
+    for (int i = 0; bytes.size() < kMaxConfigFileBytes - 200; ++i)
+        bytes += "Key" + std::to_string(i) + "=значение\n";
+    const size_t keys = bytes.size();
+    bytes += "Last=";
+    if ((kMaxConfigFileBytes - bytes.size()) % 2 == 0)
+        bytes += "x";  // so that the limit falls inside a two-byte character
+    while (bytes.size() < kMaxConfigFileBytes + 100)
+        bytes += "ж";
+    bytes += "\n";
+    WriteFile(bytes);
+
+    COptions::LoadInterface();
+    EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 900);
+    COptions::SaveAll();
+    const std::string written = ReadFileBytes(GetConfigFile());
+    EXPECT_NE(written.find("[Unknown]\nNote=Касса\nKey0=значение\n"), std::string::npos);
+    // Every whole line came back (the sections of the options added).
+    EXPECT_NE(written.find(bytes.substr(keys - 200, 200)), std::string::npos);
+    EXPECT_EQ(written.find("Last="), std::string::npos);
+}
+
+// A file that is there but cannot be read is not written over: the save
+// would lose every line it holds.
+TEST_F(OptionsFile, AFileThatCannotBeReadIsNotWrittenOver)
+{
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    WriteFile("[Application]\nWidth=900\n[Unknown]\nNote=kept\n");
+    COptions::SetInt(OPT_WIDTH, 640);
+    {
+        FailStep fail("read", "config/config");
+        COptions::SaveAll();
+    }
+    EXPECT_EQ(ReadFile(), "[Application]\nWidth=900\n[Unknown]\nNote=kept\n");
+    COptions::SaveAll();
+    EXPECT_NE(ReadFile().Find("Width=640"), wxNOT_FOUND);
 }

@@ -10,9 +10,15 @@
 
 #include <cstring>
 
+#include "common/MD5.h"
 #include "common/MoneyText.h"
 #include "common/Paths.h"
 #include "dbengine/AccessTestDb.h"
+#include "dbengine/RecordFile.h"
+#include "support/FileContents.h"
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -439,4 +445,55 @@ TEST(ClosedDatabase, FailedOpenLeavesNothingHalfOpen)
     SetJurnalFilter(wxDateTime::Today(), PERIOD_ALL, 0, 0, wxString());
     EXPECT_TRUE(CreateDefaultData());
     CloseDatabase();
+}
+
+// The log-on before a restore at start reads the user table alone, from a
+// copy: the database folder stays byte for byte as it was, whatever the
+// file holds, and a file that cannot be read is no user table to ask.
+TEST(UsersForLogon, ReadFromACopyOfTheUserTable)
+{
+    TempProgramDir dir;
+    ASSERT_TRUE(OpenDatabase());
+    GetUser(0)->PASSWD = GetMD5Hex("secret");
+    ASSERT_TRUE(UpdateUser(GetUser(0)));
+    CloseDatabase();
+    const wxString folder = GetDatabaseDir();
+    const wxString family = folder + "family.table";
+    const std::set<wxString> names = FolderNames(folder);
+
+    ASSERT_TRUE(LoadUsersForLogon());
+    EXPECT_FALSE(IsDatabaseOpen());
+    ASSERT_EQ(GetUserCount(), 1);
+    EXPECT_EQ(GetUser(0)->PASSWD, GetMD5Hex("secret"));
+    EXPECT_EQ(GetAccountCount(), 0) << "the other tables are not loaded";
+    CloseDatabase();
+    EXPECT_EQ(GetUserCount(), 0);
+    EXPECT_EQ(FolderNames(folder), names);
+
+    const struct
+    {
+        const char* what;
+        const char* bytes;  // null: no file
+        size_t size;
+    } unreadable[] = {
+        {"missing", nullptr, 0},
+        {"damaged: the magic, but 2^31-1 records in 18 bytes", "DSTABLE\0d\0\0\0\0\0\xFF\xFF\xFF\x7F", 18},
+        {"not a table", "plain text", 10},
+        {"empty", "", 0},
+    };
+    for (const auto& c : unreadable) {
+        wxRemoveFile(family);
+        if (c.bytes) {
+            wxFFile file(family, "wb");
+            ASSERT_TRUE(file.Write(c.bytes, c.size) == c.size || c.size == 0) << c.what;
+        }
+        const std::set<wxString> before = FolderNames(folder);
+        EXPECT_FALSE(LoadUsersForLogon()) << c.what;
+        EXPECT_EQ(GetUserCount(), 0) << c.what;
+        EXPECT_EQ(FolderNames(folder), before) << c.what << ": nothing made, moved aside or removed";
+        if (c.bytes) {
+            EXPECT_EQ(ReadFileBytes(family), std::string(c.bytes, c.size)) << c.what;
+        }
+        EXPECT_TRUE(TakeDamagedTables().empty()) << c.what;
+    }
 }

@@ -115,7 +115,7 @@ wxString DumpRecords()
     }
     for (int i = 0; i < GetEventCount(); ++i) {
         const TEvent* r = GetEvent(i);
-        text += Line(wxString::Format("event %d %s %d %lld %d %g %s %s %d", r->UID, r->NAME, r->TYPE,
+        text += Line(wxString::Format("event %d %s %d %lld %d %.17g %s %s %d", r->UID, r->NAME, r->TYPE,
                                       (long long)r->SUMM, r->COND0, r->COND3,
                                       r->LAST.IsValid() ? r->LAST.FormatISODate() : wxString("-"),
                                       r->NEXT.IsValid() ? r->NEXT.FormatISODate() : wxString("-"),

@@ -7,6 +7,7 @@
 // k-th one. The parent then opens the folder as a start would and compares.
 
 #include "BackupTestSupport.h"
+#include "FileFaults.h"
 #include "TableFiles.h"
 
 #include "dbengine/Backup.h"
@@ -115,6 +116,12 @@ std::vector<std::string> Leftovers(const fs::path& folder)
 class DatabaseCrash : public DatabaseTest
 {
 protected:
+    void TearDown() override
+    {
+        filefaults::Clear();
+        DatabaseTest::TearDown();
+    }
+
     // Opens the folder as a start does: a new database gets its default
     // data, then the tables load. The records, or "unopened".
     wxString OpenAsStart()
@@ -237,6 +244,17 @@ TEST_F(DatabaseCrash, EveryChangeLeavesTheOldOrTheNewDatabase)
         TBill* bill = GetBill(GetBillCount() - 1);
         DeleteBill(bill);
     });
+    TBill atlases;
+    atlases.NAME = "Atlases";
+    atlases.TYPE = 4;
+    const int atlasesUid = AddBill(false, atlases)->UID;
+    for (int year : {2025, 2026}) {
+        TBudget line = GetBudget(year, atlasesUid);
+        line.Depense[11] = year;
+        ASSERT_TRUE(SetBudget(line));
+    }
+    Check("delete an article with its budget lines",
+          [&] { ASSERT_TRUE(DeleteBillWithBudget(FindBill(atlasesUid))); });
     Check("plan a budget line", [&] {
         TBudget line = GetBudget(2027, food);
         line.Profit[2] = 100;
@@ -279,6 +297,13 @@ TEST_F(DatabaseCrash, EventChangesReachBothTablesOrNeither)
     rent.COND0 = 5;
     rent.LAST = due - wxDateSpan::Week();
     rent.NEXT = due;
+    // Paid off by a sum: what is left must come back exactly, whole
+    // hundredths of seven digits and more included.
+    TEvent loan = rent;
+    loan.NAME = "Loan";
+    loan.CONDITION = 'S';
+    loan.COND3 = 1229567 + 5000;
+    const int loanUid = AddEvent(loan)->UID;
     const int uid = AddEvent(rent)->UID;
     TOperation earlier = Purchase(cash, food, 5000);
     earlier.EVENT = uid;
@@ -298,6 +323,16 @@ TEST_F(DatabaseCrash, EventChangesReachBothTablesOrNeither)
         return oper;
     };
 
+    Check("carry out a sum event", [&] {
+        TOperation oper = booking();
+        oper.EVENT = loanUid;
+        TEvent after = *FindEvent(loanUid);
+        after.COND3 -= 5000;
+        after.LAST = due;
+        after.NEXT = due + wxDateSpan::Week();
+        ASSERT_TRUE(BookEventOperation(oper, FindEvent(loanUid), after));
+    });
+    EXPECT_EQ(FindEvent(loanUid)->COND3, 1229567);
     Check("carry out an event", [&] {
         ASSERT_TRUE(BookEventOperation(booking(), FindEvent(uid), advanced(1, due)));
     });
@@ -326,7 +361,89 @@ TEST_F(DatabaseCrash, EventChangesReachBothTablesOrNeither)
     Check("delete an event with its operations", [&] { ASSERT_TRUE(DeleteEvent(FindEvent(uid))); });
     EXPECT_EQ(FindEvent(uid), nullptr);
     for (int i = 0; i < GetOperationCount(); ++i)
-        EXPECT_EQ(GetOperation(i)->EVENT, 0);
+        EXPECT_NE(GetOperation(i)->EVENT, uid);
+}
+
+namespace
+{
+bool RefuseOperations(const wxString& target)
+{
+    return !target.EndsWith("operation.table");
+}
+
+// Dies as the money table, the sixth of seven, is about to be put in place.
+bool DieAtMoney(const wxString& target)
+{
+    if (target.EndsWith("money.table"))
+        ::kill(::getpid(), SIGKILL);
+    return true;
+}
+} // namespace
+
+// A restore refused at its last table undoes the others. Killed at any of
+// its changes, the undo's included, it leaves a folder that the next start
+// opens with the tables of before it or of the archive, and nothing over.
+TEST_F(DatabaseCrash, AnUndoneRestoreKilledAnywhereLeavesTheOldOrTheNewTables)
+{
+    const wxString archive = m_dir.Path() + "before.zip";
+    ASSERT_TRUE(BackupDatabase(archive));
+    const wxString archived = OpenAsStart();
+    ChangeSomething();
+    const wxString current = OpenAsStart();
+    ASSERT_NE(current, archived);
+    CloseDatabase();
+    const fs::path folder = fs::path(m_db.ToStdString()).parent_path();
+    const FolderCopy copy(folder);
+    const auto refused = [&] {
+        OpenDatabase();
+        SetRestoreCommitCheckForTesting(&RefuseOperations);
+        RestoreDatabase(archive);
+    };
+    const int changes = RunChild(refused, 0);
+    ASSERT_EQ(OpenAsStart(), current);
+    for (int k = 1; k <= changes; ++k) {
+        copy.Restore();
+        ASSERT_EQ(RunChild(refused, k), 0) << "not killed at change " << k;
+        const wxString found = OpenAsStart();
+        EXPECT_TRUE(found == current || found == archived)
+            << "killed before change " << k << " of " << changes << ":\n" << found;
+        EXPECT_EQ(Leftovers(folder), std::vector<std::string>{}) << "killed before change " << k;
+        CloseDatabase();
+    }
+    m_killPoints += changes;
+}
+
+// A start that finds a restore cut short finishes it; when one of its moves
+// fails, it opens nothing (never the restored tables beside old ones) and
+// keeps every file for the next start, which finishes it.
+TEST_F(DatabaseCrash, ARecoveryStepThatFailsOpensNoMixOfTables)
+{
+    const wxString archive = m_dir.Path() + "before.zip";
+    ASSERT_TRUE(BackupDatabase(archive));
+    const wxString archived = DumpRecords();
+    ChangeSomething();
+    CloseDatabase();
+    ASSERT_EQ(RunChild(
+                  [&] {
+                      OpenDatabase();
+                      SetRestoreCommitCheckForTesting(&DieAtMoney);
+                      RestoreDatabase(archive);
+                  },
+                  1 << 30),
+              0);
+    ASSERT_TRUE(wxFileExists(m_db + "pending.intent"));
+
+    filefaults::Fail("rename", "money.table");
+    EXPECT_FALSE(OpenDatabase());
+    EXPECT_GT(filefaults::Failed(), 0);
+    EXPECT_TRUE(GetDatabaseOpenFailure().Contains("money.table")) << GetDatabaseOpenFailure();
+    EXPECT_TRUE(wxFileExists(m_db + "pending.intent"));
+    EXPECT_TRUE(wxFileExists(GetPendingFolder() + "money.table"));
+    filefaults::Clear();
+
+    ASSERT_TRUE(OpenDatabase()) << GetDatabaseOpenFailure();
+    EXPECT_EQ(DumpRecords(), archived);
+    EXPECT_FALSE(wxDirExists(GetPendingFolder()));
 }
 
 // An intent file that the program cannot read changes no table and goes.

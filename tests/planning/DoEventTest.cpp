@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "PlanningTestDb.h"
+#include "common/MoneyText.h"
+#include "journal/OperForm.h"
 #include "planning/DoEvent.h"
 
 namespace {
@@ -220,7 +222,68 @@ TEST_F(DoEventTest, WriteFailuresAreReportedAndChangeNothing)
     }
 }
 
-TEST_F(DoEventTest, ValuesShowNamesAndTheAccountSidesPattern)
+// Carrying out an event whose sides are in different currencies: the
+// operation editor opens with the other side as the exchange button would
+// compute it from the event's sum at the current rates (truncated to whole
+// hundredths), and confirming it unchanged books both sides.
+TEST_F(DoEventTest, CarryingOutBetweenCurrenciesFillsTheOtherSideAsTheExchangeButton)
+{
+    const int euro = NewMoney("EUR", 95.5, 1, "#.## EUR")->UID;
+    const int weak = NewMoney("WEAK", 3, 8, "#.## w")->UID;   // 0.375
+    const int euros = NewAccount("Евро", 0, euro)->UID;
+    const int weaks = NewAccount("Слабая", 0, weak)->UID;
+    const struct
+    {
+        const char* What;
+        int Type, Source, Dest;
+        int64_t Sum, Other;
+        double Rate1, Rate2;   // the currencies' rates of the source and destination sides
+    } cases[] = {
+        // 20.00 EUR x 95.5 = 1910.00 on the article side.
+        {"expense from euros", -1, euros, food, 2000, 191000, 95.5, 1},
+        // 100.00 on the article side / 95.5 = 1.0471... EUR, truncated.
+        {"income into euros", 1, salary, euros, 10000, 104, 1, 95.5},
+        // 3.33 x 0.375 = 1.24875, truncated.
+        {"expense below one", -1, weaks, food, 333, 124, 0.375, 1},
+        // 1.00 / 0.375 = 2.666..., truncated.
+        {"income below one", 1, salary, weaks, 100, 266, 1, 0.375},
+        // 100.00 / 30 = 3.333..., truncated.
+        {"transfer into dollars", 0, wallet, dollars, 10000, 333, 1, 30},
+        // A credit given from euros: 5.00 EUR = 477.50.
+        {"credit given from euros", -3, euros, debtor, 500, 47750, 95.5, 1},
+        // One currency on both sides: the sum itself.
+        {"expense in roubles", -1, wallet, food, 4321, 4321, 1, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TEvent* event = NewEvent(c.What, c.Type, c.Source, c.Dest, c.Sum, 'M', 1, 'N', today);
+        const TOperation proposed = MakeEventOperation(*event, today);
+        EXPECT_EQ(proposed.SRCSUM, c.Sum);
+        EXPECT_EQ(proposed.DSTSUM, c.Other);
+        // What the exchange button writes into the second field.
+        wxString button;
+        if (c.Rate1 != c.Rate2) {
+            ASSERT_EQ(ExchangeOperAmounts(FormatMoneyForEdit(c.Sum), wxString(), c.Rate1, c.Rate2, &button),
+                      EXCHANGE_TO_SECOND);
+            EXPECT_EQ(FormatMoneyForEdit(proposed.DSTSUM), button);
+        }
+
+        const int before = GetOperationCount();
+        ASSERT_EQ(Do(event, DO_EVENT_CARRY_OUT), DO_EVENT_DONE);
+        ASSERT_EQ(GetOperationCount(), before + 1);
+        const TOperation* booked = GetOperation(before);
+        EXPECT_EQ(booked->SRCSUM, c.Sum);
+        EXPECT_EQ(booked->DSTSUM, c.Other);
+    }
+
+    // A currency gone from a damaged file: nothing to convert with, the
+    // other side stays 0 and the editor asks for it.
+    TAccount* lost = NewAccount("Без валюты", 0, 77);
+    TEvent* event = NewEvent("lost", -1, lost->UID, food, 500, 'M', 1, 'N', today);
+    EXPECT_EQ(MakeEventOperation(*event, today).DSTSUM, 0);
+}
+
+TEST_F(DoEventTest, ValuesShowNamesAndTheSumInItsSidesPattern)
 {
     TEvent* income = NewEvent("Pay", 1, salary, dollars, 12345, 'D', 1, 'N', Day(2024, 2, 3));
     TDoEventValues values = GetDoEventValues(*income);
@@ -228,7 +291,7 @@ TEST_F(DoEventTest, ValuesShowNamesAndTheAccountSidesPattern)
     EXPECT_EQ(values.Event, "Pay");
     EXPECT_EQ(values.Source, wxString::FromUTF8("Зарплата"));
     EXPECT_EQ(values.Dest, wxString::FromUTF8("Доллары"));
-    EXPECT_EQ(values.Sum, "$123.45");
+    EXPECT_EQ(values.Sum, "123.45") << "an income's sum is its article side, in the base currency";
 
     TEvent* expense = NewEvent("Food", -1, dollars, food, 100, 'D', 1, 'N', Day(2024, 2, 3));
     values = GetDoEventValues(*expense);

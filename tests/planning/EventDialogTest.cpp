@@ -22,6 +22,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "common/DaySerial.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
 #include "journal/COperDialog.h"
@@ -30,6 +31,7 @@
 #include "journal/TreeClick.h"
 #include "planning/CEventDialog.h"
 #include "planning/CPanelShedule.h"
+#include "planning/DoEvent.h"
 #include "planning/SheduleForm.h"
 #include "support/GuiTestMain.h"
 
@@ -215,6 +217,56 @@ TEST_F(EventDialogTest, CancelLeavesTheEventAsItWas)
     EXPECT_EQ(GetEventCount(), 1);
 }
 
+TEST_F(EventDialogTest, OKOnAnUnchangedEventChangesNothing)
+{
+    // Overdue events, as a start without carrying them out leaves them: a
+    // postponed copy (one-time, on its own day) and a monthly event.
+    const wxDateTime lastWeek = wxDateTime::Today() - wxDateSpan::Week();
+    TEvent filled;
+    filled.NAME = "Rent";
+    filled.TYPE = -1;
+    filled.SOURCE = testdb::WALLET;
+    filled.DEST = testdb::FOOD;
+    filled.SUMM = 12345;
+    filled.PERIOD = 'M';
+    filled.MASK[0] = 1u << (lastWeek.GetDay() - 1);
+    filled.CONDITION = 'N';
+    filled.LAST = lastWeek - wxDateSpan::Month();
+    filled.NEXT = lastWeek;
+    TEvent* monthly = AddEvent(filled);
+    ASSERT_TRUE(monthly);
+    filled.NAME = U("Rent ( отложено ) ");
+    filled.PERIOD = 'O';
+    filled.MASK[0] = uint32_t(DateToDay(lastWeek));
+    filled.STATUS = monthly->UID;
+    TEvent* copy = AddEvent(filled);
+    ASSERT_TRUE(copy);
+
+    for (TEvent* event : {copy, monthly}) {
+        SCOPED_TRACE(event->NAME.utf8_str().data());
+        const TEvent before = *event;
+        WhileOpen([&] {
+            // The user looks at every page and presses OK.
+            Notebook()->SetSelection(CEventDialog::PAGE_SHEDULE);
+            guitest::Pump(50);
+            Notebook()->SetSelection(CEventDialog::PAGE_CONDITION);
+            guitest::Pump(50);
+            PressOK();
+        });
+        EXPECT_TRUE(m_dialog->EditEvent(event, nullptr));
+        m_dialog->Destroy();
+        m_dialog = new CEventDialog(m_panel);
+        const TEvent* after = FindEvent(before.UID);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->NEXT, before.NEXT) << "still due, so offered at the next start";
+        EXPECT_EQ(after->LAST, before.LAST);
+        EXPECT_EQ(after->SUMM, before.SUMM);
+        EXPECT_EQ(after->PERIOD, before.PERIOD);
+        EXPECT_EQ(after->MASK[0], before.MASK[0]);
+        EXPECT_EQ(after->STATUS, before.STATUS);
+    }
+}
+
 TEST_F(EventDialogTest, YearlyEditorKeepsEachMonthsDays)
 {
     WhileOpen([&] {
@@ -310,6 +362,70 @@ TEST_F(EventDialogTest, OperationEditorPlansTheCounterOperationOfACredit)
     EXPECT_EQ(event->DEST, testdb::WALLET);
     EXPECT_EQ(event->SUMM, 25000);
     EXPECT_EQ(event->STATUS, 0);
+}
+
+// Carrying out a due event whose sides are in different currencies: the
+// operation editor opens with the other side already filled as its exchange
+// button computes it, refuses to book one side as 0 beside the other, and
+// stores both sides.
+TEST_F(EventDialogTest, CarriedOutEventOpensWithTheOtherSideExchanged)
+{
+    const struct
+    {
+        const char* What;
+        int Type, Source, Dest;
+        int64_t Sum;
+        const char* Second;  // the second amount as the editor shows it
+        int64_t Other;
+    } cases[] = {
+        // 100.00 dollars at the rate 3: 300.00 on the article side.
+        {"expense from dollars", -1, testdb::DOLLARS, testdb::FOOD, 10000, "300.00", 30000},
+        // 200.00 on the article side: 66.66 dollars (66.666..., truncated).
+        {"income into dollars", 1, testdb::SALARY, testdb::DOLLARS, 20000, "66.66", 6666},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TEvent event;
+        event.NAME = c.What;
+        event.TYPE = c.Type;
+        event.SOURCE = c.Source;
+        event.DEST = c.Dest;
+        event.SUMM = c.Sum;
+        TOperation oper = MakeEventOperation(event, wxDateTime::Today());
+
+        COperDialog* editor = new COperDialog(m_panel);
+        auto find = [editor](const char* name) {
+            wxWindow* window = wxWindow::FindWindowByName(name, editor);
+            EXPECT_TRUE(window) << name;
+            return window;
+        };
+        wxTheApp->CallAfter([&, editor] {
+            for (int i = 0; i < 100 && !editor->IsShownOnScreen(); ++i)
+                guitest::Pump(20);
+            guitest::Pump(50);
+            auto* second = dynamic_cast<wxTextCtrl*>(find("amount2"));
+            EXPECT_TRUE(second->IsShown());
+            EXPECT_EQ(second->GetValue(), c.Second) << "filled when the editor opens";
+            // The exchange button gives the same figure.
+            second->ChangeValue("");
+            Click(find("exchange"));
+            EXPECT_EQ(second->GetValue(), c.Second);
+            // One side 0 beside the other is refused.
+            second->ChangeValue("0");
+            Click(wxWindow::FindWindowById(wxID_OK, editor));
+            EXPECT_TRUE(editor->IsModal()) << "the editor stays open";
+            EXPECT_EQ(Status(), U("Введите правильную сумму"));
+            EXPECT_EQ(wxWindow::FindFocus(), second);
+            second->ChangeValue(c.Second);
+            Click(wxWindow::FindWindowById(wxID_OK, editor));
+            if (editor->IsModal())
+                editor->EndModal(wxID_CANCEL);
+        });
+        EXPECT_TRUE(editor->FillOperation(&oper));
+        editor->Destroy();
+        EXPECT_EQ(oper.SRCSUM, c.Sum);
+        EXPECT_EQ(oper.DSTSUM, c.Other);
+    }
 }
 
 } // namespace

@@ -146,6 +146,10 @@ TEST(EventFormTest, ChecksRunInOrder)
     form.Dest = 2;
     form.Sum = "abc";
     EXPECT_EQ(ValidateEventForm(form), EVENT_FIELD_SUM);
+    form.Sum = "10000000000.01";
+    EXPECT_EQ(ValidateEventForm(form), EVENT_FIELD_SUM) << "above the stored range";
+    form.Sum = "-10000000000";
+    EXPECT_EQ(ValidateEventForm(form), EVENT_FIELD_NONE);
     EXPECT_EQ(GetEventFieldMessage(EVENT_FIELD_SUM), U("Введите правильную сумму"));
 }
 
@@ -251,6 +255,8 @@ TEST(ConditionFormTest, RangeAndSumChecks)
     }
     form.Sum = "12a";
     EXPECT_EQ(ValidateConditionForm(form), CONDITION_BAD_SUM);
+    form.Sum = "50000000000000000";
+    EXPECT_EQ(ValidateConditionForm(form), CONDITION_BAD_SUM) << "above the stored range";
 }
 
 } // namespace

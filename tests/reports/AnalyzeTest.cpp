@@ -162,7 +162,9 @@ TEST_F(AnalyzeTest, TurnoversPerBucketWithOrWithoutCredits)
     const int salary = NewBill("Зарплата", incomes, BILL_INCOME)->UID;
     const int food = NewBill("Еда", 0, BILL_EXPENSE)->UID;
     const int bank = NewBill("Банк", 0, BILL_CREDIT | BILL_INCOME | BILL_EXPENSE)->UID;
-    NewOperation(1, Day(2016, 1, 1), salary, dollars, 1000, 1000); // 00:00 of January: January
+    // 00:00 of January: January. 20.00 on the article side, in the base
+    // currency, bring 10.00 dollars at the rate 2.
+    NewOperation(1, Day(2016, 1, 1), salary, dollars, 2000, 1000);
     NewOperation(1, Day(2015, 12, 31, 23, 59), salary, cash, 7, 7); // before the period
     NewOperation(-1, Day(2016, 2, 10), cash, food, 300, 300);
     NewOperation(2, Day(2016, 2, 11), bank, cash, 5000, 5000);      // credit received
@@ -234,7 +236,7 @@ TEST_F(AnalyzeTest, PiesOfAGroupsMembers)
     const int food = NewBill("Еда", 0, BILL_EXPENSE)->UID;
     const int bank = NewBill("Банк", 0, BILL_CREDIT | BILL_EXPENSE)->UID;
     NewOperation(-1, Day(2016, 3, 1), cash, rent->UID, 30000, 30000);
-    NewOperation(-1, Day(2016, 3, 2), dollars, power, 1000, 1000); // 30.00 in the base
+    NewOperation(-1, Day(2016, 3, 2), dollars, power, 1000, 3000); // 10.00 dollars are 30.00 in the base
     NewOperation(-1, Day(2016, 3, 3), cash, food, 5000, 5000);
     NewOperation(-2, Day(2016, 3, 4), cash, bank, 9000, 9000);
     (void)water; // no expense: left out of the pie

@@ -1,6 +1,9 @@
 // The analysis page in a window under Xvfb: each type with its controls
 // shown, hidden, enabled and disabled, the interval rows per period, the
 // pickers after a record is deleted, the empty journal, and saving the chart.
+#include <memory>
+
+#include <wx/ffile.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -17,6 +20,8 @@
 #include "reports/CPageAnalyze.h"
 #include "reports/analyze.h"
 #include "support/ExpectFile.h"
+#include "support/FailStep.h"
+#include "support/FileContents.h"
 #include "support/GuiTestMain.h"
 
 namespace {
@@ -259,6 +264,34 @@ TEST_F(PageAnalyzeTest, SavingTheChart)
     // A cancelled dialog saves nothing and clears the status.
     wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(png, wxID_CANCEL));
     EXPECT_EQ(Status(), "");
+}
+
+// A save that fails after the user agreed to replace a file leaves that
+// file as it was, and the status bar says so: a kind that cannot take the
+// picture (GIF holds 256 colours, the program knows every kind the toolkit
+// has), a write or a rename that the system refuses.
+TEST_F(PageAnalyzeTest, AFailedSaveKeepsTheReplacedFile)
+{
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    wxInitAllImageHandlers();  // as the program does at start
+    const struct
+    {
+        const char* name;
+        const char* step;  // the step the system refuses, or none
+    } cases[] = {{"chart.gif", nullptr}, {"chart.png", "write"}, {"chart.bmp", "rename"}};
+    for (const auto& c : cases) {
+        const wxString path = m_dir.Path() + c.name;
+        {
+            wxFFile file(path, "wb");
+            file.Write(std::string("the picture saved before"));
+        }
+        {
+            std::unique_ptr<FailStep> fail(c.step ? new FailStep(c.step, c.name) : nullptr);
+            wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(path), wxExpectModal<wxMessageDialog>(wxYES));
+        }
+        EXPECT_EQ(ReadFileBytes(path), "the picture saved before") << c.name;
+        EXPECT_EQ(Status(), S("Не удалось сохранить") + path) << c.name;
+    }
 }
 
 TEST_F(PageAnalyzeTest, StoredPanelWidth)

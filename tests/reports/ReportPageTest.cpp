@@ -4,7 +4,6 @@
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
-#include <unistd.h>
 #include <wx/filedlg.h>
 #include <wx/html/htmlwin.h>
 #include <wx/html/htmprint.h>
@@ -18,6 +17,7 @@
 #include "reports/CPageReport.h"
 #include "reports/Reports.h"
 #include "support/ExpectFile.h"
+#include "support/FailStep.h"
 #include "support/FileContents.h"
 
 namespace {
@@ -147,14 +147,17 @@ TEST_F(ReportPageTest, SaveWritesTheCurrentReportAndReportsRefusals)
     wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(typed), wxExpectModal<wxMessageDialog>(wxYES));
     EXPECT_EQ(ReadUtf8File(typed + ".html"), m_page->BuildCurrentReport());
 
-    // A file that opens but takes no byte: the failed flush gives the error
-    // box, not the success message.
-    const wxString full = m_dir.Path() + "full.html";
-    if (wxFileExists("/dev/full") && symlink("/dev/full", full.fn_str()) == 0) {
-        wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(full), wxExpectModal<wxMessageDialog>(wxYES),
+    // A save that fails after Yes (the disk refuses the writes) gives the
+    // error box, not the success message, and the older file stays whole.
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    ASSERT_TRUE(SaveReportFile(typed + ".html", "kept"));
+    {
+        FailStep fail("write", "march.html");
+        wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(typed), wxExpectModal<wxMessageDialog>(wxYES),
                       wxExpectModal<wxMessageDialog>(wxOK));
-        EXPECT_EQ(Status(), S("Не удалось сохранить отчёт"));
     }
+    EXPECT_EQ(Status(), S("Не удалось сохранить отчёт"));
+    EXPECT_EQ(ReadUtf8File(typed + ".html"), "kept");
 }
 
 TEST_F(ReportPageTest, PrintOpensThePreviewOfFreshData)

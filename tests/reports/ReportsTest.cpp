@@ -3,9 +3,14 @@
 // escaping of names, damaged references and saving to a file.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "journal/JurnalTestDb.h"
 #include "reports/ReportPeriod.h"
 #include "reports/Reports.h"
+#include "reports/analyze.h"
+#include "support/FailStep.h"
 #include "support/FileContents.h"
 
 namespace {
@@ -79,6 +84,26 @@ TEST_F(ReportsTest, PeriodBoundsAndCaptions)
     EXPECT_EQ(all.Begin, Day(2015, 3, 4));
     EXPECT_EQ(all.End, Day(2017, 5, 6) + lastMs);
     EXPECT_EQ(all.Caption, S("за весь период"));
+}
+
+// Russian captions and labels name the month in the nominative, as it
+// stands alone; a date would decline it ("за декабря").
+TEST_F(ReportsTest, RussianMonthNamesInCaptionsAndLabelsAreNominative)
+{
+    const char* old = std::setlocale(LC_TIME, nullptr);
+    const std::string saved = old ? old : "C";
+    ASSERT_NE(std::setlocale(LC_TIME, "ru_RU.UTF-8"), nullptr) << "the ru_RU locale is not generated";
+    EXPECT_EQ(GetReportPeriod(Day(2026, 12, 10), PERIOD_MONTH).Caption, S("за декабрь 2026 года"));
+    EXPECT_EQ(GetReportPeriod(Day(2016, 5, 31), PERIOD_MONTH).Caption, S("за май 2016 года"));
+
+    const int cash = NewAccount("Касса")->UID;
+    NewOperation(OPER_EXPENSE, Day(2016, 5, 3), cash, NewBill("Еда", 0, BILL_EXPENSE)->UID, 100, 100);
+    const TAnalysis months =
+        ComputeAnalysis(ANALYSIS_TURNOVERS, Day(2016, 6, 10), ANALYSIS_PERIOD_LAST_MONTH, INTERVAL_MONTHS, 0, 0);
+    ASSERT_EQ(months.Items.size(), 2u);
+    EXPECT_EQ(months.Items[0].Label, S("май 2016"));
+    EXPECT_EQ(months.Items[1].Label, S("июн 2016"));
+    std::setlocale(LC_TIME, saved.c_str());
 }
 
 TEST_F(ReportsTest, YearEndsOnItsLastDayInBothTurnoverReports)
@@ -205,20 +230,36 @@ TEST_F(ReportsTest, AccountTurnoverWholeWithTransferIntoSecondCurrency)
     EXPECT_EQ(html, expected);
 }
 
-TEST_F(ReportsTest, NamesAreEscaped)
+// Names and amounts: an output pattern is text of the user's (or of an
+// archive's) whose every character but "#" stands in each amount.
+TEST_F(ReportsTest, NamesAndAmountsAreEscaped)
 {
+    TMoney* base = FindMoney(0);
+    base->FORMATSTR = "<u>#.##</u>&";
+    ASSERT_TRUE(UpdateMoney(base));
+    const int usd = NewMoney("USD", 2, 1, "<script>#.##")->UID;
     const int cash = NewAccount("<b>&")->UID;
+    const int dollars = NewAccount("Долл", 0, usd)->UID;
     const int bill = NewBill("<b>&", 0, BILL_EXPENSE | BILL_CREDIT)->UID;
     NewOperation(OPER_EXPENSE, Day(2016, 2, 3), cash, bill, 100, 100);
+    NewOperation(OPER_EXPENSE, Day(2016, 2, 3), dollars, bill, 100, 100);
     NewOperation(OPER_CREDIT_GIVE, Day(2016, 2, 3), cash, bill, 100, 100);
     for (int type : {REPORT_CURRENT_STATE, REPORT_ACCOUNT_TURNOVER, REPORT_BILL_TURNOVER}) {
         const wxString html = BuildReport(type, Day(2016, 2, 10), PERIOD_MONTH, 4);
         EXPECT_NE(html.Find("&lt;b&gt;&amp;"), wxNOT_FOUND) << type;
         EXPECT_EQ(html.Find("<b>&"), wxNOT_FOUND) << type;
+        // Every amount in the base currency's pattern.
+        EXPECT_NE(html.Find("&lt;u&gt;"), wxNOT_FOUND) << type;
+        EXPECT_EQ(html.Find("<u>"), wxNOT_FOUND) << type;
+        EXPECT_EQ(html.Find("</u>&<"), wxNOT_FOUND) << type;
+        EXPECT_EQ(html.Find("<script"), wxNOT_FOUND) << type;
     }
+    // The account's own currency in the account rows.
+    EXPECT_NE(BuildReport(REPORT_CURRENT_STATE, Day(2016, 2, 10), PERIOD_MONTH, 4).Find("&lt;script&gt;"),
+              wxNOT_FOUND);
 }
 
-TEST_F(ReportsTest, MissingRecordsAreLeftOutAndArticleSumsAreConverted)
+TEST_F(ReportsTest, MissingRecordsAreLeftOutAndArticleSidesAddAsStored)
 {
     const int usd = NewMoney("USD", 5, 2, "$#.##")->UID;
     const int cash = NewAccount("Касса")->UID;
@@ -226,13 +267,16 @@ TEST_F(ReportsTest, MissingRecordsAreLeftOutAndArticleSumsAreConverted)
     const int lost = NewAccount("Без валюты", 0, 77, 12300)->UID;
     const int food = NewBill("Еда", 0, BILL_EXPENSE)->UID;
     NewOperation(OPER_EXPENSE, Day(2016, 2, 1), cash, food, 1000, 1000);
-    NewOperation(OPER_EXPENSE, Day(2016, 2, 2), dollars, food, 1000, 1000);
+    NewOperation(OPER_EXPENSE, Day(2016, 2, 2), dollars, food, 1000, 2500);
     NewOperation(OPER_EXPENSE, Day(2016, 2, 3), lost, food, 100, 100);
     NewOperation(OPER_EXPENSE, Day(2016, 2, 4), cash, 999, 5000, 5000);
     NewOperation(OPER_EXPENSE, Day(2016, 2, 5), 998, food, 7000, 7000);
 
     CalcBillTurnovers(Day(2016, 2, 1), Day(2016, 2, 29));
-    // 10.00 + 10.00 at rate 2.5 + 1.00 at rate 1 of the missing currency.
+    // 10.00, then 10.00 dollars stored as 25.00 on the article side (the
+    // base currency), then 1.00 from the account of the missing currency:
+    // each article side as it stands. The operations whose article or
+    // account is missing are left out.
     EXPECT_EQ(FindBill(food)->CreditBalance, 1000 + 2500 + 100);
     EXPECT_EQ(FindBill(0)->CreditBalance, 3600);
 
@@ -254,7 +298,28 @@ TEST_F(ReportsTest, SavedFileIsTheReportInUtf8AndFailuresAreReported)
     EXPECT_EQ(bytes.rfind("<!doctype html public", 0), 0u);
 
     EXPECT_FALSE(SaveReportFile(m_dir.Path() + "no-such-folder/report.html", html));
-    // A device that takes the open but refuses every byte.
-    if (wxFileExists("/dev/full"))
-        EXPECT_FALSE(SaveReportFile("/dev/full", html));
+}
+
+// A report saved over an older one on a full disk: the save fails and the
+// older report stays as it was (the file is not emptied first).
+TEST_F(ReportsTest, SaveOnAFullDiskKeepsTheOlderReport)
+{
+    const wxString html = BuildReport(REPORT_CURRENT_STATE, Day(2016, 2, 10), PERIOD_ALL, 4) + wxString('x', 40000);
+    const std::string failure = OnSmallDisk(64 * 1024, [&html](const wxString& folder) -> std::string {
+        const wxString path = folder + "report.html";
+        if (!SaveReportFile(path, "<p>the older report</p>"))
+            return "the older report was not saved";
+        // The rest of the disk taken by another file.
+        wxFFile filler(folder + "filler", "wb");
+        const std::string block(4096, 'f');
+        while (filler.Write(block.data(), block.size()) == block.size()) {
+        }
+        filler.Close();
+        if (SaveReportFile(path, html))
+            return "saved on a full disk";
+        if (ReadFileBytes(path) != "<p>the older report</p>")
+            return "the older report is now: " + ReadFileBytes(path).substr(0, 40);
+        return std::string();
+    });
+    EXPECT_EQ(failure, "");
 }

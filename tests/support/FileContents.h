@@ -1,10 +1,13 @@
-// Whole-file reads for tests: the bytes of a file, or its text.
+// Whole-file reads for tests: the bytes of a file, or its text, and the
+// names in a folder.
 #pragma once
 
+#include <wx/dir.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/string.h>
 
+#include <set>
 #include <string>
 
 // The bytes of a file; empty when there is no such file (or it is a folder)
@@ -28,4 +31,16 @@ inline std::string ReadFileBytes(const wxString& path)
 inline wxString ReadUtf8File(const wxString& path)
 {
     return wxString::FromUTF8(ReadFileBytes(path));
+}
+
+// The names in a folder, files and folders, hidden ones included.
+inline std::set<wxString> FolderNames(const wxString& folder)
+{
+    std::set<wxString> names;
+    wxDir dir(folder);
+    wxString name;
+    for (bool more = dir.IsOpened() && dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+         more; more = dir.GetNext(&name))
+        names.insert(name);
+    return names;
 }

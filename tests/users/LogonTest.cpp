@@ -78,6 +78,31 @@ TEST_F(LogonTest, TheOneUserWithoutAPasswordIsLetInWithoutTheDialog)
     EXPECT_TRUE(answers.Texts.empty());
 }
 
+// The start-up's question before it builds the dialog: only the one user of
+// the table without a password is let in; a password, a second user or no
+// user at all leave the dialog to decide, and nobody logged on.
+TEST_F(LogonTest, OnlyTheOneUserWithoutAPasswordIsLetInWithoutAsking)
+{
+    EXPECT_TRUE(CDialogLogon::LogOnWithoutAsking());
+    EXPECT_EQ(GetCurrentUserId(), GetUser(0)->UID);
+
+    SetCurrentUserId(0);
+    SetPassword(GetUser(0), GetMD5Hex("secret"));
+    EXPECT_FALSE(CDialogLogon::LogOnWithoutAsking());
+    EXPECT_EQ(GetCurrentUserId(), 0);
+
+    SetPassword(GetUser(0), GetMD5Hex(wxString()));
+    TUser* second = AddUser();
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(CDialogLogon::LogOnWithoutAsking());
+    EXPECT_EQ(GetCurrentUserId(), 0);
+
+    CloseDatabase();
+    EXPECT_FALSE(CDialogLogon::LogOnWithoutAsking());
+    EXPECT_EQ(GetCurrentUserId(), 0);
+    ASSERT_TRUE(OpenDatabase());
+}
+
 TEST_F(LogonTest, TheRightPasswordTypedAndEnterLogsOn)
 {
     SetPassword(GetUser(0), GetMD5Hex("secret"));

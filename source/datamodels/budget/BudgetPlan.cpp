@@ -1,6 +1,23 @@
 #include "datamodels/budget/BudgetPlan.h"
 
+#include <limits>
+
+#include "common/MoneyText.h"
 #include "datamodels/budget/BudgetPeriods.h"
+
+namespace {
+
+// A wide value held within the 64-bit range.
+int64_t Held(__int128 value)
+{
+    if (value > std::numeric_limits<int64_t>::max())
+        return std::numeric_limits<int64_t>::max();
+    if (value < std::numeric_limits<int64_t>::min())
+        return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(value);
+}
+
+} // namespace
 
 int64_t GetPeriodPlan(const int64_t months[12], unsigned row)
 {
@@ -8,7 +25,7 @@ int64_t GetPeriodPlan(const int64_t months[12], unsigned row)
         return 0;
     int64_t sum = 0;
     for (unsigned m = GetPeriodFirstMonth(row); m <= GetPeriodLastMonth(row); ++m)
-        sum += months[m];
+        sum = SaturatedAdd(sum, months[m]);
     return sum;
 }
 
@@ -25,9 +42,11 @@ bool SpreadPeriodPlan(int64_t months[12], unsigned row, int64_t amount)
         // month * amount / held in exact integers: a floating factor can
         // land a hair below a whole amount (700 set to 1000 giving 999) and
         // move a hundredth into a month the user did not touch.
+        // Months of both signs in a damaged line can make a share larger
+        // than the amount itself: it is held within 64 bits.
         for (unsigned m = first; m <= last; ++m) {
-            months[m] = static_cast<int64_t>(static_cast<__int128>(months[m]) * amount / held);
-            spread += months[m];
+            months[m] = Held(static_cast<__int128>(months[m]) * amount / held);
+            spread = SaturatedAdd(spread, months[m]);
         }
     } else {
         const int64_t share = amount / count;
@@ -35,7 +54,7 @@ bool SpreadPeriodPlan(int64_t months[12], unsigned row, int64_t amount)
             months[m] = share;
         spread = share * count;
     }
-    months[last] += amount - spread;
+    months[last] = Held(static_cast<__int128>(months[last]) + amount - spread);
     return true;
 }
 
@@ -52,7 +71,9 @@ wxString GetExecProfitText(int64_t plan, int64_t fact)
 {
     if (plan == 0)
         return fact == 0 ? wxString() : Percent(100);
-    const int64_t e = fact * 1000 / plan;
+    // Formed in 128 bits and held within 64, so that a fact of a damaged
+    // file cannot wrap round into a percentage of the other sign.
+    const int64_t e = Held(static_cast<__int128>(fact) * 1000 / plan);
     const wxString text = Percent(static_cast<double>(e) / 10);
     return e < 1000 ? "-" + text : text;
 }
@@ -61,6 +82,6 @@ wxString GetExecDepenseText(int64_t plan, int64_t fact)
 {
     if (plan == 0)
         return fact == 0 ? wxString() : Percent(-101);
-    const int64_t d = fact * 1000 / plan;
+    const int64_t d = Held(static_cast<__int128>(fact) * 1000 / plan);
     return Percent(d > 1000 ? -static_cast<double>(d) / 10 : static_cast<double>(d) / 10);
 }

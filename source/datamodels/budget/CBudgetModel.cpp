@@ -72,19 +72,21 @@ void CBudgetNode::Recalc(int year, int row)
         return;
     const int64_t planProfit = ::GetPlanProfit(m_bill, year, row);
     const int64_t planDepense = ::GetPlanDepense(m_bill, year, row);
-    const int64_t dPlanProfit = planProfit - m_planProfit;
-    const int64_t dFactProfit = m_bill->DebetBalance - m_factProfit;
-    const int64_t dPlanDepense = planDepense - m_planDepense;
-    const int64_t dFactDepense = m_bill->CreditBalance - m_factDepense;
+    // Held at the ends of the 64-bit range rather than wrapping round, should
+    // a damaged file give sums that large.
+    const int64_t dPlanProfit = SaturatedSub(planProfit, m_planProfit);
+    const int64_t dFactProfit = SaturatedSub(m_bill->DebetBalance, m_factProfit);
+    const int64_t dPlanDepense = SaturatedSub(planDepense, m_planDepense);
+    const int64_t dFactDepense = SaturatedSub(m_bill->CreditBalance, m_factDepense);
     m_planProfit = planProfit;
     m_factProfit = m_bill->DebetBalance;
     m_planDepense = planDepense;
     m_factDepense = m_bill->CreditBalance;
     for (CBudgetNode* up = m_parent; up; up = up->m_parent) {
-        up->m_planProfit += dPlanProfit;
-        up->m_factProfit += dFactProfit;
-        up->m_planDepense += dPlanDepense;
-        up->m_factDepense += dFactDepense;
+        up->m_planProfit = SaturatedAdd(up->m_planProfit, dPlanProfit);
+        up->m_factProfit = SaturatedAdd(up->m_factProfit, dFactProfit);
+        up->m_planDepense = SaturatedAdd(up->m_planDepense, dPlanDepense);
+        up->m_factDepense = SaturatedAdd(up->m_factDepense, dFactDepense);
     }
 }
 
@@ -118,7 +120,10 @@ CBudgetModel::~CBudgetModel()
 void CBudgetModel::SetYear(int year)
 {
     s_year = year;
-    Rebuild();
+    // The rows do not depend on the year (an article shows when it is
+    // enabled or has a plan in any year): they stay, with the groups the
+    // user opened, and only their figures change.
+    Recalc();
 }
 
 void CBudgetModel::SetPeriod(int row)
@@ -174,6 +179,7 @@ bool CBudgetModel::Rebuild()
 {
     while (m_root->GetChildCount() > 0)
         Delete(ItemOf(m_root->GetChild(0)));
+    m_root->SetBill(FindBill(0));
     m_root->ClearSums();
     AddChildren(m_root);
     return Recalc();
@@ -184,6 +190,8 @@ bool CBudgetModel::Recalc()
     CalcBillTurnovers(GetBudgetPeriodBegin(s_year, unsigned(s_period)),
                       GetBudgetPeriodEnd(s_year, unsigned(s_period)));
     RecalcBranch(m_root);
+    // The root's sums changed with its leaves; its row is nobody's child.
+    ItemChanged(ItemOf(m_root));
     return true;
 }
 

@@ -1,10 +1,15 @@
 #include "library/chart/CChart.h"
 
+#include "common/ReplacementFile.h"
+
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+
+#include <vector>
 
 wxBEGIN_EVENT_TABLE(CChart, wxPanel)
     EVT_PAINT(CChart::OnPaint)
@@ -118,9 +123,18 @@ bool CChart::SaveImage(const wxString& path)
     // box would stop the user a second time.
     wxLogNull quiet;
     const wxString extension = wxFileName(path).GetExt().Lower();
-    if (extension.empty() || !wxImage::FindHandler(extension, wxBITMAP_TYPE_ANY))
+    wxImageHandler* handler = extension.empty() ? nullptr : wxImage::FindHandler(extension, wxBITMAP_TYPE_ANY);
+    if (!handler)
         return false;
-    return m_bitmap->ConvertToImage().SaveFile(path);
+    // Encoded before the file is touched: a kind that cannot take this
+    // picture fails here, with the file the user chose to replace intact.
+    wxMemoryOutputStream picture;
+    if (!m_bitmap->ConvertToImage().SaveFile(picture, handler->GetType()))
+        return false;
+    std::vector<char> bytes(picture.GetLength());
+    if (picture.CopyTo(bytes.data(), bytes.size()) != bytes.size())
+        return false;
+    return WriteWholeFile(path, bytes.data(), bytes.size());
 }
 
 CChartPrintout::CChartPrintout(const wxString& title, CChart* chart) : wxPrintout(title), m_chart(chart) {}

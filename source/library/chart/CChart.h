@@ -71,9 +71,12 @@ public:
     // One page through the print dialog; a cancelled dialog prints nothing.
     void Print();
     // Saves the back buffer (the chart as last drawn, at the client size);
-    // the format follows the extension: .png, .jpg/.jpeg or .bmp. False, with
-    // nothing written, for another extension or a file that cannot be
-    // written.
+    // the format follows the extension: .png, .jpg/.jpeg or .bmp (or another
+    // kind the toolkit can write). The picture is made in memory first and
+    // then written through the whole-file writer: false, with an existing
+    // file left as it was, for an extension of no known kind, a picture the
+    // kind cannot hold (GIF takes 256 colours at most) or a file that cannot
+    // be written.
     bool SaveImage(const wxString& path);
     // The back buffer, for looking at what the window shows.
     const wxBitmap& GetBuffer() const { return *m_bitmap; }

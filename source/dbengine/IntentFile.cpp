@@ -1,0 +1,79 @@
+#include "dbengine/IntentFile.h"
+
+#include "common/Paths.h"
+#include "dbengine/TDSFile.h"
+
+#include <wx/arrstr.h>
+
+#include <string>
+
+namespace {
+
+// An intent names a few files or records; anything longer is not one of ours.
+constexpr int64_t kMaxIntentBytes = 1 << 20;
+
+std::string Joined(const std::vector<wxString>& lines)
+{
+    std::string text;
+    for (const wxString& line : lines)
+        text += std::string(line.utf8_str()) + "\n";
+    return text;
+}
+
+} // namespace
+
+CIntentFile::CIntentFile(const char* name) : m_name(name) {}
+
+wxString CIntentFile::GetPath() const
+{
+    return GetDatabaseDir() + m_name;
+}
+
+bool CIntentFile::Exists() const
+{
+    return dsfile::PathExists(GetPath());
+}
+
+bool CIntentFile::Write(const std::vector<wxString>& lines) const
+{
+    const std::string text = Joined(lines);
+    dsfile::ReplacementFile file;
+    if (!file.Create(GetPath()) || !file.Write(text.data(), text.size()) || !file.Commit())
+        return false;
+    // What the disk gives back is what a later opening will act on.
+    std::vector<wxString> back;
+    return Read(back) == INTENT_READ && Joined(back) == text;
+}
+
+CIntentFile::TRead CIntentFile::Read(std::vector<wxString>& lines) const
+{
+    lines.clear();
+    int fd = dsfile::OpenExisting(GetPath(), false);
+    if (fd < 0)
+        return dsfile::PathExists(GetPath()) ? INTENT_UNREADABLE : INTENT_NONE;
+    const int64_t length = dsfile::FileLength(fd);
+    if (length > kMaxIntentBytes) {
+        dsfile::CloseFd(fd);
+        return INTENT_GARBLED;
+    }
+    std::string bytes(length > 0 ? size_t(length) : 0, '\0');
+    const bool read = length >= 0 && dsfile::ReadFull(fd, 0, &bytes[0], bytes.size());
+    dsfile::CloseFd(fd);
+    if (!read)
+        return INTENT_UNREADABLE;
+    const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (text.empty() != bytes.empty() || bytes.find('\0') != std::string::npos)
+        return INTENT_GARBLED;
+    for (wxString line : wxSplit(text, '\n', '\0')) {
+        if (line.EndsWith("\r"))
+            line.RemoveLast();
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return INTENT_READ;
+}
+
+bool CIntentFile::Remove() const
+{
+    return dsfile::Remove(GetPath()) && dsfile::SyncFolder(GetDatabaseDir());
+}

@@ -1,0 +1,408 @@
+#include "dbengine/TableChanges.h"
+
+#include "common/Translate.h"
+#include "dbengine/Database.h"
+#include "dbengine/IntentFile.h"
+
+#include <wx/arrstr.h>
+
+#include <functional>
+#include <vector>
+
+const char kChangeIntentName[] = "change.intent";
+const char kOldEventIntentName[] = "event.intent";
+
+namespace {
+
+const CIntentFile kChangeIntent(kChangeIntentName);
+
+// Set when a change of this run could be neither carried out nor undone:
+// its intent stays until a later try settles it.
+bool gUnsettled = false;
+// Set while the intent is being settled: its steps are the change functions
+// that ask MayChangeTables.
+bool gSettling = false;
+
+// ---- The intent's lines ----
+
+wxString DateWord(const wxDateTime& date)
+{
+    return date.IsValid() ? wxString::Format("%lld", (long long)date.GetValue().GetValue()) : wxString("-");
+}
+
+bool ParseDate(const wxString& word, wxDateTime* date)
+{
+    if (word == "-") {
+        *date = wxDateTime();
+        return true;
+    }
+    wxLongLong_t ticks = 0;
+    if (!word.ToLongLong(&ticks))
+        return false;
+    *date = wxDateTime(wxLongLong(ticks));
+    return true;
+}
+
+// The remaining sum as written by UpdateLine, or as a decimal number by the
+// builds before it.
+bool ParseSum(const wxString& word, double* sum)
+{
+    wxLongLong_t whole = 0;
+    if (word.ToLongLong(&whole)) {
+        *sum = double(whole);
+        return true;
+    }
+    return word.ToCDouble(sum);
+}
+
+wxString UpdateLine(int uid, const TEvent& after)
+{
+    // The sum exactly as the file will hold it: a decimal text of six
+    // significant digits would round 1229567 to 1229570.
+    return wxString::Format("update %d %d %lld ", uid, after.COND0, (long long)StoredEventSum(after.COND3))
+           + DateWord(after.LAST) + " " + DateWord(after.NEXT);
+}
+
+// ---- Steps, each of which can be carried out again ----
+
+// The counters and dates that advancing an event changes.
+void TakeAdvance(TEvent* event, const TEvent& after)
+{
+    event->COND0 = after.COND0;
+    event->COND3 = after.COND3;
+    event->LAST = after.LAST;
+    event->NEXT = after.NEXT;
+}
+
+// Gives the event the counters and dates of `values` and stores it; on
+// failure the record in memory keeps what the file still holds.
+bool StoreAdvance(int eventUid, const TEvent& values)
+{
+    TEvent* event = FindEvent(eventUid);
+    if (!event)
+        return true;  // gone already
+    const TEvent before = *event;
+    TakeAdvance(event, values);
+    if (UpdateEvent(event))
+        return true;
+    TakeAdvance(event, before);
+    return false;
+}
+
+// Sets the operation's link to an event and stores it; on failure the
+// record in memory keeps what the file still holds.
+bool StoreLink(TOperation* op, int eventUid)
+{
+    const int before = op->EVENT;
+    op->EVENT = eventUid;
+    if (UpdateOperation(op))
+        return true;
+    op->EVENT = before;
+    return false;
+}
+
+// Clears every link to the event; false at the first write that fails.
+bool UnlinkOperations(int eventUid)
+{
+    const int operations = GetOperationCount();
+    for (int i = 0; i < operations; ++i) {
+        TOperation* op = GetOperation(i);
+        if (op->EVENT == eventUid && !StoreLink(op, 0))
+            return false;
+    }
+    return true;
+}
+
+bool DeleteEventRecord(int uid)
+{
+    const TEvent* event = FindEvent(uid);
+    return !event || gEventTable->Delete(event);
+}
+
+bool DeleteOperationRecord(int uid)
+{
+    TOperation* op = FindOperation(uid);
+    return !op || DeleteOperation(op);
+}
+
+bool DeleteBillRecord(int uid)
+{
+    TBill* bill = FindBill(uid);
+    return !bill || DeleteBill(bill);
+}
+
+enum TStepsResult
+{
+    STEPS_DONE,      // carried out, or nothing to do
+    STEPS_FAILED,    // a write failed: the intent stays
+    STEPS_GARBLED    // a line not understood: nothing was done
+};
+
+// Carries out the intent's steps, in order, when its conditions hold.
+TStepsResult RunIntentSteps(const std::vector<wxString>& lines)
+{
+    // Every line is understood before anything is written on its word.
+    struct Step
+    {
+        wxString kind;
+        long uid = 0;
+        TEvent after;
+    };
+    std::vector<Step> steps;
+    bool began = true;
+    for (const wxString& line : lines) {
+        const wxArrayString words = wxSplit(line, ' ', 0);
+        Step step;
+        step.kind = words[0];
+        if (words.size() < 2 || !words[1].ToLong(&step.uid))
+            return STEPS_GARBLED;
+        if (step.kind == "if-operation") {
+            began = began && FindOperation(int(step.uid)) != nullptr;
+        } else if (step.kind == "if-event") {
+            began = began && FindEvent(int(step.uid)) != nullptr;
+        } else if (step.kind == "update") {
+            long cond0 = 0;
+            if (words.size() != 6 || !words[2].ToLong(&cond0) || !ParseSum(words[3], &step.after.COND3)
+                || !ParseDate(words[4], &step.after.LAST) || !ParseDate(words[5], &step.after.NEXT))
+                return STEPS_GARBLED;
+            step.after.COND0 = int32_t(cond0);
+            steps.push_back(step);
+        } else if (step.kind == "unlink" || step.kind == "delete" || step.kind == "delete-bill") {
+            steps.push_back(step);
+        } else if (step.kind == "delete-budget") {
+            // 0 would be every article's lines.
+            if (step.uid == 0)
+                return STEPS_GARBLED;
+            steps.push_back(step);
+        } else {
+            return STEPS_GARBLED;
+        }
+    }
+    if (!began)
+        return STEPS_DONE;  // stopped before the first table write: nothing to undo
+    for (const Step& step : steps) {
+        const int uid = int(step.uid);
+        bool done = true;
+        if (step.kind == "unlink")
+            done = UnlinkOperations(uid);
+        else if (step.kind == "update")
+            done = StoreAdvance(uid, step.after);
+        else if (step.kind == "delete")
+            done = DeleteEventRecord(uid);
+        else if (step.kind == "delete-budget")
+            done = DeleteBudget(0, uid);
+        else if (step.kind == "delete-bill")
+            done = DeleteBillRecord(uid);
+        if (!done)
+            return STEPS_FAILED;
+    }
+    return STEPS_DONE;
+}
+
+// Settles the intent of that name; false when it stays.
+bool SettleIntent(const CIntentFile& intent)
+{
+    std::vector<wxString> lines;
+    switch (intent.Read(lines)) {
+    case CIntentFile::INTENT_NONE:
+        return true;
+    case CIntentFile::INTENT_UNREADABLE:
+        return false;
+    case CIntentFile::INTENT_GARBLED:
+        // It holds nothing of the user's and names no step that could be
+        // trusted: it goes, the tables stay.
+        return intent.Remove();
+    case CIntentFile::INTENT_READ:
+        break;
+    }
+    return RunIntentSteps(lines) != STEPS_FAILED && intent.Remove();
+}
+
+// ---- A change made by this run ----
+
+// One step of a change: how to carry it out and how to undo it. Each leaves
+// the records in memory as their files hold them, also when it fails.
+struct TChangeStep
+{
+    std::function<bool()> Do;
+    std::function<bool()> Undo;  // empty for the last step, never undone
+};
+
+// Makes the change: writes its intent, carries out the steps and removes
+// the intent. A step that fails undoes the steps done before it, last first.
+// True when every step was carried out.
+bool MakeChange(const std::vector<wxString>& intent, const std::vector<TChangeStep>& steps)
+{
+    if (!MayChangeTables())
+        return false;
+    if (!kChangeIntent.Write(intent)) {
+        // Nothing has changed; an intent that reached the disk all the same
+        // must not be acted on later. Should it not go either (a disk that
+        // refuses both), it is settled as any other: a change that had not
+        // begun is dropped, a deletion is carried out after all.
+        gUnsettled = !kChangeIntent.Remove();
+        return false;
+    }
+    size_t done = 0;
+    while (done < steps.size() && steps[done].Do())
+        ++done;
+    bool settled = true;
+    if (done < steps.size())
+        for (size_t i = done; i > 0 && settled; --i)
+            settled = steps[i - 1].Undo();
+    // What cannot be undone is finished later, by the intent.
+    gUnsettled = !settled || !kChangeIntent.Remove();
+    return done == steps.size();
+}
+
+int NextOperationUid()
+{
+    const int count = GetOperationCount();
+    return count ? GetOperation(count - 1)->UID + 1 : 0;
+}
+
+int NextEventUid()
+{
+    const int count = GetEventCount();
+    return count ? GetEvent(count - 1)->UID + 1 : 1;
+}
+
+bool PlansNothing(const TBudget& line)
+{
+    for (int month = 0; month < 12; ++month)
+        if (line.Profit[month] != 0 || line.Depense[month] != 0)
+            return false;
+    return true;
+}
+
+bool HasLinkedOperations(int eventUid)
+{
+    const int operations = GetOperationCount();
+    for (int i = 0; i < operations; ++i)
+        if (GetOperation(i)->EVENT == eventUid)
+            return true;
+    return false;
+}
+
+// Why a change left unfinished before cannot be settled, and what to do.
+wxString ChangeFailure()
+{
+    return _("Изменение базы данных, начатое ранее, не закончено: запись в файлы таблиц не удалась.") + "\n"
+           + wxString::Format(_("Оно описано в файле %s; не удаляйте его. Проверьте диск и права доступа к "
+                                "папке базы данных и запустите программу снова: она закончит начатое."),
+                              kChangeIntent.GetPath());
+}
+
+} // namespace
+
+bool FinishTableChange(wxString* failure)
+{
+    // The intent's conditions and steps are about the records of the tables.
+    if (!IsDatabaseOpen())
+        return false;
+    gSettling = true;
+    // The intent of an earlier build first: it is older than any of ours.
+    const bool settled = SettleIntent(CIntentFile(kOldEventIntentName)) && SettleIntent(kChangeIntent);
+    gSettling = false;
+    gUnsettled = !settled;
+    if (!settled && failure)
+        *failure = ChangeFailure();
+    return settled;
+}
+
+bool MayChangeTables()
+{
+    return !gUnsettled || gSettling || FinishTableChange();
+}
+
+bool DeleteEvent(TEvent* event)
+{
+    if (!gEventTable || !event || FindEvent(event->UID) != event || !MayChangeTables())
+        return false;
+    const int uid = event->UID;
+    // A copy or an event never carried out touches its own table only.
+    if (!HasLinkedOperations(uid))
+        return gEventTable->Delete(event);
+    std::vector<TChangeStep> steps;
+    const int operations = GetOperationCount();
+    for (int i = 0; i < operations; ++i) {
+        TOperation* op = GetOperation(i);
+        if (op->EVENT == uid)
+            steps.push_back({[op] { return StoreLink(op, 0); }, [op, uid] { return StoreLink(op, uid); }});
+    }
+    steps.push_back({[uid] { return DeleteEventRecord(uid); }, nullptr});
+    return MakeChange({wxString::Format("unlink %d", uid), wxString::Format("delete %d", uid)}, steps);
+}
+
+TOperation* BookEventOperation(const TOperation& oper, TEvent* counted, const TEvent& after, TEvent* booked)
+{
+    if (!gOperationTable || !gEventTable)
+        return nullptr;
+    const int operationUid = NextOperationUid();
+    std::vector<wxString> intent = {wxString::Format("if-operation %d", operationUid)};
+    std::vector<TChangeStep> steps;
+    steps.push_back({[&] { return AddOperation(oper) != nullptr; },
+                     [operationUid] { return DeleteOperationRecord(operationUid); }});
+    if (counted) {
+        const int uid = counted->UID;
+        const TEvent before = *counted;
+        intent.push_back(UpdateLine(uid, after));
+        steps.push_back({[uid, after] { return StoreAdvance(uid, after); },
+                         [uid, before] { return StoreAdvance(uid, before); }});
+    }
+    if (booked) {
+        const int uid = booked->UID;
+        intent.push_back(wxString::Format("delete %d", uid));
+        steps.push_back({[uid] { return DeleteEventRecord(uid); }, nullptr});
+    }
+    return MakeChange(intent, steps) ? FindOperation(operationUid) : nullptr;
+}
+
+TEvent* PostponeEvent(const TEvent& copy, TEvent* event, const TEvent& after)
+{
+    if (!gEventTable || !event)
+        return nullptr;
+    const int eventUid = event->UID;
+    const int copyUid = NextEventUid();
+    const std::vector<TChangeStep> steps = {
+        {[&] { return AddEvent(copy) != nullptr; }, [copyUid] { return DeleteEventRecord(copyUid); }},
+        {[eventUid, after] { return StoreAdvance(eventUid, after); }, nullptr},
+    };
+    const bool made =
+        MakeChange({wxString::Format("if-event %d", copyUid), UpdateLine(eventUid, after)}, steps);
+    return made ? FindEvent(copyUid) : nullptr;
+}
+
+bool DeleteBillWithBudget(TBill* bill)
+{
+    // The root article stays; and budget lines of article 0 would be all.
+    if (!gBillTable || !gBudgetTable || !bill || bill->UID == 0 || FindBill(bill->UID) != bill)
+        return false;
+    const int uid = bill->UID;
+    std::vector<TBudget> lines;
+    for (int i = 0; i < gBudgetTable->GetCount(); ++i) {
+        const TBudget line = gBudgetTable->Item(unsigned(i));
+        if (line.ARTICLE == uid)
+            lines.push_back(line);
+    }
+    if (lines.empty())
+        return DeleteBill(bill);
+    // The budget lines first: each can be stored again, under its own UID,
+    // when the article's deletion fails; the article could not (an added
+    // one gets a new UID).
+    std::vector<TChangeStep> steps;
+    for (const TBudget& line : lines) {
+        steps.push_back({[line] { return gBudgetTable->Delete(line); },
+                         [line] {
+                             // Stored under its UID unless it plans nothing:
+                             // such a line is stored as a new one.
+                             TBudget again = line;
+                             if (PlansNothing(line))
+                                 again.UID = -1;
+                             return SetBudget(again);
+                         }});
+    }
+    steps.push_back({[uid] { return DeleteBillRecord(uid); }, nullptr});
+    return MakeChange({wxString::Format("delete-budget %d", uid), wxString::Format("delete-bill %d", uid)},
+                      steps);
+}

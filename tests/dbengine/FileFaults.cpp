@@ -1,0 +1,134 @@
+#include "FileFaults.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace
+{
+// Plain data only: the stand-ins may be called before any constructor runs.
+struct Rule
+{
+    char call[8];
+    char suffix[256];
+    int skip;
+    int times;  // -1: without end
+};
+
+Rule gRules[8];
+int gRuleCount = 0;
+int gFailed = 0;
+int gSeen = 0;
+
+bool EndsWith(const char* path, const char* suffix)
+{
+    if (!path)
+        return false;
+    const size_t length = std::strlen(path);
+    const size_t tail = std::strlen(suffix);
+    return length >= tail && std::strcmp(path + length - tail, suffix) == 0;
+}
+
+// True when a rule makes this call fail; it then counts the failure.
+bool Fails(const char* call, const char* path, const char* other = nullptr)
+{
+    for (int i = 0; i < gRuleCount; ++i)
+    {
+        Rule& rule = gRules[i];
+        if (std::strcmp(rule.call, call) != 0 || !(EndsWith(path, rule.suffix) || EndsWith(other, rule.suffix)))
+            continue;
+        ++gSeen;
+        if (rule.times == 0)
+            return false;
+        if (rule.skip > 0)
+        {
+            --rule.skip;
+            return false;
+        }
+        if (rule.times > 0)
+            --rule.times;
+        ++gFailed;
+        errno = EIO;
+        return true;
+    }
+    return false;
+}
+
+// True when a rule makes a write to the open file fail.
+bool FdFails(int fd)
+{
+    if (gRuleCount == 0)
+        return false;
+    char link[64];
+    char path[4096];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = ::readlink(link, path, sizeof path - 1);
+    if (length <= 0)
+        return false;
+    path[length] = '\0';
+    return Fails("write", path);
+}
+
+template <class F> F Next(const char* name)
+{
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+} // namespace
+
+namespace filefaults
+{
+void Fail(const char* call, const std::string& suffix, int times, int skip)
+{
+    if (gRuleCount == int(sizeof gRules / sizeof gRules[0]))
+        return;
+    Rule& rule = gRules[gRuleCount];
+    std::snprintf(rule.call, sizeof rule.call, "%s", call);
+    std::snprintf(rule.suffix, sizeof rule.suffix, "%s", suffix.c_str());
+    rule.skip = skip;
+    rule.times = times;
+    ++gRuleCount;
+}
+
+void Clear()
+{
+    gRuleCount = 0;
+    gFailed = 0;
+    gSeen = 0;
+}
+
+int Failed()
+{
+    return gFailed;
+}
+
+int Seen()
+{
+    return gSeen;
+}
+} // namespace filefaults
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    static const auto next = Next<int (*)(const char*, const char*)>("rename");
+    return Fails("rename", from, to) ? -1 : next(from, to);
+}
+
+extern "C" int unlink(const char* path) noexcept
+{
+    static const auto next = Next<int (*)(const char*)>("unlink");
+    return Fails("unlink", path) ? -1 : next(path);
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t count)
+{
+    static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
+    return FdFails(fd) ? -1 : next(fd, data, count);
+}
+
+extern "C" ssize_t pwrite(int fd, const void* data, size_t count, off_t offset)
+{
+    static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    return FdFails(fd) ? -1 : next(fd, data, count, offset);
+}

@@ -1,0 +1,412 @@
+// The archive written from a snapshot while the tables change: it must hold
+// the tables exactly as they were at the snapshot. The writer is paused
+// inside its reads (a test seam) so that the changes land at known moments.
+#include "BackupTestSupport.h"
+
+#include "dbengine/Backup.h"
+#include "dbengine/Database.h"
+#include "dbengine/TDSFile.h"
+#include "dbengine/TDSTable.h"
+#include "dbengine/TableSnapshot.h"
+
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include <zlib.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace backuptest;
+
+namespace
+{
+// The inflated entries of an archive by name; empty when it does not read
+// back whole.
+std::map<wxString, Bytes> ArchiveEntries(const wxString& path)
+{
+    std::map<wxString, Bytes> entries;
+    wxFileInputStream file(path);
+    if (!file.IsOk())
+        return {};
+    wxZipInputStream zip(file);
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        Bytes& bytes = entries[entry->GetName()];
+        char buffer[65536];
+        while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
+            bytes.append(buffer, zip.LastRead());
+        if (zip.GetLastError() != wxSTREAM_EOF)
+            return {};
+    }
+    return entries;
+}
+
+std::map<wxString, Bytes> TableFiles(const wxString& folder)
+{
+    std::map<wxString, Bytes> tables;
+    for (const auto& [name, bytes] : FolderFiles(folder))
+        if (name.EndsWith(".table"))
+            tables[name] = bytes;
+    return tables;
+}
+
+// Holds the archive's writer at its first read of a file at or past an
+// offset until the test lets it go.
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    wxString file;
+    uint64_t from = 0;
+    bool armed = false;
+    bool paused = false;
+    bool open = false;
+
+    void Arm(const wxString& name, uint64_t offset)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        file = name;
+        from = offset;
+        armed = true;
+        paused = open = false;
+    }
+    void WaitPaused()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return paused; }));
+    }
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        changed.notify_all();
+    }
+};
+Gate gGate;
+
+void GateHook(const wxString& name, uint64_t offset, size_t)
+{
+    std::unique_lock<std::mutex> lock(gGate.mutex);
+    if (!gGate.armed || name != gGate.file || offset < gGate.from)
+        return;
+    gGate.armed = false;
+    gGate.paused = true;
+    gGate.changed.notify_all();
+    gGate.changed.wait(lock, [] { return gGate.open; });
+}
+
+class SnapshotBackup : public DatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        SetSnapshotReadHookForTesting(GateHook);
+    }
+    void TearDown() override
+    {
+        gGate.Open();
+        FinishSnapshotBackup();
+        SetSnapshotReadHookForTesting(nullptr);
+        StopRecordingBlockChecksums();
+        DatabaseTest::TearDown();
+    }
+
+    // Makes the journal span several archive blocks: operations appended
+    // straight through the table engine, then the database opened again.
+    void GrowJournal(int count)
+    {
+        CloseDatabase();
+        TDSTable table;
+        ASSERT_TRUE(table.OpenFile(m_db + "operation.table"));
+        const int16_t uid = table.FieldIndex("UID"), type = table.FieldIndex("TYPE"),
+                      date = table.FieldIndex("DATE"), sum = table.FieldIndex("SRCSUM"),
+                      comment = table.FieldIndex("COMMENTS");
+        int32_t next = 1000;
+        for (int i = 0; i < count; ++i) {
+            ASSERT_TRUE(table.Append());
+            table.SetInteger(uid, next++);
+            table.SetInteger(type, -1);
+            table.SetDateTime(date, wxDateTime(1 + i % 28, wxDateTime::Apr, 2026));
+            table.SetMoney(sum, 100 + i);
+            table.SetString(comment, wxString::Format("receipt %d", i));
+            ASSERT_TRUE(table.Post());
+        }
+        table.Close();
+        ASSERT_TRUE(OpenDatabase());
+    }
+
+    // The operation whose record lies in the archive block of that index.
+    TOperation* OperationInBlock(size_t block)
+    {
+        TDSTable table;
+        EXPECT_TRUE(table.OpenFile(m_db + "operation.table"));
+        const int64_t dataOffset = 18 + 36 * int64_t(table.GetFieldCount());
+        int64_t recordSize = 0;
+        for (int16_t f = 0; f < table.GetFieldCount(); ++f)
+            recordSize += table.GetFieldType(f) == dsString ? 4 * table.GetFieldWidth(f) : table.GetFieldWidth(f);
+        const int slot = int((int64_t(block * kSnapshotBlockSize) - dataOffset) / recordSize + 1);
+        EXPECT_TRUE(table.Go(slot));
+        const int32_t uid = table.GetInteger(table.FieldIndex("UID"));
+        table.Close();
+        return FindOperation(uid);
+    }
+
+    // Adds, updates and deletes records of every table through the access
+    // layer; what lands in the operation table's second block hits the block
+    // the writer is reading.
+    void EditEveryTable()
+    {
+        TOperation added;
+        added.TYPE = 1;
+        added.COMMENTS = "added while the archive was written";
+        ASSERT_TRUE(AddOperation(added));
+        TOperation* hit = OperationInBlock(1);
+        ASSERT_TRUE(hit);
+        hit->SRCSUM += 1;
+        hit->COMMENTS = "changed in the block being archived";
+        ASSERT_TRUE(UpdateOperation(hit));
+        ASSERT_TRUE(DeleteOperation(GetOperation(3)));
+
+        TAccount account;
+        account.NAME = "New account";
+        ASSERT_TRUE(AddAccount(false, account));
+        GetAccount(GetAccountCount() - 2)->NAME = "Renamed";
+        ASSERT_TRUE(UpdateAccount(GetAccount(GetAccountCount() - 2)));
+        TBill bill;
+        bill.NAME = "New article";
+        bill.TYPE = 4;
+        ASSERT_TRUE(AddBill(false, bill));
+        GetBill(GetBillCount() - 2)->NAME = "Renamed article";
+        ASSERT_TRUE(UpdateBill(GetBill(GetBillCount() - 2)));
+        TMoney money;
+        money.NAME = "Dollar";
+        money.EXCHA = money.EXCHB = 1;
+        TMoney* dollar = AddMoney(money);
+        ASSERT_TRUE(dollar);
+        ASSERT_TRUE(DeleteMoney(dollar));
+        TEvent event;
+        event.NAME = "Water";
+        ASSERT_TRUE(AddEvent(event));
+        GetEvent(0)->SUMM += 5;
+        ASSERT_TRUE(UpdateEvent(GetEvent(0)));
+        TUser* user = GetUser(0);
+        user->NAME = "Someone else";
+        ASSERT_TRUE(UpdateUser(user));
+        TBudget line = GetBudget(2027, GetBill(GetBillCount() - 1)->UID);
+        line.Profit[3] = 700;
+        ASSERT_TRUE(SetBudget(line));
+        // A table file that grows past its length at the snapshot.
+        for (int i = 0; i < 30; ++i)
+            ASSERT_TRUE(AddOperation(added));
+    }
+};
+} // namespace
+
+// Records added, changed and deleted in every table while the archive is
+// written, one of them in the very block the writer is reading at that
+// moment, and the journal grown past its length: the archive holds every
+// table exactly as it was at the snapshot, and the snapshot kept the old
+// bytes of the changed records only.
+TEST_F(SnapshotBackup, ArchiveHoldsTheTablesOfTheSnapshotWhateverChangesMeanwhile)
+{
+    GrowJournal(1500);  // about four archive blocks
+    const std::map<wxString, Bytes> atOpen = TableFiles(m_db);
+    ASSERT_GT(atOpen.at("operation.table").size(), 3 * kSnapshotBlockSize);
+
+    ASSERT_TRUE(SnapshotForBackup());
+    gGate.Arm("operation.table", kSnapshotBlockSize);
+    const wxString zip = m_dir.Path() + "today.zip";
+    ASSERT_TRUE(StartSnapshotBackup(zip));
+    gGate.WaitPaused();
+    EXPECT_TRUE(IsSnapshotBackupRunning());
+    EditEveryTable();
+    EXPECT_FALSE(wxFileExists(zip)) << "the archive appears only when it is complete";
+    gGate.Open();
+    ASSERT_TRUE(FinishSnapshotBackup());
+    EXPECT_FALSE(IsSnapshotBackupRunning());
+
+    const std::map<wxString, Bytes> now = TableFiles(m_db);
+    for (const auto& [name, bytes] : atOpen)
+        if (name != "family.table" && name != "operation.table" && name != "budget.table")
+            EXPECT_NE(now.at(name), bytes) << name << " was not changed: the test proves nothing";
+    EXPECT_GT(now.at("operation.table").size(), atOpen.at("operation.table").size());
+    EXPECT_EQ(ArchiveEntries(zip), atOpen);
+}
+
+// The snapshot's reads give the old bytes; what it keeps is what the
+// engine overwrote, not whole files; a grown file is read to its old length.
+TEST_F(SnapshotBackup, SnapshotKeepsTheOldBytesOfWhatChangedOnly)
+{
+    GrowJournal(800);
+    const std::map<wxString, Bytes> atOpen = TableFiles(m_db);
+    std::shared_ptr<TableSnapshot> snapshot = TableSnapshot::Take(m_db);
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->SavedBytes(), 0u);
+    TOperation* op = GetOperation(500);
+    op->SRCSUM += 1;
+    ASSERT_TRUE(UpdateOperation(op));
+    ASSERT_TRUE(UpdateOperation(op));  // the same record again: kept once
+    ASSERT_TRUE(DeleteOperation(GetOperation(10)));
+    TOperation added;
+    ASSERT_TRUE(AddOperation(added));
+    // The updated record, the gap the deletion filled, the freed last slot
+    // the addition wrote into (a table file is never shortened) and the
+    // record count.
+    const size_t record = 2604;  // an operation record of the current schema
+    EXPECT_GE(snapshot->SavedBytes(), 3 * record + 4);
+    EXPECT_LE(snapshot->SavedBytes(), 3 * record + 64) << "old bytes of changed records only";
+
+    ASSERT_EQ(snapshot->Files().size(), atOpen.size());
+    for (const auto& file : snapshot->Files()) {
+        const Bytes& old = atOpen.at(file->Name());
+        ASSERT_EQ(file->Size(), old.size()) << file->Name();
+        Bytes read(old.size(), '\0');
+        ASSERT_TRUE(file->Read(0, &read[0], read.size())) << file->Name();
+        EXPECT_EQ(read, old) << file->Name();
+        char past;
+        EXPECT_FALSE(file->Read(old.size(), &past, 1)) << "nothing past the old length";
+    }
+    snapshot.reset();
+    EXPECT_NE(TableFiles(m_db).at("operation.table"), atOpen.at("operation.table"));
+}
+
+// The open notes each whole block's CRC as it reads the tables; a write to
+// a table before the snapshot drops that table's CRCs; an ordinary day's
+// archive takes the unchanged blocks from yesterday's by them and still
+// holds exactly the tables.
+TEST_F(SnapshotBackup, TheOpenNotesBlockChecksumsThatTheArchiveUses)
+{
+    GrowJournal(1500);
+    const wxString yesterday = m_dir.Path() + "yesterday.zip";
+    ASSERT_TRUE(BackupDatabase(yesterday));
+    TOperation* op = GetOperation(GetOperationCount() - 1);
+    op->SRCSUM += 1;
+    ASSERT_TRUE(UpdateOperation(op));  // the last block changes
+    CloseDatabase();
+
+    RecordBlockChecksums();
+    ASSERT_TRUE(OpenDatabase());
+    const std::map<wxString, Bytes> atOpen = TableFiles(m_db);
+    {
+        std::shared_ptr<TableSnapshot> snapshot = TableSnapshot::Take(m_db);
+        ASSERT_TRUE(snapshot);
+        for (const auto& file : snapshot->Files()) {
+            const Bytes& bytes = atOpen.at(file->Name());
+            size_t known = 0;
+            for (uint64_t at = 0; at < bytes.size(); at += kSnapshotBlockSize) {
+                const uint64_t length = std::min<uint64_t>(kSnapshotBlockSize, bytes.size() - at);
+                uint32_t crc = 0;
+                if (!file->KnownCrc(at, length, crc))
+                    continue;
+                ++known;
+                EXPECT_EQ(crc, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at), uInt(length))))
+                    << file->Name() << " block at " << at;
+            }
+            if (file->Name() == "operation.table")
+                EXPECT_GE(known, 3u) << "every block but the first, which the open reads in pieces";
+        }
+    }
+
+    // The same with a write between the open and the snapshot.
+    CloseDatabase();
+    RecordBlockChecksums();
+    ASSERT_TRUE(OpenDatabase());
+    op = GetOperation(0);
+    op->DSTSUM += 1;
+    ASSERT_TRUE(UpdateOperation(op));
+    {
+        std::shared_ptr<TableSnapshot> snapshot = TableSnapshot::Take(m_db);
+        ASSERT_TRUE(snapshot);
+        for (const auto& file : snapshot->Files()) {
+            uint32_t crc = 0;
+            if (file->Name() == "operation.table")
+                for (uint64_t at = 0; at < 3 * kSnapshotBlockSize; at += kSnapshotBlockSize)
+                    EXPECT_FALSE(file->KnownCrc(at, kSnapshotBlockSize, crc)) << "noted before the write";
+        }
+    }
+
+    CloseDatabase();
+    RecordBlockChecksums();
+    ASSERT_TRUE(OpenDatabase());
+    const std::map<wxString, Bytes> today = TableFiles(m_db);
+    ASSERT_TRUE(SnapshotForBackup());
+    const wxString zip = m_dir.Path() + "today.zip";
+    ASSERT_TRUE(StartSnapshotBackup(zip, yesterday));
+    ziparchive::WriteStats stats;
+    ASSERT_TRUE(FinishSnapshotBackup(&stats));
+    EXPECT_GE(stats.reused, 3u);
+    EXPECT_LT(stats.reused, stats.blocks);
+    EXPECT_EQ(ArchiveEntries(zip), today);
+}
+
+// Waiting for an archive whose writer is held: the wait ends with the
+// archive complete (the end of the program waits so).
+TEST_F(SnapshotBackup, FinishWaitsForTheArchiveBeingWritten)
+{
+    const std::map<wxString, Bytes> atOpen = TableFiles(m_db);
+    ASSERT_TRUE(SnapshotForBackup());
+    gGate.Arm("operation.table", 0);
+    const wxString zip = m_dir.Path() + "today.zip";
+    ASSERT_TRUE(StartSnapshotBackup(zip));
+    gGate.WaitPaused();
+    std::thread release([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        gGate.Open();
+    });
+    EXPECT_TRUE(FinishSnapshotBackup());
+    release.join();
+    EXPECT_EQ(ArchiveEntries(zip), atOpen);
+    // A snapshot that is never started is dropped by the wait.
+    ASSERT_TRUE(SnapshotForBackup());
+    EXPECT_FALSE(FinishSnapshotBackup());
+    EXPECT_TRUE(SnapshotForBackup()) << "the next one can be taken";
+}
+
+// A process killed at any file change of the archive's writing leaves no
+// file under the archive's name, or the whole archive; the half-written
+// temporary file is cleared away by the next start's sweep.
+TEST_F(SnapshotBackup, KillDuringTheWriteLeavesNoArchiveOrAWholeOne)
+{
+    GrowJournal(800);
+    const std::map<wxString, Bytes> atOpen = TableFiles(m_db);
+    const wxString folder = m_dir.Path() + "backup/";
+    ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString zip = folder + "2026-05-04.zip";
+    bool finished = false;
+    for (int killAt = 1; !finished && killAt < 50; ++killAt) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            static int changes = 0;
+            static int limit = 0;
+            limit = killAt;
+            dsfile::SetChangeHookForTesting([] {
+                if (++changes == limit)
+                    _exit(3);
+            });
+            const bool ok = SnapshotForBackup() && StartSnapshotBackup(zip) && FinishSnapshotBackup();
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_NE(WEXITSTATUS(status), 1) << "the write failed at change " << killAt;
+        finished = WEXITSTATUS(status) == 0;
+        if (wxFileExists(zip)) {
+            EXPECT_EQ(ArchiveEntries(zip), atOpen) << "killed at change " << killAt;
+            wxRemoveFile(zip);
+        }
+        dsfile::RemoveStaleReplacementsIn(folder);
+        EXPECT_EQ(FolderFiles(folder).size(), 0u) << "killed at change " << killAt;
+    }
+    EXPECT_TRUE(finished);
+}
