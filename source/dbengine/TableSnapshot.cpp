@@ -24,7 +24,7 @@ namespace tablewatch
 namespace
 {
 // Read-ahead buffers of one file that the checksum thread may still be
-// reading: the engine reads into the next while the thread takes the CRC
+// reading: the engine reads into the next while the thread takes the sums
 // of the ones before it.
 constexpr size_t kRing = 4;
 } // namespace
@@ -38,14 +38,19 @@ public:
 
     // --- Checksums noted by the open ---
     // Every write drops them; a file written while they were noted has none.
-    bool crcValid = true;
-    // The CRC of each stretch seen whole, from a block boundary to the next
-    // one or to where a run of reading ended: start -> (length, CRC).
-    std::multimap<uint64_t, std::pair<uint64_t, uint32_t>> segments;
+    bool sumsValid = true;
+    // The checksums of each stretch seen whole, from a block boundary to the
+    // next one or to where a run of reading ended, by its start.
+    struct Segment
+    {
+        uint64_t length;
+        ziparchive::Checksums sums;
+    };
+    std::multimap<uint64_t, Segment> segments;
     int64_t runStart = -1;   // where the current run of reading began
     int64_t runEnd = -1;     // where it has got to
     int64_t segStart = -1;   // start of the stretch being summed; -1: none
-    uint32_t segCrc = 0;
+    ziparchive::Checksums segSums;
 
     // The read-ahead buffers lent to one table engine at a time.
     const void* ringOwner = nullptr;
@@ -66,15 +71,15 @@ public:
     void EndRun()
     {
         if (segStart >= 0 && runEnd > segStart)
-            segments.emplace(uint64_t(segStart), std::make_pair(uint64_t(runEnd - segStart), segCrc));
+            segments.emplace(uint64_t(segStart), Segment{uint64_t(runEnd - segStart), segSums});
         segStart = -1;
         runStart = runEnd = -1;
     }
 
-    // Adds the CRC of bytes read at offset; called in reading order.
+    // Adds the bytes read at offset to the sums; called in reading order.
     void Feed(int64_t offset, const unsigned char* data, size_t size)
     {
-        if (!crcValid || size == 0)
+        if (!sumsValid || size == 0)
             return;
         // The engine reads its next window from the first record that the
         // last one did not hold whole: the bytes it reads again were summed.
@@ -88,38 +93,42 @@ public:
             runStart = runEnd = offset;
             // A stretch counts only when it was seen from its start.
             segStart = offset % int64_t(kSnapshotBlockSize) == 0 ? offset : -1;
-            segCrc = 0;
+            segSums = ziparchive::Checksums();
         }
         while (size > 0) {
             const int64_t boundary = (runEnd / int64_t(kSnapshotBlockSize) + 1) * int64_t(kSnapshotBlockSize);
             const size_t piece = size_t(std::min<int64_t>(int64_t(size), boundary - runEnd));
-            if (segStart >= 0)
-                segCrc = libdeflate_crc32(segCrc, data, piece);
+            if (segStart >= 0) {
+                segSums.crc = libdeflate_crc32(segSums.crc, data, piece);
+                segSums.adler = libdeflate_adler32(segSums.adler, data, piece);
+            }
             data += piece;
             size -= piece;
             runEnd += int64_t(piece);
             if (runEnd == boundary) {
                 if (segStart >= 0)
-                    segments.emplace(uint64_t(segStart), std::make_pair(uint64_t(boundary - segStart), segCrc));
+                    segments.emplace(uint64_t(segStart), Segment{uint64_t(boundary - segStart), segSums});
                 segStart = boundary;
-                segCrc = 0;
+                segSums = ziparchive::Checksums();
             }
         }
     }
 
-    // The CRC of [offset, end) from stretches that join exactly there.
-    bool Combine(uint64_t offset, uint64_t end, uint32_t& crc) const
+    // The checksums of [offset, end) from stretches that join exactly there.
+    bool Combine(uint64_t offset, uint64_t end, ziparchive::Checksums& sums) const
     {
         if (offset == end) {
-            crc = 0;
+            sums = ziparchive::Checksums();
             return true;
         }
         const auto range = segments.equal_range(offset);
         for (auto it = range.first; it != range.second; ++it) {
-            const uint64_t length = it->second.first;
-            uint32_t rest = 0;
-            if (offset + length <= end && Combine(offset + length, end, rest)) {
-                crc = uint32_t(crc32_combine(it->second.second, rest, z_off_t(end - offset - length)));
+            const Segment& first = it->second;
+            ziparchive::Checksums rest;
+            if (offset + first.length <= end && Combine(offset + first.length, end, rest)) {
+                const z_off_t restLength = z_off_t(end - offset - first.length);
+                sums.crc = uint32_t(crc32_combine(first.sums.crc, rest.crc, restLength));
+                sums.adler = uint32_t(adler32_combine(first.sums.adler, rest.adler, restLength));
                 return true;
             }
         }
@@ -189,7 +198,7 @@ bool IdOf(int fd, FileId& id)
     return true;
 }
 
-// A read-ahead stretch whose CRC the checksum thread is to take.
+// A read-ahead stretch whose sums the checksum thread is to take.
 struct Job
 {
     std::shared_ptr<WatchedFile> file;
@@ -278,7 +287,7 @@ void BeforeWrite(WatchedFile& file, int64_t offset, size_t count)
     std::lock_guard<std::mutex> lock(file.mutex);
     if (!file.inSnapshot) {
         // Noted while the open reads: the file is no longer what was summed.
-        file.crcValid = false;
+        file.sumsValid = false;
         file.segments.clear();
         return;
     }
@@ -362,10 +371,10 @@ public:
         file.Overlay(offset, static_cast<unsigned char*>(dest), count);
         return true;
     }
-    bool KnownCrc(uint64_t offset, uint64_t length, uint32_t& crc) const override
+    bool KnownChecksums(uint64_t offset, uint64_t length, ziparchive::Checksums& sums) const override
     {
         std::lock_guard<std::mutex> lock(m_watched->mutex);
-        return m_watched->crcValid && m_watched->Combine(offset, offset + length, crc);
+        return m_watched->sumsValid && m_watched->Combine(offset, offset + length, sums);
     }
 
 private:

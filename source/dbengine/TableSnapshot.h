@@ -13,11 +13,12 @@
 // Block checksums of the open. An archive that takes an unchanged block over
 // from yesterday's archive must know that today's block is the one that
 // yesterday's bytes inflate to. Instead of reading the table files a second
-// time for that, the open can note the CRC-32 of every block of
-// kSnapshotBlockSize bytes as it reads the file anyway (RecordBlockChecksums
-// before OpenDatabase). The CRCs are taken on a thread of their own while
-// the open goes on with the records. A write to a file while its CRCs are
-// being noted drops them: such a block is simply read again.
+// time for that, the open can note the CRC-32 and the Adler-32 of every
+// block of kSnapshotBlockSize bytes as it reads the file anyway
+// (RecordBlockChecksums before OpenDatabase). The sums are taken on a thread
+// of their own while the open goes on with the records. A write to a file
+// while its sums are being noted drops them: such a block is simply read
+// again.
 //
 // Writes are seen only when they go through the table engine (TDSTable);
 // which file a write hits is told by its device and inode, whatever path
@@ -33,7 +34,7 @@
 #include <memory>
 #include <vector>
 
-// The blocks whose CRCs the open notes: the archive writer's own.
+// The blocks whose checksums the open notes: the archive writer's own.
 constexpr size_t kSnapshotBlockSize = ziparchive::kDefaultBlockSize;
 
 namespace tablewatch
@@ -46,7 +47,7 @@ class TableSnapshot
 public:
     // One table file of the snapshot: its bytes as they were (Read is safe
     // from several threads at once and while the table engine writes the
-    // file), and the CRCs of the blocks that the open noted.
+    // file), and the checksums of the blocks that the open noted.
     class File : public ziparchive::FileSource
     {
     public:
@@ -76,7 +77,7 @@ private:
 };
 
 // From now until a snapshot is taken (or StopRecordingBlockChecksums), the
-// table engine notes the block CRCs of the table files it reads from start
+// table engine notes the block checksums of the table files it reads from start
 // to end. Called before OpenDatabase.
 void RecordBlockChecksums();
 // Stops the noting and forgets what was noted.
@@ -99,7 +100,7 @@ std::shared_ptr<WatchedFile> Watch(int fd);
 // noted checksums are dropped and a snapshot saves the old bytes.
 void BeforeWrite(WatchedFile& file, int64_t offset, size_t count);
 // A buffer of at least size bytes for the next read-ahead of the engine
-// `owner`, whose CRCs are then taken on the checksum thread; null when no
+// `owner`, whose checksums are then taken on the checksum thread; null when no
 // checksums are being noted or another engine reads the file (the engine
 // then reads into a buffer of its own). The buffer stays as it is until
 // the same engine has asked for three more.
