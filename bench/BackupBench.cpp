@@ -222,7 +222,7 @@ bool TimeStart(bool expectArchive, StartFigures& figures)
     wxTheApp->SetTopWindow(frame);
     frame->Show();
     frame->Raise();
-    StartDailyBackup();
+    StartDailyBackupOnceDrawn(frame);
     frame->ShowDueEvents();
     for (int i = 0; i < 200 && !frame->IsShownOnScreen(); ++i)
         wxTheApp->Yield(true);
