@@ -15,10 +15,11 @@
 // yesterday's bytes inflate to. Instead of reading the table files a second
 // time for that, the open can note the CRC-32 and the Adler-32 of every
 // block of kSnapshotBlockSize bytes as it reads the file anyway
-// (RecordBlockChecksums before OpenDatabase). The sums are taken on a thread
-// of their own while the open goes on with the records. A write to a file
-// while its sums are being noted drops them: such a block is simply read
-// again.
+// (RecordBlockChecksums before OpenDatabase). Reader threads then read the
+// tables ahead of the open and take the sums, and the open takes its
+// records from what they read: the files are read once, and the open's own
+// thread does no more than on any other start. A write to a file while its
+// sums are being noted drops them: such a block is simply read again.
 //
 // Writes are seen only when they go through the table engine (TDSTable);
 // which file a write hits is told by its device and inode, whatever path
@@ -99,15 +100,20 @@ std::shared_ptr<WatchedFile> Watch(int fd);
 // Before the engine writes count bytes at offset of the watched file: the
 // noted checksums are dropped and a snapshot saves the old bytes.
 void BeforeWrite(WatchedFile& file, int64_t offset, size_t count);
-// A buffer of at least size bytes for the next read-ahead of the engine
-// `owner`, whose checksums are then taken on the checksum thread; null when no
-// checksums are being noted or another engine reads the file (the engine
-// then reads into a buffer of its own). The buffer stays as it is until
-// the same engine has asked for three more.
-unsigned char* ReadAheadBuffer(WatchedFile& file, const void* owner, size_t size);
-// The engine read got bytes at offset into the last ReadAheadBuffer.
-void ReadAhead(const std::shared_ptr<WatchedFile>& file, int64_t offset, size_t got);
-// The engine `owner` is done with its buffers: waits until the checksum
-// thread is too.
+// While checksums are noted, a reader thread reads the file ahead of the
+// engine `owner` (on its descriptor fd, up to end) in chunks and takes
+// their sums, and the engine takes its records from those chunks instead
+// of reading the file itself: the bytes are read once, and the sums cost
+// the engine nothing. Returns the bytes at offset, `length` of them up to
+// the end of their chunk, valid until the engine's next call or
+// EndReading; null when the file is not read ahead for this engine (no
+// noting, another engine reads it, the engine went back to a chunk it left
+// or wrote to the file, a read failed): the engine reads for itself then.
+// The first call starts the reading at the start of offset's block.
+const unsigned char* ReadAheadWindow(const std::shared_ptr<WatchedFile>& file, const void* owner, int fd,
+                                     int64_t offset, int64_t end, size_t& length);
+// The engine `owner` is done with the file's chunks (it closes the file or
+// writes to it): the reading ahead ends, and waits until the reader thread
+// is done with them.
 void EndReading(WatchedFile& file, const void* owner);
 } // namespace tablewatch

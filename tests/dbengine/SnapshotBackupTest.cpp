@@ -2,6 +2,7 @@
 // the tables exactly as they were at the snapshot. The writer is paused
 // inside its reads (a test seam) so that the changes land at known moments.
 #include "BackupTestSupport.h"
+#include "FileFaults.h"
 
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
@@ -455,6 +456,85 @@ TEST_F(SnapshotBackup, ABlockWithYesterdaysCrcButOtherBytesIsNotTakenOver)
     EXPECT_TRUE(archived.at("operation.table") == today.at("operation.table"))
         << "the archive holds yesterday's block";
     EXPECT_TRUE(archived == today);
+}
+
+// While the open notes block checksums, reader threads read the tables
+// ahead and the engine takes its records from their chunks (many records
+// run over a chunk's end). What it reads is what the file holds: the same
+// database as an open without the noting; a record written after it was
+// read ahead, as written; every record when a read of the readers fails
+// (the engine reads for itself then); and, when every read fails from some
+// point on, a failed read, as without the noting, never a wrong record.
+TEST_F(SnapshotBackup, RecordsReadAheadAreTheFilesRecords)
+{
+    GrowJournal(3000);  // about fifteen chunks
+    const wxString dump = DumpRecords();
+    RecordBlockChecksums();
+    ASSERT_TRUE(OpenDatabase());
+    EXPECT_EQ(DumpRecords(), dump);
+    CloseDatabase();
+    StopRecordingBlockChecksums();
+
+    const wxString path = m_db + "operation.table";
+    std::vector<int32_t> uids;
+    {
+        TDSTable table;
+        ASSERT_TRUE(table.OpenFile(path));
+        for (bool more = table.First(); more; more = table.Next())
+            uids.push_back(table.GetInteger(table.FieldIndex("UID")));
+    }
+    ASSERT_GT(uids.size(), 2500u);
+    const struct
+    {
+        const char* what;
+        int failAfter;  // reads of the file that pass before reads fail; -1: none fail
+        int failing;    // how many fail then (-1: all)
+        bool write;     // record 1000 is changed after record 10 was read
+    } cases[] = {
+        {"read ahead", -1, 0, false},
+        {"written meanwhile", -1, 0, true},
+        {"one read fails", 2, 1, false},
+        {"every read fails", 2, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        filefaults::Scope faults;
+        std::vector<int32_t> expected = uids;
+        RecordBlockChecksums();
+        TDSTable table;
+        ASSERT_TRUE(table.OpenFile(path));
+        const int16_t uid = table.FieldIndex("UID");
+        if (c.failAfter >= 0)
+            filefaults::Fail("read", "operation.table", c.failing, c.failAfter);
+        std::vector<int32_t> read;
+        for (bool more = table.First(); more; more = table.Next()) {
+            read.push_back(table.GetInteger(uid));
+            if (c.write && read.size() == 11) {
+                // By now the readers hold the chunk of record 1000 too.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                ASSERT_TRUE(table.Go(1000));
+                table.SetInteger(uid, 999999);
+                ASSERT_TRUE(table.Post());
+                expected[1000] = 999999;
+                ASSERT_TRUE(table.Go(10));
+            }
+        }
+        if (c.failing < 0) {
+            EXPECT_LT(read.size(), expected.size()) << "the reads failed";
+            expected.resize(read.size());
+        } else {
+            EXPECT_EQ(filefaults::Failed(), c.failing);
+        }
+        EXPECT_TRUE(read == expected);
+        table.Close();
+        StopRecordingBlockChecksums();
+        if (c.write) {
+            ASSERT_TRUE(table.OpenFile(path));
+            ASSERT_TRUE(table.Go(1000));
+            table.SetInteger(uid, uids[1000]);
+            ASSERT_TRUE(table.Post());
+        }
+    }
 }
 
 // Waiting for an archive whose writer is held: the wait ends with the
