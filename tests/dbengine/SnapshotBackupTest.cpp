@@ -161,6 +161,21 @@ protected:
         return FindOperation(uid);
     }
 
+    // A first start of a day: the open notes the block checksums, and the
+    // archive of the tables it opened is written into zip with the blocks of
+    // yesterday's archive offered. The tables as opened.
+    std::map<wxString, Bytes> ArchiveAsAFirstStart(const wxString& yesterday, const wxString& zip,
+                                                   ziparchive::WriteStats& stats)
+    {
+        RecordBlockChecksums();
+        EXPECT_TRUE(OpenDatabase());
+        std::map<wxString, Bytes> tables = TableFiles(m_db);
+        EXPECT_TRUE(SnapshotForBackup());
+        EXPECT_TRUE(StartSnapshotBackup(zip, yesterday));
+        EXPECT_TRUE(FinishSnapshotBackup(&stats));
+        return tables;
+    }
+
     // Adds, updates and deletes records of every table through the access
     // layer; what lands in the operation table's second block hits the block
     // the writer is reading.
@@ -338,14 +353,9 @@ TEST_F(SnapshotBackup, TheOpenNotesBlockChecksumsThatTheArchiveUses)
     }
 
     CloseDatabase();
-    RecordBlockChecksums();
-    ASSERT_TRUE(OpenDatabase());
-    const std::map<wxString, Bytes> today = TableFiles(m_db);
-    ASSERT_TRUE(SnapshotForBackup());
     const wxString zip = m_dir.Path() + "today.zip";
-    ASSERT_TRUE(StartSnapshotBackup(zip, yesterday));
     ziparchive::WriteStats stats;
-    ASSERT_TRUE(FinishSnapshotBackup(&stats));
+    const std::map<wxString, Bytes> today = ArchiveAsAFirstStart(yesterday, zip, stats);
     EXPECT_GE(stats.reused, 3u);
     EXPECT_LT(stats.reused, stats.blocks);
     EXPECT_EQ(ArchiveEntries(zip), today);
@@ -442,14 +452,9 @@ TEST_F(SnapshotBackup, ABlockWithYesterdaysCrcButOtherBytesIsNotTakenOver)
     file.replace(blockAt, kSnapshotBlockSize, block);
     WriteBytes(path, file);
 
-    RecordBlockChecksums();
-    ASSERT_TRUE(OpenDatabase());
-    const std::map<wxString, Bytes> today = TableFiles(m_db);
-    ASSERT_TRUE(SnapshotForBackup());
     const wxString zip = m_dir.Path() + "today.zip";
-    ASSERT_TRUE(StartSnapshotBackup(zip, yesterday));
     ziparchive::WriteStats stats;
-    ASSERT_TRUE(FinishSnapshotBackup(&stats));
+    const std::map<wxString, Bytes> today = ArchiveAsAFirstStart(yesterday, zip, stats);
     EXPECT_GE(stats.reused, 2u) << "the blocks around it are taken over";
     const std::map<wxString, Bytes> archived = ArchiveEntries(zip);
     ASSERT_EQ(archived.size(), today.size());
