@@ -100,7 +100,7 @@ void BenchBudget(wxFrame* frame)
         page->GetYearSpin()->GetEventHandler()->ProcessEvent(event);
         Settle(page->GetDataView());
     });
-    Report("budget: switch the year (rebuild, recalculate, redraw)", yearMs, 50, "ms");
+    Report("budget: switch the year (recalculate, redraw)", yearMs, 50, "ms");
     page->Destroy();
 }
 

@@ -40,12 +40,35 @@ bool CAccountPage::LoadSettings()
                                      COptions::GetInt(OPT_ACCOUNT_COLUMN_NAME), wxALIGN_LEFT, flags);
     m_dataView->AppendBitmapColumn(_("Цвет"), 1, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_ACCOUNT_COLUMN_COLOR),
                                    wxALIGN_CENTER, flags);
-    m_dataView->AppendTextColumn(_("Валюта"), 2, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_ACCOUNT_COLUMN_MONEY),
-                                 wxALIGN_LEFT, flags);
+    const int money = COptions::GetInt(OPT_ACCOUNT_COLUMN_MONEY);
+    m_moneyFit.Start(COptions::HasValue(OPT_ACCOUNT_COLUMN_MONEY), money);
+    m_dataView->AppendTextColumn(_("Валюта"), 2, wxDATAVIEW_CELL_INERT, money, wxALIGN_LEFT, flags);
     m_dataView->AppendTextColumn(_("Остаток"), 3, wxDATAVIEW_CELL_INERT,
                                  COptions::GetInt(OPT_ACCOUNT_COLUMN_REMAIN), wxALIGN_RIGHT, flags);
     m_dataView->AppendTextColumn(wxString(), 5, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER, flags);
+    FitColumns();
     return true;
+}
+
+void CAccountPage::FitColumns()
+{
+    if (!m_moneyFit.IsFitting() || m_dataView->GetColumnCount() < 3)
+        return;
+    // Every currency, not only those in use: a few names, and the next
+    // account may take any of them ("Российский рубль" and the like are
+    // wider than a fixed default in every language).
+    std::vector<TCellText> cells = {{_("Валюта")}};
+    for (int i = 0; i < GetMoneyCount(); ++i)
+        if (const TMoney* money = GetMoney(i))
+            cells.push_back({money->NAME});
+    wxDataViewColumn* column = m_dataView->GetColumn(2);
+    int width;
+    if (!m_moneyFit.Fit(column->GetWidth(), GetColumnWidthFor(m_dataView, cells), &width))
+        return;
+    column->SetWidth(width);
+    // Stored at close even when the page was never shown (its column then
+    // reads as 0 wide).
+    COptions::SetInt(OPT_ACCOUNT_COLUMN_MONEY, width);
 }
 
 bool CAccountPage::SaveSettings()

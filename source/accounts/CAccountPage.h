@@ -23,4 +23,10 @@ protected:
     bool UpdateRecord(TAccount* record) override;
     wxString Summary() const override;
     wxString PrintHtml(const AccountTreeNode* root) const override;
+    // The currency column shows the longest currency name whole while no
+    // width of its own is stored.
+    void FitColumns() override;
+
+private:
+    CColumnFit m_moneyFit;
 };

@@ -1,6 +1,5 @@
 #include "accounts/CPageMoney.h"
 
-#include <wx/html/htmprint.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -12,6 +11,7 @@
 #include "accounts/PageTools.h"
 #include "accounts/RecordForms.h"
 #include "accounts/TMoneyDialog.h"
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
@@ -183,7 +183,7 @@ void CPageMoney::DeleteCurrency()
         return;
     const wxString refusal = GetMoneyDeleteRefusal(money);
     if (!refusal.empty()) {
-        wxMessageBox(refusal, _("Невозможно удалить..."), wxOK | wxCENTRE);
+        ShowMessageBox(refusal, _("Невозможно удалить..."), wxOK | wxCENTRE);
         return;
     }
     wxMessageDialog ask(this, wxString::Format(_("Вы действительно хотите удалить валюту '%s'?"), money->NAME),
@@ -191,8 +191,8 @@ void CPageMoney::DeleteCurrency()
     if (ask.ShowModal() != wxID_YES)
         return;
     if (!DeleteMoney(money))
-        wxMessageBox(_("Не удалось удалить запись из файла базы данных."), _("Удаление валюты"),
-                     wxOK | wxICON_ERROR, this);
+        ShowMessageBox(_("Не удалось удалить запись из файла базы данных."), _("Удаление валюты"),
+                       wxOK | wxICON_ERROR, this);
     RefreshPage();
 }
 
@@ -220,9 +220,5 @@ void CPageMoney::OnContextMenu(wxContextMenuEvent&)
 
 void CPageMoney::OnPrint(wxCommandEvent&)
 {
-    wxHtmlEasyPrinting* printer = GetSharedPrinter();
-    if (!printer)
-        return;
-    printer->SetHeader(_("Печать списка валют"), wxPAGE_ALL);
-    printer->PreviewText(BuildMoneyListHtml(GetRowUids()), wxString());
+    ShowPrintPreview(BuildMoneyListHtml(GetRowUids()), _("Печать списка валют"), _("Печать списка валют"), this);
 }

@@ -1,6 +1,5 @@
 #include "accounts/RecordDialog.h"
 
-#include <wx/button.h>
 #include <wx/clrpicker.h>
 #include <wx/combo.h>
 #include <wx/msgdlg.h>
@@ -9,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
@@ -35,7 +35,7 @@ CRecordDialog::CRecordDialog(wxWindow* parent, wxPoint& remembered, int treeKind
 
 CRecordDialog::~CRecordDialog()
 {
-    m_remembered = GetScreenPosition();
+    m_remembered = GetPosition();
 }
 
 void CRecordDialog::AddGroupNameColourRows()
@@ -67,14 +67,9 @@ void CRecordDialog::FinishLayout()
 {
     m_mainSizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, -1)), 0,
                      wxEXPAND | wxALL, 1);
-    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK, _("ОК")));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Отмена")));
-    buttons->Realize();
-    m_mainSizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
+    m_mainSizer->Add(CreateOkCancelButtons(this), 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(m_mainSizer);
-    if (m_remembered == wxDefaultPosition)
-        CentreOnParent(wxBOTH);
+    PlaceDialog(this, m_remembered);
 }
 
 void CRecordDialog::ShowGroupRow(bool show)
@@ -100,8 +95,8 @@ void CRecordDialog::ReportField(const wxString& message, wxWindow* field)
 
 void CRecordDialog::ShowStoreError()
 {
-    wxMessageBox(_("Не удалось записать изменения в файл базы данных."), GetTitle(), wxOK | wxICON_ERROR,
-                 GetParent());
+    ShowMessageBox(_("Не удалось записать изменения в файл базы данных."), GetTitle(), wxOK | wxICON_ERROR,
+                   GetParent());
 }
 
 void CRecordDialog::OnCancel(wxCommandEvent&)

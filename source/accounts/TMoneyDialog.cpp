@@ -1,6 +1,5 @@
 #include "accounts/TMoneyDialog.h"
 
-#include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -8,11 +7,16 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 
 namespace {
+
+// A rate of a third or an eighth written out to eight places: room for it
+// at the least, so that typing such a number shows it whole.
+const char kExchangeSample[] = "0,33333333";
 
 // Where the last currency editor was closed, for the run of the program.
 wxPoint gMoneyDialogPosition = wxDefaultPosition;
@@ -69,6 +73,7 @@ TMoneyDialog::TMoneyDialog(wxWindow* parent, wxWindowID, const wxPoint&, const w
     m_exchangeB = new wxTextCtrl(box, wxID_ANY, "1", wxDefaultPosition, wxDefaultSize, wxTE_RIGHT,
                                  wxDefaultValidator, "exchangeB");
     exchange->Add(m_exchangeB, 0, wxALIGN_CENTER | wxALL, 2);
+    FitExchangeFields();
     m_nameEcho = new wxStaticText(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                   wxST_ELLIPSIZE_END, "nameEcho");
     exchange->Add(m_nameEcho, 1, wxEXPAND | wxALL, 2);
@@ -77,24 +82,50 @@ TMoneyDialog::TMoneyDialog(wxWindow* parent, wxWindowID, const wxPoint&, const w
 
     m_mainSizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, -1)), 0,
                      wxEXPAND | wxALL, 1);
-    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
-    buttons->Add(100, 24);
-    buttons->AddButton(new wxButton(this, wxID_OK, _("ОК")));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Отмена")));
-    buttons->Realize();
+    wxStdDialogButtonSizer* buttons = CreateOkCancelButtons(this);
+    buttons->Prepend(100, 24);
     m_mainSizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
     SetSizerAndFit(m_mainSizer);
-    if (gMoneyDialogPosition == wxDefaultPosition)
-        CentreOnParent(wxBOTH);
+    PlaceDialog(this, gMoneyDialogPosition);
 
+    // A text field knows its margins only once it is on screen (GTK): the
+    // exchange fields are fitted to their numbers again then.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { FitExchangeFields(); });
+    });
     Bind(wxEVT_TEXT, &TMoneyDialog::OnNameChanged, this, ID_MONEY_NAME);
     Bind(wxEVT_BUTTON, &TMoneyDialog::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, &TMoneyDialog::OnCancel, this, wxID_CANCEL);
 }
 
+bool TMoneyDialog::FitExchangeField(wxTextCtrl* field, const wxString& text, int margins)
+{
+    // A caret's width more, so that the last digit is not under it.
+    const int width = field->GetTextExtent(text).x + margins + 2;
+    if (width <= field->GetMinSize().x)
+        return false;
+    field->SetMinSize(wxSize(width, -1));
+    return true;
+}
+
+void TMoneyDialog::FitExchangeFields()
+{
+    // The margins of a left-aligned field of the dialog: a right-aligned
+    // one counts the room left of its text among them (GTK).
+    const int margins = m_name->GetSizeFromTextSize(0).x;
+    bool wider = false;
+    for (wxTextCtrl* field : {m_exchangeA, m_exchangeB})
+        for (const wxString& text : {wxString(kExchangeSample), field->GetValue()})
+            wider = FitExchangeField(field, text, margins) || wider;
+    if (wider)
+        m_mainSizer->SetSizeHints(this);
+}
+
 TMoneyDialog::~TMoneyDialog()
 {
-    gMoneyDialogPosition = GetScreenPosition();
+    gMoneyDialogPosition = GetPosition();
 }
 
 bool TMoneyDialog::EditMoney(TMoney** record)
@@ -109,6 +140,7 @@ bool TMoneyDialog::EditMoney(TMoney** record)
         m_mainSizer->Show(m_exchangeBox, !m_isBase, true);
         m_exchangeA->ChangeValue(form.ExchangeA);
         m_exchangeB->ChangeValue(form.ExchangeB);
+        FitExchangeFields();
         m_nameEcho->SetLabel(form.Name);
         m_format->ChangeValue(form.Format);
     } else {
@@ -122,8 +154,8 @@ bool TMoneyDialog::EditMoney(TMoney** record)
 
     TMoney* stored = StoreMoneyForm(GetForm(), existing);
     if (!stored) {
-        wxMessageBox(_("Не удалось записать изменения в файл базы данных."), GetTitle(), wxOK | wxICON_ERROR,
-                     GetParent());
+        ShowMessageBox(_("Не удалось записать изменения в файл базы данных."), GetTitle(), wxOK | wxICON_ERROR,
+                       GetParent());
         return false;
     }
     *record = stored;

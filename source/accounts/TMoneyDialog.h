@@ -35,6 +35,14 @@ public:
     TMoneyForm GetForm() const;
 
 private:
+    // Makes the exchange field at least wide enough for the text within the
+    // margins of a text field; true when it grew.
+    static bool FitExchangeField(wxTextCtrl* field, const wxString& text, int margins);
+    // Both exchange fields wide enough for the numbers they show (a stored
+    // number may need up to seventeen digits to come back exactly) and for
+    // a typed eight-place rate; the dialog grows with them.
+    void FitExchangeFields();
+
     void OnNameChanged(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);

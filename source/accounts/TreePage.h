@@ -6,19 +6,20 @@
 #pragma once
 
 #include <wx/dataview.h>
+#include <wx/gdicmn.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include "accounts/PageTools.h"
 #include "accounts/TreePageRules.h"
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "journal/CPage.h"
 
-#include <wx/html/htmprint.h>
 
 // The ids one tree page tells apart, allocated once per page class.
 struct TTreePageIds
@@ -128,6 +129,7 @@ public:
             m_dataView->Collapse(Model::ItemOf(root));
             m_dataView->Expand(Model::ItemOf(root));
         }
+        FitColumns();
         UpdatePage();
     }
     void UpdatePage() override { SetStatusMessage(this, Summary()); }
@@ -182,7 +184,7 @@ public:
         Record* record = node->m_record;
         const wxString refusal = DeleteRefusal(record);
         if (!refusal.empty()) {
-            wxMessageBox(refusal, _("Невозможно удалить..."), wxOK | wxCENTRE);
+            ShowMessageBox(refusal, _("Невозможно удалить..."), wxOK | wxCENTRE);
             return;
         }
         wxMessageDialog ask(this,
@@ -191,8 +193,8 @@ public:
         if (ask.ShowModal() != wxID_YES)
             return;
         if (!DeleteRecord(record)) {
-            wxMessageBox(_("Не удалось удалить запись из файла базы данных."), _(m_texts.AskCaption),
-                         wxOK | wxICON_ERROR, this);
+            ShowMessageBox(_("Не удалось удалить запись из файла базы данных."), _(m_texts.AskCaption),
+                           wxOK | wxICON_ERROR, this);
             return;
         }
         // The record is gone: its node must go before the control draws again,
@@ -220,8 +222,8 @@ public:
         if (!UpdateRecord(record)) {
             record->GROUP = oldGroup;
             m_dragNode = nullptr;
-            wxMessageBox(_("Не удалось записать изменения в файл базы данных."), GetProgramTitle(), wxOK | wxICON_ERROR,
-                         this);
+            ShowMessageBox(_("Не удалось записать изменения в файл базы данных."), GetProgramTitle(), wxOK | wxICON_ERROR,
+                           this);
             return false;
         }
         m_dragNode = m_model->Move(Model::ItemOf(m_dragNode), target);
@@ -251,6 +253,8 @@ protected:
     virtual bool UpdateRecord(Record* record) = 0;
     virtual wxString Summary() const = 0;
     virtual wxString PrintHtml(const Node* root) const = 0;
+    // Fits the columns whose widths follow their texts (after a rebuild).
+    virtual void FitColumns() {}
 
     // Removes every column, for LoadSettings to append the page's own.
     void ClearColumns() { m_dataView->ClearColumns(); }
@@ -283,11 +287,7 @@ private:
 
     void OnPrint(wxCommandEvent&)
     {
-        wxHtmlEasyPrinting* printer = GetSharedPrinter();
-        if (!printer)
-            return;
-        printer->SetHeader(_(m_texts.PrintHeader), wxPAGE_ALL);
-        printer->PreviewText(BuildPrintHtml(), wxString());
+        ShowPrintPreview(BuildPrintHtml(), _(m_texts.PrintHeader), _(m_texts.PrintHeader), this);
     }
 
     void OnBeginDrag(wxDataViewEvent& event)
@@ -304,9 +304,23 @@ private:
         SetStatusMessage(this, _(m_texts.DragHint));
     }
 
+    // The row a drop event is about: the row under the pointer, when the
+    // event names that row too; otherwise none, so that the drop is refused.
+    // The toolkit's data view (GTK) names the row its tree widget would drop
+    // "into", and that may be another row than the one the user sees under
+    // the pointer: the first child of a group, the row after, or an
+    // unrelated group when the pointer is on an account without children.
+    wxDataViewItem GetDropRow(const wxDataViewItem& reported) const
+    {
+        wxDataViewItem under;
+        wxDataViewColumn* column = nullptr;
+        m_dataView->HitTest(m_dataView->ScreenToClient(wxGetMousePosition()), under, column);
+        return under == reported ? under : wxDataViewItem();
+    }
+
     void OnDropPossible(wxDataViewEvent& event)
     {
-        if (!CanDropOn(m_dragNode, Model::NodeOf(event.GetItem())))
+        if (!CanDropOn(m_dragNode, Model::NodeOf(GetDropRow(event.GetItem()))))
             event.Veto();
         else
             event.SetDropEffect(wxDragMove);
@@ -320,7 +334,7 @@ private:
             text.SetData(wxDF_UNICODETEXT, event.GetDataSize(), event.GetDataBuffer());
             data = text.GetText();
         }
-        if (!DropOn(event.GetItem(), data))
+        if (!DropOn(GetDropRow(event.GetItem()), data))
             event.Veto();
     }
 

@@ -36,7 +36,7 @@ wxString MissingDailyArchive()
     const wxString folder = GetBackupDir();  // made with its parents when missing
     if (!wxDirExists(folder))
         return wxString();
-    const wxString today = folder + wxDateTime::Today().Format("%Y-%m-%d") + ".zip";
+    const wxString today = folder + GetDailyBackupName(wxDateTime::Today());
     return wxFileExists(today) ? wxString() : today;
 }
 } // namespace
@@ -132,6 +132,11 @@ void AutoBackup()
     SnapshotDailyBackup();
     StartDailyBackup();
     FinishDailyBackup();
+}
+
+wxString GetDailyBackupName(const wxDateTime& day)
+{
+    return day.Format("%Y-%m-%d") + ".zip";
 }
 
 bool IsDailyBackupName(const wxString& name)

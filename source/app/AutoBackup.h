@@ -3,6 +3,7 @@
 // installation.
 #pragma once
 
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 class wxWindow;
@@ -54,6 +55,9 @@ void AutoBackup();
 
 // True for the name of a daily archive, "YYYY-MM-DD.zip".
 bool IsDailyBackupName(const wxString& name);
+// The name of the day's archive, "YYYY-MM-DD.zip" (local date); the backup
+// to a chosen file proposes it too.
+wxString GetDailyBackupName(const wxDateTime& day);
 
 // The full path of the daily archive of folder whose name sorts last
 // before name (the newest one older than that day); empty when there is

@@ -1,6 +1,7 @@
 #include "app/CAboutDialog.h"
 
 #include "app/res/about_logo.xpm.h"
+#include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 
@@ -84,12 +85,13 @@ CAboutDialog::CAboutDialog(wxWindow* parent, wxWindowID id)
     sizer->AddSpacer(36);
 
     auto* buttons = new wxStdDialogButtonSizer;
-    auto* ok = new wxButton(this, wxID_OK, _("ОК"));
+    wxButton* ok = CreateDialogButton(this, wxID_OK);
     ok->SetDefault();
     buttons->AddButton(ok);
     buttons->Realize();
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
 
-    SetSizerAndFit(sizer);
+    SetSizer(sizer);
+    FitToContent(this);
     CentreOnParent(wxBOTH);
 }

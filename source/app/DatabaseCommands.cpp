@@ -2,7 +2,7 @@
 
 #include "app/AutoBackup.h"
 #include "app/SafetyArchive.h"
-
+#include "common/DialogButtons.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -45,7 +45,7 @@ enum class YesIs { Harmless, Destructive };
 bool AskYesNo(wxWindow* parent, const wxString& text, const wxString& title, YesIs yes)
 {
     const long defaultAnswer = yes == YesIs::Destructive ? wxNO_DEFAULT : wxYES_DEFAULT;
-    return wxMessageBox(text, title, wxYES_NO | defaultAnswer | wxICON_QUESTION, parent) == wxYES;
+    return ShowMessageBox(text, title, wxYES_NO | defaultAnswer | wxICON_QUESTION, parent) == wxYES;
 }
 
 // The date and time of a question: the day as every list of the program
@@ -153,18 +153,21 @@ wxString FileRestoreQuestion(const wxString& path)
 
 void BackupToChosenFile(wxWindow* parent)
 {
-    wxFileDialog dialog(parent, _("Создание резервной копии"), wxString(), wxString(),
-                        BackupFileWildcard(), wxFD_SAVE);
+    wxFileDialog dialog(parent, _("Создание резервной копии"), GetSaveFolder(),
+                        GetDailyBackupName(wxDateTime::Today()), BackupFileWildcard(), wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return;
+    RememberSaveFolder(dialog.GetPath());
     wxString path = WithBackupExtension(dialog.GetPath());
     if (!MayReplaceFile(parent, path, _("Резервное копирование")))
         return;
     WaitForDailyBackup(parent);
     if (!BackupDatabase(path)) {
-        wxMessageBox(_("Не удалось создать резервную копию базы данных"),
-                     _("Резервное копирование"), wxOK | wxICON_ERROR);
+        ShowMessageBox(_("Не удалось создать резервную копию базы данных"),
+                       _("Резервное копирование"), wxOK | wxICON_ERROR);
+        return;
     }
+    SetStatusMessage(parent, wxString::Format(_("Резервная копия записана в файл %s"), path));
 }
 
 bool AskRestoreFromFile(wxWindow* parent, const wxString& path)
@@ -199,20 +202,20 @@ bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& pat
     if (context.reloadPages)
         context.reloadPages();
     if (!savedOk) {
-        wxMessageBox(SafetyArchiveFailedText(SafetyReason::Restore), _("Восстановление"),
-                     wxOK | wxICON_ERROR);
+        ShowMessageBox(SafetyArchiveFailedText(SafetyReason::Restore), _("Восстановление"),
+                       wxOK | wxICON_ERROR);
     } else if (restored) {
         wxString text = _("База данных успешно восстановлена из резервной копии.");
         if (!saved.empty())
             text += "\n\n" + SafetyArchiveSavedText(saved);
-        wxMessageBox(text, _("Восстановление"), wxOK | wxICON_INFORMATION);
+        ShowMessageBox(text, _("Восстановление"), wxOK | wxICON_INFORMATION);
     } else {
         wxString text = _("Не удалось восстановить базу данных из резервной копии");
         // A replacement whose undo failed too leaves the database closed:
         // the user hears why and what to do.
         if (wasOpen && !IsDatabaseOpen())
             text += "\n\n" + GetDatabaseOpenFailure();
-        wxMessageBox(text, _("Восстановление"), wxOK | wxICON_ERROR);
+        ShowMessageBox(text, _("Восстановление"), wxOK | wxICON_ERROR);
     }
     return restored;
 }
@@ -252,8 +255,8 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
     WaitForDailyBackup(context.parent);
     wxString saved;
     if (!WriteSafetyArchive(SafetyReason::Clear, &saved)) {
-        wxMessageBox(SafetyArchiveFailedText(SafetyReason::Clear), title, wxOK | wxICON_ERROR,
-                     context.parent);
+        ShowMessageBox(SafetyArchiveFailedText(SafetyReason::Clear), title, wxOK | wxICON_ERROR,
+                       context.parent);
         return false;
     }
     PruneSafetyArchives(GetBackupDir());
@@ -267,9 +270,9 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
     if (!cleared || !opened) {
         // Not "cleared": say what went wrong; the restart that follows opens
         // the folder again, or ends with the same message.
-        wxMessageBox(wxString::Format(_("Не удалось открыть базу данных в папке %s"),
-                                      GetDatabaseDir()),
-                     title, wxOK | wxICON_ERROR, context.parent);
+        ShowMessageBox(wxString::Format(_("Не удалось открыть базу данных в папке %s"),
+                                        GetDatabaseDir()),
+                       title, wxOK | wxICON_ERROR, context.parent);
         return true;
     }
 
@@ -284,7 +287,7 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
         if (context.reloadPages)
             context.reloadPages();
         if (created)
-            wxMessageBox(_("База данных создана."), title, wxOK | wxICON_INFORMATION);
+            ShowMessageBox(_("База данных создана."), title, wxOK | wxICON_INFORMATION);
     }
     return true;
 }

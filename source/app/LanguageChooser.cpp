@@ -1,7 +1,9 @@
 #include "app/LanguageChooser.h"
 
+#include "common/DialogButtons.h"
 #include "common/Languages.h"
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 
 #include <wx/listbox.h>
 #include <wx/sizer.h>
@@ -18,7 +20,8 @@ CLanguageChooser::CLanguageChooser()
     const int rowHeight = m_listbox->GetTextExtent("Ag").y + 9;
     const int rows = static_cast<int>(GetLanguageCount());
     m_listbox->SetMinSize(wxSize(m_listbox->GetBestSize().x, rowHeight * rows + 6));
-    GetSizer()->SetSizeHints(this);
+    UseProgramButtonTexts(this);
+    FitToContent(this);
     CentreOnScreen();
 }
 

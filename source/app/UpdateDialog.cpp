@@ -4,6 +4,7 @@
 
 #include "app/UpdateRequest.h"
 #include "app/appMain.h"
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
@@ -78,7 +79,8 @@ wxStaticText* AddText(wxWindow* parent, wxSizer* sizer, const wxString& text,
 
 wxButton* AddButton(wxWindow* parent, wxSizer* sizer, wxWindowID id, const wxString& label)
 {
-    auto* button = new wxButton(parent, id, label);
+    // A standard id shows the program's own text for it.
+    wxButton* button = GetButtonText(id).empty() ? new wxButton(parent, id, label) : CreateDialogButton(parent, id);
     sizer->Add(button, 0, wxALL, 2);
     return button;
 }

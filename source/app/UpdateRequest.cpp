@@ -3,10 +3,12 @@
 #include "common/Options.h"
 #include "common/WindowUtils.h"
 
+#include <wx/module.h>
+#include <wx/socket.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -16,29 +18,31 @@
 #include <system_error>
 #include <thread>
 
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <sys/select.h>
 
 namespace {
 
 // The build names the host (source/app/CMakeLists.txt).
 UpdateServer gServer{VARNICOTT_UPDATE_HOST, 80};
 
-HostLookup gHostLookup = ::getaddrinfo;
+bool LookUpHost(wxIPV4address& address, const wxString& host)
+{
+    return address.Hostname(host);
+}
 
-// The longest single wait of the request's thread: the deadline and the
-// abort flag are looked at between waits.
+HostLookup gHostLookup = LookUpHost;
+
+// The longest single wait of the request's thread: the deadline, the abort
+// flag and the end of the toolkit are looked at between waits.
 constexpr int kWaitSliceMs = 100;
 
 using Clock = std::chrono::steady_clock;
 
 // Milliseconds left until the deadline, at most one slice; 0 when it has passed.
-int SliceLeft(Clock::time_point deadline)
+long SliceLeft(Clock::time_point deadline)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return left <= 0 ? 0 : int(std::min<long long>(left, kWaitSliceMs));
+    return left <= 0 ? 0 : long(std::min<long long>(left, kWaitSliceMs));
 }
 
 // The request as it goes out: request line, Host (with the port when it is
@@ -91,16 +95,79 @@ bool TakeBody(const std::string& reply, std::string& body)
     return body.size() <= kUpdateReplyLimit;
 }
 
-// A socket closed when it goes out of scope.
-struct Socket
+// The request threads' use of the toolkit's sockets. The toolkit sets its
+// sockets up on the main thread (UpdateRequest's constructor) and tears them
+// down when it ends; a thread whose lookup returns after that must leave them
+// alone, since its socket would be made by a socket manager that is gone.
+struct SocketGate
 {
-    int fd = -1;
-    ~Socket()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
+    std::mutex mutex;
+    std::condition_variable left;     // a thread stopped using the sockets
+    int inside = 0;                   // threads using them now
+    std::atomic<bool> closed{false};  // the toolkit ends or has ended
 };
+
+// Never freed: a request's thread may come to it while the process ends.
+SocketGate& Gate()
+{
+    static SocketGate* const gate = new SocketGate;
+    return *gate;
+}
+
+// A request thread's leave to use the sockets, for the object's lifetime;
+// refused once the gate is closed.
+class SocketUse
+{
+public:
+    SocketUse()
+    {
+        SocketGate& gate = Gate();
+        std::lock_guard<std::mutex> lock(gate.mutex);
+        m_entered = !gate.closed;
+        if (m_entered)
+            ++gate.inside;
+    }
+    ~SocketUse()
+    {
+        if (!m_entered)
+            return;
+        SocketGate& gate = Gate();
+        {
+            std::lock_guard<std::mutex> lock(gate.mutex);
+            --gate.inside;
+        }
+        gate.left.notify_all();
+    }
+    SocketUse(const SocketUse&) = delete;
+    SocketUse& operator=(const SocketUse&) = delete;
+
+    bool Entered() const { return m_entered; }
+
+private:
+    bool m_entered = false;
+};
+
+// Closes the gate when the toolkit ends, before its socket module tears the
+// sockets down, and waits for the threads inside; each of them looks at the
+// gate between waits, so this takes about one wait slice.
+class UpdateRequestModule : public wxModule
+{
+public:
+    UpdateRequestModule() { AddDependency("wxSocketModule"); }
+    bool OnInit() override { return true; }
+    void OnExit() override
+    {
+        SocketGate& gate = Gate();
+        std::unique_lock<std::mutex> lock(gate.mutex);
+        gate.closed = true;
+        gate.left.wait(lock, [&gate] { return gate.inside == 0; });
+    }
+
+private:
+    wxDECLARE_DYNAMIC_CLASS(UpdateRequestModule);
+};
+
+wxIMPLEMENT_DYNAMIC_CLASS(UpdateRequestModule, wxModule);
 
 } // namespace
 
@@ -109,8 +176,8 @@ struct UpdateRequest::State
 {
     // Set before the thread starts, read only afterwards.
     Clock::time_point deadline;
-    std::string host;
-    std::string service;       // the port, in decimal
+    wxString host;
+    unsigned short port = 80;
     std::string request;       // the bytes to send
     HostLookup lookup = nullptr;
 
@@ -122,8 +189,12 @@ struct UpdateRequest::State
     bool answered = false;     // with a whole reply that passed TakeBody
     std::string body;
 
-    // Whether the thread should stop: given up or out of time.
-    bool Stop() const { return aborted || Clock::now() >= deadline; }
+    // Whether the thread should stop: given up, out of time, or the toolkit
+    // ends.
+    bool Stop() const { return aborted || Gate().closed || Clock::now() >= deadline; }
+    // Milliseconds for the thread's next wait: one slice at most, 0 when it
+    // should stop.
+    long NextWait() const { return Stop() ? 0 : SliceLeft(deadline); }
 
     void Finish(bool ok, std::string replyBody = std::string())
     {
@@ -137,111 +208,96 @@ struct UpdateRequest::State
     }
 };
 
-namespace {
-
-// Waits for the socket to become ready for `events` in slices, looking at
-// the deadline and the abort flag between them; false when either stops it
-// or the socket fails.
-template <class State> bool WaitFor(const State& state, int fd, short events)
-{
-    for (;;) {
-        const int slice = SliceLeft(state.deadline);
-        if (state.aborted || slice == 0)
-            return false;
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, slice);
-        if (ready < 0 && errno != EINTR)
-            return false;
-        if (ready > 0)
-            return true;
-    }
-}
-
-// Connects to one address of the lookup's result; false when it is refused,
-// fails, or the deadline or the abort flag stops it.
-template <class State> bool ConnectTo(const State& state, const addrinfo& address, Socket& socket)
-{
-    socket.fd = ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                         address.ai_protocol);
-    if (socket.fd < 0)
-        return false;
-    if (::connect(socket.fd, address.ai_addr, address.ai_addrlen) == 0)
-        return true;
-    if (errno != EINPROGRESS || !WaitFor(state, socket.fd, POLLOUT))
-        return false;
-    int error = 0;
-    socklen_t size = sizeof error;
-    return ::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
-}
-
-} // namespace
-
 void UpdateRequest::Run(std::shared_ptr<State> state)
 {
     // The lookup may take as long as the name server lets it; the owner
-    // stops waiting at the deadline meanwhile.
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (state->lookup(state->host.c_str(), state->service.c_str(), &hints, &found) != 0 || !found)
+    // stops waiting at the deadline meanwhile. (The toolkit takes an empty
+    // host name for a programming error and asserts.)
+    wxIPV4address address;
+    if (state->host.empty() || !state->lookup(address, state->host) || !address.Service(state->port))
         return state->Finish(false);
-    std::unique_ptr<addrinfo, void (*)(addrinfo*)> addresses(found, ::freeaddrinfo);
+    std::string reply;
+    std::string body;
+    const bool ok = Exchange(*state, address, reply) && TakeBody(reply, body) && !state->Stop();
+    state->Finish(ok, std::move(body));
+}
 
-    Socket socket;
-    bool connected = false;
-    for (const addrinfo* address = found; address && !connected && !state->Stop(); address = address->ai_next) {
-        Socket attempt;
-        connected = ConnectTo(*state, *address, attempt);
-        if (connected)
-            std::swap(socket.fd, attempt.fd);
+bool UpdateRequest::Exchange(const State& state, const wxIPV4address& address, std::string& reply)
+{
+    SocketUse use;
+    if (!use.Entered() || state.Stop())
+        return false;
+    // wxSOCKET_BLOCK: no events through the window's event loop, which runs
+    // on the main thread. Every wait is one of the slices below: a read or
+    // write comes only once the socket is ready for it and then takes what
+    // is there at once (the timeout, the shortest there is, only bounds a
+    // socket that said it was ready and was not).
+    wxSocketClient socket(wxSOCKET_BLOCK);
+    socket.SetTimeout(1);
+    if (!socket.Connect(address, false) && !socket.IsConnected() &&
+        (!socket.IsOk() || socket.LastError() != wxSOCKET_WOULDBLOCK))
+        return false;  // failed at once
+    // The toolkit waits with select(), whose sets end at FD_SETSIZE: the C
+    // library ends the program for a descriptor beyond.
+    if (socket.GetSocket() >= FD_SETSIZE)
+        return false;
+    while (!socket.IsConnected()) {
+        const long wait = state.NextWait();
+        if (wait == 0)
+            return false;
+        if (socket.WaitOnConnect(0, wait) && !socket.IsConnected())
+            return false;  // refused
     }
-    if (!connected)
-        return state->Finish(false);
 
     size_t sent = 0;
-    while (sent < state->request.size()) {
-        if (!WaitFor(*state, socket.fd, POLLOUT))
-            return state->Finish(false);
-        const ssize_t n = ::send(socket.fd, state->request.data() + sent, state->request.size() - sent,
-                                 MSG_NOSIGNAL);
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
-            return state->Finish(false);
-        if (n > 0)
-            sent += size_t(n);
+    while (sent < state.request.size()) {
+        const long wait = state.NextWait();
+        if (wait == 0)
+            return false;
+        if (!socket.WaitForWrite(0, wait))
+            continue;
+        socket.Write(state.request.data() + sent, wxUint32(state.request.size() - sent));
+        if (socket.LastCount() == 0 && socket.Error())
+            return false;
+        sent += socket.LastCount();
     }
 
     // The whole reply, until the server closes the connection; one byte
     // more than the limit allows tells an oversized reply.
-    std::string reply;
     char buffer[1024];
     for (;;) {
-        if (!WaitFor(*state, socket.fd, POLLIN))
-            return state->Finish(false);
-        const size_t room = kUpdateResponseLimit + 1 - reply.size();
-        const ssize_t n = ::recv(socket.fd, buffer, std::min(sizeof buffer, room), 0);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        const long wait = state.NextWait();
+        if (wait == 0)
+            return false;
+        if (!socket.WaitForRead(0, wait))
             continue;
-        if (n < 0)
-            return state->Finish(false);
-        if (n == 0)
-            break;
-        reply.append(buffer, size_t(n));
-        if (reply.size() > kUpdateResponseLimit)
-            return state->Finish(false);
+        const size_t room = kUpdateResponseLimit + 1 - reply.size();
+        socket.Read(buffer, wxUint32(std::min(sizeof buffer, room)));
+        if (socket.LastCount() > 0) {
+            reply.append(buffer, socket.LastCount());
+            if (reply.size() > kUpdateResponseLimit)
+                return false;
+        } else if (socket.IsClosed()) {
+            return true;  // a body cut short is told by its Content-Length
+        } else if (socket.Error()) {
+            return false;
+        }
     }
-    std::string body;
-    const bool ok = TakeBody(reply, body) && !state->Stop();
-    state->Finish(ok, std::move(body));
 }
 
 UpdateRequest::UpdateRequest(const wxString& pathAndQuery) : m_state(std::make_shared<State>())
 {
     m_state->deadline = Clock::now() + std::chrono::seconds(kUpdateTimeoutSeconds);
-    m_state->host = gServer.host.utf8_string();
-    m_state->service = std::to_string(gServer.port);
+    m_state->host = gServer.host;
+    m_state->port = gServer.port;
     m_state->request = RequestBytes(gServer, pathAndQuery);
     m_state->lookup = gHostLookup;
+    // The toolkit sets its sockets up on the main thread only; a socket
+    // client used on another thread before that asserts and fails.
+    if (Gate().closed || (!wxSocketBase::IsInitialized() && !wxSocketBase::Initialize())) {
+        m_state->Finish(false);
+        return;
+    }
     try {
         std::thread(Run, m_state).detach();
     } catch (const std::system_error&) {
@@ -285,7 +341,7 @@ void UpdateRequest::Abort()
 
 void SetHostLookupForTesting(HostLookup lookup)
 {
-    gHostLookup = lookup ? lookup : ::getaddrinfo;
+    gHostLookup = lookup ? lookup : LookUpHost;
 }
 
 UpdateServer GetUpdateServer()
@@ -418,17 +474,4 @@ wxString MakeLatestVersionQuery(const wxString& language)
 std::unique_ptr<UpdateRequest> StartLatestVersionRequest(const wxString& language)
 {
     return std::make_unique<UpdateRequest>(MakeLatestVersionQuery(language));
-}
-
-wxString QueryUpdateServer(const wxString& pathAndQuery)
-{
-    UpdateRequest request(pathAndQuery);
-    while (!request.Wait(1000)) {
-    }
-    return request.GetResult();
-}
-
-wxString GetLatestVersion(const wxString& language)
-{
-    return QueryUpdateServer(MakeLatestVersionQuery(language));
 }

@@ -1,17 +1,19 @@
 // The update request: asks the update server which build of the program is
 // the newest one. It is the program's only network access.
 //
-//   GetLatestVersion   the whole request, as the update dialog makes it
-//   IsNewerBuild       whether a version the server reported is newer
-//   the pieces below   client id, query, reply test (tested on their own)
+//   UpdateRequest               the request, on a thread of its own
+//   StartLatestVersionRequest   the request as the update dialog makes it
+//   IsNewerBuild                whether a version the server reported is newer
+//   the pieces below            client id, query, reply test (tested on their own)
 #pragma once
 
 #include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <memory>
+#include <string>
 
-struct addrinfo;
+class wxIPV4address;
 
 // Where the request goes. The build sets the default host (the cache
 // variable VARNICOTT_UPDATE_HOST); tests point it at a server of their own.
@@ -69,23 +71,27 @@ bool IsNewerBuild(const wxString& version, int buildNumber);
 // 32 characters.
 wxString VersionForDisplay(const wxString& version);
 
-// Tests only: the function that looks the server's host name up, in the form
-// of getaddrinfo (which is the default); null restores the default.
-using HostLookup = int (*)(const char* host, const char* service, const struct addrinfo* hints,
-                           struct addrinfo** result);
+// Tests only: the function that looks the server's host name up into the
+// address, true when it was found; the toolkit's lookup (wxIPV4address::
+// Hostname) is the default, and null restores it. It runs on the request's
+// thread.
+using HostLookup = bool (*)(wxIPV4address& address, const wxString& host);
 void SetHostLookupForTesting(HostLookup lookup);
 
-// One request to the update server: a GET of the path and query, made on a
-// thread of its own so that a window waiting for it stays responsive, and
-// given up after kUpdateTimeoutSeconds from its start, the host-name lookup
-// included. A lookup cannot be interrupted: when it outlasts the deadline
-// or the request is given up, the request is over all the same and its
-// thread ends on its own once the lookup returns, touching nothing but its
-// own data.
+// One request to the update server: a GET of the path and query over the
+// toolkit's socket client, made on a thread of its own so that a window
+// waiting for it stays responsive, and given up after kUpdateTimeoutSeconds
+// from its start, the host-name lookup included. Reads at most
+// kUpdateResponseLimit bytes. A lookup cannot be interrupted: when it
+// outlasts the deadline or the request is given up, the request is over all
+// the same and its thread ends on its own once the lookup returns, touching
+// nothing but its own data; once the toolkit has ended, it no longer touches
+// the toolkit's sockets either.
 class UpdateRequest
 {
 public:
-    // Starts the request at once; the deadline counts from here.
+    // Starts the request at once; the deadline counts from here. Made on
+    // the main thread, where the toolkit sets its sockets up.
     explicit UpdateRequest(const wxString& pathAndQuery);
     // Gives the request up when it has not finished.
     ~UpdateRequest();
@@ -109,6 +115,9 @@ private:
     struct State;
     // The request's thread: the lookup, the connection, the reply.
     static void Run(std::shared_ptr<State> state);
+    // The exchange with the server at the looked-up address: the whole
+    // reply, or false when anything fails or the request is to stop.
+    static bool Exchange(const State& state, const wxIPV4address& address, std::string& reply);
 
     // Shared with the thread, which may outlive this object.
     std::shared_ptr<State> m_state;
@@ -123,9 +132,3 @@ wxString MakeLatestVersionQuery(const wxString& language);
 // Starts the request for the newest version (MakeLatestVersionQuery); the
 // update dialog waits for it without blocking its window.
 std::unique_ptr<UpdateRequest> StartLatestVersionRequest(const wxString& language);
-
-// The whole request, waited for on the calling thread: the newest version
-// as the server reports it, or the empty text when anything fails. Takes at
-// most kUpdateTimeoutSeconds and reads at most kUpdateResponseLimit bytes.
-wxString QueryUpdateServer(const wxString& pathAndQuery);
-wxString GetLatestVersion(const wxString& language);

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-// The rectangle the main window takes from the stored left, top, width and
-// height (a width or height of -1 means "automatic").
+// The rectangle the main window takes from the stored left and top (of its
+// frame), width and height (of its inside; -1 means "automatic").
 //
 // A coordinate that is negative or beyond the primary display's width or
 // height falls back to 0; the stored size is kept. A window that would then

@@ -9,6 +9,7 @@
 #include "budget/CPageDebt.h"
 #include "calculators/CCreditCalc.h"
 #include "calculators/CDepositCalc.h"
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
@@ -263,7 +264,16 @@ bool appFrame::LoadSettings()
     wxRect stored(COptions::GetInt(OPT_LEFT), COptions::GetInt(OPT_TOP),
                   COptions::GetInt(OPT_WIDTH), COptions::GetInt(OPT_HEIGHT));
     wxRect place = PlaceMainWindow(stored, wxGetDisplaySize(), displays);
-    SetSize(place.x, place.y, place.width, place.height, wxSIZE_AUTO);
+    // The stored size is the inside of the window, which the window
+    // manager's frame does not change: given as a whole window's size, it
+    // would gain or lose the frame's height whenever the toolkit learns the
+    // frame late, at every start.
+    if (place.width > 0 && place.height > 0) {
+        Move(place.GetPosition());
+        SetClientSize(place.GetSize());
+    } else {
+        SetSize(place.x, place.y, place.width, place.height, wxSIZE_AUTO);
+    }
     KeepPositionWhenShown(this, place.GetPosition());
 
     // A page not built yet applies the settings when it is.
@@ -275,12 +285,17 @@ bool appFrame::LoadSettings()
 
 bool appFrame::SaveSettings()
 {
-    wxPoint position = GetPosition();
-    wxSize size = GetSize();
+    // Where the window's frame is, and how large its inside: the frame's
+    // decorations are not counted into the size.
+    const wxPoint position = GetPosition();
     COptions::SetInt(OPT_TOP, position.y);
     COptions::SetInt(OPT_LEFT, position.x);
-    COptions::SetInt(OPT_WIDTH, size.GetWidth());
-    COptions::SetInt(OPT_HEIGHT, size.GetHeight());
+    // A minimised window has no inside: its size stays as stored.
+    if (!IsIconized()) {
+        const wxSize size = GetClientSize();
+        COptions::SetInt(OPT_WIDTH, size.GetWidth());
+        COptions::SetInt(OPT_HEIGHT, size.GetHeight());
+    }
 
     // A page never shown changed nothing: its options keep what was loaded.
     for (CPage* page : m_pages)
@@ -415,7 +430,7 @@ void appFrame::Restart()
     SaveSettings();
     COptions::SaveApplication();
     if (!StartNewInstance())
-        wxMessageBox(_("Не удалось перезапустить программу. Запустите её снова."),
-                     GetProgramTitle(), wxOK | wxICON_ERROR);
+        ShowMessageBox(_("Не удалось перезапустить программу. Запустите её снова."),
+                       GetProgramTitle(), wxOK | wxICON_ERROR);
     Close(false);
 }

@@ -8,6 +8,7 @@
 #include "app/UpdateDialog.h"
 #include "app/appFrame.h"
 #include "accounts/NewRecord.h"
+#include "common/DialogButtons.h"
 #include "common/LanguageSwitch.h"
 #include "common/Languages.h"
 #include "common/Options.h"
@@ -114,7 +115,7 @@ void appMain::ShowUnexpectedError(const wxString& detail)
 {
     if (!m_locale)
         std::setlocale(LC_CTYPE, "C.UTF-8");
-    wxMessageBox(UnexpectedErrorMessage(detail), GetProgramTitle(), wxOK | wxICON_ERROR, nullptr);
+    ShowMessageBox(UnexpectedErrorMessage(detail), GetProgramTitle(), wxOK | wxICON_ERROR, nullptr);
 }
 
 bool appMain::StartUp()
@@ -143,9 +144,9 @@ bool appMain::StartUp()
         // Cleared, as the settings' language page does, so that the next
         // start asks for a language instead of failing the same way again.
         COptions::SetString(OPT_LANGUAGE, wxString());
-        wxMessageBox(wxString::Format("Failed to set language to %s, using default system language",
-                                      language),
-                     "Failed to change language", wxOK | wxICON_WARNING, nullptr);
+        ShowMessageBox(wxString::Format("Failed to set language to %s, using default system language",
+                                        language),
+                       "Failed to change language", wxOK | wxICON_WARNING, nullptr);
     }
     if (!m_locale) {
         // Without a locale the C library would read narrow text as ASCII.
@@ -167,8 +168,8 @@ bool appMain::StartUp()
     // them.
     wxString unfinished;
     if (!RecoverDatabaseFolder(&unfinished)) {
-        wxMessageBox(DatabaseOpenFailureMessage(GetDatabaseDir(), unfinished), GetProgramTitle(),
-                     wxOK | wxICON_ERROR, nullptr);
+        ShowMessageBox(DatabaseOpenFailureMessage(GetDatabaseDir(), unfinished), GetProgramTitle(),
+                       wxOK | wxICON_ERROR, nullptr);
         return false;
     }
     if (command == StartCommand::Restore && !RestoreFromArchive())
@@ -186,8 +187,8 @@ bool appMain::StartUp()
         // Nothing goes on without the tables: no backup of a database that
         // does not load, and no window over absent tables.
         if (!OpenDatabase()) {
-            wxMessageBox(DatabaseOpenFailureMessage(GetDatabaseDir(), GetDatabaseOpenFailure()),
-                         GetProgramTitle(), wxOK | wxICON_ERROR, nullptr);
+            ShowMessageBox(DatabaseOpenFailureMessage(GetDatabaseDir(), GetDatabaseOpenFailure()),
+                           GetProgramTitle(), wxOK | wxICON_ERROR, nullptr);
             return false;
         }
     }
@@ -202,8 +203,8 @@ bool appMain::StartUp()
         SnapshotDailyBackup();
     } else {
         FinishDailyBackup();
-        wxMessageBox(DamagedTablesMessage(damaged, GetBackupDir()), GetProgramTitle(),
-                     wxOK | wxICON_WARNING, nullptr);
+        ShowMessageBox(DamagedTablesMessage(damaged, GetBackupDir()), GetProgramTitle(),
+                       wxOK | wxICON_WARNING, nullptr);
     }
 
     // Nobody gets past this point without logging on; the one user without a

@@ -1,12 +1,12 @@
 #include "budget/CBudgetDialog.h"
 
-#include <wx/button.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include "budget/BudgetForm.h"
+#include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/BillTable.h"
@@ -52,20 +52,15 @@ CBudgetDialog::CBudgetDialog(wxWindow* parent)
 
     sizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, -1)), 0, wxEXPAND | wxALL, 1);
 
-    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
-    buttons->AddButton(new wxButton(this, wxID_OK, _("ОК")));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Отмена")));
-    buttons->Realize();
-    sizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
+    sizer->Add(CreateOkCancelButtons(this), 0, wxEXPAND | wxALL, 6);
 
     SetSizerAndFit(sizer);
-    if (s_position == wxDefaultPosition)
-        CentreOnParent(wxBOTH);
+    PlaceDialog(this, s_position);
 }
 
 CBudgetDialog::~CBudgetDialog()
 {
-    s_position = GetScreenPosition();
+    s_position = GetPosition();
 }
 
 bool CBudgetDialog::Execute(const TBill* bill, const wxString& caption, wxString& profit, wxString& depense)
@@ -78,8 +73,8 @@ bool CBudgetDialog::Execute(const TBill* bill, const wxString& caption, wxString
     m_profit->ChangeValue(profit);
     m_depense->Enable((type & BILL_EXPENSE) != 0);
     m_depense->ChangeValue(depense);
-    Layout();
-    Fit();
+    // Sized again for the names just shown.
+    FitToContent(this);
     if (ShowModal() != wxID_OK)
         return false;
     profit = m_profit->GetValue();

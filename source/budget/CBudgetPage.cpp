@@ -1,11 +1,13 @@
 #include "budget/CBudgetPage.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/dataview.h>
 #include <wx/msgdlg.h>
+#include <wx/renderer.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -13,6 +15,7 @@
 #include "budget/BudgetForm.h"
 #include "budget/CBudgetDialog.h"
 #include "budget/CBudgetProgressRender.h"
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -116,6 +119,7 @@ bool CBudgetPage::LoadSettings()
 {
     m_dataView->ClearColumns();
     const int name = COptions::GetInt(OPT_BUDGET_COLUMN_NAME);
+    m_nameFit.Start(COptions::HasValue(OPT_BUDGET_COLUMN_NAME), name);
     // A side's column is at least as wide as the longer of its two titles,
     // so that no heading is cut at the first start; both sides stay equal.
     const wxFont header = GetFont().Bold();
@@ -151,15 +155,42 @@ bool CBudgetPage::LoadSettings()
     }
     // An empty filler, so that the last real column keeps its width.
     m_dataView->AppendTextColumn(wxString(), BUDGET_COLUMN_COUNT, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER, 0);
+    FitNameColumn();
     return true;
+}
+
+void CBudgetPage::FitNameColumn()
+{
+    if (!m_nameFit.IsFitting() || m_dataView->GetColumnCount() == 0)
+        return;
+    // The tree indents the root by its expander and 4 pixels and each level
+    // below by the expander and 2 (GTK); the icon and its gap follow.
+    const int expander = wxRendererNative::Get().GetExpanderSize(m_dataView).x;
+    const int icon = 16 + 4;
+    std::vector<TCellText> cells = {{_("Статьи")}};
+    std::function<void(const CBudgetNode*, int)> add = [&](const CBudgetNode* node, int depth) {
+        cells.push_back({node->GetName(), expander + 4 + depth * (expander + 2) + icon});
+        for (size_t i = 0; i < node->GetChildCount(); ++i)
+            add(node->GetChild(i), depth + 1);
+    };
+    add(m_model->GetRoot(), 0);
+    wxDataViewColumn* column = m_dataView->GetColumn(0);
+    int width;
+    if (!m_nameFit.Fit(column->GetWidth(), GetColumnWidthFor(m_dataView, cells), &width))
+        return;
+    column->SetWidth(width);
+    COptions::SetInt(OPT_BUDGET_COLUMN_NAME, width);
 }
 
 bool CBudgetPage::SaveSettings()
 {
     const int options[] = {OPT_BUDGET_COLUMN_NAME, OPT_BUDGET_COLUMN_PLAN, OPT_BUDGET_COLUMN_FACT,
                            OPT_BUDGET_COLUMN_EXEC};
+    // A column never laid out (the page not visited in this run) reads as
+    // 0 wide: its option keeps the width it was made with.
     for (unsigned i = 0; i < 4 && i < m_dataView->GetColumnCount(); ++i)
-        COptions::SetInt(options[i], m_dataView->GetColumn(i)->GetWidth());
+        if (const int width = m_dataView->GetColumn(i)->GetWidth(); width > 0)
+            COptions::SetInt(options[i], width);
     return true;
 }
 
@@ -169,6 +200,7 @@ void CBudgetPage::RefreshPage()
     const wxDataViewItem root = CBudgetModel::ItemOf(m_model->GetRoot());
     m_dataView->Collapse(root);
     m_dataView->Expand(root);
+    FitNameColumn();
     ShowSummary();
 }
 
@@ -209,7 +241,7 @@ void CBudgetPage::OnEdit()
             stored = m_model->SetValue(wxVariant(form.Depense), item, BUDGET_COLUMN_PLAN_DEPENSE) && stored;
         m_model->ItemChanged(item);
         if (!stored)
-            wxMessageBox(_("Не удалось сохранить бюджет"), _("Бюджет"), wxOK | wxICON_ERROR, this);
+            ShowMessageBox(_("Не удалось сохранить бюджет"), _("Бюджет"), wxOK | wxICON_ERROR, this);
     }
     dialog->Destroy();
     UpdatePage();

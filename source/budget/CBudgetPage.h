@@ -3,6 +3,7 @@
 // the period to show, and the editor of an article's plans.
 #pragma once
 
+#include "common/WindowUtils.h"
 #include "journal/CPage.h"
 
 class CBudgetModel;
@@ -43,6 +44,9 @@ private:
     void ShowSummary();
     // "<period> <year>" as the choice and the spin control show them.
     wxString GetCaption() const;
+    // Widens the name column to the article names, each after its row's
+    // indentation and icon, while no width of its own is stored.
+    void FitNameColumn();
 
     void OnEditButton(wxCommandEvent& event);
     void OnItemActivated(wxDataViewEvent& event);
@@ -53,6 +57,7 @@ private:
     wxDataViewCtrl* m_dataView;
     wxChoice* m_periodChoice;
     wxSpinCtrl* m_yearSpin;
+    CColumnFit m_nameFit;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,7 +1,6 @@
 #include "budget/CPageDebt.h"
 
 #include <wx/bmpbuttn.h>
-#include <wx/html/htmprint.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -9,8 +8,10 @@
 #include <wx/stattext.h>
 
 #include "budget/DebtPrint.h"
+#include "common/DialogButtons.h"
 #include "common/MoneyText.h"
 #include "common/Options.h"
+#include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
@@ -406,21 +407,18 @@ void CPageDebt::OnDelete(wxCommandEvent&)
     TOperation* op = FindOperation(GetSelectedOperation());
     if (!op)
         return;
-    if (wxMessageBox(_("Вы действительно хотите удалить операцию"), _("Удаление операции"),
-                     wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
+    if (ShowMessageBox(_("Вы действительно хотите удалить операцию"), _("Удаление операции"),
+                       wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
         return;
     if (!DeleteOperation(op)) {
         // The operation is still in the file; the lists are rebuilt all the
         // same, so that they show what is stored.
-        wxMessageBox(_("Не удалось удалить операцию"), _("Удаление операции"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(_("Не удалось удалить операцию"), _("Удаление операции"), wxOK | wxICON_ERROR, this);
     }
     RefreshPage();
 }
 
 void CPageDebt::OnPrint(wxCommandEvent&)
 {
-    // A printer of the page's own for this one print; the preview window
-    // it opens keeps what it needs and stays open after it is gone.
-    wxHtmlEasyPrinting printer(DebtPrinterName(), this);
-    printer.PreviewText(BuildPrintHtml(), wxString());
+    ShowPrintPreview(BuildPrintHtml(), wxString(), DebtPrinterName(), this);
 }

@@ -26,9 +26,9 @@ wxString BuildDebtListHtml(const std::vector<TDebtClient>& clients)
 {
     wxString html = Head();
     html << "<table width='100%' border='0'>"
-         << "<tr><th align='left'><u>" << Caption(wxTRANSLATE("Клиент")) << "</u></th>"
-         << "<th align='right'><u>" << Caption(wxTRANSLATE("Нам должны")) << "</u></th>"
-         << "<th align='right'><u>" << Caption(wxTRANSLATE("Мы должны")) << "</u></th></tr>";
+         << "<tr><th align='left'>" << Caption(wxTRANSLATE("Клиент")) << "</th>"
+         << "<th align='right'>" << Caption(wxTRANSLATE("Нам должны")) << "</th>"
+         << "<th align='right'>" << Caption(wxTRANSLATE("Мы должны")) << "</th></tr>";
     int64_t debet = 0, credit = 0;
     for (const TDebtClient& client : clients) {
         html << "<tr><td>&nbsp;&nbsp;" << EscapeHtml(client.Name) << "</td>"
@@ -52,11 +52,11 @@ wxString BuildDebtCardHtml(const TDebtClient& client, const std::vector<TDebtOpe
          << "<th>" << Caption(wxTRANSLATE("Нам должен: ")) << Money(client.Debet) << "</th>"
          << "<th>" << Caption(wxTRANSLATE("Мы должны: ")) << Money(client.Credit) << "</th></tr>"
          << "</table><hr><table width='100%' border='0'>"
-         << "<tr><th align='right'><u>#</u></th>"
-         << "<th align='right'><u>" << Caption(wxTRANSLATE("Дата")) << "</u></th>"
-         << "<th align='left'><u>" << Caption(wxTRANSLATE("Операция")) << "</u></th>"
-         << "<th align='right'><u>" << Caption(wxTRANSLATE("Сумма")) << "</u></th>"
-         << "<th align='left'><u>" << Caption(wxTRANSLATE("Примечания")) << "</u></th></tr>";
+         << "<tr><th align='right'>#</th>"
+         << "<th align='right'>" << Caption(wxTRANSLATE("Дата")) << "</th>"
+         << "<th align='left'>" << Caption(wxTRANSLATE("Операция")) << "</th>"
+         << "<th align='right'>" << Caption(wxTRANSLATE("Сумма")) << "</th>"
+         << "<th align='left'>" << Caption(wxTRANSLATE("Примечания")) << "</th></tr>";
     for (const TDebtOperation& op : operations) {
         html << "<tr><td align='right'>" << EscapeHtml(op.Cells[DEBT_COLUMN_NUM]) << "</td>"
              << "<td align='right'>" << EscapeHtml(op.Cells[DEBT_COLUMN_DATE]) << "</td>"

@@ -6,7 +6,6 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/html/htmlwin.h>
-#include <wx/html/htmprint.h>
 #include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
@@ -21,6 +20,7 @@
 #include <cmath>
 
 #include "calculators/CalcSchedules.h"
+#include "common/DialogButtons.h"
 #include "common/MoneyText.h"
 #include "common/Paths.h"
 #include "common/SharedPrinter.h"
@@ -28,8 +28,15 @@
 #include "common/WindowUtils.h"
 #include "journal/JournalBitmaps.h"
 
+namespace {
+
+// The result page's width when a calculator first opens, and the least.
+constexpr int kResultWidth = 420;
+
+} // namespace
+
 CCalcDialog::CCalcDialog(wxWindow* parent, wxWindowID id, const wxString& title, CalcGeometry& geometry)
-    : wxDialog(parent, id, title, geometry.Position, geometry.Size,
+    : wxDialog(parent, id, title, geometry.Position, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxRESIZE_BORDER),
       m_geometry(geometry)
 {
@@ -67,7 +74,7 @@ CCalcDialog::CCalcDialog(wxWindow* parent, wxWindowID id, const wxString& title,
 CCalcDialog::~CCalcDialog()
 {
     m_geometry.Position = GetPosition();
-    m_geometry.Size = GetSize();
+    m_geometry.Size = GetClientSize();
     if (m_splitter->IsSplit())
         m_geometry.Sash = m_splitter->GetSashPosition();
 }
@@ -89,6 +96,7 @@ wxTextCtrl* CCalcDialog::AddAmountField(wxWindowID id, const wxString& label, do
     // 1000 or more reads back as the same amount when it is edited.
     field->ChangeValue(FormatMoneyForEdit(std::llround(value * 100), "#.##"));
     m_box->Add(field, 0, wxEXPAND | wxALL, 2);
+    m_inputs.push_back(field);
     return field;
 }
 
@@ -98,6 +106,7 @@ wxSpinCtrl* CCalcDialog::AddTermField(wxWindowID id, const wxString& label, int 
     auto* term = new wxSpinCtrl(m_box->GetStaticBox(), id, wxString::Format("%d", value), wxDefaultPosition,
                                 wxDefaultSize, wxSP_ARROW_KEYS | wxALIGN_RIGHT, 1, 1200, value);
     m_box->Add(term, 0, wxEXPAND | wxALL, 2);
+    m_inputs.push_back(term);
     return term;
 }
 
@@ -109,6 +118,7 @@ wxChoice* CCalcDialog::AddChoice(wxWindowID id, const wxString& label, const wxS
     auto* choice = new wxChoice(m_box->GetStaticBox(), id, wxDefaultPosition, wxDefaultSize, 2, items);
     choice->SetSelection(selection);
     m_box->Add(choice, 0, wxEXPAND | wxALL, 2);
+    m_inputs.push_back(choice);
     return choice;
 }
 
@@ -117,60 +127,84 @@ wxCheckBox* CCalcDialog::AddCheckBox(wxWindowID id, const wxString& label, bool 
     auto* check = new wxCheckBox(m_box->GetStaticBox(), id, label);
     check->SetValue(value);
     m_box->Add(check, 0, wxEXPAND | wxALL, 2);
+    m_inputs.push_back(check);
     return check;
 }
 
 void CCalcDialog::FinishLayout()
 {
     m_inputPane->SetSizer(m_inputSizer);
-    m_inputPane->Layout();
-    m_splitter->SplitVertically(m_inputPane, m_result, m_geometry.Sash);
-    Layout();
+    const wxSize inputs = m_inputPane->GetBestSize();
+    m_splitter->SplitVertically(m_inputPane, m_result, m_geometry.Sash > 0 ? m_geometry.Sash : inputs.x);
+    // The first size, and the least: every input whole under its whole
+    // label, and the result page beside them.
+    const int border = 2 * m_splitter->GetBorderSize();
+    const int width = inputs.x + m_splitter->GetSashSize() + kResultWidth + border;
+    m_splitter->SetMinSize(wxSize(width, inputs.y + border));
+    FitToContent(this);
+    if (m_geometry.Size.IsFullySpecified()) {
+        wxSize size = m_geometry.Size;
+        size.IncTo(GetClientSize());
+        SetClientSize(size);
+    }
+    PlaceDialog(this, m_geometry.Position);
+    // A wider window widens both columns, each by its share of the first
+    // width; only from its showing on, so that the window's first sizing
+    // leaves the sash where it was put.
+    const double gravity = double(inputs.x) / width;
+    Bind(wxEVT_SHOW, [this, gravity](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this, gravity] { m_splitter->SetSashGravity(gravity); });
+    });
     UpdateResult();
 }
 
 void CCalcDialog::UpdateResult() { m_result->SetPage(MakeHtml()); }
 
-bool CCalcDialog::ReadAmountField(wxTextCtrl* field, double& value)
+bool CCalcDialog::ReadAmount(wxTextCtrl* field, double& value)
 {
     const wxString text = field->GetValue();
-    if (!IsMoneyText(text)) {
-        RefuseAmountField(field);
+    if (!IsMoneyText(text))
         return false;
-    }
     value = TextToDouble(text);
-    field->SetForegroundColour(GetForegroundColour());
-    field->Refresh();
     return true;
 }
 
-void CCalcDialog::RefuseAmountField(wxTextCtrl* field)
+void CCalcDialog::MarkInputs(wxWindowID changed, bool taken)
 {
-    field->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    field->Refresh();
+    for (wxWindow* input : m_inputs) {
+        const wxTextCtrl* field = wxDynamicCast(input, wxTextCtrl);
+        const bool unread = field && !IsMoneyText(field->GetValue());
+        if (unread || (!taken && input->GetId() == changed))
+            input->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        else if (taken)
+            input->SetForegroundColour(GetForegroundColour());
+        else
+            continue;
+        input->Refresh();
+    }
 }
 
 void CCalcDialog::OnPrint(wxCommandEvent&)
 {
-    wxHtmlEasyPrinting* printer = GetSharedPrinter();
-    if (!printer)
-        return;
-    printer->SetHeader(_("Печать результатов"), wxPAGE_ALL);
-    printer->PreviewText(MakeHtml(), wxString());
+    ShowPrintPreview(MakeHtml(), _("Печать результатов"), _("Печать результатов"), this);
 }
 
 void CCalcDialog::OnSave(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, _("Сохранение результатов"), wxString(), wxString(),
-                        _("Веб-страница (*.html)|*.html"), wxFD_SAVE);
+    wxFileDialog dialog(this, _("Сохранение результатов"), GetSaveFolder(),
+                        MakeSaveFileName(GetTitle(), wxDateTime::Today(), "html"), _("Веб-страница (*.html)|*.html"),
+                        wxFD_SAVE);
     dialog.Centre();
     if (dialog.ShowModal() != wxID_OK)
         return;
+    RememberSaveFolder(dialog.GetPath());
     const wxString path = WithDefaultExtension(dialog.GetPath(), "html");
     // Replacing a file is asked first: a calculation is easily saved over
     // something else of the same name.
     if (!MayReplaceFile(this, path, _("Сохранение результатов")))
         return;
     if (!SaveHtmlFile(path, MakeHtml()))
-        wxMessageBox(_("Не удалось сохранить результаты"), _("Сохранение результатов"), wxOK | wxICON_ERROR);
+        ShowMessageBox(_("Не удалось сохранить результаты"), _("Сохранение результатов"), wxOK | wxICON_ERROR);
 }

@@ -10,6 +10,8 @@
 #include <wx/dialog.h>
 #include <wx/gdicmn.h>
 
+#include <vector>
+
 class wxBoxSizer;
 class wxCheckBox;
 class wxChoice;
@@ -20,12 +22,13 @@ class wxSplitterWindow;
 class wxStaticBoxSizer;
 class wxTextCtrl;
 
-// Where and how large a calculator was when it closed last in this run.
+// Where and how large a calculator was when it closed last in this run;
+// before the first closing the dialog is sized to its inputs.
 struct CalcGeometry
 {
     wxPoint Position = wxDefaultPosition;
-    wxSize Size = wxSize(600, 400);
-    int Sash = 150; // the splitter's sash, pixels from the left
+    wxSize Size = wxDefaultSize; // the inside of the window, without its frame
+    int Sash = -1;               // the splitter's sash, pixels from the left
 };
 
 class CCalcDialog : public wxDialog
@@ -44,8 +47,7 @@ public:
 
 protected:
     // The dialog with its button row, splitter, result window and an empty
-    // input pane, at the kept position and size. The calculator adds its
-    // inputs and then calls FinishLayout.
+    // input pane. The calculator adds its inputs and then calls FinishLayout.
     CCalcDialog(wxWindow* parent, wxWindowID id, const wxString& title, CalcGeometry& geometry);
     // Stores position, size and sash into the kept geometry.
     ~CCalcDialog() override;
@@ -56,16 +58,21 @@ protected:
     wxChoice* AddChoice(wxWindowID id, const wxString& label, const wxString& first, const wxString& second,
                         int selection);
     wxCheckBox* AddCheckBox(wxWindowID id, const wxString& label, bool value);
-    // Lays out the input pane, splits the window at the kept sash and shows
-    // the result.
+    // Lays out the input pane, splits the window and sizes it: as kept, or
+    // the first time with every input and its label whole and the result
+    // page beside them; then shows the result.
     void FinishLayout();
 
-    // After a text event of an amount field: whether its text reads as an
-    // amount (empty counts as 0), with the number in value. A text that does
-    // not read turns the field grey; one that does turns it normal again.
-    bool ReadAmountField(wxTextCtrl* field, double& value);
-    // Greys the field: its text was refused and its kept value stays.
-    void RefuseAmountField(wxTextCtrl* field);
+    // Whether the amount field's text reads as an amount (empty counts as
+    // 0), with the number in value; value stays as it was when it does not.
+    static bool ReadAmount(wxTextCtrl* field, double& value);
+    // Shows which inputs the page was computed from, after a change of the
+    // input with the id: when the inputs the fields show were taken, every
+    // input in its normal colour; when they were refused (their page would
+    // not be finite), the changed input grey and the others as they were.
+    // An amount field whose text does not read is grey either way: the
+    // page keeps its last value. A grey input shows what was refused.
+    void MarkInputs(wxWindowID changed, bool taken);
 
 private:
     void OnSave(wxCommandEvent& event);
@@ -78,4 +85,5 @@ private:
     wxPanel* m_inputPane;
     wxBoxSizer* m_inputSizer;
     wxStaticBoxSizer* m_box;
+    std::vector<wxWindow*> m_inputs; // every input, in the order added
 };

@@ -32,9 +32,9 @@ CCreditCalc::CCreditCalc(wxWindow* parent, wxWindowID id)
     m_formula = AddChoice(ID_CREDIT_FORMULA, _("Формула расчёта"), _("аннуитетная"), _("дифференцированная"),
                           gInputs.Formula);
     for (wxTextCtrl* field : {m_sum, m_rate, m_openingFee, m_serviceFee})
-        field->Bind(wxEVT_TEXT, &CCreditCalc::OnTextChanged, this);
-    m_term->Bind(wxEVT_SPINCTRL, &CCreditCalc::OnTermChanged, this);
-    m_formula->Bind(wxEVT_CHOICE, &CCreditCalc::OnFormulaChanged, this);
+        field->Bind(wxEVT_TEXT, &CCreditCalc::OnInputChanged, this);
+    m_term->Bind(wxEVT_SPINCTRL, &CCreditCalc::OnInputChanged, this);
+    m_formula->Bind(wxEVT_CHOICE, &CCreditCalc::OnInputChanged, this);
     FinishLayout();
 }
 
@@ -48,44 +48,21 @@ void CCreditCalc::ForgetKeptValues()
     gInputs = CreditInputs();
 }
 
-void CCreditCalc::OnTextChanged(wxCommandEvent& event)
+void CCreditCalc::OnInputChanged(wxCommandEvent& event)
 {
-    double CreditInputs::*member = nullptr;
-    wxTextCtrl* field = nullptr;
-    const wxWindowID id = event.GetId();
-    if (id == ID_CREDIT_SUM)
-        member = &CreditInputs::Sum, field = m_sum;
-    else if (id == ID_CREDIT_RATE)
-        member = &CreditInputs::Rate, field = m_rate;
-    else if (id == ID_CREDIT_OPENING_FEE)
-        member = &CreditInputs::OpeningFee, field = m_openingFee;
-    else if (id == ID_CREDIT_SERVICE_FEE)
-        member = &CreditInputs::ServiceFee, field = m_serviceFee;
-    else
-        return;
-    double value;
-    if (!ReadAmountField(field, value))
-        return;
-    CreditInputs tried = gInputs;
-    tried.*member = value;
-    // A value that would put "inf" or "nan" into the schedule is refused
-    // like a text that does not read.
-    if (CreditOverflows(tried)) {
-        RefuseAmountField(field);
-        return;
-    }
-    gInputs = tried;
-    UpdateResult();
-}
-
-void CCreditCalc::OnTermChanged(wxSpinEvent&)
-{
-    gInputs.Term = m_term->GetValue();
-    UpdateResult();
-}
-
-void CCreditCalc::OnFormulaChanged(wxCommandEvent&)
-{
-    gInputs.Formula = m_formula->GetSelection();
-    UpdateResult();
+    CreditInputs shown = gInputs;
+    ReadAmount(m_sum, shown.Sum);
+    ReadAmount(m_rate, shown.Rate);
+    ReadAmount(m_openingFee, shown.OpeningFee);
+    ReadAmount(m_serviceFee, shown.ServiceFee);
+    shown.Term = m_term->GetValue();
+    shown.Formula = m_formula->GetSelection();
+    // A longer term sums more interest: whichever input would put "inf" or
+    // "nan" into the page is refused.
+    const bool taken = !CreditOverflows(shown);
+    if (taken)
+        gInputs = shown;
+    MarkInputs(event.GetId(), taken);
+    if (taken)
+        UpdateResult();
 }

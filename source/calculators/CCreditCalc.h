@@ -25,9 +25,9 @@ public:
     wxChoice* GetFormulaChoice() const { return m_formula; }
 
 private:
-    void OnTextChanged(wxCommandEvent& event);
-    void OnTermChanged(wxSpinEvent& event);
-    void OnFormulaChanged(wxCommandEvent& event);
+    // Any input changed: the inputs the fields show are taken when their
+    // page is finite; otherwise the changed input is refused.
+    void OnInputChanged(wxCommandEvent& event);
 
     wxTextCtrl* m_sum;
     wxSpinCtrl* m_term;

@@ -33,10 +33,10 @@ CDepositCalc::CDepositCalc(wxWindow* parent, wxWindowID id)
     m_mode = AddChoice(ID_DEPOSIT_MODE, _("Начисление процентов"), _("ежемесячное"), _("в конце срока"),
                        gInputs.Mode);
     for (wxTextCtrl* field : {m_sum, m_rate, m_topUp})
-        field->Bind(wxEVT_TEXT, &CDepositCalc::OnTextChanged, this);
-    m_term->Bind(wxEVT_SPINCTRL, &CDepositCalc::OnTermChanged, this);
-    m_capitalize->Bind(wxEVT_CHECKBOX, &CDepositCalc::OnCapitalizeChanged, this);
-    m_mode->Bind(wxEVT_CHOICE, &CDepositCalc::OnModeChanged, this);
+        field->Bind(wxEVT_TEXT, &CDepositCalc::OnInputChanged, this);
+    m_term->Bind(wxEVT_SPINCTRL, &CDepositCalc::OnInputChanged, this);
+    m_capitalize->Bind(wxEVT_CHECKBOX, &CDepositCalc::OnInputChanged, this);
+    m_mode->Bind(wxEVT_CHOICE, &CDepositCalc::OnInputChanged, this);
     FinishLayout();
 }
 
@@ -50,48 +50,22 @@ void CDepositCalc::ForgetKeptValues()
     gInputs = DepositInputs();
 }
 
-void CDepositCalc::OnTextChanged(wxCommandEvent& event)
+void CDepositCalc::OnInputChanged(wxCommandEvent& event)
 {
-    double DepositInputs::*member = nullptr;
-    wxTextCtrl* field = nullptr;
-    const wxWindowID id = event.GetId();
-    if (id == ID_DEPOSIT_SUM)
-        member = &DepositInputs::Sum, field = m_sum;
-    else if (id == ID_DEPOSIT_RATE)
-        member = &DepositInputs::Rate, field = m_rate;
-    else if (id == ID_DEPOSIT_TOP_UP)
-        member = &DepositInputs::TopUp, field = m_topUp;
-    else
-        return;
-    double value;
-    if (!ReadAmountField(field, value))
-        return;
-    DepositInputs tried = gInputs;
-    tried.*member = value;
-    // A value that would put "inf" or "nan" into the schedule is refused
-    // like a text that does not read.
-    if (DepositOverflows(tried)) {
-        RefuseAmountField(field);
-        return;
-    }
-    gInputs = tried;
-    UpdateResult();
-}
-
-void CDepositCalc::OnTermChanged(wxSpinEvent&)
-{
-    gInputs.Term = m_term->GetValue();
-    UpdateResult();
-}
-
-void CDepositCalc::OnCapitalizeChanged(wxCommandEvent&)
-{
-    gInputs.Capitalize = m_capitalize->GetValue();
-    UpdateResult();
-}
-
-void CDepositCalc::OnModeChanged(wxCommandEvent&)
-{
-    gInputs.Mode = m_mode->GetSelection();
-    UpdateResult();
+    DepositInputs shown = gInputs;
+    ReadAmount(m_sum, shown.Sum);
+    ReadAmount(m_rate, shown.Rate);
+    ReadAmount(m_topUp, shown.TopUp);
+    shown.Term = m_term->GetValue();
+    shown.Capitalize = m_capitalize->GetValue();
+    shown.Mode = m_mode->GetSelection();
+    // A term or a choice can overflow the schedule as well as an amount
+    // (capitalised interest compounds month by month): whichever input would
+    // put "inf" or "nan" into the page is refused.
+    const bool taken = !DepositOverflows(shown);
+    if (taken)
+        gInputs = shown;
+    MarkInputs(event.GetId(), taken);
+    if (taken)
+        UpdateResult();
 }

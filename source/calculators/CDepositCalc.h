@@ -26,10 +26,9 @@ public:
     wxChoice* GetModeChoice() const { return m_mode; }
 
 private:
-    void OnTextChanged(wxCommandEvent& event);
-    void OnTermChanged(wxSpinEvent& event);
-    void OnCapitalizeChanged(wxCommandEvent& event);
-    void OnModeChanged(wxCommandEvent& event);
+    // Any input changed: the inputs the fields show are taken when their
+    // page is finite; otherwise the changed input is refused.
+    void OnInputChanged(wxCommandEvent& event);
 
     wxTextCtrl* m_sum;
     wxSpinCtrl* m_term;

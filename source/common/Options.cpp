@@ -11,7 +11,7 @@
 #include <vector>
 
 // Every entry at its default; index 0 and index 5 have no key and are never
-// stored.
+// stored. Index 5 keeps the save dialogs' last folder for the run.
 TOption gOptionTable[OPT_COUNT] = {
     {"", kOptionText, "", 0},
     {"/Application/UID", kOptionText, "", 0},
@@ -92,6 +92,10 @@ const int kInterfaceLast = OPT_BUDGET_COLUMN_EXEC;
 
 COptions* gOptions = nullptr;
 
+// Which entries hold a value of their own (read or set) rather than the
+// table's default.
+bool gHasValue[OPT_COUNT] = {};
+
 // The section and the name of an option's key "/Section/Name".
 void SplitKey(const wxString& key, wxString& section, wxString& name)
 {
@@ -111,11 +115,14 @@ void LoadGroup(const wxString& path, int first, int last)
             continue;
         if (option.Type == kOptionText) {
             option.Text = text;
+            gHasValue[i] = true;
         } else {
             // A stored text that is not a whole number leaves the value as it was.
             long value;
-            if (text.ToLong(&value) && value >= INT32_MIN && value <= INT32_MAX)
+            if (text.ToLong(&value) && value >= INT32_MIN && value <= INT32_MAX) {
                 option.Value = static_cast<int>(value);
+                gHasValue[i] = true;
+            }
         }
     }
 }
@@ -200,16 +207,24 @@ wxString COptions::GetString(int index)
 bool COptions::SetInt(int index, int value)
 {
     gOptionTable[index].Value = value;
+    gHasValue[index] = true;
     return true;
 }
 
 bool COptions::SetString(int index, const wxString& text)
 {
     gOptionTable[index].Text = text;
+    gHasValue[index] = true;
     return true;
+}
+
+bool COptions::HasValue(int index)
+{
+    return index >= 0 && index < OPT_COUNT && gHasValue[index];
 }
 
 void COptions::ResetForTesting()
 {
     std::copy(kDefaults.begin(), kDefaults.end(), gOptionTable);
+    std::fill(std::begin(gHasValue), std::end(gHasValue), false);
 }

@@ -32,6 +32,7 @@ enum
     OPT_AUTOUPDATE = 2,
     OPT_LASTUPDATE = 3,
     OPT_LANGUAGE = 4,
+    OPT_SAVE_FOLDER = 5,  // the save dialogs' last folder: for the run only, never stored (no key)
     OPT_DATABASEPATH = 6,
     OPT_BACKUPPATH = 7,
     OPT_BACKUPCOUNT = 8,
@@ -119,6 +120,11 @@ public:
     static wxString GetString(int index);
     static bool SetInt(int index, int value);
     static bool SetString(int index, const wxString& text);
+    // Whether the entry holds a value of its own: one read from the
+    // configuration file or set in this run. False while it keeps the
+    // table's default, so that a window may put a default of its own (a
+    // column fitted to its texts) in its place.
+    static bool HasValue(int index);
 
     // Tests only: puts every entry back to its default.
     static void ResetForTesting();

@@ -1,5 +1,7 @@
 #include "common/Paths.h"
 
+#include "common/Options.h"
+
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -151,4 +153,33 @@ void SetProgramDirForTesting(const wxString& dir)
 wxString WithDefaultExtension(const wxString& path, const wxString& extension)
 {
     return wxFileName(path).HasExt() ? path : path + "." + extension;
+}
+
+wxString MakeSaveFileName(const wxString& title, const wxDateTime& date, const wxString& extension)
+{
+    // The characters Windows refuses are a superset of the Unix ones ("/"
+    // and NUL), so a name made here can be copied anywhere.
+    static const wxString kRefused = "\\/:*?\"<>|";
+    wxString name;
+    for (wxUniChar c : title)
+        name += (c < 0x20 || kRefused.Find(c) != wxNOT_FOUND) ? wxUniChar('_') : c;
+    name.Trim(true).Trim(false);
+    if (date.IsValid())
+        name += (name.empty() ? "" : " ") + date.Format("%Y-%m-%d");
+    return name + "." + extension;
+}
+
+wxString GetSaveFolder()
+{
+    const wxString last = COptions::GetString(OPT_SAVE_FOLDER);
+    if (!last.empty() && wxDirExists(last))
+        return last;
+    return wxStandardPaths::Get().GetDocumentsDir();
+}
+
+void RememberSaveFolder(const wxString& filePath)
+{
+    const wxString folder = wxFileName(filePath).GetPath();
+    if (!folder.empty())
+        COptions::SetString(OPT_SAVE_FOLDER, folder);
 }

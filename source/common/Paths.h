@@ -8,6 +8,7 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/datetime.h>
 #include <wx/image.h>
 #include <wx/string.h>
 
@@ -37,6 +38,20 @@ wxString MakeConfigFile();
 // name has none: this platform's file dialog adds no extension of its own,
 // and a report saved as "march" would open in no browser.
 wxString WithDefaultExtension(const wxString& path, const wxString& extension);
+
+// The file name a save dialog proposes for a saved page or picture: its
+// title, a blank, the date as "YYYY-MM-DD" and the extension, "Обороты по
+// счетам 2026-03-31.html". Characters that a file name cannot hold on any
+// usual file system (path separators, ":" and the like, control characters)
+// become "_", and blanks at the ends go.
+wxString MakeSaveFileName(const wxString& title, const wxDateTime& date, const wxString& extension);
+
+// The folder a save dialog opens in: the folder of the last file saved
+// through one in this run of the program, while it still exists, else the
+// user's documents folder. Kept for the run only, not in the configuration.
+wxString GetSaveFolder();
+// Remembers the folder of the file the user chose in a save dialog.
+void RememberSaveFolder(const wxString& filePath);
 
 // The bitmap "<bitmaps>/<name>.png", or an empty bitmap (IsOk() false) when
 // the file is missing, unreadable or undecodable. Read from disk every time,

@@ -13,7 +13,30 @@ namespace {
 
 SharedPrinterSource gSource = nullptr;
 
+// The least size of a preview, where the screen has room for it.
+constexpr int kLeastWidth = 800;
+constexpr int kLeastHeight = 600;
+
 } // namespace
+
+CFittedPrintout::CFittedPrintout(const wxString& title) : wxHtmlPrintout(title) {}
+
+void CFittedPrintout::OnPreparePrinting()
+{
+    for (m_fontSize = kFontSize;; --m_fontSize) {
+        SetStandardFonts(m_fontSize);
+        m_fits = true;
+        wxHtmlPrintout::OnPreparePrinting();
+        if (m_fits || m_fontSize <= kLeastFontSize)
+            break;
+    }
+}
+
+bool CFittedPrintout::CheckFit(const wxSize& pageArea, const wxSize& docArea) const
+{
+    m_fits = docArea.x <= pageArea.x;
+    return true;
+}
 
 void SetSharedPrinterSource(SharedPrinterSource source) { gSource = source; }
 
@@ -26,7 +49,7 @@ bool ShowPrintPreview(const wxString& html, const wxString& header, const wxStri
     if (!printer)
         return false;
     auto makePrintout = [&]() {
-        wxHtmlPrintout* printout = new wxHtmlPrintout(title);
+        wxHtmlPrintout* printout = new CFittedPrintout(title);
         printout->SetHtmlText(html);
         printout->SetHeader(header, wxPAGE_ALL);
         printout->SetMargins(*printer->GetPageSetupData());
@@ -38,21 +61,29 @@ bool ShowPrintPreview(const wxString& html, const wxString& header, const wxStri
         return false;
     }
     // The toolkit's preview would open at its tiny default size in a corner
-    // and be titled with a fixed English name: it opens over the window it
-    // belongs to instead, at least as large, and never smaller than a page
-    // that can be read.
-    wxWindow* top = over ? wxGetTopLevelParent(over) : nullptr;
+    // and be titled with a fixed English name: it opens over the main window
+    // instead, at least as large, and never smaller than a page that can be
+    // read.
+    wxWindow* top = over;
+    while (top && top->GetParent())
+        top = top->GetParent();
     const int display = top ? wxDisplay::GetFromWindow(top) : wxNOT_FOUND;
     const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
     wxRect place = top ? top->GetScreenRect() : screen;
-    place.width = std::min(std::max(place.width, 800), screen.width);
-    place.height = std::min(std::max(place.height, 600), screen.height);
+    const wxSize least(std::min(kLeastWidth, screen.width), std::min(kLeastHeight, screen.height));
+    place.width = std::min(std::max(place.width, least.x), screen.width);
+    place.height = std::min(std::max(place.height, least.y), screen.height);
     place.x = std::max(screen.x, std::min(place.x, screen.GetRight() - place.width + 1));
     place.y = std::max(screen.y, std::min(place.y, screen.GetBottom() - place.height + 1));
     wxPreviewFrame* frame = new wxPreviewFrame(preview, top, title, place.GetPosition(), place.GetSize());
     frame->Initialize();
+    // The toolkit fits the frame to its controls again once it is on screen,
+    // and the controls alone are a strip of buttons: the least size holds
+    // then, and the whole size is given again.
+    frame->SetMinSize(least);
     frame->SetSize(place);
     KeepPositionWhenShown(frame, place.GetPosition());
     frame->Show();
+    frame->CallAfter([frame, place] { frame->SetSize(place.GetSize()); });
     return true;
 }

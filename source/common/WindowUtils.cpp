@@ -1,3 +1,4 @@
+#include "common/DialogButtons.h"
 #include "common/WindowUtils.h"
 
 #include "common/Paths.h"
@@ -12,9 +13,11 @@
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/time.h>
 
+#include <algorithm>
 #include <memory>
 
 #ifdef __WXGTK__
@@ -75,8 +78,8 @@ wxStatusBar* CreateStatusBar(wxWindow* frame, wxWindowID id)
 bool MayReplaceFile(wxWindow* parent, const wxString& path, const wxString& title)
 {
     return !wxFileExists(path) ||
-           wxMessageBox(wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path), title,
-                        wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent) == wxYES;
+           ShowMessageBox(wxString::Format(_("Файл «%s» уже существует. Заменить его?"), path), title,
+                          wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, parent) == wxYES;
 }
 
 #ifdef __WXGTK__
@@ -246,6 +249,27 @@ void KeepPositionWhenShown(wxWindow* window, const wxPoint& position)
     });
 }
 
+void FitToContent(wxWindow* dialog)
+{
+    wxSizer* sizer = dialog ? dialog->GetSizer() : nullptr;
+    if (!sizer)
+        return;
+    dialog->SetMinSize(wxDefaultSize);
+    sizer->SetSizeHints(dialog);
+}
+
+void PlaceDialog(wxWindow* dialog, const wxPoint& kept)
+{
+    if (!dialog)
+        return;
+    if (kept == wxDefaultPosition) {
+        dialog->CentreOnParent(wxBOTH);
+        return;
+    }
+    dialog->Move(kept);
+    KeepPositionWhenShown(dialog, kept);
+}
+
 bool DismissOpenPopup(wxWindow* top)
 {
     if (!top)
@@ -310,6 +334,49 @@ wxString GetListCellText(wxListCtrl* list, int row, int column)
         column >= list->GetColumnCount() || !list->GetItem(item))
         return wxString();
     return item.GetText();
+}
+
+int GetColumnWidthFor(const wxWindow* window, std::vector<TCellText> cells)
+{
+    // Room for the cell's own padding and the column's margins, as the
+    // list and tree controls of the toolkit draw them.
+    const int kCellMargins = 16;
+    const size_t kMeasured = 12;
+    const int charWidth = window->GetCharWidth();
+    auto guess = [charWidth](const TCellText& cell) { return cell.Before + int(cell.Text.length()) * charWidth; };
+    if (cells.size() > kMeasured) {
+        std::partial_sort(cells.begin(), cells.begin() + kMeasured, cells.end(),
+                          [&guess](const TCellText& a, const TCellText& b) { return guess(a) > guess(b); });
+        cells.resize(kMeasured);
+    }
+    int width = 0;
+    for (const TCellText& cell : cells)
+        width = std::max(width, cell.Before + window->GetTextExtent(cell.Text).x + kCellMargins);
+    return width;
+}
+
+void CColumnFit::Start(bool stored, int width)
+{
+    m_fitting = !stored;
+    m_given = width;
+}
+
+bool CColumnFit::Fit(int current, int needed, int* width)
+{
+    if (!m_fitting)
+        return false;
+    if (current > 0 && current != m_given) {
+        m_fitting = false;
+        return false;
+    }
+    // A column not laid out yet reads as 0 wide: it is compared with the
+    // width last given, so that a hidden page is not laid out again on
+    // every fill.
+    if (needed <= m_given)
+        return false;
+    m_given = needed;
+    *width = needed;
+    return true;
 }
 
 wxHtmlHelpController* GetHelpController()

@@ -72,6 +72,21 @@ void FocusField(wxWindow* field);
 // Only the first showing is corrected; the user may move it afterwards.
 void KeepPositionWhenShown(wxWindow* window, const wxPoint& position);
 
+// Sizes a dialog to its content: its size and its smallest size become
+// what its sizer needs, with the content it holds now (a minimum of an
+// earlier content is forgotten). The toolkit learns the window manager's
+// frame only when the dialog is shown; a size given as a whole window size
+// (Fit, SetSize) then loses the frame's height from the content, a size
+// fitted here does not.
+void FitToContent(wxWindow* dialog);
+
+// Puts a dialog where the last one of its kind was closed in this run
+// (`kept`, the position its GetPosition gave), or centred on its parent
+// while there is none (wxDefaultPosition). Call it once the dialog has its
+// size. A window manager may place a new dialog where it likes: the kept
+// position is asked for again once the dialog is shown.
+void PlaceDialog(wxWindow* dialog, const wxPoint& kept);
+
 // Closes the first open drop-down (a wxComboCtrl popup, the calendar of a
 // date field included) among the window's descendants. True when one was
 // open: a dialog's Escape then closes only the drop-down.
@@ -79,6 +94,45 @@ bool DismissOpenPopup(wxWindow* top);
 
 // The text of a list control's cell; empty when there is no such cell.
 wxString GetListCellText(wxListCtrl* list, int row, int column);
+
+// One cell of a list or tree column: its text, and the pixels that stand
+// before the text in the cell (an icon, a tree's indentation).
+struct TCellText
+{
+    wxString Text;
+    int Before = 0;
+};
+
+// The width a column of the window needs to show each cell whole in the
+// window's font, the cell's margins included. Only the dozen cells that
+// look widest by their length are measured, so that a list of thousands
+// costs no more than a dozen measurements.
+int GetColumnWidthFor(const wxWindow* window, std::vector<TCellText> cells);
+
+// A column whose width is fitted to its texts while the configuration holds
+// no width of its own for it (a first start, or an entry missing from the
+// file): whenever its page fills it, the column widens to what its texts
+// need, until the user gives it another width. The width it ends with is
+// stored at close like any other, and from then on that width wins.
+class CColumnFit
+{
+public:
+    // At the page's LoadSettings: whether the column's option holds a
+    // width of its own (nothing is fitted then), and the width the column
+    // starts with.
+    void Start(bool stored, int width);
+    // After a fill, from the column's width now (0 while the toolkit has
+    // not laid it out) and the width its texts need: true, with the width
+    // in *width, when the column is to be given a new one (never narrower
+    // than before). Once the column has a width other than the one last
+    // given, the user chose it: it stays, for good.
+    bool Fit(int current, int needed, int* width);
+    bool IsFitting() const { return m_fitting; }
+
+private:
+    bool m_fitting = false;  // the width is still the page's own
+    int m_given = 0;         // the width last given to the column
+};
 
 // The program's one help controller, made on first use.
 wxHtmlHelpController* GetHelpController();

@@ -1,5 +1,8 @@
 #include "journal/CComboTree.h"
 
+#include <map>
+#include <utility>
+
 #include <wx/imaglist.h>
 
 #include "journal/JournalBitmaps.h"
@@ -13,6 +16,14 @@ const wxWindowID ID_COMBO_TREE = wxNewId();
 
 constexpr int IMAGE_SIZE = 16;
 
+// The row the user last chose in each named tree, by the tree's name and
+// record kind, for the run of the program.
+std::map<std::pair<wxString, int>, int>& LastChoices()
+{
+    static std::map<std::pair<wxString, int>, int> choices;
+    return choices;
+}
+
 } // namespace
 
 wxBEGIN_EVENT_TABLE(CComboTree, wxTreeCtrl)
@@ -24,7 +35,7 @@ wxBEGIN_EVENT_TABLE(CComboTree, wxTreeCtrl)
 wxEND_EVENT_TABLE()
 
 CComboTree::CComboTree()
-    : m_groupsSelectable(false)
+    : m_groupsSelectable(false), m_kind(-1)
 {
 }
 
@@ -86,6 +97,8 @@ void CComboTree::Fill(int kind, int filter, bool groupsOnly, bool activeOnly)
         FillAccountTree(this, filter, groupsOnly, activeOnly);
     else if (kind == 1)
         FillBillTree(this, filter, groupsOnly, activeOnly);
+    if (kind == 0 || kind == 1)
+        m_kind = kind;
     Unselect();
     m_chosen = wxTreeItemId();
     if (wxComboCtrl* combo = GetComboCtrl())
@@ -93,7 +106,27 @@ void CComboTree::Fill(int kind, int filter, bool groupsOnly, bool activeOnly)
     wxTreeItemId root = GetRootItem();
     if (root.IsOk())
         Expand(root);
+    // The last choice of this tree shows with its groups open: a user who
+    // books one entry after another mostly picks from the same group.
+    if (!m_memoryName.empty())
+    {
+        const auto last = LastChoices().find({m_memoryName, m_kind});
+        if (last != LastChoices().end())
+        {
+            const wxTreeItemId item = FindItemById(last->second);
+            if (item.IsOk())
+                RevealItem(item);
+        }
+    }
     Thaw();
+}
+
+void CComboTree::RevealItem(const wxTreeItemId& item)
+{
+    if (ItemHasChildren(item))
+        Expand(item);
+    // Opens every group above the row, then scrolls to it.
+    EnsureVisible(item);
 }
 
 int CComboTree::GetSelectedId() const
@@ -114,9 +147,7 @@ bool CComboTree::SelectById(int id)
     {
         m_chosen = item;
         SelectItem(item);
-        if (ItemHasChildren(item))
-            Expand(item);
-        EnsureVisible(item);
+        RevealItem(item);
         if (combo)
             combo->SetText(GetItemText(item));
     }
@@ -237,6 +268,8 @@ void CComboTree::OnItemActivated(wxTreeEvent& event)
 void CComboTree::Choose(const wxTreeItemId& item)
 {
     m_chosen = item;
+    if (!m_memoryName.empty() && m_kind >= 0 && item != GetRootItem())
+        LastChoices()[{m_memoryName, m_kind}] = GetItemUid(item);
     wxComboCtrl* combo = GetComboCtrl();
     if (!combo)
         return;

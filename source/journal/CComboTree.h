@@ -34,8 +34,18 @@ public:
 
     // Rebuilds the tree: kind 0 the accounts, kind 1 the articles whose type
     // holds every bit of filter (0 lists all). Afterwards nothing is selected
-    // or chosen, the drop-down is empty and the root is expanded.
+    // or chosen, the drop-down is empty and the root is expanded; the row
+    // last chosen in a tree of this name and kind, when the tree has one and
+    // the row is still there, shows with every group above it (and itself,
+    // a group) expanded, so that the next choice is near the last one.
     void Fill(int kind, int filter, bool groupsOnly, bool activeOnly);
+
+    // Names the tree for the run of the program: the rows the user chooses
+    // in it are remembered under the name and the record kind (the root,
+    // which is always shown, excepted), and a later Fill of a tree of the
+    // same name shows the last of them. An empty name (the default)
+    // remembers nothing.
+    void SetMemoryName(const wxString& name) { m_memoryName = name; }
 
     // The record id of the selected row; 0 when no row is selected.
     int GetSelectedId() const;
@@ -69,8 +79,14 @@ private:
     void OnItemCollapsing(wxTreeEvent& event);
     void OnItemActivated(wxTreeEvent& event);
 
+    // Expands every group above the row, and the row itself when it is a
+    // group, and scrolls it into view.
+    void RevealItem(const wxTreeItemId& item);
+
     bool m_groupsSelectable;  // a group row can be chosen
     wxTreeItemId m_chosen;    // the row last chosen; shown by the drop-down
+    wxString m_memoryName;    // under which the user's choices are remembered
+    int m_kind;               // record kind of the last Fill; -1 before it
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/MoneyText.h"
 #include "common/WindowUtils.h"
@@ -162,33 +163,27 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     mainSizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                     wxLI_HORIZONTAL),
                    0, wxEXPAND | wxALL, 4);
-    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
-    m_ok = new wxButton(this, wxID_OK, _("ОК"));
     // Enter in a text field confirms the editor, as OK does.
-    m_ok->SetDefault();
-    buttons->AddButton(m_ok);
-    m_cancel = new wxButton(this, wxID_CANCEL, _("Отмена"));
-    buttons->AddButton(m_cancel);
-    buttons->Realize();
-    mainSizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
+    mainSizer->Add(CreateOkCancelButtons(this, &m_ok, &m_cancel), 0, wxEXPAND | wxALL, 6);
 
     SetSizer(mainSizer);
-    mainSizer->Fit(this);
-    mainSizer->SetSizeHints(this);
+    FitToContent(this);
     if (gLastPosition == wxDefaultPosition)
         CentreOnScreen(wxBOTH);
     else
-        KeepPositionWhenShown(this, gLastPosition);
+        PlaceDialog(this, gLastPosition);
 
     // The trees stay empty until an entry point selects a kind; only accounts
     // and articles can be chosen in them, never a group.
     m_sourceTree = new CComboTree();
     m_source->SetPopupControl(m_sourceTree);
     m_sourceTree->SetGroupsSelectable(false);
+    m_sourceTree->SetMemoryName("operation-source");
     m_source->SetPopupMaxHeight(screenHeight / 4);
     m_destTree = new CComboTree();
     m_dest->SetPopupControl(m_destTree);
     m_destTree->SetGroupsSelectable(false);
+    m_destTree->SetMemoryName("operation-dest");
     m_dest->SetPopupMaxHeight(screenHeight / 4);
 
     // Tab in reading order, the drop-downs and their add buttons included
@@ -216,7 +211,7 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
 
 COperDialog::~COperDialog()
 {
-    gLastPosition = GetScreenPosition();
+    gLastPosition = GetPosition();
 }
 
 int COperDialog::NewOperation(wxDateTime date, int type, int source, int dest)
@@ -457,8 +452,7 @@ void COperDialog::ShowExchange(bool show)
 
 void COperDialog::FitToContents()
 {
-    Layout();
-    Fit();
+    FitToContent(this);
 }
 
 wxWindow* COperDialog::GetFieldWindow(TOperField field)
@@ -477,6 +471,6 @@ wxWindow* COperDialog::GetFieldWindow(TOperField field)
 
 void COperDialog::ShowStoreError()
 {
-    wxMessageBox(_("Не удалось сохранить операцию"), GetTitle(), wxOK | wxICON_ERROR,
-                 GetParent());
+    ShowMessageBox(_("Не удалось сохранить операцию"), GetTitle(), wxOK | wxICON_ERROR,
+                   GetParent());
 }

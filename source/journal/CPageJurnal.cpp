@@ -107,6 +107,8 @@ CPageJurnal::CPageJurnal(wxWindow* parent, wxWindowID id) : CPage(parent, id), m
     m_accountCombo = MakeTreeCombo(box, ID_JURNAL_ACCOUNT, &m_accountTree);
     AddFilterColumn(filter, box, _("Счёт"), m_accountCombo, 2);
     m_billCombo = MakeTreeCombo(box, ID_JURNAL_BILL, &m_billTree);
+    m_accountTree->SetMemoryName("journal-account");
+    m_billTree->SetMemoryName("journal-bill");
     AddFilterColumn(filter, box, _("Статья"), m_billCombo, 2);
     m_search = new wxSearchCtrl(box, ID_JURNAL_SEARCH, wxString(), wxDefaultPosition, wxDefaultSize, 0,
                                 wxDefaultValidator, "searchCtrl");

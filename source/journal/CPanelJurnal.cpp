@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -221,8 +222,8 @@ bool CPanelJurnal::DeleteOperation()
     TOperation* op = FindOperation(GetRowUid(GetSelectedRow()));
     if (!op)
         return false;
-    if (wxMessageBox(_("Вы действительно хотите удалить операцию"), _("Удаление операции"),
-                     wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
+    if (ShowMessageBox(_("Вы действительно хотите удалить операцию"), _("Удаление операции"),
+                       wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION, this) != wxYES)
         return false;
     const bool done = ::DeleteOperation(op);
     if (done)

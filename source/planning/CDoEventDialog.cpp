@@ -1,6 +1,5 @@
 #include "planning/CDoEventDialog.h"
 
-#include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
@@ -11,7 +10,9 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 
+#include "common/DialogButtons.h"
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 #include "journal/COperDialog.h"
 #include "planning/DoEvent.h"
 
@@ -94,22 +95,14 @@ CDoEventDialog::CDoEventDialog(wxWindow* parent, wxWindowID id, const wxPoint&, 
 
     sizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, -1), wxLI_HORIZONTAL),
                0, wxEXPAND | wxALL, 1);
-    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
-    wxButton* ok = new wxButton(this, wxID_OK, _("ОК"));
-    ok->SetDefault();
-    buttons->AddButton(ok);
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Отмена")));
-    buttons->Realize();
-    sizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
+    sizer->Add(CreateOkCancelButtons(this), 0, wxEXPAND | wxALL, 6);
 
     m_radioDo->SetValue(true);
     m_spinCount->Disable();
     m_choiceUnit->Disable();
     SetSizer(sizer);
-    sizer->Fit(this);
-    sizer->SetSizeHints(this);
-    if (gLastPosition == wxDefaultPosition)
-        CentreOnParent(wxBOTH);
+    FitToContent(this);
+    PlaceDialog(this, gLastPosition);
 }
 
 CDoEventDialog::~CDoEventDialog()
@@ -128,7 +121,7 @@ bool CDoEventDialog::Execute(TEvent* event)
     m_textDest->SetLabel(values.Dest);
     m_textSum->SetLabel(values.Sum);
     // Long names widen the window rather than being cut off.
-    GetSizer()->SetSizeHints(this);
+    FitToContent(this);
     if (ShowModal() != wxID_OK)
         return false;
 
@@ -147,8 +140,8 @@ bool CDoEventDialog::Execute(TEvent* event)
                       TDelayUnit(unit >= 0 && unit < DELAY_UNITS ? unit : DELAY_DAYS), edit,
                       wxDateTime::Today());
     if (result == DO_EVENT_STORE_FAILED)
-        wxMessageBox(_("Не удалось сохранить изменения события"), GetTitle(),
-                     wxOK | wxICON_ERROR, GetParent());
+        ShowMessageBox(_("Не удалось сохранить изменения события"), GetTitle(),
+                       wxOK | wxICON_ERROR, GetParent());
     return true;
 }
 

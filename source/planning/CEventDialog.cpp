@@ -1,11 +1,12 @@
 #include "planning/CEventDialog.h"
 
-#include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include "common/DialogButtons.h"
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 #include "planning/CPanelCondition.h"
 #include "planning/CPanelEvent.h"
 #include "planning/CPanelShedule.h"
@@ -25,10 +26,9 @@ wxBEGIN_EVENT_TABLE(CEventDialog, wxDialog)
 wxEND_EVENT_TABLE()
 
 CEventDialog::CEventDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxSize&)
-    : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(-1, 310),
-               wxDEFAULT_DIALOG_STYLE, wxEmptyString)
+    : wxDialog(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER, wxEmptyString)
 {
-    Centre(wxBOTH);
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     m_notebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "notebook");
     m_panelEvent = new CPanelEvent(m_notebook, ID_PANEL_EVENT);
@@ -39,18 +39,12 @@ CEventDialog::CEventDialog(wxWindow* parent, wxWindowID, const wxPoint&, const w
     m_notebook->AddPage(m_panelCondition, _("Условие"));
     sizer->Add(m_notebook, 1, wxEXPAND | wxALL, 4);
 
-    wxStdDialogButtonSizer* buttons = new wxStdDialogButtonSizer();
-    wxButton* ok = new wxButton(this, wxID_OK, _("ОК"), wxDefaultPosition, wxDefaultSize, 0,
-                                wxDefaultValidator, "button");
-    ok->SetDefault();
-    buttons->AddButton(ok);
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Отмена"), wxDefaultPosition,
-                                    wxDefaultSize, 0, wxDefaultValidator, "button"));
-    buttons->Realize();
-    sizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
+    sizer->Add(CreateOkCancelButtons(this), 0, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
-    sizer->Fit(this);
-    sizer->SetSizeHints(this);
+    // As large as the largest of the three pages needs, in every language;
+    // it may be made larger.
+    FitToContent(this);
+    Centre(wxBOTH);
 }
 
 bool CEventDialog::EditEvent(TEvent* event, const TOperation* templ)
@@ -60,15 +54,24 @@ bool CEventDialog::EditEvent(TEvent* event, const TOperation* templ)
     m_panelEvent->Load(event, event ? nullptr : templ);
     m_panelShedule->Load(event);
     m_panelCondition->Load(event);
+    const TEventEditorForms shown = GetForms();
     if (ShowModal() != wxID_OK)
         return false;
 
-    const TEvent edited = BuildEditedEvent(event, m_panelEvent->GetForm(), m_panelShedule->GetForm(),
-                                           m_panelCondition->GetForm(), wxDateTime::Today());
+    const TEventEditorForms confirmed = GetForms();
+    if (event && IsSameEventEdit(shown, confirmed))
+        return true;
+    const TEvent edited = BuildEditedEvent(event, confirmed.Event, confirmed.Shedule, confirmed.Condition,
+                                           wxDateTime::Today());
     if (StoreEditedEvent(event, edited))
         return true;
-    wxMessageBox(_("Не удалось сохранить событие"), GetTitle(), wxOK | wxICON_ERROR, GetParent());
+    ShowMessageBox(_("Не удалось сохранить событие"), GetTitle(), wxOK | wxICON_ERROR, GetParent());
     return false;
+}
+
+TEventEditorForms CEventDialog::GetForms() const
+{
+    return {m_panelEvent->GetForm(), m_panelShedule->GetForm(), m_panelCondition->GetForm()};
 }
 
 void CEventDialog::OnOK(wxCommandEvent&)

@@ -5,6 +5,7 @@
 #include <wx/dialog.h>
 
 class wxNotebook;
+struct TEventEditorForms;
 class CPanelEvent;
 class CPanelShedule;
 class CPanelCondition;
@@ -22,14 +23,18 @@ public:
     // One modal run on the event (null: a new event, prefilled as the
     // counter-operation of the template when one is given). On OK the pages'
     // values are stored with the schedule restarted from today, and true
-    // comes back; false when the user cancels or the store fails (a message
-    // box then tells so and the table is as it was).
+    // comes back; an existing event whose pages the user left as they were
+    // is not stored again (true as well). False when the user cancels or the
+    // store fails (a message box then tells so and the table is as it was).
     bool EditEvent(TEvent* event, const TOperation* templ);
 
     // The notebook's pages, in order.
     enum { PAGE_EVENT = 0, PAGE_SHEDULE, PAGE_CONDITION };
 
 private:
+    // What the three pages hold now.
+    TEventEditorForms GetForms() const;
+
     void OnOK(wxCommandEvent& event);
     void OnCancel(wxCommandEvent& event);
 

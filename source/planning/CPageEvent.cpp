@@ -3,7 +3,6 @@
 #include <vector>
 
 #include <wx/bmpbuttn.h>
-#include <wx/html/htmprint.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
@@ -11,7 +10,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "common/DialogButtons.h"
 #include "common/Options.h"
+#include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
@@ -185,6 +186,7 @@ CPageEvent::~CPageEvent()
 void CPageEvent::RefreshPage()
 {
     m_list->Fill();
+    FitNameColumn();
     ShowSummary();
 }
 
@@ -197,7 +199,22 @@ bool CPageEvent::LoadSettings()
 {
     for (int column = 0; column < 3; ++column)
         m_list->SetColumnWidth(column, COptions::GetInt(COLUMN_OPTIONS[column]));
+    m_nameFit.Start(COptions::HasValue(OPT_EVENT_COLUMN_NAME), COptions::GetInt(OPT_EVENT_COLUMN_NAME));
+    FitNameColumn();
     return true;
+}
+
+void CPageEvent::FitNameColumn()
+{
+    if (!m_nameFit.IsFitting())
+        return;
+    // Each name follows the row's 16-pixel picture and its gap.
+    std::vector<TCellText> cells = {{_("Событие")}};
+    for (int row = 0; row < m_list->GetItemCount(); ++row)
+        cells.push_back({GetListCellText(m_list, row, 0), 16 + 4});
+    int width;
+    if (m_nameFit.Fit(m_list->GetColumnWidth(0), GetColumnWidthFor(m_list, cells), &width))
+        m_list->SetColumnWidth(0, width);
 }
 
 bool CPageEvent::SaveSettings()
@@ -248,8 +265,8 @@ bool CPageEvent::DeleteSelected()
     if (ask.ShowModal() != wxID_YES)
         return true;
     if (!DeleteEvent(event))
-        wxMessageBox(_("Не удалось удалить событие"), _("Удаление события"),
-                     wxOK | wxICON_ERROR, this);
+        ShowMessageBox(_("Не удалось удалить событие"), _("Удаление события"),
+                       wxOK | wxICON_ERROR, this);
     RefreshPage();
     return true;
 }
@@ -280,8 +297,7 @@ void CPageEvent::OnDelete(wxCommandEvent&)
 
 void CPageEvent::OnPrint(wxCommandEvent&)
 {
-    wxHtmlEasyPrinting printer(_("Планирование"), this);
-    printer.PreviewText(BuildPrintHtml(), wxEmptyString);
+    ShowPrintPreview(BuildPrintHtml(), wxString(), _("Планирование"), this);
 }
 
 void CPageEvent::OnContextMenu(wxContextMenuEvent&)

@@ -2,6 +2,7 @@
 // edit, delete and print. Row texts and the print come from EventRows.h.
 #pragma once
 
+#include "common/WindowUtils.h"
 #include "journal/CPage.h"
 
 class wxListCtrl;
@@ -48,9 +49,13 @@ private:
     // The UID of the first selected row's event; 0 without a selection.
     int GetSelectedUid() const;
     void ShowSummary();
+    // Widens the name column to the names the list shows (a postponed
+    // copy's carries its mark) while no width of its own is stored.
+    void FitNameColumn();
 
     CEventList* m_list;
     wxMenu* m_menu;
+    CColumnFit m_nameFit;
 
     wxDECLARE_EVENT_TABLE();
 };

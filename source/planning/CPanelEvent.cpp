@@ -84,10 +84,12 @@ CPanelEvent::CPanelEvent(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     m_sourceTree = new CComboTree();
     m_source->SetPopupControl(m_sourceTree);
     m_sourceTree->SetGroupsSelectable(false);
+    m_sourceTree->SetMemoryName("event-source");
     m_source->SetPopupMaxHeight(TREE_POPUP_HEIGHT);
     m_destTree = new CComboTree();
     m_dest->SetPopupControl(m_destTree);
     m_destTree->SetGroupsSelectable(false);
+    m_destTree->SetMemoryName("event-dest");
     m_dest->SetPopupMaxHeight(TREE_POPUP_HEIGHT);
 }
 

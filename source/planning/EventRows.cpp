@@ -20,9 +20,9 @@ wxString BuildEventListHtml(const std::vector<TEventRow>& rows)
     wxString html = "<html><head></head><body>";
     html << "<h2 align='center'>" << EscapeHtml(_("Запланированные события")) << "</h2>";
     html << "<table width='100%' border='0'>";
-    html << "<tr><th align='left'><u>" << EscapeHtml(_("Событие")) << "</u></th>"
-         << "<th align='right'><u>" << EscapeHtml(_("Сумма")) << "</u></th>"
-         << "<th align='right'><u>" << EscapeHtml(_("Следующее")) << "</u></th></tr>";
+    html << "<tr><th align='left'>" << EscapeHtml(_("Событие")) << "</th>"
+         << "<th align='right'>" << EscapeHtml(_("Сумма")) << "</th>"
+         << "<th align='right'>" << EscapeHtml(_("Следующее")) << "</th></tr>";
     for (const TEventRow& row : rows) {
         html << "<tr><td align='left'>" << EscapeHtml(row.Name) << "</td>"
              << "<td align='right'>" << EscapeHtml(row.Sum) << "</td>"

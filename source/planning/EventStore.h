@@ -9,16 +9,33 @@
 #include <wx/datetime.h>
 
 #include "dbengine/EventTable.h"
+#include "planning/ConditionForm.h"
+#include "planning/EventForm.h"
+#include "planning/SheduleForm.h"
 
-struct TEventForm;
-struct TSheduleForm;
-struct TConditionForm;
+// What the editor's three pages hold.
+struct TEventEditorForms
+{
+    TEventForm Event;
+    TSheduleForm Shedule;
+    TConditionForm Condition;
+};
+
+// Whether two readings of the pages hold the same values, each field as
+// the user sees it (texts as typed, days, ticks, choices). The editor reads
+// its pages when it opens and again on OK: an event whose pages the user
+// left as they were is not stored again, so that OK changes nothing, an
+// overdue event's dates included.
+bool IsSameEventEdit(const TEventEditorForms& shown, const TEventEditorForms& confirmed);
 
 // The event the editor stores on OK: the edited record's values (a new
 // event's defaults when null: an ordinary event, STATUS 0) with the three
 // forms written over them, LAST set to `today` and NEXT computed from today.
 // So every confirmed edit restarts the schedule from today; a postponed copy
-// keeps its STATUS link.
+// keeps its STATUS link. A one-time event whose day has passed is counted
+// from that day instead, so that it stays due and is offered at the next
+// start rather than ending unseen; only one that had already ended on that
+// same day (carried out or skipped) stays ended.
 TEvent BuildEditedEvent(const TEvent* existing, const TEventForm& event,
                         const TSheduleForm& shedule, const TConditionForm& condition,
                         const wxDateTime& today);

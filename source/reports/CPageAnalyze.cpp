@@ -283,7 +283,9 @@ void CPageAnalyze::OnPrint(wxCommandEvent&)
 void CPageAnalyze::OnSave(wxCommandEvent&)
 {
     SetStatusMessage(this, _("Сохранение анализа"));
-    wxFileDialog dialog(this, _("Сохранение анализа"), wxString(), wxString(),
+    // The chart's title names what is analysed on its first line.
+    const wxString name = MakeSaveFileName(m_chart->GetTitle().BeforeFirst('\n'), m_datePicker->GetValue(), "png");
+    wxFileDialog dialog(this, _("Сохранение анализа"), GetSaveFolder(), name,
                         _("Рисунок PNG (*.png)|*.png|Рисунок JPEG (*.jpg)|*.jpg|Рисунок BMP (*.bmp)|*.bmp"),
                         wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.Centre(wxBOTH);
@@ -291,6 +293,7 @@ void CPageAnalyze::OnSave(wxCommandEvent&)
         SetStatusMessage(this, wxString());
         return;
     }
+    RememberSaveFolder(dialog.GetPath());
     // The picture's kind follows the extension: a name without one takes
     // that of the kind chosen in the dialog.
     const char* const extensions[] = {"png", "jpg", "bmp"};

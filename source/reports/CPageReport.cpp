@@ -6,13 +6,13 @@
 #include <wx/dateevt.h>
 #include <wx/filedlg.h>
 #include <wx/html/htmlwin.h>
-#include <wx/html/htmprint.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/SharedPrinter.h"
@@ -202,23 +202,21 @@ void CPageReport::OnParameterChoice(wxCommandEvent&)
 
 void CPageReport::OnPrint(wxCommandEvent&)
 {
-    wxHtmlEasyPrinting* printer = GetSharedPrinter();
-    if (!printer)
-        return;
     SetStatusMessage(this, _("Печать отчета..."));
-    printer->SetHeader(_("Печать отчёта"), wxPAGE_ALL);
-    printer->PreviewText(BuildCurrentReport(), wxString());
+    ShowPrintPreview(BuildCurrentReport(), _("Печать отчёта"), _("Печать отчёта"), this);
     SetStatusMessage(this, _("Просмотр отчета"));
 }
 
 void CPageReport::OnSave(wxCommandEvent&)
 {
     SetStatusMessage(this, _("Сохранение отчёта"));
-    wxFileDialog dialog(this, _("Сохранение отчёта"), wxString(), wxString(), _("Веб-страница (*.html)|*.html"),
-                        wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
+    wxFileDialog dialog(this, _("Сохранение отчёта"), GetSaveFolder(),
+                        MakeSaveFileName(GetReportTitle(m_typeChoice->GetSelection()), m_datePicker->GetValue(), "html"),
+                        _("Веб-страница (*.html)|*.html"), wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK)
         return;
+    RememberSaveFolder(dialog.GetPath());
     // Asked here rather than by the dialog: the name it would check may
     // still get its extension.
     const wxString path = WithDefaultExtension(dialog.GetPath(), "html");
@@ -228,6 +226,6 @@ void CPageReport::OnSave(wxCommandEvent&)
         SetStatusMessage(this, _("Отчёт успешно сохранён"));
         return;
     }
-    wxMessageBox(_("Не удалось сохранить отчёт"), _("Сохранение отчёта"), wxOK | wxICON_ERROR, this);
+    ShowMessageBox(_("Не удалось сохранить отчёт"), _("Сохранение отчёта"), wxOK | wxICON_ERROR, this);
     SetStatusMessage(this, _("Не удалось сохранить отчёт"));
 }

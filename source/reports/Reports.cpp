@@ -130,6 +130,16 @@ bool Instant(const wxDateTime& date, wxLongLong& value)
 
 } // namespace
 
+wxString GetReportTitle(int type)
+{
+    switch (type) {
+    case REPORT_CURRENT_STATE: return _("Текущее положение дел");
+    case REPORT_ACCOUNT_TURNOVER: return _("Обороты по счетам");
+    case REPORT_BILL_TURNOVER: return _("Обороты по статьям");
+    default: return wxString();
+    }
+}
+
 wxString BuildReport(int type, wxDateTime date, int period, int expandLevel)
 {
     if (expandLevel == 4)
@@ -204,7 +214,7 @@ wxString BuildCurrentStateReport(wxDateTime date, int expandLevel)
     std::stable_sort(debtors.begin(), debtors.end(), [](const wxString& a, const wxString& b) { return a.compare(b) < 0; });
     std::stable_sort(creditors.begin(), creditors.end(), [](const wxString& a, const wxString& b) { return a.compare(b) < 0; });
 
-    const wxString title = _("Текущее положение дел");
+    const wxString title = GetReportTitle(REPORT_CURRENT_STATE);
     wxString body;
     body << "<table border='0'>"
          << "<tr><td align='center' colspan='2' nowrap><font size='+2'>" << title << "<br>"
@@ -338,7 +348,7 @@ wxString BuildAccountTurnoverReport(wxDateTime begin, wxDateTime end, const wxSt
     wxArrayString rows;
     AddAccountTurnoverRows(rows, 0, 0, 0, expandLevel);
 
-    const wxString title = _("Обороты по счетам");
+    const wxString title = GetReportTitle(REPORT_ACCOUNT_TURNOVER);
     wxString body = PeriodHeading(title, caption);
     body << "<table border='1' cellspacing='1' cellpadding='5'>"
          << "<tr>" << HeaderCell("align='center' rowspan='2'", _("Счета"))
@@ -443,7 +453,7 @@ wxString BuildBillTurnoverReport(wxDateTime begin, wxDateTime end, const wxStrin
     wxArrayString rows;
     AddBillTurnoverRows(rows, 0, 0, 0, expandLevel);
 
-    const wxString title = _("Обороты по статьям");
+    const wxString title = GetReportTitle(REPORT_BILL_TURNOVER);
     wxString body = PeriodHeading(title, caption);
     body << "<table border='1' cellspacing='1' cellpadding='4'>"
          << "<tr>" << HeaderCell("align='left'", _("Статья")) << HeaderCell("align='right'", _("Приход"))

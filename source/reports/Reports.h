@@ -39,6 +39,10 @@ enum
 // ("все" on the page) means no limit. An empty text for an unknown type.
 wxString BuildReport(int type, wxDateTime date, int period, int expandLevel);
 
+// The title of a report of the type, translated ("Обороты по счетам"); empty
+// for an unknown type.
+wxString GetReportTitle(int type);
+
 // Balances of every account at the date (today when invalid), group totals in
 // the base currency, then the debtors and the creditors with their totals.
 wxString BuildCurrentStateReport(wxDateTime date, int expandLevel);

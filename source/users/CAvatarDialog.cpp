@@ -5,6 +5,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include "common/DialogButtons.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -41,8 +42,6 @@ CAvatarDialog::CAvatarDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
 {
     wxDialog::Create(parent, wxID_ANY, _("Выберите аватар"), s_position, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                      "dialog");
-    if (s_position == wxDefaultPosition)
-        Centre(wxBOTH);
 
     auto* grid = new wxFlexGridSizer(2, 4, 8, 8);
     for (int i = 0; i < 8; ++i) {
@@ -52,8 +51,8 @@ CAvatarDialog::CAvatarDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
         grid->Add(m_buttons[i], 0, wxALL | wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL, 8);
     }
     SetSizer(grid);
-    grid->Fit(this);
-    grid->SetSizeHints(this);
+    FitToContent(this);
+    PlaceDialog(this, s_position);
 
     // The working folder stays where it is: the program's own paths do not
     // depend on it, and neither should anything else.
@@ -67,7 +66,7 @@ CAvatarDialog::CAvatarDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
         Bind(wxEVT_BUTTON, i == kBrowse ? &CAvatarDialog::OnBrowse : &CAvatarDialog::OnSelect, this, kButtonIds[i]);
 }
 
-CAvatarDialog::~CAvatarDialog() { s_position = GetScreenPosition(); }
+CAvatarDialog::~CAvatarDialog() { s_position = GetPosition(); }
 
 wxBitmap CAvatarDialog::Execute() { return ShowModal() == wxID_OK ? m_bitmap : wxNullBitmap; }
 
@@ -85,8 +84,8 @@ wxBitmap CAvatarDialog::LoadPicture(const wxString& path)
     if (!image.IsOk())
         return wxNullBitmap;
     if (!AvatarFits(image)) {
-        wxMessageBox(_("Изображение слишком велико для аватара. Выберите другое изображение."),
-                     _("Выберите изображение"), wxOK | wxICON_EXCLAMATION, this);
+        ShowMessageBox(_("Изображение слишком велико для аватара. Выберите другое изображение."),
+                       _("Выберите изображение"), wxOK | wxICON_EXCLAMATION, this);
         return wxNullBitmap;
     }
     return wxBitmap(image);

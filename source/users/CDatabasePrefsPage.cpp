@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
@@ -121,9 +122,9 @@ bool CDatabasePrefsPage::ChooseFolder(bool database, const wxString& folder)
     wxTextCtrl* field = database ? m_databaseDir : m_backupDir;
     wxTextCtrl* other = database ? m_backupDir : m_databaseDir;
     if (FolderText(folder) == other->GetValue()) {
-        wxMessageBox(_("Пути для хранения базы данных и автоматических резервных копий должны быть разными.\n"
+        ShowMessageBox(_("Пути для хранения базы данных и автоматических резервных копий должны быть разными.\n"
                        "Пожалуйста, выберите другую папку."),
-                     _("Пути совпадают"), wxOK | wxCENTRE, nullptr);
+                       _("Пути совпадают"), wxOK | wxCENTRE, nullptr);
         return false;
     }
     field->SetValue(FolderText(folder));

@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/DialogButtons.h"
 #include "common/MD5.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -81,15 +82,7 @@ CDialogLogon::CDialogLogon(wxWindow* parent, wxWindowID id, const wxPoint&, cons
     m_contentSizer->Add(m_scrollBar, 0, wxEXPAND);
     outer->Add(m_contentSizer, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 6);
 
-    auto* buttons = new wxStdDialogButtonSizer;
-    m_cancel = new wxButton(this, wxID_CANCEL, _("Отмена"), wxDefaultPosition, wxDefaultSize, 0,
-                            wxDefaultValidator, "button");
-    m_ok = new wxButton(this, wxID_OK, _("ОК"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator,
-                        "button");
-    buttons->AddButton(m_cancel);
-    buttons->AddButton(m_ok);
-    buttons->Realize();
-    outer->Add(buttons, 0, wxEXPAND | wxALL, 4);
+    outer->Add(CreateOkCancelButtons(this, &m_ok, &m_cancel), 0, wxEXPAND | wxALL, 4);
     SetSizer(outer);
 }
 
@@ -115,8 +108,8 @@ bool CDialogLogon::Execute()
     m_scrollBar->SetScrollbar(0, 1, count, 1);
     m_scrollBar->Show(count > 1);
     ShowUser();
-    GetSizer()->Layout();
-    GetSizer()->Fit(this);
+    FitToContent(this);
+    Centre(wxBOTH);
     m_loggedOn = false;
     // Only OnOK lets a user in: a modal run ended with OK by anything else
     // logs nobody on.
@@ -162,8 +155,8 @@ void CDialogLogon::OnOK(wxCommandEvent&)
         EndModal(wxID_ABORT);
         return;
     }
-    wxMessageBox(_("Вы ввели неправильный пароль.\nПопробуйте еще раз."), _("Неверный пароль"), wxOK | wxCENTRE,
-                 nullptr);
+    ShowMessageBox(_("Вы ввели неправильный пароль.\nПопробуйте еще раз."), _("Неверный пароль"), wxOK | wxCENTRE,
+                   nullptr);
     m_password->Clear();
     m_password->SetFocus();
 }

@@ -21,9 +21,8 @@ struct TSampleRow
     const char* Text;
     int Option;
 };
-// "Приходная оперция" is spelled so: it is also the text's catalogue key.
 const TSampleRow kRows[JURNAL_SAMPLE_COUNT] = {
-    {wxTRANSLATE("Приходная оперция"), OPT_JURNAL_PROFIT_FONT_COLOR},
+    {wxTRANSLATE("Приходная операция"), OPT_JURNAL_PROFIT_FONT_COLOR},
     {wxTRANSLATE("Расходная операция"), OPT_JURNAL_DEPENSE_FONT_COLOR},
     {wxTRANSLATE("Переводная операция"), OPT_JURNAL_EXCHANGE_FONT_COLOR},
 };

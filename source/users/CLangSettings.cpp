@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "common/DialogButtons.h"
 #include "common/LanguageSwitch.h"
 #include "common/Languages.h"
 #include "common/Options.h"
@@ -60,8 +61,8 @@ bool CLangSettings::SaveSettings()
         return true;
     }
     COptions::SetString(OPT_LANGUAGE, wxString());
-    wxMessageBox(wxString::Format(_("Невозможно изменить язык на %s, будет использоваться системный по умолчанию"),
+    ShowMessageBox(wxString::Format(_("Невозможно изменить язык на %s, будет использоваться системный по умолчанию"),
                                   m_list->GetString(unsigned(row))),
-                 _("Невозможно изменить язык"), wxOK | wxICON_EXCLAMATION, this);
+                   _("Невозможно изменить язык"), wxOK | wxICON_EXCLAMATION, this);
     return true;
 }

@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
@@ -25,7 +26,7 @@ const wxWindowID ID_FAMILY_DELETE = wxNewId();
 
 void ShowRefusal(const wxString& text)
 {
-    wxMessageBox(text, _("Невозможно удалить..."), wxOK | wxCENTRE, nullptr);
+    ShowMessageBox(text, _("Невозможно удалить..."), wxOK | wxCENTRE, nullptr);
 }
 
 } // namespace
@@ -179,7 +180,7 @@ void CPageFamily::OnDelete(wxCommandEvent&)
     if (question.ShowModal() != wxID_YES)
         return;
     if (!DeleteUser(user))
-        wxMessageBox(_("Не удалось удалить пользователя."), _("Удаление пользователя"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(_("Не удалось удалить пользователя."), _("Удаление пользователя"), wxOK | wxICON_ERROR, this);
     RefreshPage();
 }
 

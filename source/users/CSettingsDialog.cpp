@@ -6,7 +6,9 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
+#include "common/DialogButtons.h"
 #include "common/Translate.h"
+#include "common/WindowUtils.h"
 #include "journal/JournalBitmaps.h"
 #include "users/CJurnalSettings.h"
 #include "users/CLangSettings.h"
@@ -37,7 +39,6 @@ CSettingsDialog::CSettingsDialog(wxWindow* parent, wxWindowID, const wxPoint&, c
 {
     wxDialog::Create(parent, wxID_ANY, _("Настройка программы"), wxDefaultPosition, wxDefaultSize,
                      wxDEFAULT_DIALOG_STYLE);
-    Centre(wxBOTH);
 
     m_sizer = new wxBoxSizer(wxVERTICAL);
     m_listbook = new wxListbook(this, ID_SETTINGS_BOOK, wxDefaultPosition, wxDefaultSize, wxLB_LEFT);
@@ -58,13 +59,10 @@ CSettingsDialog::CSettingsDialog(wxWindow* parent, wxWindowID, const wxPoint&, c
     m_sizer->Add(m_listbook, 0, wxEXPAND | wxALL, 4);
     m_sizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL), 0,
                  wxEXPAND | wxALL, 1);
-    auto* buttons = new wxStdDialogButtonSizer;
-    buttons->AddButton(new wxButton(this, wxID_OK, _("ОК")));
-    buttons->AddButton(new wxButton(this, wxID_CANCEL, _("Отмена")));
-    buttons->Realize();
-    m_sizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
+    m_sizer->Add(CreateOkCancelButtons(this), 0, wxEXPAND | wxALL, 6);
     SetSizer(m_sizer);
-    m_sizer->Fit(this);
+    FitToContent(this);
+    Centre(wxBOTH);
 }
 
 bool CSettingsDialog::Execute() { return ShowModal() == wxID_OK; }

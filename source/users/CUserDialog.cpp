@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
@@ -25,7 +26,7 @@ const wxWindowID ID_USER_DIALOG_AVATAR = wxNewId();
 
 void ShowRefusal(const wxString& text, const wxString& title)
 {
-    wxMessageBox(text, title, wxOK | wxCENTRE, nullptr);
+    ShowMessageBox(text, title, wxOK | wxCENTRE, nullptr);
 }
 
 } // namespace
@@ -40,7 +41,6 @@ CUserDialog::CUserDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
 {
     wxDialog::Create(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                      wxString());
-    Centre(wxBOTH);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -75,17 +75,10 @@ CUserDialog::CUserDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
 
     sizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, -1), wxLI_HORIZONTAL), 0,
                wxEXPAND | wxALL, 1);
-    auto* buttons = new wxStdDialogButtonSizer;
-    m_ok = new wxButton(this, wxID_OK, _("ОК"), wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
-    m_cancel = new wxButton(this, wxID_CANCEL, _("Отмена"), wxDefaultPosition, wxDefaultSize, 0,
-                            wxDefaultValidator, "button");
-    buttons->AddButton(m_ok);
-    buttons->AddButton(m_cancel);
-    buttons->Realize();
-    sizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
+    sizer->Add(CreateOkCancelButtons(this, &m_ok, &m_cancel), 0, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
-    sizer->Fit(this);
-    sizer->SetSizeHints(this);
+    FitToContent(this);
+    Centre(wxBOTH);
 
     Bind(wxEVT_BUTTON, &CUserDialog::OnAvatar, this, ID_USER_DIALOG_AVATAR);
 }

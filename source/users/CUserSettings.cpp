@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "common/DialogButtons.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
@@ -111,8 +112,8 @@ bool CUserSettings::ValidateSettings()
     }
     if (PasswordsMatch(GetPasswordInput()))
         return true;
-    wxMessageBox(_("Введенные пароли не совпадают.\nПожалуйста, будьте внимательнее..."), _("Пароли не совпадают"),
-                 wxOK | wxICON_EXCLAMATION, nullptr);
+    ShowMessageBox(_("Введенные пароли не совпадают.\nПожалуйста, будьте внимательнее..."), _("Пароли не совпадают"),
+                   wxOK | wxICON_EXCLAMATION, nullptr);
     m_password->SetFocus();
     return false;
 }
@@ -131,8 +132,8 @@ bool CUserSettings::SaveSettings()
     // The file keeps the old values; so does the record, so that neither
     // this run nor the next log-on believes in a password that is not stored.
     *user = before;
-    wxMessageBox(_("Не удалось сохранить данные пользователя."), _("Настройка программы"), wxOK | wxICON_ERROR,
-                 nullptr);
+    ShowMessageBox(_("Не удалось сохранить данные пользователя."), _("Настройка программы"), wxOK | wxICON_ERROR,
+                   nullptr);
     return false;
 }
 

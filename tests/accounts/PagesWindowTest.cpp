@@ -121,9 +121,28 @@ protected:
     }
 
     // A data-view event of the page's control, as the control sends it.
-    static bool SendDataViewEvent(CAccountPage* page, wxEventType type, AccountTreeNode* node,
-                                  const wxString& text = wxString())
+    // Puts the pointer on the node's row (outside the tree for null), where a
+    // drop is judged.
+    static void PointAt(CAccountPage* page, AccountTreeNode* node)
     {
+        wxDataViewCtrl* view = page->GetDataView();
+        wxPoint point = view->ClientToScreen(wxPoint(-20, -20));
+        if (node) {
+            const wxRect rect = view->GetItemRect(AccountTreeModel::ItemOf(node));
+            point = view->ClientToScreen(wxPoint(rect.x + 30, rect.y + rect.height / 2));
+        }
+        wxUIActionSimulator().MouseMove(point);
+        for (int i = 0; i < 40 && wxGetMousePosition() != point; ++i)
+            guitest::Pump(10);
+    }
+
+    // Sends the data view's event for the node as the toolkit would; a drop
+    // event with the pointer on the row of `under` (by default the node's).
+    static bool SendDataViewEvent(CAccountPage* page, wxEventType type, AccountTreeNode* node,
+                                  const wxString& text = wxString(), AccountTreeNode* under = nullptr)
+    {
+        if (type == wxEVT_DATAVIEW_ITEM_DROP_POSSIBLE || type == wxEVT_DATAVIEW_ITEM_DROP)
+            PointAt(page, under ? under : node);
         wxDataViewEvent event(type, page->GetDataView(), AccountTreeModel::ItemOf(node));
         const wxScopedCharBuffer utf8 = text.utf8_str();
         wxTextDataObject data(text);
@@ -230,6 +249,13 @@ TEST_F(PagesWindowTest, DropMovesOnlyTheRowsOfThePagesOwnDrag)
     EXPECT_FALSE(SendDataViewEvent(page, wxEVT_DATAVIEW_ITEM_DROP_POSSIBLE, nullptr));
     EXPECT_TRUE(SendDataViewEvent(page, wxEVT_DATAVIEW_ITEM_DROP_POSSIBLE, b));
     EXPECT_FALSE(SendDataViewEvent(page, wxEVT_DATAVIEW_ITEM_DROP, b, "BILL"));
+    EXPECT_EQ(item->GROUP, a->UID);
+    // The toolkit may name a group while the pointer is on an account, or
+    // another row than the group under the pointer: only the row the user
+    // sees counts, and both must agree.
+    EXPECT_FALSE(SendDataViewEvent(page, wxEVT_DATAVIEW_ITEM_DROP_POSSIBLE, b, wxString(), Child(root, "leaf")));
+    EXPECT_FALSE(SendDataViewEvent(page, wxEVT_DATAVIEW_ITEM_DROP, b, "ACCOUNT", Child(root, "leaf")));
+    EXPECT_FALSE(SendDataViewEvent(page, wxEVT_DATAVIEW_ITEM_DROP, Child(root, "A"), "ACCOUNT", b));
     EXPECT_EQ(item->GROUP, a->UID);
 
     EXPECT_TRUE(SendDataViewEvent(page, wxEVT_DATAVIEW_ITEM_DROP, b, "ACCOUNT"));

@@ -136,12 +136,13 @@ TEST_F(FrameTest, LayoutComesFromTheOptionsAndGoesBackToTheFile)
     auto* frame = new appFrame(nullptr, wxID_ANY);
     ASSERT_TRUE(guitest::ShowAndWait(frame));
     EXPECT_EQ(frame->GetPosition(), wxPoint(0, 0));
-    EXPECT_EQ(frame->GetSize(), wxSize(640, 480));
+    // The stored size is the window's inside.
+    EXPECT_EQ(frame->GetClientSize(), wxSize(640, 480));
 
     frame->SetSize(120, 90, 700, 500);
     guitest::Pump(100);
     wxPoint position = frame->GetPosition();
-    wxSize size = frame->GetSize();
+    wxSize size = frame->GetClientSize();
     frame->Destroy();
     guitest::Pump(100);
 

@@ -83,7 +83,7 @@ TEST_F(ToolCaptionTest, EveryBitmapButtonIsNamedAfterItsCaption)
         {"event editor", owned([](wxWindow* p) { return new CEventDialog(p); }),
          {"Предыдущий месяц", "Следующий месяц"}},
         {"settings", owned([](wxWindow* p) { return new CSettingsDialog(p); }),
-         {"Выберите аватар", "Выбрать цвет: Приходная оперция", "Выбрать цвет: Расходная операция",
+         {"Выберите аватар", "Выбрать цвет: Приходная операция", "Выбрать цвет: Расходная операция",
           "Выбрать цвет: Переводная операция"}},
         {"database folders", owned([](wxWindow* p) { return new CDatabasePrefsPage(p, wxID_ANY); }),
          {"Выберите папку для размещения базы данных", "Выберите папку для резервных копий"}},

@@ -13,13 +13,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <netdb.h>
 #include <thread>
 #include <wx/button.h>
 #include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/hyperlink.h>
 #include <wx/panel.h>
+#include <wx/sckaddr.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/timer.h>
@@ -319,11 +319,11 @@ TEST_F(UpdateDialogTest, AbortEndsTheDialog)
 // window answers all the while: the request runs beside it.
 std::atomic<bool> gLookupReleased{false};
 
-int LookupThatNeverReturns(const char*, const char*, const addrinfo*, addrinfo**)
+bool LookupThatNeverReturns(wxIPV4address&, const wxString&)
 {
     for (int i = 0; i < 600 && !gLookupReleased; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return EAI_AGAIN;
+    return false;
 }
 
 TEST_F(UpdateDialogTest, AbortEscapeAndCloseBoxGiveUpTheWaitAtOnce)

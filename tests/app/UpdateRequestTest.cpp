@@ -8,22 +8,70 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/init.h>
+#include <wx/sckaddr.h>
+
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <netinet/in.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
+// A toolkit assertion, on any thread (the request's included), fails the
+// test; the count tells a child process of its own.
+std::atomic<int> gAssertions{0};
+
+class AssertionsFail : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                              const wxString& msg) {
+            ++gAssertions;
+            ADD_FAILURE_AT(file.utf8_str().data(), line)
+                << "wx assertion in " << func.utf8_str().data() << ": " << cond.utf8_str().data() << " "
+                << msg.utf8_str().data();
+        });
+    }
+};
+
+::testing::Environment* const gAssertionsFail = ::testing::AddGlobalTestEnvironment(new AssertionsFail);
+
 wxString Utf8(const char* text)
 {
     return wxString::FromUTF8(text);
+}
+
+// The request's result, waited for to its end (at most its deadline).
+wxString Answer(const UpdateRequest& request)
+{
+    while (!request.Wait(1000)) {
+    }
+    return request.GetResult();
+}
+
+wxString Ask(const wxString& pathAndQuery)
+{
+    return Answer(UpdateRequest(pathAndQuery));
+}
+
+// The request for the newest version, as the update dialog makes it.
+wxString AskLatestVersion(const wxString& language)
+{
+    return Answer(*StartLatestVersionRequest(language));
 }
 
 TEST(UpdateRequestTest, ClientIdIsTheLocalTimeInTwelveDigits)
@@ -130,7 +178,7 @@ TEST(UpdateRequestTest, RepliesGiveTheirResults)
     };
     for (const Case& c : cases) {
         server.Reply(c.status, c.body);
-        wxString got = QueryUpdateServer(query);
+        wxString got = Ask(query);
         if (c.result)
             EXPECT_EQ(Utf8(c.result), got) << c.what;
         else
@@ -145,9 +193,9 @@ TEST(UpdateRequestTest, AReplyShorterThanItsLengthIsRefused)
     LocalUpdateServer server;
     ASSERT_TRUE(server.Running());
     server.ReplyCutShort("version:3.1.221");
-    EXPECT_EQ("", QueryUpdateServer("/update/check.php?prod=varnicott"));
+    EXPECT_EQ("", Ask("/update/check.php?prod=varnicott"));
     server.Reply(200, "version:3.1.221");
-    EXPECT_EQ("3.1.221", QueryUpdateServer("/update/check.php?prod=varnicott"));
+    EXPECT_EQ("3.1.221", Ask("/update/check.php?prod=varnicott"));
 }
 
 TEST(UpdateRequestTest, ServerReceivesTheRequestByteForByte)
@@ -157,7 +205,7 @@ TEST(UpdateRequestTest, ServerReceivesTheRequestByteForByte)
     COptions::ResetForTesting();
     COptions::SetString(OPT_UID, "260307090504");
 
-    EXPECT_EQ("3.1.221", GetLatestVersion("ru_RU"));
+    EXPECT_EQ("3.1.221", AskLatestVersion("ru_RU"));
     std::string expected =
         "GET /update/check.php?prod=varnicott&uid=260307090504&os=" +
         GetOSName().ToStdString() + "&ver=" + GetVersion().ToStdString() +
@@ -176,11 +224,11 @@ TEST(UpdateRequestTest, ClientIdIsMadeOnceAndGarbledOnesReplaced)
     for (const char* stored : {"", "26030709050x", "1 OR 1=1&os=Windows"}) {
         COptions::ResetForTesting();
         COptions::SetString(OPT_UID, stored);
-        GetLatestVersion("");
+        AskLatestVersion("");
         wxString made = COptions::GetString(OPT_UID);
         EXPECT_TRUE(IsClientId(made)) << stored;
         // The second request of the run sends the same id.
-        GetLatestVersion("");
+        AskLatestVersion("");
         EXPECT_EQ(made, COptions::GetString(OPT_UID));
         std::string uid = "&uid=" + made.ToStdString() + "&";
         std::string requests = server.Requests();
@@ -195,7 +243,7 @@ TEST(UpdateRequestTest, NoServerGivesTheEmptyResultAtOnce)
 {
     SetUpdateServer(UpdateServer{"127.0.0.1", LocalUpdateServer::FreePort()});
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ("", QueryUpdateServer("/update/check.php?prod=varnicott"));
+    EXPECT_EQ("", Ask("/update/check.php?prod=varnicott"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
@@ -214,7 +262,7 @@ TEST(UpdateRequestTest, EndlessOrDrippingRepliesAreGivenUp)
     for (const auto& c : cases) {
         server.ReplyEndlessly(c.second, "version:3.1.221");
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ("", QueryUpdateServer("/update/check.php?prod=varnicott")) << c.first;
+        EXPECT_EQ("", Ask("/update/check.php?prod=varnicott")) << c.first;
         const auto waited = std::chrono::steady_clock::now() - start;
         EXPECT_LT(waited, std::chrono::seconds(kUpdateTimeoutSeconds + 2)) << c.first;
         if (c.second != LocalUpdateServer::Endless::Drip) {
@@ -231,7 +279,7 @@ TEST(UpdateRequestTest, SilentServerTimesOut)
     ASSERT_TRUE(server.Running());
     server.ReplyNever();
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ("", QueryUpdateServer("/update/check.php?prod=varnicott"));
+    EXPECT_EQ("", Ask("/update/check.php?prod=varnicott"));
     auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::seconds(kUpdateTimeoutSeconds - 1));
     EXPECT_LT(waited, std::chrono::seconds(3 * kUpdateTimeoutSeconds));
@@ -241,14 +289,35 @@ TEST(UpdateRequestTest, SilentServerTimesOut)
 
 namespace {
 
+// Runs the body in a child process and passes on what it says: the empty
+// text when all went well. A child that dies of a signal (an abort of the
+// C library, a crash) fails as well.
+std::string InChildProcess(const std::function<std::string()>& body)
+{
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::string result = body();
+        if (result.empty() && gAssertions > 0)
+            result = "a toolkit assertion";
+        std::printf("%s\n", result.c_str());
+        std::fflush(stdout);
+        _exit(result.empty() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status))
+        return "the child died of signal " + std::to_string(WTERMSIG(status));
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string() : "the child failed (see its output)";
+}
+
 // A name server on the loopback interface that takes every question and
 // never answers; the child process of the test that uses it sees it as its
 // only name server, through a resolv.conf of its own bound over the
 // system's in a mount namespace of its own.
 std::string WithSilentNameServer(const std::function<std::string()>& body)
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    return InChildProcess([&body]() -> std::string {
         // 127.0.0.0/8 is loopback: an address of its own for each run.
         const std::string address = "127.53." + std::to_string((getpid() >> 8) & 0xFF) + "." +
                                     std::to_string(1 + getpid() % 250);
@@ -271,13 +340,8 @@ std::string WithSilentNameServer(const std::function<std::string()>& body)
         else
             result = body();
         unlink(conf);
-        std::printf("%s\n", result.c_str());
-        std::fflush(stdout);
-        _exit(result.empty() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::string() : "the child failed (see its output)";
+        return result;
+    });
 }
 
 } // namespace
@@ -290,7 +354,7 @@ TEST(UpdateRequestTest, ANameServerThatNeverAnswersDoesNotOutlastTheDeadline)
     const std::string failure = WithSilentNameServer([]() -> std::string {
         SetUpdateServer(UpdateServer{"update.varnicott.test", 80});
         const auto start = std::chrono::steady_clock::now();
-        const wxString got = QueryUpdateServer("/update/check.php?prod=varnicott");
+        const wxString got = Ask("/update/check.php?prod=varnicott");
         const auto waited = std::chrono::steady_clock::now() - start;
         if (!got.empty())
             return "an answer without a server";
@@ -302,4 +366,76 @@ TEST(UpdateRequestTest, ANameServerThatNeverAnswersDoesNotOutlastTheDeadline)
         return std::string();
     });
     EXPECT_EQ(failure, "");
+}
+
+namespace {
+
+std::atomic<bool> gLookupReleased{false};
+
+// A lookup that returns only when the test lets it, with the address asked for.
+bool LookupReleasedLate(wxIPV4address& address, const wxString& host)
+{
+    while (!gLookupReleased)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return address.Hostname(host);
+}
+
+} // namespace
+
+// A lookup cannot be interrupted, so a request's thread may come back from
+// it after the toolkit has ended (the program closed while a name server
+// kept the request waiting). It then leaves the toolkit's sockets alone,
+// which are torn down by then: no connection, no crash.
+TEST(UpdateRequestTest, ALookupReturningAfterTheToolkitEndedLeavesTheSocketsAlone)
+{
+    LocalUpdateServer server;
+    ASSERT_TRUE(server.Running());
+    // A request of an earlier test given up at its deadline leaves the
+    // sockets within a wait slice; the child, whose toolkit end waits for
+    // every request inside, must not inherit one without its thread.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::string failure = InChildProcess([&server]() -> std::string {
+        gLookupReleased = false;
+        SetHostLookupForTesting(LookupReleasedLate);
+        UpdateRequest request("/update/check.php?prod=varnicott");
+        wxEntryCleanup();
+        gLookupReleased = true;
+        // Until the request's thread has ended, and then as long again as a
+        // request to the loopback interface takes many times over.
+        request.Wait(3000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (!request.GetResult().empty())
+            return "an answer after the toolkit ended";
+        if (!server.Requests().empty())
+            return "a connection after the toolkit ended";
+        return std::string();
+    });
+    EXPECT_EQ("", failure);
+}
+
+// The toolkit waits on a socket with select(), whose descriptor sets end at
+// FD_SETSIZE, and the C library ends the program for a descriptor beyond. A
+// process with that many files open (under a raised limit) gets a failed
+// request instead.
+TEST(UpdateRequestTest, ASocketBeyondTheSelectLimitFailsTheRequestOnly)
+{
+    rlimit limit{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_NOFILE, &limit));
+    if (limit.rlim_max < FD_SETSIZE + 64)
+        GTEST_SKIP() << "the hard limit of open files is below " << FD_SETSIZE + 64;
+    LocalUpdateServer server;
+    ASSERT_TRUE(server.Running());
+    const std::string failure = InChildProcess([&limit]() -> std::string {
+        limit.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return "no limit raised";
+        // Every free descriptor below FD_SETSIZE taken, so that the socket's
+        // comes above.
+        const int spare = open("/dev/null", O_RDONLY);
+        for (int fd = 0; fd < FD_SETSIZE; ++fd)
+            if (fcntl(fd, F_GETFD) == -1 && dup2(spare, fd) != fd)
+                return "no descriptor " + std::to_string(fd);
+        return Ask("/update/check.php?prod=varnicott").empty() ? std::string() : "an answer";
+    });
+    EXPECT_EQ("", failure);
 }

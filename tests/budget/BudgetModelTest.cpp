@@ -280,6 +280,22 @@ TEST_F(BudgetModelTest, SumsFactsAndPlansIntoGroupsAndSpreadsEdits)
     model->DecRef();
 }
 
+TEST_F(BudgetModelTest, RebuildTakesTheRecordsOfTablesLoadedAnew)
+{
+    NewBill("Аренда", 0, BILL_EXPENSE);
+    CBudgetModel* model = new CBudgetModel();
+    // As a restore does: the tables closed and loaded again, every record
+    // new; the root's shown name is the new record's.
+    CloseDatabase();
+    ASSERT_TRUE(OpenDatabase());
+    FindBill(0)->NAME = S("Новый корень");
+    model->Rebuild();
+    EXPECT_EQ(model->GetRoot()->GetBill(), FindBill(0));
+    EXPECT_EQ(model->GetRoot()->GetName(), S("Новый корень"));
+    EXPECT_EQ(Names(model->GetRoot()), (std::vector<wxString>{S("Аренда")}));
+    model->DecRef();
+}
+
 TEST_F(BudgetModelTest, FailedStoreIsReportedAndTheTreeShowsTheFile)
 {
     TBill* rent = NewBill("Аренда", 0, BILL_EXPENSE);

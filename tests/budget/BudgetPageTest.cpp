@@ -3,6 +3,7 @@
 // locale that groups thousands), the editor's checks and its remembered
 // position, and the column widths.
 #include <functional>
+#include <set>
 
 #include <wx/choice.h>
 #include <wx/dataview.h>
@@ -217,6 +218,58 @@ TEST_F(BudgetPageTest, UnchangedPlansKeepTheirAmountsWhereThousandsAreGrouped)
                   ExpectBudget([](CBudgetDialog* dialog) { dialog->GetDepenseField()->SetValue("2000,50"); }, wxID_OK));
     EXPECT_EQ(GetBudget(2016, m_rent).Depense[2], 200050);
     EXPECT_EQ(GetBudget(2016, m_rent).Profit[2], 123456);
+}
+
+// Records the rows the model tells its views to draw again.
+class ChangedRows : public wxDataViewModelNotifier
+{
+public:
+    bool ItemAdded(const wxDataViewItem&, const wxDataViewItem&) override { return true; }
+    bool ItemDeleted(const wxDataViewItem&, const wxDataViewItem&) override { return true; }
+    bool ItemChanged(const wxDataViewItem& item) override
+    {
+        Rows.insert(item.GetID());
+        return true;
+    }
+    bool ValueChanged(const wxDataViewItem& item, unsigned int) override { return ItemChanged(item); }
+    bool Cleared() override { return true; }
+    void Resort() override {}
+    std::set<void*> Rows;
+};
+
+TEST_F(BudgetPageTest, AnEditShowsAtOnceOnEveryRowUpToTheRoot)
+{
+    ChoosePeriod(19);
+    EXPECT_EQ(Status(), S("Период: Год 2016   Приход: 50.0%   Расход: 125.0%"));
+    ChangedRows* changed = new ChangedRows;
+    m_page->GetModel()->AddNotifier(changed);
+    const wxDataViewItem rent = Select(m_rent);
+    wxTEST_DIALOG(m_page->OnEdit(),
+                  ExpectBudget([](CBudgetDialog* dialog) { dialog->GetDepenseField()->SetValue("400"); }, wxID_OK));
+    CBudgetNode* node = CBudgetModel::NodeOf(rent);
+    for (CBudgetNode* up = node; up; up = up->GetParent()) {
+        EXPECT_TRUE(changed->Rows.count(up)) << up->GetName();
+        EXPECT_EQ(up->GetPlanDepense(), 40000) << up->GetName();
+    }
+    // The year's figures: 250 spent of 400 planned.
+    EXPECT_EQ(Status(), S("Период: Год 2016   Приход: 50.0%   Расход: 62.5%"));
+    m_page->GetModel()->RemoveNotifier(changed);
+}
+
+TEST_F(BudgetPageTest, OpenGroupsStayOpenAcrossYearsAndPeriods)
+{
+    const wxDataViewItem home = Select(m_home);
+    m_page->GetDataView()->Expand(home);
+    ASSERT_TRUE(m_page->GetDataView()->IsExpanded(home));
+    const wxDataViewItem rent = Select(m_rent);
+    SetYear(2017);
+    EXPECT_TRUE(m_page->GetDataView()->IsExpanded(Select(m_home))) << "year";
+    EXPECT_EQ(Select(m_rent), rent) << "the same rows";
+    EXPECT_EQ(Status(), S("Период: Март 2017   Приход:    Расход: "));
+    ChoosePeriod(19);
+    EXPECT_TRUE(m_page->GetDataView()->IsExpanded(Select(m_home))) << "period";
+    SetYear(2016);
+    EXPECT_EQ(Status(), S("Период: Год 2016   Приход: 50.0%   Расход: 125.0%"));
 }
 
 TEST_F(BudgetPageTest, FailedStoreIsReportedAndTheTreeKeepsTheFilesPlan)

@@ -166,8 +166,8 @@ TEST_F(DebtListTest, ListPrintIsTheWholeListWithTotals)
     const wxString html = BuildDebtListHtml(CollectDebtClients().Rows);
     EXPECT_EQ(html, S("<html><head></head><body><h2 align='center'>Должники и кредиторы</h2>"
                       "<table width='100%' border='0'>"
-                      "<tr><th align='left'><u>Клиент</u></th><th align='right'><u>Нам должны</u></th>"
-                      "<th align='right'><u>Мы должны</u></th></tr>"
+                      "<tr><th align='left'>Клиент</th><th align='right'>Нам должны</th>"
+                      "<th align='right'>Мы должны</th></tr>"
                       "<tr><td>&nbsp;&nbsp;Иван</td><td align='right'>500.00</td><td align='right'>0.00</td></tr>"
                       "<tr><th align='left'>Итого:</th><th align='right'>500.00</th><th align='right'>0.00</th></tr>"
                       "</table></body></html>"));
@@ -181,9 +181,9 @@ TEST_F(DebtListTest, CardPrintIsOneClientWithItsOperations)
     EXPECT_EQ(html, S("<html><head></head><body><h2 align='center'>Должники и кредиторы</h2>"
                       "<table width='100%' border='0'><tr><th>Клиент: Иван</th><th>Нам должен: 500.00</th>"
                       "<th>Мы должны: 0.00</th></tr></table><hr><table width='100%' border='0'>"
-                      "<tr><th align='right'><u>#</u></th><th align='right'><u>Дата</u></th>"
-                      "<th align='left'><u>Операция</u></th><th align='right'><u>Сумма</u></th>"
-                      "<th align='left'><u>Примечания</u></th></tr>"
+                      "<tr><th align='right'>#</th><th align='right'>Дата</th>"
+                      "<th align='left'>Операция</th><th align='right'>Сумма</th>"
+                      "<th align='left'>Примечания</th></tr>"
                       "<tr><td align='right'>1</td><td align='right'>10.02.2016</td>"
                       "<td align='left'>Выдача кредита</td><td align='right'>500.00</td>"
                       "<td align='left'>до зарплаты</td></tr></table></body></html>"));

@@ -16,6 +16,7 @@
 
 #include "budget/CPageDebt.h"
 #include "common/Options.h"
+#include "common/SharedPrinter.h"
 #include "common/WindowUtils.h"
 #include "journal/COperDialog.h"
 #include "journal/JurnalTestDb.h"
@@ -52,6 +53,13 @@ private:
     std::function<int(wxDialog*)> m_answer;
 };
 
+// The shared printer of the test program, through which the page prints.
+wxHtmlEasyPrinting* TestPrinter()
+{
+    static wxHtmlEasyPrinting* printer = new wxHtmlEasyPrinting("Printing", nullptr);
+    return printer;
+}
+
 } // namespace
 
 class DebtPageTest : public JurnalTestDb
@@ -63,6 +71,7 @@ protected:
         UseScreenshotLanguage();
         CopyProgramBitmaps();
         COptions::ResetForTesting();
+        SetSharedPrinterSource(&TestPrinter);
         m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(900, 600));
         m_frame->CreateStatusBar();
         m_page = new CPageDebt(m_frame, wxID_ANY);
@@ -73,6 +82,7 @@ protected:
     void TearDown() override
     {
         guitest::DestroyAllTopLevels();
+        SetSharedPrinterSource(nullptr);
         COptions::ResetForTesting();
         JurnalTestDb::TearDown();
     }

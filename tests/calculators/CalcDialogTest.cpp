@@ -3,6 +3,9 @@
 // the print preview.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <wx/html/htmlwin.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/ffile.h>
@@ -82,9 +85,36 @@ protected:
         guitest::Pump(100);
     }
 
-    bool IsGrey(wxTextCtrl* field)
+    static bool IsGrey(wxWindow* input)
     {
-        return field->GetForegroundColour() == wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+        return input->GetForegroundColour() == wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+    }
+
+    // The user sets the term, ticks the box or picks a row: the control's
+    // value and its event.
+    static void SetTerm(wxSpinCtrl* term, int value)
+    {
+        term->SetValue(value);
+        wxSpinEvent event(wxEVT_SPINCTRL, term->GetId());
+        event.SetEventObject(term);
+        event.SetPosition(value);
+        term->GetEventHandler()->ProcessEvent(event);
+    }
+    static void SetBox(wxCheckBox* box, bool value)
+    {
+        box->SetValue(value);
+        wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+        event.SetEventObject(box);
+        event.SetInt(value);
+        box->GetEventHandler()->ProcessEvent(event);
+    }
+    static void SetRow(wxChoice* choice, int row)
+    {
+        choice->SetSelection(row);
+        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+        event.SetEventObject(choice);
+        event.SetInt(row);
+        choice->GetEventHandler()->ProcessEvent(event);
     }
 
     wxFrame* m_frame = nullptr;
@@ -95,8 +125,11 @@ protected:
 TEST_F(CalcDialogTest, FirstOpeningShowsTheInitialInputs)
 {
     auto* credit = Open<CCreditCalc>();
-    EXPECT_EQ(credit->GetSize(), wxSize(600, 400));
-    EXPECT_EQ(credit->GetSplitter()->GetSashPosition(), 150);
+    // The inputs' column is as wide as they need (their sizes in every
+    // language are the dialogs' window test's), the result page beside it.
+    wxWindow* inputs = credit->GetSplitter()->GetWindow1();
+    EXPECT_EQ(credit->GetSplitter()->GetSashPosition(), inputs->GetBestSize().x);
+    EXPECT_GE(credit->GetResultWindow()->GetSize().x, 400);
     for (wxTextCtrl* field : {credit->GetSumField(), credit->GetRateField(), credit->GetOpeningFeeField(),
                               credit->GetServiceFeeField()})
         EXPECT_EQ(field->GetValue(), "0.00");
@@ -206,6 +239,67 @@ TEST_F(CalcDialogTest, DepositChoicesRecompute)
     choice.SetInt(1);
     deposit->GetModeChoice()->GetEventHandler()->ProcessEvent(choice);
     EXPECT_EQ(CDepositCalc::GetKeptInputs().Mode, 1);
+    Close(deposit);
+}
+
+TEST_F(CalcDialogTest, AnInputThatOverflowsThePageIsRefusedWhicheverItIs)
+{
+    // 1000 at 1000000 % a year: with capitalisation the balance grows about
+    // 800-fold a month, past any number after some hundred months.
+    auto* deposit = Open<CDepositCalc>();
+    Type(deposit->GetSumField(), "1000");
+    Type(deposit->GetRateField(), "1000000");
+    SetBox(deposit->GetCapitalizeBox(), true);
+    ASSERT_EQ(CDepositCalc::GetKeptInputs().Term, 1);
+    ASSERT_TRUE(CDepositCalc::GetKeptInputs().Capitalize);
+    const wxString oneMonth = deposit->MakeHtml();
+    ASSERT_FALSE(oneMonth.empty());
+
+    // Each step: the input changed, whether it is refused, and the term,
+    // capitalisation and mode the page is computed from afterwards.
+    const struct
+    {
+        const char* What;
+        std::function<void()> Change;
+        wxWindow* Input;
+        bool Refused;
+        int Term;
+        bool Capitalize;
+        int Mode;
+    } steps[] = {
+        {"term 120", [&] { SetTerm(deposit->GetTermField(), 120); }, deposit->GetTermField(), true, 1, true, 0},
+        {"term 2", [&] { SetTerm(deposit->GetTermField(), 2); }, deposit->GetTermField(), false, 2, true, 0},
+        {"no capitalisation", [&] { SetBox(deposit->GetCapitalizeBox(), false); }, deposit->GetCapitalizeBox(), false,
+         2, false, 0},
+        {"term 120 without it", [&] { SetTerm(deposit->GetTermField(), 120); }, deposit->GetTermField(), false, 120,
+         false, 0},
+        {"capitalisation again", [&] { SetBox(deposit->GetCapitalizeBox(), true); }, deposit->GetCapitalizeBox(),
+         true, 120, false, 0},
+        {"interest at the end", [&] { SetRow(deposit->GetModeChoice(), 1); }, deposit->GetModeChoice(), false, 120,
+         true, 1},
+        {"monthly interest", [&] { SetRow(deposit->GetModeChoice(), 0); }, deposit->GetModeChoice(), true, 120, true,
+         1},
+        {"a rate of 1", [&] { Type(deposit->GetRateField(), "1"); }, deposit->GetRateField(), false, 120, true, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.What);
+        step.Change();
+        EXPECT_EQ(IsGrey(step.Input), step.Refused);
+        const DepositInputs& kept = CDepositCalc::GetKeptInputs();
+        EXPECT_EQ(kept.Term, step.Term);
+        EXPECT_EQ(kept.Capitalize, step.Capitalize);
+        EXPECT_EQ(kept.Mode, step.Mode);
+        // The page always shows the kept inputs, never an empty or "inf" page.
+        const wxString html = deposit->MakeHtml();
+        EXPECT_FALSE(html.empty());
+        EXPECT_EQ(html.Find("inf"), wxNOT_FOUND);
+        EXPECT_EQ(html.Find("nan"), wxNOT_FOUND);
+    }
+    // Taken at last, every input is back to its normal colour.
+    for (wxWindow* input : {static_cast<wxWindow*>(deposit->GetTermField()),
+                            static_cast<wxWindow*>(deposit->GetCapitalizeBox()),
+                            static_cast<wxWindow*>(deposit->GetModeChoice())})
+        EXPECT_FALSE(IsGrey(input));
     Close(deposit);
 }
 

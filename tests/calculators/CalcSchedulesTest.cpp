@@ -240,6 +240,25 @@ TEST(DepositHtml, GatesAndOverflow)
     EXPECT_TRUE(MakeDepositHtml(huge).empty());
     EXPECT_TRUE(DepositOverflows(huge));
     EXPECT_FALSE(DepositOverflows(Deposit(0.01, 12, 12, 0, false)));
+
+    // 1000 at 1000000 %: the term and the choices decide as much as the
+    // amounts whether the page holds only finite numbers.
+    const struct
+    {
+        DepositInputs In;
+        bool Overflows;
+    } cases[] = {
+        {Deposit(1000, 1, 1e6, 0, true), false},
+        {Deposit(1000, 120, 1e6, 0, true), true},
+        {Deposit(1000, 120, 1e6, 0, false), false},
+        {Deposit(1000, 120, 1e6, 0, true, 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "term " << c.In.Term << " capitalised " << c.In.Capitalize << " mode "
+                                        << c.In.Mode);
+        EXPECT_EQ(DepositOverflows(c.In), c.Overflows);
+        EXPECT_EQ(MakeDepositHtml(c.In).empty(), c.Overflows);
+    }
 }
 
 TEST(SaveHtmlFile, WritesUtf8WithoutBomAndReportsFailure)

@@ -66,3 +66,24 @@ TEST(Paths, ExecutableFolderWithoutOverride)
     EXPECT_TRUE(dir.EndsWith("/"));
     EXPECT_TRUE(wxFileName::FileExists(dir + "test_common_paths")) << dir;
 }
+
+TEST(Paths, SaveFileNamesHoldNoCharacterAFileSystemRefuses)
+{
+    const wxDateTime day(31, wxDateTime::Mar, 2026);
+    const struct
+    {
+        const char* Title;
+        wxDateTime Date;
+        const char* Extension;
+        const char* Name;
+    } cases[] = {
+        {"Обороты по счетам", day, "html", "Обороты по счетам 2026-03-31.html"},
+        {"Анализ: счёт \"A/B\"", day, "png", "Анализ_ счёт _A_B_ 2026-03-31.png"},
+        {"  a\\b*c?d<e>f|g\tend  ", day, "html", "a_b_c_d_e_f_g_end 2026-03-31.html"},
+        {"", day, "png", "2026-03-31.png"},
+        {"Без даты", wxDateTime(), "html", "Без даты.html"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MakeSaveFileName(wxString::FromUTF8(c.Title), c.Date, c.Extension), wxString::FromUTF8(c.Name))
+            << c.Title;
+}

@@ -185,3 +185,38 @@ TEST_F(WindowUtils, EveryBitmapOfTheProgramIsThere)
     }
     SetProgramDirForTesting(wxString());
 }
+
+TEST(ColumnFit, WidensAnUnstoredColumnUntilTheUserSizesIt)
+{
+    // Each step: the column's width now, what its texts need, and whether
+    // it is given a new width (which).
+    const struct
+    {
+        int Current;
+        int Needed;
+        int Given;  // 0: it keeps its width
+    } steps[] = {
+        {0, 90, 0},      // a hidden page, texts narrower than the default
+        {0, 130, 130},   // still hidden: widened once ...
+        {0, 130, 0},     // ... and not again for the same texts
+        {130, 120, 0},   // never narrower
+        {130, 150, 150},
+        {200, 300, 0},   // the user dragged it to 200: it stays from now on
+        {150, 300, 0},
+    };
+    CColumnFit fit;
+    fit.Start(false, 100);
+    for (const auto& step : steps) {
+        int width = 0;
+        EXPECT_EQ(fit.Fit(step.Current, step.Needed, &width), step.Given != 0) << step.Current << " " << step.Needed;
+        if (step.Given)
+            EXPECT_EQ(width, step.Given);
+    }
+    EXPECT_FALSE(fit.IsFitting());
+
+    // A width of the configuration's own is never fitted.
+    CColumnFit stored;
+    stored.Start(true, 60);
+    int width = 0;
+    EXPECT_FALSE(stored.Fit(60, 300, &width));
+}

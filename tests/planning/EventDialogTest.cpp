@@ -22,6 +22,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "common/DaySerial.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
 #include "journal/COperDialog.h"
@@ -214,6 +215,56 @@ TEST_F(EventDialogTest, CancelLeavesTheEventAsItWas)
     EXPECT_FALSE(m_dialog->EditEvent(event, nullptr));
     EXPECT_EQ(FindEvent(event->UID)->NAME, "Old");
     EXPECT_EQ(GetEventCount(), 1);
+}
+
+TEST_F(EventDialogTest, OKOnAnUnchangedEventChangesNothing)
+{
+    // Overdue events, as a start without carrying them out leaves them: a
+    // postponed copy (one-time, on its own day) and a monthly event.
+    const wxDateTime lastWeek = wxDateTime::Today() - wxDateSpan::Week();
+    TEvent filled;
+    filled.NAME = "Rent";
+    filled.TYPE = -1;
+    filled.SOURCE = testdb::WALLET;
+    filled.DEST = testdb::FOOD;
+    filled.SUMM = 12345;
+    filled.PERIOD = 'M';
+    filled.MASK[0] = 1u << (lastWeek.GetDay() - 1);
+    filled.CONDITION = 'N';
+    filled.LAST = lastWeek - wxDateSpan::Month();
+    filled.NEXT = lastWeek;
+    TEvent* monthly = AddEvent(filled);
+    ASSERT_TRUE(monthly);
+    filled.NAME = U("Rent ( отложено ) ");
+    filled.PERIOD = 'O';
+    filled.MASK[0] = uint32_t(DateToDay(lastWeek));
+    filled.STATUS = monthly->UID;
+    TEvent* copy = AddEvent(filled);
+    ASSERT_TRUE(copy);
+
+    for (TEvent* event : {copy, monthly}) {
+        SCOPED_TRACE(event->NAME.utf8_str().data());
+        const TEvent before = *event;
+        WhileOpen([&] {
+            // The user looks at every page and presses OK.
+            Notebook()->SetSelection(CEventDialog::PAGE_SHEDULE);
+            guitest::Pump(50);
+            Notebook()->SetSelection(CEventDialog::PAGE_CONDITION);
+            guitest::Pump(50);
+            PressOK();
+        });
+        EXPECT_TRUE(m_dialog->EditEvent(event, nullptr));
+        m_dialog->Destroy();
+        m_dialog = new CEventDialog(m_panel);
+        const TEvent* after = FindEvent(before.UID);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(after->NEXT, before.NEXT) << "still due, so offered at the next start";
+        EXPECT_EQ(after->LAST, before.LAST);
+        EXPECT_EQ(after->SUMM, before.SUMM);
+        EXPECT_EQ(after->PERIOD, before.PERIOD);
+        EXPECT_EQ(after->MASK[0], before.MASK[0]);
+        EXPECT_EQ(after->STATUS, before.STATUS);
+    }
 }
 
 TEST_F(EventDialogTest, YearlyEditorKeepsEachMonthsDays)

@@ -29,7 +29,7 @@ TEST_F(EventRowsTest, PrintEscapesEveryCell)
 {
     const wxString empty = BuildEventListHtml({});
     EXPECT_NE(empty.Find(wxString::FromUTF8("Запланированные события")), wxNOT_FOUND);
-    EXPECT_NE(empty.Find(wxString::FromUTF8("<th align='right'><u>Следующее</u></th></tr></table>")),
+    EXPECT_NE(empty.Find(wxString::FromUTF8("<th align='right'>Следующее</th></tr></table>")),
               wxNOT_FOUND) << "title and header only";
 
     const wxString html = BuildEventListHtml({{"<b>Rent & co</b>", "1.00", wxString::FromUTF8("нет")}});

@@ -58,14 +58,15 @@ TEST_F(EventStoreTest, NextDateAfterOKCountsFromToday)
         once.Date = today;
         cases.push_back({"once today stays due", once, today});
         once.Date = today - wxDateSpan::Day();
-        cases.push_back({"once yesterday is finished", once, wxDateTime()});
+        cases.push_back({"once yesterday stays due on its day", once, today - wxDateSpan::Day()});
     }
     for (const Case& c : cases) {
         const TEvent built = BuildEditedEvent(nullptr, Expense(), c.shedule,
                                               EventToConditionForm(nullptr, today), today);
         TEvent* stored = StoreEditedEvent(nullptr, built);
         ASSERT_NE(stored, nullptr) << c.what;
-        EXPECT_EQ(stored->LAST, today) << c.what;
+        if (!(c.next.IsValid() && c.next < today))
+            EXPECT_EQ(stored->LAST, today) << c.what;
         EXPECT_EQ(stored->STATUS, 0) << c.what;
         if (c.next.IsValid()) {
             // A month on the 31st may fall back to the month's last day in
@@ -101,6 +102,44 @@ TEST_F(EventStoreTest, EditKeepsTheCopyLinkAndRevivesAFinishedEvent)
     ASSERT_NE(reread, nullptr);
     EXPECT_EQ(reread->STATUS, GetEvent(0)->UID);
     EXPECT_EQ(reread->NEXT, today + wxDateSpan::Days(2)) << "finished, confirmed again, due again";
+}
+
+TEST_F(EventStoreTest, PassedOneTimeDayStaysDueUnlessItEndedOnThatDay)
+{
+    const wxDateTime today = wxDateTime::Today();
+    const wxDateTime lastWeek = today - wxDateSpan::Week();
+    const wxDateTime yesterday = today - wxDateSpan::Day();
+    TEvent* parent = NewEvent("P", -1, wallet, food, 100, 'M', 1, 'N', today + wxDateSpan::Day());
+    // An overdue postponed copy, and a one-time event carried out on its day.
+    TEvent* copy = NewEvent("P ( отложено ) ", -1, wallet, food, 100, 'O', uint32_t(DateToDay(lastWeek)), 'N',
+                            lastWeek);
+    copy->STATUS = parent->UID;
+    TEvent* done = NewEvent("Done", -1, wallet, food, 100, 'O', uint32_t(DateToDay(lastWeek)), 'N', wxDateTime());
+    const struct
+    {
+        const char* What;
+        TEvent* Event;
+        wxDateTime Day;   // the one-time day confirmed in the editor
+        wxDateTime Next;  // invalid: ended
+    } cases[] = {
+        {"an overdue copy with its sum changed stays due", copy, lastWeek, lastWeek},
+        {"an overdue copy moved to yesterday is due yesterday", copy, yesterday, yesterday},
+        {"an ended event edited on its day stays ended", done, lastWeek, wxDateTime()},
+        {"an ended event moved to another passed day is due again", done, yesterday, yesterday},
+    };
+    for (const auto& c : cases) {
+        TEventForm event = EventToForm(*c.Event);
+        event.Sum = "2";
+        TSheduleForm once = EventToSheduleForm(c.Event, today);
+        ASSERT_EQ(once.Row, SHEDULE_ONCE) << c.What;
+        once.Date = c.Day;
+        const TEvent built = BuildEditedEvent(c.Event, event, once, EventToConditionForm(c.Event, today), today);
+        EXPECT_EQ(built.STATUS, c.Event->STATUS) << c.What;
+        if (c.Next.IsValid())
+            EXPECT_EQ(built.NEXT, c.Next) << c.What;
+        else
+            EXPECT_FALSE(built.NEXT.IsValid()) << c.What;
+    }
 }
 
 // Run under several time zones: the date entered comes back.

@@ -116,7 +116,8 @@ TEST_F(PageEventTest, ListShowsEveryEventInUidOrder)
     EXPECT_EQ(list->GetItemText(1, 2), "05.03.2030");
     EXPECT_EQ(list->GetItemText(2, 0), U("Finished ( отложено ) "));
     EXPECT_EQ(Status(), U("Всего событий: 3"));
-    EXPECT_EQ(list->GetColumnWidth(0), 150);
+    // The default width, widened where a name needs more.
+    EXPECT_GE(list->GetColumnWidth(0), 150);
     EXPECT_NE(page->BuildPrintHtml().Find(U("<td align='right'>нет</td>")), wxNOT_FOUND);
 }
 

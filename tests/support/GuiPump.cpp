@@ -3,6 +3,7 @@
 #include "support/GuiTestMain.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -18,6 +19,18 @@ void Pump(int milliseconds)
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     } while (std::chrono::steady_clock::now() < end);
+}
+
+void WhileModal(wxDialog* dialog, std::function<void()> script)
+{
+    wxTheApp->CallAfter([dialog, script] {
+        for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
+            Pump(20);
+        Pump(50);
+        script();
+        if (dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    });
 }
 
 void Screenshot(wxWindow* window, const char* name)

@@ -1,7 +1,11 @@
 // Helpers for tests that drive real windows under Xvfb.
 #pragma once
 
+#include <functional>
+
 #include <wx/toplevel.h>
+
+class wxDialog;
 
 namespace guitest {
 
@@ -13,6 +17,11 @@ bool ShowAndWait(wxWindow* window, int timeoutMs = 3000);
 
 // Destroys every top-level window and pumps until none are left.
 void DestroyAllTopLevels();
+
+// Runs the script inside the dialog's coming modal run, once the dialog is
+// on screen, and cancels the dialog if the script leaves it open. Call it
+// right before ShowModal.
+void WhileModal(wxDialog* dialog, std::function<void()> script);
 
 // Saves what the screen shows around the window as DIR/name.png when the
 // environment variable VARNICOTT_SCREENSHOTS names a folder DIR (for looking

@@ -120,7 +120,10 @@ CBudgetModel::~CBudgetModel()
 void CBudgetModel::SetYear(int year)
 {
     s_year = year;
-    Rebuild();
+    // The rows do not depend on the year (an article shows when it is
+    // enabled or has a plan in any year): they stay, with the groups the
+    // user opened, and only their figures change.
+    Recalc();
 }
 
 void CBudgetModel::SetPeriod(int row)
@@ -176,6 +179,7 @@ bool CBudgetModel::Rebuild()
 {
     while (m_root->GetChildCount() > 0)
         Delete(ItemOf(m_root->GetChild(0)));
+    m_root->SetBill(FindBill(0));
     m_root->ClearSums();
     AddChildren(m_root);
     return Recalc();
@@ -186,6 +190,8 @@ bool CBudgetModel::Recalc()
     CalcBillTurnovers(GetBudgetPeriodBegin(s_year, unsigned(s_period)),
                       GetBudgetPeriodEnd(s_year, unsigned(s_period)));
     RecalcBranch(m_root);
+    // The root's sums changed with its leaves; its row is nobody's child.
+    ItemChanged(ItemOf(m_root));
     return true;
 }
 

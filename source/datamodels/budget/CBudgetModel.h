@@ -32,6 +32,9 @@ public:
     std::vector<CBudgetNode*>& GetChildren() { return m_children; }
     CBudgetNode* GetParent() const { return m_parent; }
     TBill* GetBill() const { return m_bill; }
+    // Points the node at the record anew (the root, after the tables were
+    // loaded again).
+    void SetBill(TBill* bill) { m_bill = bill; }
     bool IsContainer() const { return m_container; }
     void ClearSums();
 
@@ -95,7 +98,7 @@ public:
     ~CBudgetModel() override;
 
     static int GetYear() { return s_year; }
-    // Stores the year and rebuilds the tree.
+    // Stores the year and recalculates; the rows stay.
     void SetYear(int year);
     static int GetPeriod() { return s_period; }
     // Stores the period row and recalculates; the rows stay.
@@ -103,10 +106,12 @@ public:
     CBudgetNode* GetRoot() const { return m_root; }
 
     // Rebuilds every row below the root from the article table, then
-    // recalculates. Debt-only articles never appear; a disabled article (or
+    // recalculates. The root takes the table's root record afresh: a
+    // restore loads the tables anew, and the old record is gone. Debt-only articles never appear; a disabled article (or
     // group) only when it has a budget line in some year.
     bool Rebuild();
-    // Recomputes the turnovers of the period and every leaf's values.
+    // Recomputes the turnovers of the period and every leaf's values, and
+    // tells the view of every row, the root included.
     bool Recalc();
 
     // Spreads the amount over the months of the shown period in the year's

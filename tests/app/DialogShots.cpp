@@ -1,0 +1,486 @@
+// Development tool, not a test: opens the main window over a small sample
+// database, then every dialog and every print preview of the program one by
+// one, and saves a picture of the screen with each, for looking at sizes,
+// buttons and printouts by eye in each language (best under a window
+// manager: start openbox on the display first).
+//
+//   DISPLAY=:N build/tests/bin/dialog_shots OUTDIR [ru_RU|de_DE|fr_FR|en_GB|es_ES]
+#include <wx/app.h>
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/html/htmprint.h>
+#include <wx/choice.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/print.h>
+#include <wx/radiobut.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <functional>
+
+#include "accounts/CAccountDialog.h"
+#include "accounts/CBillDialog.h"
+#include "accounts/NewRecord.h"
+#include "accounts/TMoneyDialog.h"
+#include "app/CAboutDialog.h"
+#include "app/LanguageChooser.h"
+#include "app/UpdateDialog.h"
+#include "app/appFrame.h"
+#include "budget/CBudgetDialog.h"
+#include "calculators/CCreditCalc.h"
+#include "calculators/CDepositCalc.h"
+#include "common/DialogButtons.h"
+#include "common/MD5.h"
+#include "common/Options.h"
+#include "common/Paths.h"
+#include "common/SharedPrinter.h"
+#include "common/TempDir.h"
+#include "dbengine/Database.h"
+#include "journal/COperDialog.h"
+#include "journal/RecordEditors.h"
+#include "planning/CDoEventDialog.h"
+#include "planning/CEventDialog.h"
+#include "reports/CPageReport.h"
+#include "support/GuiTestMain.h"
+#include "users/CAvatarDialog.h"
+#include "users/CDialogLogon.h"
+#include "users/CSettingsDialog.h"
+#include "users/CUserDialog.h"
+
+namespace {
+
+class ShotApp : public wxApp
+{
+public:
+    bool OnInit() override { return true; }
+};
+
+wxString gOut;
+wxString gLanguage;
+wxString gOnly; // only the pictures whose names hold this text; all when empty
+
+bool Wanted(const wxString& name) { return gOnly.empty() || name.Contains(gOnly); }
+
+wxString U(const char* text) { return wxString::FromUTF8(text); }
+
+// The X window of a top-level window, through the toolkit's own calls.
+unsigned long XWindowOf(wxWindow* window)
+{
+    using WidgetWindowFn = void* (*)(void*);
+    using XidFn = unsigned long (*)(void*);
+    static auto widgetWindow = reinterpret_cast<WidgetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+    static auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
+    void* gdk = widgetWindow ? widgetWindow(window->GetHandle()) : nullptr;
+    return gdk && xid ? xid(gdk) : 0;
+}
+
+// A picture of the window with its frame, or of the whole screen for none.
+// A window is taken by itself: a dialog of its own visual shows black in a
+// picture of the whole screen.
+void Shot(wxWindow* window, const wxString& name)
+{
+    guitest::Pump(500);
+    const wxString file = gOut + "/" + name + "-" + gLanguage + ".png";
+    wxString source = "-root";
+    if (window) {
+        window = wxGetTopLevelParent(window);
+        source = wxString::Format("-frame -id %lu", XWindowOf(window));
+        const wxRect rect = window->GetScreenRect();
+        std::printf("%s: %dx%d at %d,%d\n", static_cast<const char*>(name.utf8_str()), rect.width, rect.height, rect.x,
+                    rect.y);
+        std::fflush(stdout);
+    }
+    wxExecute("sh -c 'xwd " + source + " | /usr/bin/convert xwd:- " + file + "'", wxEXEC_SYNC);
+}
+
+// The modal dialog open now, or null.
+wxDialog* OpenModal()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = wxDynamicCast(window, wxDialog))
+            if (dialog->IsModal() && dialog->IsShown())
+                return dialog;
+    return nullptr;
+}
+
+// Runs `open` (which shows a dialog modally) and, once the dialog is up,
+// `look` on it (which takes its pictures), then cancels the dialog.
+void WhileModal(const wxString& name, const std::function<void()>& open, const std::function<void(wxDialog*)>& look)
+{
+    if (!Wanted(name))
+        return;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* dialog = OpenModal();
+        if (!dialog) {
+            timer.StartOnce(200);
+            return;
+        }
+        look(dialog);
+        dialog->EndModal(wxID_CANCEL);
+    });
+    timer.StartOnce(1000);
+    open();
+}
+
+void ShotModal(const wxString& name, const std::function<void()>& open)
+{
+    WhileModal(name, open, [&](wxDialog* dialog) { Shot(dialog, name); });
+}
+
+// The print preview open now, or null.
+wxPreviewFrame* OpenPreview()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* frame = wxDynamicCast(window, wxPreviewFrame))
+            if (frame->IsShown())
+                return frame;
+    return nullptr;
+}
+
+// Presses the print button of the window, takes the preview's picture, and
+// one at 100 per cent (the printed page as it is), then closes it.
+void ShotPreview(wxWindow* owner, const wxString& name)
+{
+    wxCommandEvent press(wxEVT_BUTTON, wxID_PRINT);
+    press.SetEventObject(owner);
+    owner->GetEventHandler()->ProcessEvent(press);
+    guitest::Pump(800);
+    wxPreviewFrame* frame = OpenPreview();
+    if (!frame) {
+        std::printf("%s: no preview\n", static_cast<const char*>(name.utf8_str()));
+        return;
+    }
+    Shot(frame, "preview-" + name);
+    for (wxWindow* child : frame->GetChildren())
+        if (auto* bar = wxDynamicCast(child, wxPreviewControlBar))
+            bar->GetPrintPreview()->SetZoom(100);
+    Shot(frame, "preview100-" + name);
+    frame->Close(true);
+    guitest::Pump(300);
+}
+
+int Account(const wxString& name, int group, int money, int64_t credit, bool isGroup = false)
+{
+    TAccount a;
+    a.NAME = name;
+    a.GROUP = group;
+    a.MONEY = money;
+    a.CREDIT = credit;
+    a.ENABLE = true;
+    a.COLOR = wxColour(0, 160, 0);
+    return AddAccount(isGroup, a)->UID;
+}
+
+int Bill(const char* name, int group, int type, bool isGroup = false)
+{
+    TBill b;
+    b.NAME = U(name);
+    b.GROUP = group;
+    b.TYPE = type;
+    b.ENABLE = true;
+    b.COLOR = wxColour(200, 0, 0);
+    return AddBill(isGroup, b)->UID;
+}
+
+TOperation* Oper(int type, const wxDateTime& date, int source, int dest, int64_t sum, const char* comment = "")
+{
+    TOperation op;
+    op.TYPE = type;
+    op.DATE = date;
+    op.SOURCE = source;
+    op.DEST = dest;
+    op.SRCSUM = sum;
+    op.DSTSUM = sum;
+    op.COMMENTS = U(comment);
+    return AddOperation(op);
+}
+
+struct Sample
+{
+    int visa = 0, cash = 0, food = 0, salary = 0, anna = 0;
+    TOperation* credit = nullptr;
+    TEvent* event = nullptr;
+};
+
+Sample Seed()
+{
+    Sample s;
+    TMoney usd;
+    usd.NAME = "USD";
+    usd.CODE = "USD";
+    usd.EXCHA = 90;
+    usd.EXCHB = 1;
+    usd.FORMATSTR = "$#.##";
+    AddMoney(usd);
+    const int cards = Account(U("Карты"), 0, 0, 0, true);
+    s.cash = Account(U("Наличные"), 0, 0, 1500000);
+    s.visa = Account(U("Виза"), cards, 0, 2000000);
+    // 35 characters: the account turnover report is wider than a page.
+    Account(U("Сберегательный счёт на квартиру №12"), cards, 0, 12345678900);
+    const int home = Bill("Дом", 0, 0, true);
+    s.food = Bill("Продукты", home, BILL_EXPENSE);
+    s.salary = Bill("Зарплата", 0, BILL_INCOME);
+    s.anna = Bill("Анна Петровна", 0, BILL_CREDIT | BILL_INCOME | BILL_EXPENSE);
+    const int boris = Bill("Борис", 0, BILL_CREDIT | BILL_INCOME | BILL_EXPENSE);
+    const wxDateTime today = wxDateTime::Today();
+    for (int m = 0; m <= today.GetMonth(); ++m) {
+        const wxDateTime day(5, wxDateTime::Month(m), today.GetYear());
+        Oper(OPER_INCOME, day, s.salary, s.visa, 12000000, "зарплата");
+        Oper(OPER_EXPENSE, day + wxDateSpan::Days(3), s.cash, s.food, 2350000 + m * 10000);
+    }
+    s.credit = Oper(OPER_CREDIT_GIVE, wxDateTime(2, today.GetMonth(), today.GetYear()), s.cash, s.anna, 500000,
+                    "до лета");
+    Oper(OPER_CREDIT_GET, wxDateTime(3, today.GetMonth(), today.GetYear()), boris, s.visa, 1500000);
+
+    TEvent filled;
+    filled.NAME = U("Квартплата");
+    filled.TYPE = OPER_EXPENSE;
+    filled.SOURCE = s.visa;
+    filled.DEST = s.food;
+    filled.SUMM = 850000;
+    filled.PERIOD = 'M';
+    filled.MASK[0] = 1 << 9;
+    filled.CONDITION = 'D';
+    filled.COND1 = today;
+    filled.COND2 = today + wxDateSpan::Years(1);
+    filled.LAST = today;
+    filled.NEXT = today;
+    s.event = AddEvent(filled);
+    return s;
+}
+
+void Run(const Sample& sample)
+{
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    frame->SetSize(40, 30, 1100, 800);
+    frame->Show();
+    guitest::Pump(1000);
+    Shot(frame, "main");
+    CPage* jurnal = frame->GetPage(PAGE_JURNAL);
+    CPage* debts = frame->GetPage(PAGE_DEBT);
+
+    ShotModal("account", [&] {
+        auto* dialog = new CAccountDialog(jurnal, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+        TAccount* record = nullptr;
+        dialog->EditAccount(&record, nullptr, false);
+        dialog->Destroy();
+    });
+    ShotModal("article", [&] {
+        auto* dialog = new CBillDialog(jurnal, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+        TBill* record = nullptr;
+        dialog->EditBill(&record, nullptr, false);
+        dialog->Destroy();
+    });
+    ShotModal("currency", [&] {
+        auto* dialog = new TMoneyDialog(jurnal, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+        TMoney* record = GetMoney(1);
+        dialog->EditMoney(&record);
+        dialog->Destroy();
+    });
+    ShotModal("budget", [&] {
+        auto* dialog = new CBudgetDialog(jurnal);
+        wxString profit = "150000.00", depense;
+        dialog->Execute(FindBill(sample.salary), U("Январь 2026"), profit, depense);
+        dialog->Destroy();
+    });
+    ShotModal("operation-journal", [&] {
+        auto* dialog = new COperDialog(jurnal, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+        dialog->NewOperation(wxDateTime::Today(), OPER_EXPENSE, sample.cash, sample.food);
+        dialog->Destroy();
+    });
+    ShotModal("operation-debts", [&] {
+        auto* dialog = new COperDialog(debts, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+        dialog->EditOperation(sample.credit);
+        dialog->Destroy();
+    });
+    WhileModal(
+        "event",
+        [&] {
+            auto* dialog = new CEventDialog(frame);
+            dialog->EditEvent(sample.event, nullptr);
+            dialog->Destroy();
+        },
+        [&](wxDialog* dialog) {
+            auto* notebook = wxDynamicCast(dialog->FindWindow("notebook"), wxNotebook);
+            const char* pages[] = {"event", "event-schedule", "event-condition"};
+            for (size_t page = 0; page < 3 && notebook; ++page) {
+                notebook->SetSelection(page);
+                Shot(dialog, pages[page]);
+            }
+        });
+    ShotModal("due-event", [&] {
+        CDoEventDialog dialog(frame, wxID_ANY);
+        dialog.Execute(sample.event);
+    });
+    WhileModal(
+        "settings",
+        [&] {
+            CSettingsDialog dialog(frame);
+            dialog.Execute();
+        },
+        [&](wxDialog* dialog) {
+            auto* book = wxDynamicCast(dialog->FindWindow(wxID_ANY), wxBookCtrlBase);
+            for (wxWindow* child : dialog->GetChildren())
+                if (auto* found = wxDynamicCast(child, wxBookCtrlBase))
+                    book = found;
+            const char* pages[] = {"settings-user", "settings-journal", "settings-language"};
+            for (size_t page = 0; page < 3 && book; ++page) {
+                book->SetSelection(page);
+                Shot(dialog, pages[page]);
+            }
+        });
+    ShotModal("avatar", [&] {
+        auto* dialog = new CAvatarDialog(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize);
+        dialog->Execute();
+        dialog->Destroy();
+    });
+    ShotModal("user", [&] {
+        auto* dialog = new CUserDialog(frame);
+        dialog->EditUser(GetUser(0));
+        dialog->Destroy();
+    });
+    ShotModal("about", [&] {
+        CAboutDialog dialog(frame, wxID_ANY);
+        dialog.ShowModal();
+    });
+    ShotModal("update", [&] {
+        TUpdateDialog dialog(frame, wxID_ANY);
+        dialog.ShowModal();
+    });
+    ShotModal("credit", [&] {
+        CCreditCalc dialog(frame, wxID_ANY);
+        dialog.ShowModal();
+    });
+    WhileModal(
+        "deposit",
+        [&] {
+            CDepositCalc dialog(frame, wxID_ANY);
+            dialog.ShowModal();
+        },
+        [&](wxDialog* dialog) {
+            Shot(dialog, "deposit");
+            ShotPreview(dialog, "deposit");
+        });
+    // The toolkit's message box is no window of the program's own: the
+    // picture is of the whole screen, and Escape closes it.
+    wxTimer escape;
+    escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxExecute("sh -c 'xwd -id $(xdotool search --onlyvisible --name \"" + U("^Сохранение результатов$") +
+                      "\" | head -1) | /usr/bin/convert xwd:- " + gOut + "/message-" + gLanguage + ".png'",
+                  wxEXEC_SYNC);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    if (Wanted("message")) {
+        escape.StartOnce(1500);
+        ShowMessageBox(U("Не удалось сохранить результаты"), U("Сохранение результатов"), wxOK | wxCANCEL | wxICON_ERROR,
+                       frame);
+    }
+
+    // The log-on dialog asks only for a user with a password.
+    TUser* user = GetUser(0);
+    user->PASSWD = GetMD5Hex("secret");
+    UpdateUser(user);
+    ShotModal("logon", [&] {
+        CDialogLogon dialog(nullptr);
+        dialog.Execute();
+    });
+
+    auto* notebook = frame->GetNotebook();
+    const struct
+    {
+        PageIndex page;
+        const char* name;
+    } previews[] = {{PAGE_JURNAL, "journal"}, {PAGE_ACCOUNT, "accounts"}, {PAGE_BILL, "articles"},
+                    {PAGE_MONEY, "currencies"}, {PAGE_DEBT, "debts"}, {PAGE_REPORT, "report"},
+                    {PAGE_EVENT, "planning"}};
+    for (const auto& preview : previews) {
+        if (!Wanted(wxString("preview-") + preview.name))
+            continue;
+        CPage* page = frame->GetPage(preview.page);
+        notebook->SetSelection(notebook->FindPage(page));
+        guitest::Pump(300);
+        if (preview.page == PAGE_REPORT) {
+            auto* report = static_cast<CPageReport*>(page);
+            report->GetTypeChoice()->SetSelection(1);
+            wxCommandEvent event(wxEVT_CHOICE, report->GetTypeChoice()->GetId());
+            report->GetTypeChoice()->GetEventHandler()->ProcessEvent(event);
+            report->GetExpandChoice()->SetSelection(4);
+            wxCommandEvent expand(wxEVT_CHOICE, report->GetExpandChoice()->GetId());
+            report->GetExpandChoice()->GetEventHandler()->ProcessEvent(expand);
+            Shot(frame, "page-report");
+        }
+        ShotPreview(page, preview.name);
+    }
+
+    WhileModal(
+        "language",
+        [&] {
+            CLanguageChooser chooser;
+            chooser.ShowModal();
+        },
+        [&](wxDialog* dialog) { Shot(dialog, "language"); });
+
+    frame->Destroy();
+    guitest::Pump(300);
+}
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(ShotApp);
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: dialog_shots OUTDIR [language [only]]\n");
+        return 2;
+    }
+    gOut = argv[1];
+    gLanguage = argc > 2 ? argv[2] : "ru_RU";
+    gOnly = argc > 3 ? argv[3] : "";
+    // Reported, not shown: a modal assertion box would stop the pictures.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString&, const wxString& cond, const wxString& msg) {
+        std::fprintf(stderr, "assertion %s:%d %s %s\n", static_cast<const char*>(file.utf8_str()), line,
+                     static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(msg.utf8_str()));
+    });
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
+        return 1;
+    wxInitAllImageHandlers();
+    wxLog::SetActiveTarget(new wxLogStderr);
+    const wxString built = BuiltProgramDir();
+    {
+        TempProgramDir dir;
+        wxFileName::Mkdir(GetBitmapDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxArrayString bitmaps;
+        wxDir::GetAllFiles(built + "/resources/bitmaps", &bitmaps, "*.png", wxDIR_FILES);
+        for (const wxString& file : bitmaps)
+            wxCopyFile(file, GetBitmapDir() + wxFileName(file).GetFullName());
+        // As the program sets its language: the toolkit's own catalogue too.
+        wxLocale locale;
+        wxLocale::AddCatalogLookupPathPrefix(built + "/resources/locale");
+        const wxLanguageInfo* info = wxLocale::FindLanguageInfo(gLanguage);
+        if (info && locale.Init(info->Language))
+            locale.AddCatalog("tamblin");
+        wxHtmlEasyPrinting printer("Printing", nullptr);
+        static wxHtmlEasyPrinting* shared = &printer;
+        SetSharedPrinterSource([]() { return shared; });
+        SetNewRecordEditor(&AddRecordInPlace);
+        if (!OpenDatabase())
+            return 1;
+        COptions::Create();
+        const Sample sample = Seed();
+        Run(sample);
+        COptions::Destroy();
+        CloseDatabase();
+        SetSharedPrinterSource(nullptr);
+    }
+    wxEntryCleanup();
+    return 0;
+}
