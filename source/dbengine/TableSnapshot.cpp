@@ -57,7 +57,6 @@ public:
 
     // --- The reading ahead for one table engine (guarded by gMutex) ---
     const void* readOwner = nullptr;  // the engine served; null: none
-    bool readDone = false;     // a reading ended: the file is not read ahead again
     bool readStopped = false;  // the engine is done: no more chunks are read
     int reading = 0;           // chunks being read into the ring now
     int readFd = -1;           // the engine's file, read at the readers' offsets
@@ -251,7 +250,7 @@ void EndSession(std::unique_lock<std::mutex>& lock, const WatchedFile& done)
     gReading.erase(std::find(gReading.begin(), gReading.end(), file));
     file->readOwner = nullptr;
     file->readFd = -1;
-    file->readDone = true;
+    file->readStopped = false;
     for (std::vector<unsigned char>& slot : file->ring)
         std::vector<unsigned char>().swap(slot);
 }
@@ -317,7 +316,7 @@ const unsigned char* ReadAheadWindow(const std::shared_ptr<WatchedFile>& handle,
     if (file.readOwner && file.readOwner != owner)
         return nullptr;
     if (!file.readOwner) {
-        if (file.readDone || !gRecording || !gReaderRunning || offset < 0 || offset >= end)
+        if (!gRecording || !gReaderRunning || offset < 0 || offset >= end)
             return nullptr;
         {
             std::lock_guard<std::mutex> sums(file.mutex);
