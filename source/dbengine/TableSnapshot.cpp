@@ -327,7 +327,8 @@ const unsigned char* ReadAheadWindow(const std::shared_ptr<WatchedFile>& handle,
         file.readFd = fd;
         file.readEnd = end;
         // From the start of the block, so that its sums cover it whole.
-        file.nextChunk = file.firstHeld = offset / int64_t(kSnapshotBlockSize) * int64_t(kSnapshotBlockSize / kChunk);
+        file.nextChunk = file.firstHeld =
+            offset / int64_t(kSnapshotBlockSize) * int64_t(kSnapshotBlockSize / kChunk);
         for (std::vector<unsigned char>& slot : file.ring)
             slot.resize(kChunk);
         gReading.push_back(handle);
@@ -343,7 +344,9 @@ const unsigned char* ReadAheadWindow(const std::shared_ptr<WatchedFile>& handle,
     file.firstHeld = chunk;
     gWork.notify_all();
     const size_t slot = size_t(chunk % int64_t(kRing));
-    const auto ready = [&] { return chunk < file.nextChunk && file.slotChunk[slot] == chunk && file.slotLength[slot] != -1; };
+    const auto ready = [&] {
+        return chunk < file.nextChunk && file.slotChunk[slot] == chunk && file.slotLength[slot] != -1;
+    };
     gDone.wait(lock, [&] { return ready() || gReaderRunning == 0; });
     const int64_t inChunk = offset - chunk * int64_t(kChunk);
     if (!ready() || file.slotLength[slot] <= inChunk) {
