@@ -4,12 +4,14 @@
 //
 // Makes a database in a temporary folder (by default 100,000 operations over
 // 50 accounts and 200 articles), then prints the time of
-//  - opening the whole database, against a raw read of its files (limit: 3x);
+//  - opening the whole database, against a raw read of its files (limit: 3x),
+//    and the heap in use after it (limit: 120 MiB);
 //  - the balances of all accounts and debts as of a date, with the total in
 //    the base currency (limit: 20 ms);
 //  - the journal filter over all operations (limit: 20 ms).
-// Each figure is the best of several runs. The program only reports; it
-// fails only when the database cannot be made or opened.
+// Each time is measured in five runs (the first open, on a fresh heap, in
+// one) and judged on their median; every run is printed. The program only
+// reports; it fails only when the database cannot be made or opened.
 #include <wx/datetime.h>
 #include <wx/init.h>
 
@@ -20,6 +22,9 @@
 #include "BenchDatabase.h"
 #include "common/Paths.h"
 #include "dbengine/Database.h"
+
+// Runs of each figure.
+constexpr int kRuns = 5;
 
 int main(int argc, char** argv)
 {
@@ -38,19 +43,30 @@ int main(int argc, char** argv)
         std::printf("database: %d operations, %d accounts, %d articles\n", operations, accounts, articles);
         const wxString database = GetDatabaseDir();
         size_t bytes = 0;
-        const double readMs = BestMs(5, [&] { bytes = ReadFiles(database); });
+        const RunTimes read = TimeRuns(kRuns, [&] { bytes = ReadFiles(database); });
         // The program opens its database once, at start, on a fresh heap:
-        // the first open is that case. Later ones reopen after freeing a
-        // whole journal, as a restore does.
-        const double firstMs = BestMs(1, [] { OpenDatabase(); });
-        const double againMs = BestMs(4, [] {
+        // the first open is that case, and can be timed only once. Later
+        // ones reopen after freeing a whole journal, as a restore does.
+        const RunTimes first = TimeRuns(1, [] { OpenDatabase(); });
+        const double heap = HeapInUseMiB();
+        const RunTimes again = TimeRuns(kRuns, [] {
             CloseDatabase();
             OpenDatabase();
         });
-        std::printf("%-52s %9.2f ms   (%.1f MB)\n", "raw read of the table files", readMs, bytes / 1048576.0);
-        std::printf("%-52s %9.2f ms, reopened %.2f ms\n", "open the whole database", firstMs, againMs);
-        Report("open the whole database, times the raw read", firstMs / std::max(readMs, 1e-3), 3, "x");
-        Report("reopen the whole database, times the raw read", againMs / std::max(readMs, 1e-3), 3, "x");
+        std::printf("%-52s %9.2f ms median [%.2f-%.2f]   (%.1f MB)\n", "raw read of the table files", read.Median(),
+                    read.Min(), read.Max(), bytes / 1048576.0);
+        const double readMs = std::max(read.Median(), 1e-3);
+        const auto timesRead = [&](const RunTimes& times) {
+            RunTimes ratio;
+            for (double ms : times.ms)
+                ratio.ms.push_back(ms / readMs);
+            return ratio;
+        };
+        std::printf("%-52s %9.2f ms, reopened %.2f ms median\n", "open the whole database", first.Median(),
+                    again.Median());
+        ReportRuns("open the whole database, times the raw read", timesRead(first), 3, "x");
+        ReportRuns("reopen the whole database, times the raw read", timesRead(again), 3, "x");
+        Report("heap in use after the first open", heap, 120, "MiB");
         if (GetOperationCount() != operations) {
             std::fprintf(stderr, "the journal holds %d operations\n", GetOperationCount());
             status = 1;
@@ -58,7 +74,7 @@ int main(int argc, char** argv)
 
         const wxDateTime asOf(31, wxDateTime::Dec, 2014);
         double total = 0;
-        const double balancesMs = BestMs(20, [&] {
+        const RunTimes balances = TimeRuns(kRuns, [&] {
             CalcBalances(asOf);
             total = 0;
             for (int i = 0; i < GetAccountCount(); ++i) {
@@ -67,11 +83,11 @@ int main(int argc, char** argv)
                     total += ToBaseMoney(account->Balance, account->MONEY);
             }
         });
-        Report("balances and debts as of a date, base total", balancesMs, 20, "ms");
+        ReportRuns("balances and debts as of a date, base total", balances, 20, "ms");
         // What the first refresh of a day, or one after an account change,
         // costs: the kept balances are computed afresh from the journal.
-        const double fullMs = BestMs(5, [&] { CalcBalancesFull(asOf); });
-        std::printf("%-52s %9.2f ms\n", "  the same computed in full over the journal", fullMs);
+        ReportRuns("  the same computed in full over the journal", TimeRuns(kRuns, [&] { CalcBalancesFull(asOf); }),
+                   20, "ms");
         std::printf("%-52s %12.2f\n", "  total of the accounts in the base currency", total / 100);
 
         const int groupAccount = GetAccount(0)->UID;
@@ -91,7 +107,7 @@ int main(int argc, char** argv)
             {"journal filter: year, both groups and text", PERIOD_YEAR, groupAccount, groupArticle, "хлеб"},
         };
         for (const Filter& f : filters) {
-            const double ms = BestMs(10, [&] {
+            const RunTimes times = TimeRuns(kRuns, [&] {
                 SetJurnalFilter(month, f.kind, f.account, f.bill, wxString::FromUTF8(f.text));
             });
             int visible = 0;
@@ -99,7 +115,7 @@ int main(int argc, char** argv)
                 visible += GetOperation(i)->Visible ? 1 : 0;
             char label[96];
             std::snprintf(label, sizeof(label), "%s (%d shown)", f.what, visible);
-            Report(label, ms, 20, "ms");
+            ReportRuns(label, times, 20, "ms");
         }
         CloseDatabase();
     }

@@ -54,12 +54,12 @@ void BenchAccountsPage(appFrame* frame, int accounts, int groups)
     frame->GetNotebook()->SetSelection(frame->GetNotebook()->FindPage(page));
     page->Update();
     wxTheApp->Yield(true);
-    const double refreshMs = BestMs(10, [&] {
+    const RunTimes refresh = TimeRuns(5, [&] {
         page->RefreshPage();
         page->Update();
         wxTheApp->Yield(true);
     });
-    Report("refresh the accounts page", refreshMs, 20, "ms");
+    ReportRuns("refresh the accounts page", refresh, 20, "ms");
 
     // Moves the first member of the first group back and forth between the
     // first two groups, as a drop does (store the record, move the node).
@@ -72,7 +72,7 @@ void BenchAccountsPage(appFrame* frame, int accounts, int groups)
         return;
     AccountTreeNode* moving = targets[0]->m_children.front();
     int side = 1;
-    const double dropMs = BestMs(10, [&] {
+    const RunTimes drop = TimeRuns(5, [&] {
         wxDataViewEvent begin(wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, page->GetDataView(),
                               AccountTreeModel::ItemOf(moving));
         page->GetDataView()->GetEventHandler()->ProcessEvent(begin);
@@ -82,5 +82,5 @@ void BenchAccountsPage(appFrame* frame, int accounts, int groups)
         page->Update();
         wxTheApp->Yield(true);
     });
-    Report("drag and drop of an account into another group", dropMs, 5, "ms");
+    ReportRuns("drag and drop of an account into another group", drop, 5, "ms");
 }

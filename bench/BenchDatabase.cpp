@@ -5,12 +5,17 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <system_error>
 
 #include "common/Paths.h"
 #include "dbengine/Database.h"
@@ -25,6 +30,9 @@ const char* const kWords[] = {"хлеб", "молоко", "Бензин", "ар�
                               "лекарства", "ремонт", "связь", "обед"};
 
 } // namespace
+
+// MakeBenchDatabase without the cache.
+static bool MakeBenchDatabaseNow(int operations, int accounts, int articles);
 
 // Best time of `runs` calls of work, in milliseconds.
 double BestMs(int runs, const std::function<void()>& work)
@@ -80,6 +88,14 @@ void ReportRuns(const char* what, const RunTimes& times, double limit, const cha
     const double median = times.Median();
     std::printf("%-52s %9.2f %s median [%.2f-%.2f]   (limit %.0f %s) %s   runs:", what, median, unit, times.Min(),
                 times.Max(), limit, unit, median <= limit ? "ok" : "OVER");
+    for (double ms : times.ms)
+        std::printf(" %.2f", ms);
+    std::printf("\n");
+}
+
+void PrintRuns(const char* what, const RunTimes& times, const char* unit)
+{
+    std::printf("%-52s %9.2f %s median [%.2f-%.2f]   runs:", what, times.Median(), unit, times.Min(), times.Max());
     for (double ms : times.ms)
         std::printf(" %.2f", ms);
     std::printf("\n");
@@ -207,6 +223,63 @@ BenchFolder::~BenchFolder()
 }
 
 bool MakeBenchDatabase(int operations, int accounts, int articles)
+{
+    return MakeCachedDatabase(wxString::Format("journal-%d-%d-%d", operations, accounts, articles),
+                              [&] { return MakeBenchDatabaseNow(operations, accounts, articles); });
+}
+
+namespace {
+
+// Copies the table files of one folder into another; false (with a message)
+// when one cannot be copied.
+bool CopyTables(const std::filesystem::path& from, const std::filesystem::path& to)
+{
+    std::error_code error;
+    std::filesystem::create_directories(to, error);
+    for (const auto& entry : std::filesystem::directory_iterator(from, error)) {
+        if (entry.path().extension() != ".table")
+            continue;
+        if (!std::filesystem::copy_file(entry.path(), to / entry.path().filename(),
+                                        std::filesystem::copy_options::overwrite_existing, error)) {
+            std::fprintf(stderr, "cannot copy %s: %s\n", entry.path().c_str(), error.message().c_str());
+            return false;
+        }
+    }
+    return !error;
+}
+
+} // namespace
+
+bool MakeCachedDatabase(const wxString& name, const std::function<bool()>& make)
+{
+    const char* cache = std::getenv("VARNICOTT_BENCH_CACHE");
+    if (!cache || !*cache)
+        return make();
+    namespace fs = std::filesystem;
+    const fs::path kept = fs::path(cache) / name.utf8_string();
+    const fs::path database = GetDatabaseDir().utf8_string();
+    // The mark is written last: a folder without it is an interrupted copy.
+    if (fs::exists(kept / "complete")) {
+        std::printf("database copied from %s\n", kept.c_str());
+        return CopyTables(kept, database);
+    }
+    if (!make())
+        return false;
+    std::error_code error;
+    fs::remove_all(kept, error);
+    if (!CopyTables(database, kept))
+        return true;  // the database is made; only the copy for later runs is missing
+    std::ofstream(kept / "complete") << "made by the benchmarks\n";
+    return true;
+}
+
+double HeapInUseMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1048576.0;
+}
+
+static bool MakeBenchDatabaseNow(int operations, int accounts, int articles)
 {
     std::vector<int> accountIds, articleIds;
     if (!OpenDatabase()) {

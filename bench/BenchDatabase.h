@@ -33,6 +33,8 @@ RunTimes TimeRuns(int runs, const std::function<void()>& work);
 // One line of figures: the median against its limit, the range, then every
 // run, so that a reader sees how much the figure moves.
 void ReportRuns(const char* what, const RunTimes& times, double limit, const char* unit);
+// The same line for a figure that has no limit of its own.
+void PrintRuns(const char* what, const RunTimes& times, const char* unit);
 
 // The accounts and articles of the generated database: a few groups with the
 // items spread over them, a second currency for some accounts. Needs the
@@ -79,3 +81,15 @@ private:
 // Makes the database in the program's folder: the trees, then the journal.
 // False (with a message on standard error) when it cannot be made.
 bool MakeBenchDatabase(int operations, int accounts, int articles);
+
+// Runs `make`, which writes a database into the program's folder. With the
+// environment variable VARNICOTT_BENCH_CACHE naming a folder, the table files
+// made are kept there in a folder called `name` (which must say the kind and
+// the sizes), and a later run with the same name copies them instead of
+// making them again: a million operations take minutes to generate. The
+// copy, not a link, so that a benchmark may change its database.
+bool MakeCachedDatabase(const wxString& name, const std::function<bool()>& make);
+
+// The bytes the program has taken from the heap and not given back (malloc's
+// own count), in MiB.
+double HeapInUseMiB();

@@ -4,10 +4,14 @@
 //
 // Needs a display (run it under xvfb-run). Makes a database in a temporary
 // folder (by default 100,000 operations, every tenth a credit operation with
-// one of 100 clients), then prints the best time of
-//  - the page's refresh: debts over the whole journal, the clients list and
-//    the chosen client's operations, drawn (limit: 30 ms);
-//  - choosing a client: its operations found, listed and drawn (limit: 20 ms).
+// one of 100 clients), then prints the time of
+//  - the page's refresh with no client chosen: debts over the whole journal
+//    and the clients list, drawn (limit: 15 ms);
+//  - choosing a client: its operations found, listed and drawn (limit: 10 ms);
+//  - the page's refresh with a client chosen, its operations included
+//    (limit: 15 ms);
+// and of the computations behind them without the window. Each time is
+// measured in five runs and judged on their median; every run is printed.
 // The program only reports; it fails only when the database cannot be made.
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -105,7 +109,9 @@ int main(int argc, char** argv)
     int status = 0;
     {
         BenchFolder folder;
-        if (!MakeDebtDatabase(operations, clients) || !OpenDatabase()) {
+        const bool made = MakeCachedDatabase(wxString::Format("debt-%d-%d", operations, clients),
+                                             [&] { return MakeDebtDatabase(operations, clients); });
+        if (!made || !OpenDatabase()) {
             std::fprintf(stderr, "cannot make the database\n");
             status = 1;
         } else {
@@ -119,34 +125,35 @@ int main(int argc, char** argv)
             Settle(frame);
             wxListCtrl* list = page->GetClientsList();
 
-            const double emptyMs = BestMs(10, [&] {
+            const int runs = 5;
+            const RunTimes empty = TimeRuns(runs, [&] {
                 page->RefreshPage();
                 Settle(page);
             });
             char label[96];
             std::snprintf(label, sizeof(label), "refresh, no client chosen (%d clients)", list->GetItemCount());
-            Report(label, emptyMs, 30, "ms");
+            ReportRuns(label, empty, 15, "ms");
 
             int row = 0;
-            const double selectMs = BestMs(10, [&] {
+            const RunTimes select = TimeRuns(runs, [&] {
                 row = (row + 1) % list->GetItemCount();
                 list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
                 Settle(page);
             });
             std::snprintf(label, sizeof(label), "choose a client (%d operations listed)",
                           page->GetOperationsList()->GetItemCount());
-            Report(label, selectMs, 20, "ms");
+            ReportRuns(label, select, 10, "ms");
 
-            const double chosenMs = BestMs(10, [&] {
+            const RunTimes chosen = TimeRuns(runs, [&] {
                 page->RefreshPage();
                 Settle(page);
             });
-            Report("refresh with a client chosen", chosenMs, 30, "ms");
-            const double collectMs = BestMs(10, [&] { CollectDebtClients(); });
-            Report("  of which the debts and clients, no window", collectMs, 30, "ms");
+            ReportRuns("refresh with a client chosen", chosen, 15, "ms");
+            ReportRuns("  of which the debts and clients, no window", TimeRuns(runs, [&] { CollectDebtClients(); }),
+                       15, "ms");
             const int client = page->GetClientUid(0);
-            const double operationsMs = BestMs(10, [&] { CollectDebtOperations(client); });
-            Report("  of which a client's operations, no window", operationsMs, 20, "ms");
+            ReportRuns("  of which a client's operations, no window",
+                       TimeRuns(runs, [&] { CollectDebtOperations(client); }), 10, "ms");
             frame->Destroy();
             wxTheApp->Yield(true);
             CloseDatabase();

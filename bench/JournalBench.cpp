@@ -7,19 +7,23 @@
 // then prints the time of
 //  - opening the database and showing the program's main window on its
 //    journal page with the list and balances drawn (the daily backup left
-//    out), less a raw read of the table files (limit: 1 s);
+//    out), less a raw read of the table files (limit: 1 s), and the heap in
+//    use after the first open (limit: 120 MiB);
 //  - rebuilding the operation list with the period "all": filter, totals,
-//    sort, list and its drawing (limit: 50 ms);
-//  - refreshing the balance panel after one operation changed (limit: 20 ms);
-//  - a keystroke in the comment search box, which rebuilds both;
+//    sort, list and its drawing (limit: 30 ms), and the heap in use with
+//    that list;
+//  - refreshing the balance panel after one operation changed (limit: 10 ms);
+//  - a character typed into the empty comment search box and deleted
+//    again, each of which rebuilds the list and the balances (limit: 30 ms);
 //  - with 1,000 scheduled events added, none of them due: the start-up's
 //    walk over the due events (limit: 10 ms) and the rebuild of the
 //    planning page's list (limit: 20 ms).
 //  - the accounts page with [page accounts] accounts in [page groups] groups
 //    (by default 1000 in 100): its refresh (limit: 20 ms) and a drag-and-drop
 //    move (limit: 5 ms).
-// The rebuilds are the best of several runs. The program only reports; it
-// fails only when the database cannot be made or opened.
+// Each time is measured in five runs and judged on their median; every run
+// is printed. The program only reports; it fails only when the database
+// cannot be made or opened.
 #include <algorithm>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -49,6 +53,9 @@
 #include "planning/CPageEvent.h"
 
 namespace {
+
+// Runs of each figure; a figure is judged on their median.
+constexpr int kRuns = 5;
 
 // The program's application object without its start-up: the benchmark
 // opens the database and the main window itself.
@@ -163,25 +170,41 @@ int main(int argc, char** argv)
         if (status == 0) {
             std::printf("database: %d operations, %d accounts, %d articles\n", operations, accounts, articles);
             CopyBitmaps();
-            const double readMs = BestMs(3, [] { ReadFiles(GetDatabaseDir()); });
-            std::printf("%-52s %9.2f ms\n", "raw read of the table files", readMs);
+            const RunTimes read = TimeRuns(kRuns, [] { ReadFiles(GetDatabaseDir()); });
+            std::printf("%-52s %9.2f ms median [%.2f-%.2f]\n", "raw read of the table files", read.Median(),
+                        read.Min(), read.Max());
 
+            // The database opened and the main window shown, five times over:
+            // each run after the last one's window and database are gone. The
+            // first is the program's own case, on a fresh heap.
             CPageJurnal* page = nullptr;
             appFrame* frame = nullptr;
-            const auto start = std::chrono::steady_clock::now();
-            const bool open = OpenDatabase();
-            if (open) {
-                frame = OpenMainWindow();
-                page = dynamic_cast<CPageJurnal*>(frame->GetPage(PAGE_JURNAL));
+            RunTimes open;
+            bool opened = true;
+            for (int run = 0; run < kRuns && opened; ++run) {
+                if (frame) {
+                    frame->Destroy();
+                    wxTheApp->Yield(true);
+                    CloseDatabase();
+                    frame = nullptr;
+                }
+                const auto start = std::chrono::steady_clock::now();
+                opened = OpenDatabase();
+                if (opened)
+                    frame = OpenMainWindow();
+                open.ms.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() -
+                    read.Median());
+                if (run == 0)
+                    Report("heap in use, the journal page shown", HeapInUseMiB(), 120, "MiB");
             }
-            const double openMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            if (!open || !page || GetOperationCount() != operations) {
+            if (frame)
+                page = dynamic_cast<CPageJurnal*>(frame->GetPage(PAGE_JURNAL));
+            if (!opened || !page || GetOperationCount() != operations) {
                 std::fprintf(stderr, "the database did not open with its %d operations\n", operations);
                 status = 1;
             } else {
-                std::printf("%-52s %9.2f ms\n", "open the database, show the main window's journal", openMs);
-                Report("  the same, less the raw read", openMs - readMs, 1000, "ms");
+                ReportRuns("open, show the journal, less the raw read", open, 1000, "ms");
 
                 // The list's own rebuild, in a window of its own: on the page the
                 // list's journal-changed event also recomputes the balances.
@@ -193,38 +216,62 @@ int main(int argc, char** argv)
                 list->Kind = PERIOD_ALL;
                 alone->Show();
                 Settle(alone);
-                const double listMs = BestMs(10, [&] {
+                const RunTimes listTimes = TimeRuns(kRuns, [&] {
                     list->FillList();
                     Settle(list->GetList());
                 });
                 char label[96];
                 std::snprintf(label, sizeof(label), "rebuild the list, period all (%d rows)", list->GetRowCount());
-                Report(label, listMs, 50, "ms");
+                ReportRuns(label, listTimes, 30, "ms");
+                Report("heap in use, with a list of every operation", HeapInUseMiB(), 120, "MiB");
                 alone->Destroy();
+                wxTheApp->Yield(true);
 
                 CPanelStatus* balances = page->GetStatusPanel();
                 // Each run after a change of one operation's amount stored
-                // through the access layer, as the operation editor stores it;
+                // through the access layer, as the operation editor stores it
+                // (up and down in turn, so that the journal ends as it began);
                 // the refresh alone is timed.
                 TOperation* changed = GetOperation(0);
-                double balanceMs = 1e300;
-                for (int run = 0; run < 10; ++run) {
-                    changed->SRCSUM += 100;
-                    changed->DSTSUM += 100;
+                RunTimes balanceTimes;
+                for (int run = 0; run < kRuns; ++run) {
+                    const int64_t step = run % 2 ? -100 : 100;
+                    changed->SRCSUM += step;
+                    changed->DSTSUM += step;
                     if (!UpdateOperation(changed))
                         status = 1;
-                    balanceMs = std::min(balanceMs, BestMs(1, [&] {
+                    balanceTimes.ms.push_back(TimeRuns(1, [&] {
                         balances->RefreshBalances();
                         Settle(balances);
-                    }));
+                    }).ms.front());
                 }
-                Report("refresh the balance panel after an edit", balanceMs, 20, "ms");
+                ReportRuns("refresh the balance panel after an edit", balanceTimes, 10, "ms");
+                if (kRuns % 2) {
+                    changed->SRCSUM -= 100;
+                    changed->DSTSUM -= 100;
+                    if (!UpdateOperation(changed))
+                        status = 1;
+                }
 
-                const double keyMs = BestMs(10, [&] {
-                    page->GetSearch()->SetValue(page->GetSearch()->GetValue().empty() ? "9" : "");
-                    Settle(frame);
-                });
-                Report("a keystroke in the search box (list and balances)", keyMs, 50, "ms");
+                // A character typed into the empty search box, and deleted
+                // again: each rebuilds the list and the balances. Each run
+                // starts from the box as the last one left it.
+                wxSearchCtrl* search = page->GetSearch();
+                search->SetValue(wxString());
+                Settle(frame);
+                RunTimes typed, deleted;
+                for (int run = 0; run < kRuns; ++run) {
+                    typed.ms.push_back(TimeRuns(1, [&] {
+                        search->SetValue("9");
+                        Settle(frame);
+                    }).ms.front());
+                    deleted.ms.push_back(TimeRuns(1, [&] {
+                        search->SetValue(wxString());
+                        Settle(frame);
+                    }).ms.front());
+                }
+                ReportRuns("a keystroke in the search box: \"9\" typed", typed, 30, "ms");
+                ReportRuns("a keystroke in the search box: \"9\" deleted", deleted, 30, "ms");
 
                 const int events = 1000;
                 if (!AddEvents(events)) {
@@ -232,11 +279,11 @@ int main(int argc, char** argv)
                     status = 1;
                 } else {
                     int offered = 0;
-                    const double walkMs = BestMs(10, [&] {
+                    const RunTimes walk = TimeRuns(kRuns, [&] {
                         OfferDueEvents(wxDateTime::Today(), [&](TEvent*) { ++offered; });
                     });
                     std::snprintf(label, sizeof(label), "start-up walk over %d events, none due", events);
-                    Report(label, walkMs, 10, "ms");
+                    ReportRuns(label, walk, 10, "ms");
                     if (offered != 0)
                         status = 1;
                     CPageEvent* planning = dynamic_cast<CPageEvent*>(frame->GetPage(PAGE_EVENT));
@@ -244,12 +291,12 @@ int main(int argc, char** argv)
                         frame->GetNotebook()->SetSelection(
                             size_t(frame->GetNotebook()->FindPage(planning)));
                         Settle(frame);
-                        const double pageMs = BestMs(10, [&] {
+                        const RunTimes pageTimes = TimeRuns(kRuns, [&] {
                             planning->RefreshPage();
                             Settle(planning);
                         });
                         std::snprintf(label, sizeof(label), "rebuild the planning page (%d events)", events);
-                        Report(label, pageMs, 20, "ms");
+                        ReportRuns(label, pageTimes, 20, "ms");
                     }
                 }
                 BenchAccountsPage(frame, pageAccounts, pageGroups);

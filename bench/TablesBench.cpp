@@ -5,7 +5,8 @@
 //
 //   bench_tables [--records N] [--runs R]
 //
-// N records (100000 by default); each time is the best of R runs (3).
+// N records (100000 by default); each time is measured in R runs (5) and
+// judged on their median, and every run is printed.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -106,7 +107,7 @@ ChangeCost MeasureChanges(COperationTable& table, int rounds)
 int main(int argc, char** argv)
 {
     int records = 100000;
-    int runs = 3;
+    int runs = 5;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--records") == 0)
             records = std::atoi(argv[i + 1]);
@@ -135,18 +136,14 @@ int main(int argc, char** argv)
             break;
         }
         RawRead(path);  // every read from a warm cache
-        double raw = 1e9;
-        double load = 1e9;
-        double first = 0;  // the first load, into memory the process never used
+        RunTimes raw, load;
         COperationTable table;
         bool loaded = true;
         for (int run = 0; run < runs && loaded; ++run) {
-            raw = std::min(raw, RawRead(path));
+            raw.ms.push_back(RawRead(path) * 1e3);
             const Clock::time_point start = Clock::now();
             loaded = table.Load() && table.GetCount() == size;
-            load = std::min(load, Seconds(start));
-            if (run == 0)
-                first = Seconds(start);
+            load.ms.push_back(Seconds(start) * 1e3);
         }
         if (!loaded) {
             std::fprintf(stderr, "cannot load the table\n");
@@ -154,21 +151,37 @@ int main(int argc, char** argv)
             break;
         }
         const long long bytes = wxFileName::GetSize(path).GetValue();
-        const ChangeCost cost = MeasureChanges(table, std::min(200, size / 4));
-        if (cost.update < 0) {
-            std::fprintf(stderr, "a change failed\n");
-            status = 1;
-            break;
+        // Every run changes and deletes its own records: the table must
+        // keep most of them for the last run.
+        const int rounds = std::max(1, std::min(200, size / 4 / runs));
+        RunTimes update, remove;
+        for (int run = 0; run < runs; ++run) {
+            const ChangeCost cost = MeasureChanges(table, rounds);
+            if (cost.update < 0) {
+                std::fprintf(stderr, "a change failed\n");
+                status = 1;
+                break;
+            }
+            update.ms.push_back(cost.update);
+            remove.ms.push_back(cost.remove);
         }
-        std::printf("  %7d records, %6.1f MB: load %7.1f ms (first %7.1f ms), cat %6.1f ms, "
-                    "ratio %5.2f (at most 3); update %5.1f us, delete %5.1f us per record\n",
-                    size, bytes / 1e6, load * 1e3, first * 1e3, raw * 1e3,
-                    raw > 0 ? load / raw : 0.0, cost.update, cost.remove);
+        if (status != 0)
+            break;
+        // The first load is into memory the process never used.
+        std::printf("  %d records, %.1f MB:\n", size, bytes / 1e6);
+        PrintRuns("    cat of the file", raw, "ms");
+        PrintRuns("    load", load, "ms");
+        RunTimes ratio;
+        for (size_t run = 0; run < load.ms.size(); ++run)
+            ratio.ms.push_back(raw.ms[run] > 0 ? load.ms[run] / raw.ms[run] : 0.0);
+        ReportRuns("    load, times cat of the file", ratio, 3, "x");
+        PrintRuns("    update one operation", update, "us");
+        PrintRuns("    delete one operation", remove, "us");
         if (size == small)
-            removeSmall = cost.remove;
+            removeSmall = remove.Median();
         else
-            std::printf("  delete at %d records against %d: %.2f times (goal: the same, 1)\n", records,
-                        small, removeSmall > 0 ? cost.remove / removeSmall : 0.0);
+            std::printf("  delete at %d records against %d: %.2f times (goal: the same, 1)\n", records, small,
+                        removeSmall > 0 ? remove.Median() / removeSmall : 0.0);
     }
 
     return status;

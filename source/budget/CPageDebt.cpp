@@ -253,7 +253,7 @@ wxString CPageDebt::OperationText(long row, long column) const
 {
     if (row < 0 || size_t(row) >= m_operRows.size() || column < 0 || column >= DEBT_COLUMN_COUNT)
         return wxString();
-    return m_operRows[size_t(row)].Cells[column];
+    return GetDebtOperationCell(m_operRows[size_t(row)], int(row), int(column));
 }
 
 void CPageDebt::PrepareAttributes()

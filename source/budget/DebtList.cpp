@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/MoneyText.h"
+#include "common/Stretches.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
 #include "journal/JurnalRows.h"
@@ -69,13 +70,21 @@ bool IsClientCredit(const TOperation& op, int clientUid)
 
 std::vector<TDebtOperation> CollectDebtOperations(int clientUid)
 {
+    // Each stretch of the journal on a thread of its own; the stretches'
+    // finds one after the other are in UID order, as one walk finds them.
+    const size_t count = size_t(GetOperationCount());
+    const int stretches = GetJurnalFilterStretches();
+    std::vector<std::vector<const TOperation*>> parts(static_cast<size_t>(stretches));
+    OnStretches(stretches, count, [&](int stretch, size_t first, size_t last) {
+        for (size_t i = first; i < last; ++i) {
+            const TOperation* op = GetOperation(int(i));
+            if (op && IsClientCredit(*op, clientUid))
+                parts[size_t(stretch)].push_back(op);
+        }
+    });
     std::vector<const TOperation*> found;
-    const int count = GetOperationCount();
-    for (int i = 0; i < count; ++i) {
-        const TOperation* op = GetOperation(i);
-        if (op && IsClientCredit(*op, clientUid))
-            found.push_back(op);
-    }
+    for (const std::vector<const TOperation*>& part : parts)
+        found.insert(found.end(), part.begin(), part.end());
     // Operations without a date come first, as the list's date comparison has it.
     std::stable_sort(found.begin(), found.end(), [](const TOperation* a, const TOperation* b) {
         if (!a->DATE.IsValid() || !b->DATE.IsValid())
@@ -89,15 +98,25 @@ std::vector<TDebtOperation> CollectDebtOperations(int clientUid)
         TDebtOperation row;
         row.Uid = op->UID;
         row.Profit = op->TYPE > 0;
-        row.Cells[DEBT_COLUMN_NUM] = wxString::Format("%i", int(rows.size() + 1));
-        row.Cells[DEBT_COLUMN_DATE] = JurnalDateText(op->DATE);
-        row.Cells[DEBT_COLUMN_OPER] = CreditKindText(op->TYPE);
-        // The account side, in its account's currency, as the journal shows it.
-        row.Cells[DEBT_COLUMN_VALUE] = GetJurnalSides(*op).Value;
-        row.Cells[DEBT_COLUMN_REMARK] = op->COMMENTS;
         rows.push_back(row);
     }
     return rows;
+}
+
+wxString GetDebtOperationCell(const TDebtOperation& row, int index, int column)
+{
+    if (column == DEBT_COLUMN_NUM)
+        return wxString::Format("%i", index + 1);
+    const TOperation* op = FindOperation(row.Uid);
+    if (!op)
+        return wxString();
+    switch (column) {
+    case DEBT_COLUMN_DATE: return JurnalDateText(op->DATE);
+    case DEBT_COLUMN_OPER: return CreditKindText(op->TYPE);
+    case DEBT_COLUMN_VALUE: return JurnalValueText(*op);
+    case DEBT_COLUMN_REMARK: return op->COMMENTS;
+    default: return wxString();
+    }
 }
 
 wxString FormatDebtStatus(const TDebtClients& clients)

@@ -47,14 +47,21 @@ struct TDebtOperation
 {
     int Uid = 0;
     bool Profit = false;                  // money came in: received or returned
-    wxString Cells[DEBT_COLUMN_COUNT];
 };
 
 // The credit operations whose article side is the client: credits given and
 // repaid by destination, credits received and returned by source; other
 // kinds are never listed. Ascending by date (operations of one date keep
-// their table order), numbered from 1.
+// their table order). A long journal is searched on several cores.
 std::vector<TDebtOperation> CollectDebtOperations(int clientUid);
+
+// The text of a cell of the operation of the row at `index` (from 0): the
+// row number from 1, the date, the credit kind's name, the account side's
+// amount in its account's currency as the journal shows it, the comment. An
+// operation that no longer exists gives empty texts but the row number.
+// The list asks for the rows it draws, so that a client of a thousand
+// operations costs a thousand texts only when they are printed.
+wxString GetDebtOperationCell(const TDebtOperation& row, int index, int column);
 
 // "Всего клиентов: n    нам должны: ...    мы должны: ... ", the sums in the
 // base currency's pattern.

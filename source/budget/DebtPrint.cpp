@@ -57,12 +57,13 @@ wxString BuildDebtCardHtml(const TDebtClient& client, const std::vector<TDebtOpe
          << "<th align='left'>" << Caption(wxTRANSLATE("Операция")) << "</th>"
          << "<th align='right'>" << Caption(wxTRANSLATE("Сумма")) << "</th>"
          << "<th align='left'>" << Caption(wxTRANSLATE("Примечания")) << "</th></tr>";
-    for (const TDebtOperation& op : operations) {
-        html << "<tr><td align='right'>" << EscapeHtml(op.Cells[DEBT_COLUMN_NUM]) << "</td>"
-             << "<td align='right'>" << EscapeHtml(op.Cells[DEBT_COLUMN_DATE]) << "</td>"
-             << "<td align='left'>" << EscapeHtml(op.Cells[DEBT_COLUMN_OPER]) << "</td>"
-             << "<td align='right'>" << EscapeHtml(op.Cells[DEBT_COLUMN_VALUE]) << "</td>"
-             << "<td align='left'>" << EscapeHtml(op.Cells[DEBT_COLUMN_REMARK]) << "</td></tr>";
+    for (size_t i = 0; i < operations.size(); ++i) {
+        const auto cell = [&](int column) { return EscapeHtml(GetDebtOperationCell(operations[i], int(i), column)); };
+        html << "<tr><td align='right'>" << cell(DEBT_COLUMN_NUM) << "</td>"
+             << "<td align='right'>" << cell(DEBT_COLUMN_DATE) << "</td>"
+             << "<td align='left'>" << cell(DEBT_COLUMN_OPER) << "</td>"
+             << "<td align='right'>" << cell(DEBT_COLUMN_VALUE) << "</td>"
+             << "<td align='left'>" << cell(DEBT_COLUMN_REMARK) << "</td></tr>";
     }
     html << "</table>" << kTail;
     return html;

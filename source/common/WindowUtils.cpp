@@ -55,7 +55,15 @@ namespace {
 class CStatusBar : public wxStatusBar
 {
 public:
-    CStatusBar(wxWindow* parent, wxWindowID id) : wxStatusBar(parent, id, 0) {}
+    CStatusBar(wxWindow* parent, wxWindowID id) : wxStatusBar(parent, id, 0)
+    {
+        // The theme's font and colours, set once: a window without its own
+        // asks the theme at every paint, and every hint and every journal
+        // rebuild paints the bar.
+        SetOwnFont(GetFont());
+        SetOwnForegroundColour(GetForegroundColour());
+        SetOwnBackgroundColour(GetBackgroundColour());
+    }
 
 protected:
     void DoUpdateStatusText(int number) override
@@ -107,16 +115,44 @@ void* AccessibleOf(wxWindow* window)
 } // namespace
 #endif
 
+void KeepLayoutsInside(wxWindow* window)
+{
+#ifdef __WXGTK__
+    // The container's resize mode: GTK_RESIZE_QUEUE (1) makes it lay its
+    // children out itself instead of asking the window above. Deprecated in
+    // GTK 3 but honoured; looked up, as the accessibility calls are.
+    using ContainerTypeFn = unsigned long (*)();
+    using IsAFn = int (*)(void* instance, unsigned long type);
+    using SetModeFn = void (*)(void* container, int mode);
+    static const ContainerTypeFn containerType = LookUp<ContainerTypeFn>("gtk_container_get_type");
+    static const IsAFn isA = LookUp<IsAFn>("g_type_check_instance_is_a");
+    static const SetModeFn setMode = LookUp<SetModeFn>("gtk_container_set_resize_mode");
+    void* widget = window ? window->GetHandle() : nullptr;
+    if (widget && containerType && isA && setMode && isA(widget, containerType()))
+        setMode(widget, 1);
+#else
+    (void)window;
+#endif
+}
+
 void SetToolCaption(wxWindow* button, const wxString& caption)
 {
     if (!button)
         return;
     button->SetToolTip(caption);
+    SetAccessibleName(button, caption);
+}
+
+void SetAccessibleName(wxWindow* window, const wxString& name)
+{
 #ifdef __WXGTK__
     static const SetNameFn setName = LookUp<SetNameFn>("atk_object_set_name");
-    if (void* accessible = AccessibleOf(button))
+    if (void* accessible = AccessibleOf(window))
         if (setName)
-            setName(accessible, caption.utf8_str());
+            setName(accessible, name.utf8_str());
+#else
+    (void)window;
+    (void)name;
 #endif
 }
 

@@ -48,6 +48,19 @@ wxBitmap GetTintedBitmap(const wxBitmap& bitmap, const wxColour& colour);
 // the accessibility tree report, instead of an unnamed push button. Call it
 // once per tool button, right after creating it; a null window is ignored.
 void SetToolCaption(wxWindow* button, const wxString& caption);
+// Keeps a new layout that the toolkit starts inside the window (a text
+// field that shows or hides its clear icon, a tree with a row added) inside
+// it. GTK otherwise lays out the whole top-level window again, and the main
+// window's notebook then draws everything on the page anew, some ten
+// milliseconds each time. The window's own place and size stay those its
+// sizer gives it. Meant for the pages of the main window; nothing where the
+// toolkit is not GTK.
+void KeepLayoutsInside(wxWindow* window);
+
+// Sets the accessible name that screen readers and the accessibility tree
+// report for the window (a control that draws its own text); nothing where
+// the platform has none.
+void SetAccessibleName(wxWindow* window, const wxString& name);
 // The accessible name of the window as the accessibility tree reports it;
 // empty where the platform has none or the window no name.
 wxString GetAccessibleName(wxWindow* window);

@@ -68,17 +68,6 @@ void ResetDebts()
     }
 }
 
-// Applies the article side of a credit operation to the records.
-void ApplyDebt(const TOperation* op)
-{
-    ForEachSide(op, [](TSide side, int uid, int64_t amount, bool takeAway) {
-        if (side == SIDE_ACCOUNT)
-            return;
-        if (TBill* bill = FindBill(uid))
-            AddSide(side == SIDE_DEBET ? bill->DebetBalance : bill->CreditBalance, amount, takeAway);
-    });
-}
-
 // The records of a table by id through a dense array over the ids' range
 // (a table's ids are few and close together), so that a walk over a whole
 // journal looks each side up in one step; a range too wide for an array
@@ -140,6 +129,7 @@ bool CountsBy(const TOperation& op, wxLongLong limit)
 struct TKeptBalances
 {
     bool Valid = false;
+    bool AllDates = false;   // every operation counts, whatever its date (the debts)
     wxLongLong Limit;
     // Sorted by id, as the tables are; every account and article has one.
     std::vector<std::pair<int, int64_t>> Accounts;
@@ -154,7 +144,7 @@ struct TKeptBalances
 
     void Apply(const TOperation& op, int sign)
     {
-        if (!Valid || !CountsBy(op, Limit))
+        if (!Valid || (!AllDates && !CountsBy(op, Limit)))
             return;
         bool exact = true;
         ForEachSide(&op, [&](TSide side, int uid, int64_t amount, bool takeAway) {
@@ -174,19 +164,72 @@ struct TKeptBalances
     }
 };
 
+// See GetBalancesGeneration.
+unsigned long gGeneration = 1;
+
 TKeptBalances gKept;
+// The debts of the last full computation over the whole journal, kept and
+// brought up to date in the same way (no accounts).
+TKeptBalances gKeptDebts;
+
+void Forget(TKeptBalances& kept)
+{
+    kept.Valid = false;
+    kept.Accounts.clear();
+    kept.Bills.clear();
+}
+
+// Keeps every article's debts as the records hold them now.
+void KeepDebts(TKeptBalances& kept)
+{
+    const int bills = GetBillCount();
+    kept.Bills.clear();
+    kept.Bills.reserve(size_t(bills));
+    for (int i = 0; i < bills; ++i) {
+        const TBill* bill = GetBill(i);
+        kept.Bills.push_back({bill->UID, {bill->DebetBalance, bill->CreditBalance}});
+    }
+}
+
+// The kept debts back into the records; false when they do not fit the
+// article table.
+bool RestoreDebts(const TKeptBalances& kept)
+{
+    const int bills = GetBillCount();
+    if (kept.Bills.size() != size_t(bills))
+        return false;
+    for (int i = 0; i < bills; ++i) {
+        TBill* bill = GetBill(i);
+        bill->DebetBalance = kept.Bills[size_t(i)].second.first;
+        bill->CreditBalance = kept.Bills[size_t(i)].second.second;
+    }
+    return true;
+}
 
 } // namespace
 
+unsigned long GetBalancesGeneration() { return gGeneration; }
+
 void InvalidateBalances()
 {
-    gKept.Valid = false;
-    gKept.Accounts.clear();
-    gKept.Bills.clear();
+    ++gGeneration;
+    Forget(gKept);
+    Forget(gKeptDebts);
 }
 
-void BalancesRemoveOperation(const TOperation& op) { gKept.Apply(op, -1); }
-void BalancesAddOperation(const TOperation& op) { gKept.Apply(op, 1); }
+void BalancesRemoveOperation(const TOperation& op)
+{
+    ++gGeneration;
+    gKept.Apply(op, -1);
+    gKeptDebts.Apply(op, -1);
+}
+
+void BalancesAddOperation(const TOperation& op)
+{
+    ++gGeneration;
+    gKept.Apply(op, 1);
+    gKeptDebts.Apply(op, 1);
+}
 
 bool CalcBalancesFull(wxDateTime date)
 {
@@ -228,11 +271,7 @@ bool CalcBalances(wxDateTime date)
         && gKept.Bills.size() == size_t(bills)) {
         for (int i = 0; i < accounts; ++i)
             GetAccount(i)->Balance = gKept.Accounts[size_t(i)].second;
-        for (int i = 0; i < bills; ++i) {
-            TBill* bill = GetBill(i);
-            bill->DebetBalance = gKept.Bills[size_t(i)].second.first;
-            bill->CreditBalance = gKept.Bills[size_t(i)].second.second;
-        }
+        RestoreDebts(gKept);
         return true;
     }
     // Nothing to keep while the database is closed (an open starts afresh),
@@ -243,28 +282,47 @@ bool CalcBalances(wxDateTime date)
         return true;
     }
     gKept.Accounts.clear();
-    gKept.Bills.clear();
     gKept.Accounts.reserve(size_t(accounts));
-    gKept.Bills.reserve(size_t(bills));
     for (int i = 0; i < accounts; ++i) {
         const TAccount* account = GetAccount(i);
         gKept.Accounts.emplace_back(account->UID, account->Balance);
     }
-    for (int i = 0; i < bills; ++i) {
-        const TBill* bill = GetBill(i);
-        gKept.Bills.push_back({bill->UID, {bill->DebetBalance, bill->CreditBalance}});
-    }
+    KeepDebts(gKept);
     gKept.Limit = limit;
     gKept.Valid = true;
     return true;
 }
 
-bool CalcDebts()
+bool CalcDebtsFull()
 {
     ResetDebts();
+    const TDenseIndex<TBill> bill(GetBillCount(), GetBill, FindBill);
     const int count = GetOperationCount();
+    bool exact = true;
     for (int i = 0; i < count; ++i)
-        ApplyDebt(GetOperation(i));
+        ForEachSide(GetOperation(i), [&](TSide side, int uid, int64_t amount, bool takeAway) {
+            if (side == SIDE_ACCOUNT)
+                return;
+            if (TBill* found = bill(uid))
+                exact = AddSide(side == SIDE_DEBET ? found->DebetBalance : found->CreditBalance, amount,
+                              takeAway) && exact;
+        });
+    return exact;
+}
+
+bool CalcDebts()
+{
+    if (gKeptDebts.Valid && RestoreDebts(gKeptDebts))
+        return true;
+    // Nothing to keep while the database is closed (an open starts afresh),
+    // nor sums held at the end of the range.
+    if (!CalcDebtsFull() || !IsDatabaseOpen()) {
+        Forget(gKeptDebts);
+        return true;
+    }
+    KeepDebts(gKeptDebts);
+    gKeptDebts.AllDates = true;
+    gKeptDebts.Valid = true;
     return true;
 }
 

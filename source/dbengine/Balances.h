@@ -21,7 +21,8 @@ struct TOperation;
 bool CalcBalances(wxDateTime date);
 
 // Debts of all articles over the whole journal, whatever the dates; accounts
-// are not touched. Always true.
+// are not touched. Always true. Like the balances, the debts of a full
+// computation are kept and brought up to date by every operation change.
 bool CalcDebts();
 
 // The rate that turns an amount of the currency into the base currency:
@@ -48,10 +49,17 @@ int64_t ToBaseHundredths(int64_t amount, const TMoney* money);
 // does not walk the whole journal. Other computations overwrite the
 // records' balance members freely: CalcBalances copies the kept sums back.
 
-// Forgets the kept balances: the next CalcBalances computes them in full.
+// Forgets the kept balances and debts: the next CalcBalances and CalcDebts
+// compute them in full.
 // Any change of accounts, articles or currencies, and opening or closing the
 // database, calls it.
 void InvalidateBalances();
+
+// A count that grows with every change that may change what CalcBalances
+// and CalcDebts give: every operation change and everything that calls
+// InvalidateBalances. A window that shows balances computes and draws them
+// again only when it has grown (or the day has changed).
+unsigned long GetBalancesGeneration();
 
 // The kept balances with the operation's sides taken out (an operation
 // deleted, or the stored values of one about to be replaced) or put in (an
@@ -64,3 +72,5 @@ void BalancesAddOperation(const TOperation& op);
 // and changes nothing kept. The reference that the kept sums must equal.
 // False when a sum had to be held at the end of the 64-bit range.
 bool CalcBalancesFull(wxDateTime date);
+// The same for CalcDebts.
+bool CalcDebtsFull();

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
 #include "common/MoneyText.h"
 #include "common/Paths.h"
+#include "common/Stretches.h"
 #include "dbengine/FolderSwap.h"
 #include "dbengine/TableChanges.h"
 #include "dbengine/TDSTable.h"
@@ -533,18 +533,18 @@ void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUi
 
 namespace {
 
-// The least number of operations that one thread of the filter tests; a
-// shorter journal is tested by the calling thread alone.
-int gFilterStretch = 1 << 15;
+// The least number of operations that one stretch of the filter tests; a
+// journal shorter than two of them is tested by the calling thread alone.
+size_t gFilterStretch = size_t(1) << 15;
 
 // Tests the operations of positions [first, last) against the filter, sets
 // their Visible flags and calls pass(position, operation) for each that
 // passes. Only reads the tables besides the flags of its own stretch, so
 // that stretches can be tested side by side.
-template <class Pass> void FilterStretch(int first, int last, bool narrowing, bool everything, Pass pass)
+template <class Pass> void FilterStretch(size_t first, size_t last, bool narrowing, bool everything, Pass pass)
 {
-    for (int i = first; i < last; ++i) {
-        TOperation* op = GetOperation(i);
+    for (size_t i = first; i < last; ++i) {
+        TOperation* op = GetOperation(int(i));
         if (narrowing && !op->Visible)
             continue;
         const bool visible = everything || gJurnalFilter->Match(op);
@@ -561,11 +561,16 @@ template <class Pass> void FilterStretch(int first, int last, bool narrowing, bo
 
 void SetJurnalFilterStretchForTesting(int operations)
 {
-    gFilterStretch = operations > 0 ? operations : 1 << 15;
+    gFilterStretch = operations > 0 ? size_t(operations) : size_t(1) << 15;
+}
+
+int GetJurnalFilterStretches()
+{
+    return StretchCount(size_t(GetOperationCount()), gFilterStretch);
 }
 
 void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid, const wxString& text,
-                     const std::function<void(const TOperation&)>& shown)
+                     const std::function<void(int, int, const TOperation&)>& shown)
 {
     if (!gOperationTable || !gJurnalFilter)
         return;
@@ -579,36 +584,16 @@ void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUi
     // With no limit at all every operation passes: the test is left out.
     const bool everything = periodKind == PERIOD_ALL && accountUid == 0 && billUid == 0
                             && gJurnalFilter->Text.empty();
-    const int count = GetOperationCount();
-    // A test of every operation (above all the comment search of the first
-    // letter typed over a long journal) runs on several cores, each thread
-    // over a stretch of its own; the operations that pass are then handed
-    // on in UID order from this thread, as a single walk would.
-    const int cores = int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-    const int threads = everything ? 1 : std::max(1, std::min(cores, count / gFilterStretch));
-    if (threads == 1) {
-        FilterStretch(0, count, narrowing, everything, [&](int, const TOperation& op) {
+    // A long journal is tested on several cores, each thread over a
+    // stretch of its own (above all the comment search of the first letter
+    // typed), and what passes is handed on from the thread of its stretch.
+    const size_t count = size_t(GetOperationCount());
+    OnStretches(GetJurnalFilterStretches(), count, [&](int stretch, size_t first, size_t last) {
+        FilterStretch(first, last, narrowing, everything, [&](size_t i, const TOperation& op) {
             if (shown)
-                shown(op);
+                shown(stretch, int(i), op);
         });
-        gFilterCurrent = true;
-        return;
-    }
-    std::vector<std::vector<int>> passed(static_cast<size_t>(threads));
-    const auto stretch = [&](int t) {
-        FilterStretch(int(int64_t(count) * t / threads), int(int64_t(count) * (t + 1) / threads), narrowing,
-                      everything, [&](int i, const TOperation&) { passed[size_t(t)].push_back(i); });
-    };
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back(stretch, t);
-    stretch(0);
-    for (std::thread& worker : workers)
-        worker.join();
-    if (shown)
-        for (const std::vector<int>& positions : passed)
-            for (int i : positions)
-                shown(*GetOperation(i));
+    });
     gFilterCurrent = true;
 }
 

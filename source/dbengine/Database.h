@@ -179,11 +179,18 @@ wxDateTime GetLastOperationDate();
 // account, article and text) and flags every operation's Visible with it.
 void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid,
                      const wxString& text);
-// The same, and hands every operation that passes to `shown`, in ascending
-// UID order, in the same walk over the journal: a list that collects its
-// rows that way reads each operation once instead of twice.
-void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid,
-                     const wxString& text, const std::function<void(const TOperation&)>& shown);
+// The number of stretches the filter (and any other walk over the whole
+// journal on several threads) cuts the journal into: the operations of
+// ascending positions, one stretch per thread that walks them side by side
+// (1 for a short journal); stretch s of n begins at StretchBegin(s, n, count).
+int GetJurnalFilterStretches();
+// The same, and hands every operation that passes to shown(stretch,
+// position, operation) in the same walk: on the thread that tests its
+// stretch, in ascending position (and so UID) order within the stretch, the
+// positions of a stretch all before those of the next. `shown` may change
+// nothing but what belongs to its stretch.
+void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid, const wxString& text,
+                     const std::function<void(int stretch, int position, const TOperation&)>& shown);
 // Tests only: the least number of operations one thread of the filter
 // tests (0 restores the program's own); a journal shorter than two of them
 // is tested by the calling thread alone.

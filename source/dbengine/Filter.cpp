@@ -1,6 +1,12 @@
 #include "dbengine/Filter.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "dbengine/Database.h"
 
@@ -102,68 +108,163 @@ wxString UpperText(const wxString& text)
 
 namespace {
 
-// ContainsUpper, where `first` (count > 0) holds every character whose
-// upper-case form is the needle's first: the text is scanned for those by
-// plain comparison, and only where one stands is the rest compared by
-// upper-case forms. A comment search over a whole journal spends its time
-// in this scan.
-bool ContainsUpperFrom(const wxString& text, const wxString& upperNeedle, const wchar_t* first, int count)
+// Upper-casing keeps the length of a character's UTF-8 form: every mapped
+// letter and its capital take two bytes (a..z and A..Z one). The comment
+// search compares UTF-8 texts byte by byte on that ground.
+constexpr size_t Utf8Length(wchar_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
+constexpr bool UpperKeepsLengths()
 {
-    if (upperNeedle.empty())
-        return true;
-    // wc_str() is the string's own storage in wide-character builds and a
-    // temporary buffer elsewhere; either lives to the end of this function.
-    const auto hayText = text.wc_str();
-    const auto needleText = upperNeedle.wc_str();
-    const wchar_t* hay = hayText;
-    const wchar_t* needle = needleText;
-    const size_t hayLength = text.length();
-    const size_t needleLength = upperNeedle.length();
-    if (needleLength > hayLength)
-        return false;
-    // Unused places repeat the first character: the test stays three
-    // comparisons whatever the count.
-    const wchar_t a = first[0];
-    const wchar_t b = count > 1 ? first[1] : a;
-    const wchar_t c = count > 2 ? first[2] : a;
-    for (size_t start = 0; start + needleLength <= hayLength; ++start) {
-        const wchar_t h = hay[start];
-        if (h != a && h != b && h != c)
-            continue;
-        size_t i = 1;
-        while (i < needleLength && UpperChar(hay[start + i]) == needle[i])
-            ++i;
-        if (i == needleLength)
-            return true;
+    for (size_t i = 0; i < kUpperTableSize; ++i)
+        if (Utf8Length(wchar_t(i)) != Utf8Length(kUpperTable[i]))
+            return false;
+    return true;
+}
+static_assert(UpperKeepsLengths(), "the comment search needs capitals as long as their small letters");
+
+// The UTF-8 form of c (at most four bytes) into out; its length.
+size_t EncodeUtf8(wchar_t c, char* out)
+{
+    const uint32_t u = uint32_t(c);
+    if (u < 0x80) {
+        out[0] = char(u);
+        return 1;
     }
-    return false;
+    if (u < 0x800) {
+        out[0] = char(0xC0 | (u >> 6));
+        out[1] = char(0x80 | (u & 0x3F));
+        return 2;
+    }
+    if (u < 0x10000) {
+        out[0] = char(0xE0 | (u >> 12));
+        out[1] = char(0x80 | ((u >> 6) & 0x3F));
+        out[2] = char(0x80 | (u & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (u >> 18));
+    out[1] = char(0x80 | ((u >> 12) & 0x3F));
+    out[2] = char(0x80 | ((u >> 6) & 0x3F));
+    out[3] = char(0x80 | (u & 0x3F));
+    return 4;
 }
 
-// ContainsUpper by upper-case forms throughout, for a first character with
-// more than three lower-case forms.
-bool ContainsUpperEach(const wxString& text, const wxString& upperNeedle)
+// The first place from `from` on, before `stop`, that holds a, b or c;
+// `stop` when there is none. Sixteen bytes at a time where the processor
+// compares them side by side: the comment search spends its time here.
+size_t FindAnyOf(const char* text, size_t from, size_t stop, char a, char b, char c)
 {
-    if (upperNeedle.empty())
-        return true;
-    const auto hayText = text.wc_str();
-    const auto needleText = upperNeedle.wc_str();
-    const wchar_t* hay = hayText;
-    const wchar_t* needle = needleText;
-    const size_t hayLength = text.length();
-    const size_t needleLength = upperNeedle.length();
-    if (needleLength > hayLength)
-        return false;
-    for (size_t start = 0; start + needleLength <= hayLength; ++start) {
-        size_t i = 0;
-        while (i < needleLength && UpperChar(hay[start + i]) == needle[i])
-            ++i;
-        if (i == needleLength)
-            return true;
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi8(a);
+    const __m128i wantB = _mm_set1_epi8(b);
+    const __m128i wantC = _mm_set1_epi8(c);
+    for (; from + 16 <= stop; from += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, wantA), _mm_cmpeq_epi8(chunk, wantB)),
+                                          _mm_cmpeq_epi8(chunk, wantC));
+        const unsigned mask = unsigned(_mm_movemask_epi8(hits));
+        if (mask != 0)
+            return from + size_t(__builtin_ctz(mask));
     }
-    return false;
+#endif
+    for (; from < stop; ++from) {
+        const char h = text[from];
+        if (h == a || h == b || h == c)
+            return from;
+    }
+    return stop;
 }
 
 } // namespace
+
+TUpperNeedle::TUpperNeedle(const wxString& upperText)
+{
+    const wxScopedCharBuffer utf8 = upperText.utf8_str();
+    m_text.assign(utf8.data(), utf8.length());
+    if (upperText.empty())
+        return;
+    wchar_t first[kFirstCount];
+    const int count = UpperPreimages(upperText[0], first, kFirstCount);
+    m_none = count == 0;
+    if (count > kFirstCount)
+        return;   // compared at every character
+    m_firstCount = count;
+    for (int i = 0; i < count; ++i)
+        m_firstLength = EncodeUtf8(first[i], m_first[i]);
+}
+
+bool TUpperNeedle::RestMatches(std::string_view text, size_t at, size_t from) const
+{
+    const size_t length = m_text.size();
+    const char* needle = m_text.data();
+    while (from < length) {
+        if (at >= text.size())
+            return false;
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            if (char(UpperChar(wchar_t(lead))) != needle[from])
+                return false;
+            ++at;
+            ++from;
+        } else if ((lead & 0xE0) == 0xC0 && at + 1 < text.size() && from + 1 < length) {
+            // A two-byte character: the only kind whose capital differs
+            // beyond ASCII, and which keeps two bytes.
+            const wchar_t c = wchar_t(((lead & 0x1F) << 6) | (static_cast<unsigned char>(text[at + 1]) & 0x3F));
+            char upper[4];
+            EncodeUtf8(UpperChar(c), upper);
+            if (upper[0] != needle[from] || upper[1] != needle[from + 1])
+                return false;
+            at += 2;
+            from += 2;
+        } else {
+            // Any other byte is its own capital.
+            if (text[at] != needle[from])
+                return false;
+            ++at;
+            ++from;
+        }
+    }
+    return true;
+}
+
+bool TUpperNeedle::FoundIn(std::string_view text) const
+{
+    if (m_text.empty())
+        return true;
+    if (m_none || m_text.size() > text.size())
+        return false;
+    const size_t last = text.size() - m_text.size();
+    if (m_firstCount == 0) {
+        // Every character start (no continuation byte) is a candidate.
+        for (size_t start = 0; start <= last; ++start)
+            if ((static_cast<unsigned char>(text[start]) & 0xC0) != 0x80 && RestMatches(text, start, 0))
+                return true;
+        return false;
+    }
+    // The text is scanned for the last byte of each starting character's
+    // UTF-8 form (for Cyrillic the byte that tells the letter apart); only
+    // where one stands is the rest compared. Unused places repeat the first
+    // form.
+    const size_t width = m_firstLength;
+    const char a = m_first[0][width - 1];
+    const char b = m_firstCount > 1 ? m_first[1][width - 1] : a;
+    const char c = m_firstCount > 2 ? m_first[2][width - 1] : a;
+    const char* bytes = text.data();
+    const size_t stop = last + width;   // one past the last place of a first character's last byte
+    for (size_t end = FindAnyOf(bytes, width - 1, stop, a, b, c); end < stop;
+         end = FindAnyOf(bytes, end + 1, stop, a, b, c)) {
+        const char* start = bytes + end + 1 - width;
+        for (int i = 0; i < m_firstCount; ++i) {
+            size_t k = 0;
+            while (k < width && start[k] == m_first[i][k])
+                ++k;
+            if (k == width) {
+                if (RestMatches(text, end + 1, width))
+                    return true;
+                break;
+            }
+        }
+    }
+    return false;
+}
 
 int UpperPreimages(wchar_t c, wchar_t* found, int room)
 {
@@ -184,13 +285,8 @@ int UpperPreimages(wchar_t c, wchar_t* found, int room)
 
 bool ContainsUpper(const wxString& text, const wxString& upperNeedle)
 {
-    if (upperNeedle.empty())
-        return true;
-    wchar_t first[3];
-    const int count = UpperPreimages(upperNeedle[0], first, 3);
-    if (count == 0)
-        return false;   // no character has that upper-case form
-    return count <= 3 ? ContainsUpperFrom(text, upperNeedle, first, count) : ContainsUpperEach(text, upperNeedle);
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return TUpperNeedle(upperNeedle).FoundIn(std::string_view(utf8.data(), utf8.length()));
 }
 
 CFilter::CFilter()
@@ -206,7 +302,7 @@ bool CFilter::Set(const wxDateTime& date, int kind, int account, int bill, const
     Account = account;
     Bill = bill;
     Text = UpperText(text);
-    m_firstCount = Text.empty() ? 0 : UpperPreimages(Text[0], m_first, kFirstCount);
+    m_needle = TUpperNeedle(Text);
 
     if (!date.IsValid()) {
         // No day to build a period around: only PERIOD_ALL lets anything pass.
@@ -266,10 +362,5 @@ bool CFilter::Match(const TOperation* operation) const
         if (!match)
             return false;
     }
-    if (Text.empty())
-        return true;
-    if (m_firstCount == 0)
-        return false;   // no character has the upper-case form the text starts with
-    return m_firstCount <= kFirstCount ? ContainsUpperFrom(operation->COMMENTS, Text, m_first, m_firstCount)
-                                       : ContainsUpperEach(operation->COMMENTS, Text);
+    return Text.empty() || m_needle.FoundIn(operation->COMMENTS.Utf8());
 }

@@ -6,10 +6,41 @@
 // result of Match.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include <wx/datetime.h>
 #include <wx/string.h>
 
 struct TOperation;
+
+// A text to find, prepared for the search of many UTF-8 texts: its upper-case
+// form in UTF-8, and the UTF-8 forms of every character whose upper-case
+// form begins it, which the search looks for before it compares the rest.
+class TUpperNeedle
+{
+public:
+    // The needle of an upper-cased text (UpperText of what to find).
+    explicit TUpperNeedle(const wxString& upperText = wxString());
+
+    // True when the upper-case form of the UTF-8 text contains the needle;
+    // an empty needle is found in every text.
+    bool FoundIn(std::string_view text) const;
+
+private:
+    // Compares the needle from byte `from` on with the text from `at` on,
+    // character by character in upper case.
+    bool RestMatches(std::string_view text, size_t at, size_t from) const;
+
+    // The most starting characters looked for; a first character with more
+    // lower-case forms makes the search compare at every character.
+    static constexpr int kFirstCount = 3;
+    std::string m_text;         // the upper-case text, UTF-8
+    bool m_none = false;        // no character has the upper-case form it begins with
+    int m_firstCount = 0;       // entries of m_first; 0: compare at every character
+    size_t m_firstLength = 0;   // bytes of each of them (upper-casing keeps the length)
+    char m_first[kFirstCount][4] = {};
+};
 
 // Period kinds of the journal filter.
 enum {
@@ -45,12 +76,8 @@ public:
     wxDateTime End;   // last moment of the period, 23:59:59.999
 
 private:
-    // The characters whose upper-case form is the first of Text, for the
-    // search of every comment (at most kFirstCount; m_firstCount 0 when
-    // there are more, or no text).
-    static constexpr int kFirstCount = 3;
-    wchar_t m_first[kFirstCount] = {};
-    int m_firstCount = 0;
+    // Text prepared for the search of every comment.
+    TUpperNeedle m_needle;
 };
 
 // The upper-case form of a text, the same in every locale: Latin, Greek and
@@ -60,7 +87,7 @@ wxString UpperText(const wxString& text);
 
 // True when the upper-case form of text contains upperNeedle, which the
 // caller has already upper-cased with UpperText. An empty needle is found
-// in every text.
+// in every text. (TUpperNeedle::FoundIn on the UTF-8 form of the text.)
 bool ContainsUpper(const wxString& text, const wxString& upperNeedle);
 
 // The characters whose upper-case form is c, into `found` (at most `room`);

@@ -63,10 +63,21 @@ bool COperationTable::Load()
     m_fCOMMENTS = m_File.FieldIndex("COMMENTS");
     m_fEVENT = m_File.FieldIndex("EVENT");
 
-    return ReadRecords(m_fUID, [this](TOperation* record) { ReadRecord(record); });
+    // The comments go into a store of their own: the records of the last
+    // load, which borrow the old store's, are freed as the reading begins.
+    TPackedTextStore comments;
+    const bool read = ReadRecords(m_fUID, [&](TOperation* record) { ReadFields(record, &comments); });
+    m_Comments.Swap(comments);
+    return read;
 }
 
 bool COperationTable::ReadRecord(TOperation* record)
+{
+    ReadFields(record, nullptr);
+    return true;
+}
+
+void COperationTable::ReadFields(TOperation* record, TPackedTextStore* texts)
 {
     const TDSTable& table = m_File.Table();
     record->UID = table.GetInteger(m_fUID);
@@ -76,10 +87,14 @@ bool COperationTable::ReadRecord(TOperation* record)
     record->DEST = table.GetInteger(m_fDEST);
     record->SRCSUM = table.GetMoney(m_fSRCSUM);
     record->DSTSUM = table.GetMoney(m_fDSTSUM);
-    AssignText(record->COMMENTS, table.GetAsString(m_fCOMMENTS));
+    // Straight from the file's UTF-8, with no conversion on the way.
+    const std::string_view comment = table.GetStringBytes(m_fCOMMENTS);
+    if (texts)
+        record->COMMENTS = texts->Add(comment);
+    else
+        record->COMMENTS = TPackedText::FromUtf8(comment);
     record->EVENT = table.GetInteger(m_fEVENT);
     record->Visible = false;
-    return true;
 }
 
 bool COperationTable::WriteRecord(const TOperation* record)
@@ -92,7 +107,7 @@ bool COperationTable::WriteRecord(const TOperation* record)
     table.SetInteger(m_fDEST, record->DEST);
     table.SetMoney(m_fSRCSUM, record->SRCSUM);
     table.SetMoney(m_fDSTSUM, record->DSTSUM);
-    table.SetString(m_fCOMMENTS, record->COMMENTS);
+    table.SetString(m_fCOMMENTS, record->COMMENTS.ToString());
     table.SetInteger(m_fEVENT, record->EVENT);
     return true;
 }

@@ -10,6 +10,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include "dbengine/PackedText.h"
 #include "dbengine/RecordTable.h"
 
 // Operation kinds (TOperation::TYPE and TEvent::TYPE). The sign says whether
@@ -38,7 +39,7 @@ struct TOperation
     int32_t DEST = 0;      // id of the destination account or article, by kind
     int64_t SRCSUM = 0;    // amount on the source side, hundredths
     int64_t DSTSUM = 0;    // amount on the destination side, hundredths
-    wxString COMMENTS;     // free comment
+    TPackedText COMMENTS;  // free comment (its UTF-8 bytes: a million of them add up)
     int32_t EVENT = 0;     // id of the scheduled event it came from; 0 = none
     bool Visible = false;  // passes the journal filter; not stored
 };
@@ -77,6 +78,11 @@ public:
     bool WriteRecord(const TOperation* record);
 
 private:
+    // ReadRecord, with the comment's bytes put into `texts` when given.
+    void ReadFields(TOperation* record, TPackedTextStore* texts);
+
+    // The comments read by the last Load, which its records borrow.
+    TPackedTextStore m_Comments;
     int16_t m_fUID = -1;
     int16_t m_fTYPE = -1;
     int16_t m_fDATE = -1;

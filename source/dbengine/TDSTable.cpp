@@ -886,6 +886,16 @@ wxString TDSTable::GetAsString(int16_t field) const
     }
 }
 
+std::string_view TDSTable::GetStringBytes(int16_t field) const
+{
+    if (!ValidField(field))
+        return std::string_view();
+    const TDSField& f = m_fields[field];
+    if (f.Type != dsString && f.Type != dsBinary)
+        return std::string_view();
+    return dstext::StringFieldBytes(FieldBytes(f), size_t(f.Size));
+}
+
 bool TDSTable::SetString(int16_t field, const wxString& value)
 {
     const TDSField* f = TypedField(field, dsString, 0);

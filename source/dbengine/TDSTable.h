@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace tablewatch
@@ -206,6 +207,10 @@ public:
     // Values change the buffer only; the file changes with the next Post.
 
     wxString GetAsString(int16_t field) const;
+    // The text GetAsString gives for a string or binary field, as its UTF-8
+    // bytes: a view into the current record, valid until the next cursor
+    // move or change of the record. Empty for any other field.
+    std::string_view GetStringBytes(int16_t field) const;
     bool SetString(int16_t field, const wxString& value);
     int32_t GetInteger(int16_t field) const;
     bool SetInteger(int16_t field, int32_t value);

@@ -38,10 +38,12 @@ bool AllZero(const unsigned char* bytes, size_t size)
     return true;
 }
 
-// Decodes UTF-8 into `out` (room for `length` characters): the number of
-// characters, or -1 when the bytes are not valid UTF-8 (a stray or missing
-// continuation byte, an overlong form, a surrogate, or a value above U+10FFFF).
-long DecodeUtf8(const unsigned char* text, size_t length, wchar_t* out)
+// Walks UTF-8, calling put(c) with each character: the number of wide
+// characters it makes (two for a character beyond U+FFFF where wchar_t has
+// 16 bits), or -1 when the bytes are not valid UTF-8 (a stray or missing
+// continuation byte, an overlong form, a surrogate, or a value above
+// U+10FFFF).
+template <class Put> long WalkUtf8(const unsigned char* text, size_t length, Put put)
 {
     long count = 0;
     size_t i = 0;
@@ -50,7 +52,8 @@ long DecodeUtf8(const unsigned char* text, size_t length, wchar_t* out)
         const unsigned char lead = text[i];
         if (lead < 0x80)
         {
-            out[count++] = wchar_t(lead);
+            put(char32_t(lead));
+            ++count;
             ++i;
             continue;
         }
@@ -75,6 +78,29 @@ long DecodeUtf8(const unsigned char* text, size_t length, wchar_t* out)
         }
         if (c < lowest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
             return -1;
+        put(c);
+        count += (sizeof(wchar_t) == 2 && c > 0xFFFF) ? 2 : 1;
+        i += extra + 1;
+    }
+    return count;
+}
+
+// True when the bytes are valid UTF-8.
+bool IsUtf8(const unsigned char* text, size_t length)
+{
+    // Most texts are ASCII, or begin with a run of it.
+    size_t ascii = 0;
+    while (ascii < length && text[ascii] < 0x80)
+        ++ascii;
+    return ascii == length || WalkUtf8(text + ascii, length - ascii, [](char32_t) {}) >= 0;
+}
+
+// Decodes valid UTF-8 into `out` (room for `length` wide characters): the
+// number of them, or -1 when the bytes are not valid UTF-8.
+long DecodeUtf8(const unsigned char* text, size_t length, wchar_t* out)
+{
+    long count = 0;
+    const long made = WalkUtf8(text, length, [&](char32_t c) {
         if (sizeof(wchar_t) == 2 && c > 0xFFFF)
         {
             // Two UTF-16 units; four bytes were read, so the room suffices.
@@ -83,17 +109,16 @@ long DecodeUtf8(const unsigned char* text, size_t length, wchar_t* out)
         }
         else
             out[count++] = wchar_t(c);
-        i += extra + 1;
-    }
-    return count;
+    });
+    return made;
 }
 } // namespace
 
-wxString DecodeStringField(const unsigned char* field, size_t size)
+std::string_view StringFieldBytes(const unsigned char* field, size_t size)
 {
     // A field of no bytes holds no text (and its pointer may be null).
     if (size == 0)
-        return wxString();
+        return std::string_view();
     const char* text = reinterpret_cast<const char*>(field);
     const void* nul = std::memchr(text, 0, size);
     const size_t textLength = nul ? static_cast<const char*>(nul) - text : size;
@@ -101,18 +126,24 @@ wxString DecodeStringField(const unsigned char* field, size_t size)
     // only NUL bytes, which are; anything else there is checked by decoding
     // the whole field.
     if (!AllZero(field + textLength, size - textLength) && wxString::FromUTF8(text, size).empty())
-        return wxString();
-    if (textLength == 0)
+        return std::string_view();
+    return IsUtf8(field, textLength) ? std::string_view(text, textLength) : std::string_view();
+}
+
+wxString DecodeStringField(const unsigned char* field, size_t size)
+{
+    const std::string_view text = StringFieldBytes(field, size);
+    if (text.empty())
         return wxString();
     wchar_t small[512];
     std::vector<wchar_t> large;
     wchar_t* out = small;
-    if (textLength > sizeof small / sizeof small[0])
+    if (text.size() > sizeof small / sizeof small[0])
     {
-        large.resize(textLength);
+        large.resize(text.size());
         out = large.data();
     }
-    const long count = DecodeUtf8(field, textLength, out);
+    const long count = DecodeUtf8(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out);
     return count < 0 ? wxString() : wxString(out, size_t(count));
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace dstext
 {
@@ -17,6 +18,8 @@ size_t Utf8CutLength(const char* text, size_t length, size_t limit);
 // NUL, or the whole field without one. A field that is not valid UTF-8 as a
 // whole reads as the empty text.
 wxString DecodeStringField(const unsigned char* field, size_t size);
+// The same text as its UTF-8 bytes: a view into the field.
+std::string_view StringFieldBytes(const unsigned char* field, size_t size);
 
 // A field name as stored: each character outside ASCII becomes "_", and the
 // result is cut to the 24 bytes of a descriptor.

@@ -284,6 +284,12 @@ wxComboCtrl* MakeTreeCombo(wxWindow* parent, wxWindowID id, CComboTree** tree)
     wxComboCtrl* combo = new wxComboCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxCB_READONLY,
                                          wxDefaultValidator, "COMBOCTRL");
     combo->SetPopupMaxHeight(150);
+    // The look the theme gives it, set once: a window without a font and
+    // colours of its own asks the theme for them at every paint, and the
+    // page draws these drop-downs again whenever the window is laid out.
+    combo->SetOwnFont(combo->GetFont());
+    combo->SetOwnForegroundColour(combo->GetForegroundColour());
+    combo->SetOwnBackgroundColour(combo->GetBackgroundColour());
     *tree = new CComboTree();
     combo->SetPopupControl(*tree);
     return combo;

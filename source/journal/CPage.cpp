@@ -1,5 +1,7 @@
 #include "journal/CPage.h"
 
+#include "common/WindowUtils.h"
+
 namespace {
 
 // The number of CPageBuildDeferral objects alive; building is deferred while
@@ -14,6 +16,9 @@ CPage::CPage(wxWindow* parent, wxWindowID id)
       m_built(true)
 {
     InheritAttributes();
+    // An edit, a search typed or a row dragged lays out this page only,
+    // not the whole main window.
+    KeepLayoutsInside(this);
 }
 
 void CPage::RefreshPage() {}

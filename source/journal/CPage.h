@@ -20,7 +20,8 @@ class CPage : public wxPanel
 {
 public:
     // A panel in the parent (the notebook) with the given id; it takes over
-    // the font and colour set explicitly on the parent.
+    // the font and colour set explicitly on the parent, and a layout that
+    // starts inside it stays inside it (KeepLayoutsInside).
     CPage(wxWindow* parent, wxWindowID id);
 
     // Re-reads what the page shows before it is seen again. May be called any

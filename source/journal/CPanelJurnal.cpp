@@ -153,9 +153,8 @@ void CPanelJurnal::FillList()
     PrepareRowAttributes();
 
     m_list->Freeze();
-    FilterJurnalEntries(Date, Kind, Account, Bill, Text, m_entries, m_totals);
+    FilterJurnalRows(Date, Kind, Account, Bill, Text, m_rowUids, m_totals);
     SetStatusMessage(this, FormatJurnalStatus(m_totals));
-    SortJurnalEntries(m_entries, m_sortBuffer, m_rowUids);
     // A new count drops the selection; setting the same count would keep a
     // selection that now points at another operation.
     m_list->SetItemCount(0);

@@ -107,10 +107,6 @@ private:
     CJurnalListCtrl* m_list;
     wxMenu* m_menu;
     std::vector<int> m_rowUids;            // shown operations, in list order
-    // The shown operations as collected, and the sort's working memory: kept
-    // between rebuilds, which then write into memory already mapped.
-    std::vector<TJurnalEntry> m_entries;
-    std::vector<TJurnalEntry> m_sortBuffer;
     TJurnalTotals m_totals;
     // Row looks: [colour kind][0 plain, 1 shaded].
     mutable wxListItemAttr m_attr[JURNAL_COLOUR_COUNT][2];

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/listctrl.h>
 #include <wx/settings.h>
@@ -11,6 +10,7 @@
 #include "common/Options.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
+#include "journal/HeaderButton.h"
 
 namespace {
 
@@ -29,14 +29,6 @@ int AmountWidth(wxWindow* window, const wxString& text, const wxFont& font)
     int width = 0, height = 0;
     window->GetTextExtent(text + "00", &width, &height, nullptr, nullptr, &font);
     return width;
-}
-
-// A button's text, set only when it changes: a new text makes the toolkit
-// lay the window out again.
-void SetButtonText(wxButton* button, const wxString& text)
-{
-    if (button->GetLabel() != text)
-        button->SetLabel(text);
 }
 
 } // namespace
@@ -61,9 +53,9 @@ CPanelStatus::CPanelStatus(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     Layout();
 }
 
-void CPanelStatus::AddSection(wxButton** button, wxListCtrl** list, const wxString& title, wxWindowID buttonId)
+void CPanelStatus::AddSection(CHeaderButton** button, wxListCtrl** list, const wxString& title, wxWindowID buttonId)
 {
-    *button = new wxButton(this, buttonId, title, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button");
+    *button = new CHeaderButton(this, buttonId, title);
     m_sizer->Add(*button, 0, wxEXPAND | wxBOTTOM, 2);
     *list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                            wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL, wxDefaultValidator, "listCtrl");
@@ -119,23 +111,29 @@ void CPanelStatus::ShowRows(wxListCtrl* list, const std::vector<TStatusRow>& row
 
 void CPanelStatus::RefreshBalances()
 {
+    const unsigned long generation = GetBalancesGeneration();
+    const wxDateTime today = wxDateTime::Today();
+    if (generation == m_generation && m_day.IsValid() && today == m_day)
+        return;
+    m_generation = generation;
+    m_day = today;
     CalcBalances(wxDateTime());
 
     std::vector<TStatusRow> rows;
     const int64_t total = BuildAccountRows(rows);
     // The amount column of the accounts only ever widens.
     ShowRows(m_accountList, rows, true, m_accountWidths);
-    SetButtonText(m_accountButton, FormatStatusHeader(kAccountHeader, total));
+    m_accountButton->SetLabel(FormatStatusHeader(kAccountHeader, total));
 
     rows.clear();
     const int64_t debt = BuildDebtRows(rows, true);
     ShowRows(m_debetorList, rows, false, m_debetorWidths);
-    SetButtonText(m_debetorButton, FormatStatusHeader(kDebetorHeader, debt));
+    m_debetorButton->SetLabel(FormatStatusHeader(kDebetorHeader, debt));
 
     rows.clear();
     const int64_t credit = BuildDebtRows(rows, false);
     ShowRows(m_creditorList, rows, false, m_creditorWidths);
-    SetButtonText(m_creditorButton, FormatStatusHeader(kCreditorHeader, credit));
+    m_creditorButton->SetLabel(FormatStatusHeader(kCreditorHeader, credit));
 
     FitNameColumns();
 }

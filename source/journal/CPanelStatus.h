@@ -1,18 +1,21 @@
 // The balance panel at the left of the journal page: account balances by
 // group with the grand total in the base currency, the debtors and the
 // creditors. Each section is a header button carrying its total over a
-// two-column list; the button hides and shows the list.
+// two-column list; the button hides and shows the list. The headers are
+// drawn by the program (CHeaderButton), so that a new total after an edit
+// does not lay the main window out again.
 #pragma once
 
 #include <vector>
 
+#include <wx/datetime.h>
 #include <wx/panel.h>
 
 #include "journal/StatusRows.h"
 
 class wxBoxSizer;
-class wxButton;
 class wxListCtrl;
+class CHeaderButton;
 
 class CPanelStatus : public wxPanel
 {
@@ -23,7 +26,9 @@ public:
     CPanelStatus& operator=(const CPanelStatus&) = delete;
 
     // Computes the balances as of the end of today and refills the three
-    // lists and header texts.
+    // lists and header texts; nothing when no record has changed since the
+    // last refresh of the same day (the list's rebuilds after a filter
+    // change do not move a balance).
     void RefreshBalances();
 
     // Shows or hides each list by its option.
@@ -31,16 +36,16 @@ public:
     // Stores whether each list is shown.
     virtual bool SaveSettings();
 
-    wxButton* GetAccountButton() const { return m_accountButton; }
-    wxButton* GetDebetorButton() const { return m_debetorButton; }
-    wxButton* GetCreditorButton() const { return m_creditorButton; }
+    CHeaderButton* GetAccountButton() const { return m_accountButton; }
+    CHeaderButton* GetDebetorButton() const { return m_debetorButton; }
+    CHeaderButton* GetCreditorButton() const { return m_creditorButton; }
     wxListCtrl* GetAccountList() const { return m_accountList; }
     wxListCtrl* GetDebetorList() const { return m_debetorList; }
     wxListCtrl* GetCreditorList() const { return m_creditorList; }
 
 private:
     // A header button and its list, appended to the main sizer.
-    void AddSection(wxButton** button, wxListCtrl** list, const wxString& title, wxWindowID buttonId);
+    void AddSection(CHeaderButton** button, wxListCtrl** list, const wxString& title, wxWindowID buttonId);
     // Replaces the list's rows; the amount column is made wide enough for
     // every amount (only ever wider when `grow` is set). `widths` keeps the
     // measured width of each row's amount between refreshes.
@@ -52,17 +57,21 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
 
-    wxButton* m_accountButton;
+    CHeaderButton* m_accountButton;
     wxListCtrl* m_accountList;
-    wxButton* m_debetorButton;
+    CHeaderButton* m_debetorButton;
     wxListCtrl* m_debetorList;
-    wxButton* m_creditorButton;
+    CHeaderButton* m_creditorButton;
     wxListCtrl* m_creditorList;
     wxBoxSizer* m_sizer;
     // The width of each shown amount, row by row, of the three lists.
     std::vector<int> m_accountWidths;
     std::vector<int> m_debetorWidths;
     std::vector<int> m_creditorWidths;
+    // What the lists show: the balances' generation and the day they are of
+    // (0 and no day before the first refresh).
+    unsigned long m_generation = 0;
+    wxDateTime m_day;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <thread>
 
 #include "common/MoneyText.h"
 #include "common/Options.h"
+#include "common/Stretches.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
 
@@ -53,18 +53,27 @@ wxString JurnalDateText(const wxDateTime& date)
     return date.IsValid() ? date.Format("%d.%m.%Y") : wxString();
 }
 
+wxString JurnalSourceText(const TOperation& op)
+{
+    return op.TYPE > 0 ? BillPathText(op.SOURCE) : AccountPathText(op.SOURCE);
+}
+
+wxString JurnalValueText(const TOperation& op)
+{
+    return op.TYPE > 0 ? AccountAmountText(op.DEST, op.DSTSUM) : AccountAmountText(op.SOURCE, op.SRCSUM);
+}
+
+wxString JurnalDestText(const TOperation& op)
+{
+    return op.TYPE < 0 ? BillPathText(op.DEST) : AccountPathText(op.DEST);
+}
+
 TJurnalSides GetJurnalSides(const TOperation& op)
 {
     TJurnalSides sides;
-    if (op.TYPE > 0) {
-        sides.Source = BillPathText(op.SOURCE);
-        sides.Value = AccountAmountText(op.DEST, op.DSTSUM);
-        sides.Dest = AccountPathText(op.DEST);
-    } else {
-        sides.Source = AccountPathText(op.SOURCE);
-        sides.Value = AccountAmountText(op.SOURCE, op.SRCSUM);
-        sides.Dest = op.TYPE < 0 ? BillPathText(op.DEST) : AccountPathText(op.DEST);
-    }
+    sides.Source = JurnalSourceText(op);
+    sides.Value = JurnalValueText(op);
+    sides.Dest = JurnalDestText(op);
     return sides;
 }
 
@@ -153,20 +162,6 @@ wxString FormatJurnalStatus(const TJurnalTotals& totals)
                             FormatMoney(TruncateMoney(totals.Transfer), wxString()));
 }
 
-void FilterJurnalEntries(const wxDateTime& date, int kind, int account, int bill, const wxString& text,
-                         std::vector<TJurnalEntry>& entries, TJurnalTotals& totals)
-{
-    entries.clear();
-    totals = TJurnalTotals();
-    entries.reserve(size_t(GetOperationCount()));
-    const AccountMoneyIndex moneyOf;
-    SetJurnalFilter(date, kind, account, bill, text, [&](const TOperation& op) {
-        const int64_t key = op.DATE.IsValid() ? op.DATE.GetValue().GetValue() : kUndatedKey;
-        entries.push_back({op.UID, key});
-        AddTotals(totals, op, moneyOf);
-    });
-}
-
 namespace {
 
 const auto kByKey = [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; };
@@ -220,29 +215,39 @@ int64_t DayOfKey(int64_t key)
     return key % kDay < 0 ? day - 1 : day;
 }
 
-// The rows of each day, counted in one pass over the rows together with
-// whether they are in order already and the span of their keys.
+// The rows of each day, counted one row after the other together with
+// whether they come in order and the span of their keys.
 class DayCounts
 {
 public:
-    DayCounts(const std::vector<TJurnalEntry>& entries)
-        // Dates spread over more days than there are rows (a damaged date
-        // far off) would make the days cost more than the rows.
-        : m_limit(entries.size() + 4096)
+    // Counts for at most `rows` rows. Dates spread over more days than
+    // there are rows (a damaged date far off) would make the days cost more
+    // than the rows: they are then not counted.
+    explicit DayCounts(size_t rows) : m_limit(rows + 4096) {}
+    // The counts of the rows of `entries`.
+    explicit DayCounts(const std::vector<TJurnalEntry>& entries) : DayCounts(entries.size())
     {
-        for (size_t i = 0; i < entries.size(); ++i) {
-            const int64_t key = entries[i].DateKey;
-            if (i > 0 && key < entries[i - 1].DateKey)
-                Sorted = false;
-            if (key == kUndatedKey) {
-                ++Undated;
-                continue;
-            }
-            Low = std::min(Low, key);
-            High = std::max(High, key);
-            if (ByDay)
-                Count(key);
+        for (const TJurnalEntry& entry : entries)
+            Add(entry.DateKey);
+    }
+
+    // Counts the next row.
+    void Add(int64_t key)
+    {
+        if (Rows > 0 && key < LastKey)
+            Sorted = false;
+        if (Rows == 0)
+            FirstKey = key;
+        LastKey = key;
+        ++Rows;
+        if (key == kUndatedKey) {
+            ++Undated;
+            return;
         }
+        Low = std::min(Low, key);
+        High = std::max(High, key);
+        if (ByDay)
+            Count(key);
     }
 
     // The rows' places, by day: the undated rows first, then each day's.
@@ -260,7 +265,17 @@ public:
         return key == kUndatedKey ? 0 : size_t(DayOfKey(key) - m_first) + 1;
     }
 
-    bool Sorted = true;
+    // The rows of a day (from the first day counted), and the key they share
+    // where OneKeyADay.
+    int64_t FirstDay() const { return m_first; }
+    size_t Days() const { return m_count.size(); }
+    uint32_t RowsOf(size_t day) const { return m_count[day]; }
+    int64_t KeyOf(size_t day) const { return m_key[day]; }
+
+    size_t Rows = 0;
+    bool Sorted = true;       // no row has a smaller key than the row before it
+    int64_t FirstKey = 0;     // the keys of the first and the last row
+    int64_t LastKey = 0;
     bool ByDay = true;        // the days were counted (not too many of them)
     bool OneKeyADay = true;   // every day's rows have the same key
     uint32_t Undated = 0;
@@ -270,27 +285,42 @@ public:
 private:
     void Count(int64_t key)
     {
-        if ((uint64_t(High) - uint64_t(Low)) / uint64_t(kDay) >= m_limit) {
-            ByDay = false;
-            return;
-        }
         const int64_t day = DayOfKey(key);
-        const int64_t size = int64_t(m_count.size());
-        if (size == 0) {
-            m_first = day;
-            Widen(0, 1);
-        } else if (day < m_first) {
-            // Widened by at least its size, so that a journal in no order
-            // widens the counted days only a few times.
-            Widen(size_t(m_first - std::min(day, m_first - size)), size_t(size));
-        } else if (day - m_first >= size) {
-            Widen(0, size_t(std::max(day - m_first + 1, 2 * size) - size));
+        if (day < m_first || day - m_first >= int64_t(m_count.size())) {
+            if (!Reach(day)) {
+                ByDay = false;
+                return;
+            }
         }
         const size_t at = size_t(day - m_first);
         if (m_count[at]++ == 0)
             m_key[at] = key;
         else if (m_key[at] != key)
             OneKeyADay = false;
+    }
+
+    // Widens the counted days to take `day`; false when they would then
+    // span more days than the limit.
+    bool Reach(int64_t day)
+    {
+        const int64_t size = int64_t(m_count.size());
+        if (size == 0) {
+            m_first = day;
+            Widen(0, 1);
+            return true;
+        }
+        const int64_t low = std::min(day, m_first);
+        const int64_t high = std::max(day, m_first + size - 1);
+        if (uint64_t(high - low) >= m_limit)
+            return false;
+        if (day < m_first) {
+            // Widened by at least its size, so that a journal in no order
+            // widens the counted days only a few times.
+            Widen(size_t(m_first - std::min(day, m_first - size)), size_t(size));
+        } else {
+            Widen(0, size_t(std::max(day - m_first + 1, 2 * size) - size));
+        }
+        return true;
     }
 
     // More days counted: `before` ahead of the first, `after` after the last.
@@ -311,142 +341,10 @@ private:
 
 } // namespace
 
-namespace {
-
-// The least number of rows that one thread of the sort takes.
-size_t gSortStretch = size_t(1) << 16;
-// The most days the sort on several threads counts: each thread keeps a
-// count of every day.
-constexpr int64_t kParallelDays = int64_t(1) << 16;
-
-// Runs part(t, first, last) for t = 0 .. threads-1 over even stretches of
-// [0, count), each on a thread of its own (the first on the caller's).
-template <class Part> void OnThreads(int threads, size_t count, Part part)
-{
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads; ++t)
-        workers.emplace_back([&, t] { part(t, count * size_t(t) / size_t(threads), count * size_t(t + 1) / size_t(threads)); });
-    part(0, 0, count / size_t(threads));
-    for (std::thread& worker : workers)
-        worker.join();
-}
-
-// The stable counting sort by day of SortJurnalEntries on several threads,
-// for a long list whose dates are days, one key each, over at most
-// kParallelDays days: each thread counts the days of its stretch, and then
-// writes its rows after those of the threads before it in each day, so
-// that the order is the one thread's. False, with nothing written, where
-// the list is not of that kind: the caller sorts it on one thread.
-bool SortByDayOnThreads(const std::vector<TJurnalEntry>& entries, std::vector<int>& uids, int threads)
-{
-    const size_t count = entries.size();
-    struct Range
-    {
-        int64_t low = std::numeric_limits<int64_t>::max();
-        int64_t high = std::numeric_limits<int64_t>::min();
-        bool sorted = true;
-    };
-    std::vector<Range> ranges(static_cast<size_t>(threads));
-    OnThreads(threads, count, [&](int t, size_t first, size_t last) {
-        Range& range = ranges[size_t(t)];
-        for (size_t i = first; i < last; ++i) {
-            const int64_t key = entries[i].DateKey;
-            if (i > 0 && key < entries[i - 1].DateKey)
-                range.sorted = false;
-            if (key == kUndatedKey)
-                continue;
-            range.low = std::min(range.low, key);
-            range.high = std::max(range.high, key);
-        }
-    });
-    Range all;
-    for (const Range& range : ranges) {
-        all.low = std::min(all.low, range.low);
-        all.high = std::max(all.high, range.high);
-        all.sorted = all.sorted && range.sorted;
-    }
-    if (all.sorted) {
-        OnThreads(threads, count, [&](int, size_t first, size_t last) {
-            for (size_t i = first; i < last; ++i)
-                uids[i] = entries[i].Uid;
-        });
-        return true;
-    }
-    const int64_t firstDay = all.low <= all.high ? DayOfKey(all.low) : 0;
-    const int64_t days = all.low <= all.high ? DayOfKey(all.high) - firstDay + 1 : 0;
-    if (days > kParallelDays)
-        return false;
-    // Bucket 0 holds the undated rows, bucket d + 1 the rows of day d.
-    const size_t buckets = size_t(days) + 1;
-    const auto bucket = [&](int64_t key) {
-        return key == kUndatedKey ? 0 : size_t(DayOfKey(key) - firstDay) + 1;
-    };
-    std::vector<std::vector<uint32_t>> counts(static_cast<size_t>(threads));
-    std::vector<std::vector<int64_t>> keys(static_cast<size_t>(threads));
-    std::vector<char> oneKey(static_cast<size_t>(threads), 1);
-    OnThreads(threads, count, [&](int t, size_t first, size_t last) {
-        std::vector<uint32_t>& daily = counts[size_t(t)];
-        std::vector<int64_t>& dayKeys = keys[size_t(t)];
-        daily.assign(buckets, 0);
-        dayKeys.assign(buckets, 0);
-        for (size_t i = first; i < last; ++i) {
-            const size_t at = bucket(entries[i].DateKey);
-            if (daily[at]++ == 0)
-                dayKeys[at] = entries[i].DateKey;
-            else if (dayKeys[at] != entries[i].DateKey)
-                oneKey[size_t(t)] = 0;
-        }
-    });
-    for (int t = 0; t < threads; ++t)
-        if (!oneKey[size_t(t)])
-            return false;
-    // Every thread's rows of a day carry one key: so must all threads'.
-    for (size_t b = 1; b < buckets; ++b) {
-        const int64_t* dayKey = nullptr;
-        for (int t = 0; t < threads; ++t) {
-            if (counts[size_t(t)][b] == 0)
-                continue;
-            if (!dayKey)
-                dayKey = &keys[size_t(t)][b];
-            else if (keys[size_t(t)][b] != *dayKey)
-                return false;
-        }
-    }
-    // Each thread's first place in each day: after the days before, and
-    // after the earlier threads' rows of that day.
-    size_t place = 0;
-    for (size_t b = 0; b < buckets; ++b)
-        for (int t = 0; t < threads; ++t) {
-            const uint32_t n = counts[size_t(t)][b];
-            counts[size_t(t)][b] = uint32_t(place);
-            place += n;
-        }
-    OnThreads(threads, count, [&](int t, size_t first, size_t last) {
-        std::vector<uint32_t>& next = counts[size_t(t)];
-        for (size_t i = first; i < last; ++i)
-            uids[next[bucket(entries[i].DateKey)]++] = entries[i].Uid;
-    });
-    return true;
-}
-
-} // namespace
-
-void SetJurnalSortStretchForTesting(size_t rows)
-{
-    gSortStretch = rows > 0 ? rows : size_t(1) << 16;
-}
-
 void SortJurnalEntries(std::vector<TJurnalEntry>& entries, std::vector<TJurnalEntry>& buffer,
                        std::vector<int>& uids)
 {
     const size_t count = entries.size();
-    const int cores = int(std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-    const int threads = int(std::min<size_t>(size_t(cores), count / gSortStretch));
-    if (threads > 1) {
-        uids.resize(count);
-        if (SortByDayOnThreads(entries, uids, threads))
-            return;
-    }
     uids.resize(count);
     const auto takeUids = [&] {
         for (size_t i = 0; i < count; ++i)
@@ -489,6 +387,250 @@ void SortJurnalEntries(std::vector<TJurnalEntry>& entries, std::vector<TJurnalEn
     takeUids();
 }
 
+namespace {
+
+// The sort key of an operation: milliseconds since 1970, or kUndatedKey.
+int64_t KeyOf(const TOperation& op)
+{
+    return op.DATE.IsValid() ? op.DATE.GetValue().GetValue() : kUndatedKey;
+}
+
+// The totals of a stretch of the journal as whole numbers. A double holds
+// every whole number below 2^53 exactly, and a sum of whole numbers whose
+// sizes add up to less than that is never rounded, in whatever order it is
+// taken: stretches summed apart then give the very doubles that one walk in
+// UID order gives. An amount that is not whole (a transfer at a rate) or
+// sums that grow too large make the totals not Whole, and the caller adds
+// them up in one walk instead.
+class WholeTotals
+{
+public:
+    // AddTotals, in whole numbers.
+    template <class MoneyOf> void Add(const TOperation& op, const MoneyOf& moneyOf)
+    {
+        ++Count;
+        if (op.TYPE > 0) {
+            Take(Income, double(op.SRCSUM));
+        } else if (op.TYPE < 0) {
+            Take(Expense, double(op.DSTSUM));
+        } else {
+            const int sourceMoney = moneyOf(op.SOURCE);
+            if (sourceMoney == 0)
+                Take(Transfer, double(op.SRCSUM));
+            else if (moneyOf(op.DEST) == 0)
+                Take(Transfer, double(op.DSTSUM));
+            else
+                Take(Transfer, double(op.SRCSUM) * GetMoneyRate(FindMoney(sourceMoney)));
+        }
+    }
+
+    // Adds another stretch's totals.
+    void Add(const WholeTotals& other)
+    {
+        Count += other.Count;
+        Whole = Whole && other.Whole && Size + other.Size < kLimit;
+        if (!Whole)
+            return;
+        Income += other.Income;
+        Expense += other.Expense;
+        Transfer += other.Transfer;
+        Size += other.Size;
+    }
+
+    int Count = 0;
+    int64_t Income = 0;
+    int64_t Expense = 0;
+    int64_t Transfer = 0;
+    bool Whole = true;
+
+private:
+    // 2^53.
+    static constexpr double kLimit = 9007199254740992.0;
+
+    void Take(int64_t& sum, double amount)
+    {
+        if (!Whole)
+            return;
+        const double size = std::fabs(amount);
+        // Rounded or not, a sum of sizes that reaches the limit stays at it.
+        if (!(size < kLimit) || amount != double(int64_t(amount)) || !(Size + size < kLimit)) {
+            Whole = false;
+            return;
+        }
+        sum += int64_t(amount);
+        Size += size;
+    }
+
+    double Size = 0;   // the sizes of the amounts taken, added up
+};
+
+// What one stretch of the journal gives the list, counted on the thread
+// that tests the stretch. Aligned to a cache line of its own, so that the
+// threads never write into the same line.
+struct alignas(64) StretchRows
+{
+    explicit StretchRows(size_t positions) : Days(positions) {}
+
+    template <class MoneyOf> void Add(int position, const TOperation& op, const MoneyOf& moneyOf)
+    {
+        if (First < 0)
+            First = position;
+        Last = position;
+        Days.Add(KeyOf(op));
+        Totals.Add(op, moneyOf);
+    }
+
+    int First = -1;   // positions of the first and the last operation shown
+    int Last = -1;
+    DayCounts Days;
+    WholeTotals Totals;
+};
+
+// The most days the sort by day on several threads counts: each stretch
+// keeps a place for every day.
+constexpr size_t kStretchDays = size_t(1) << 16;
+
+// Calls take(stretch, operation) for each shown operation of every
+// stretch, in ascending positions, on a thread per stretch.
+template <class Take> void ForShown(const std::vector<StretchRows>& parts, Take take)
+{
+    // A range of one place per stretch: each thread takes its own.
+    OnStretches(int(parts.size()), parts.size(), [&](int s, size_t, size_t) {
+        const StretchRows& part = parts[size_t(s)];
+        for (int i = part.First; i >= 0 && i <= part.Last; ++i) {
+            const TOperation* op = GetOperation(i);
+            if (op->Visible)
+                take(s, *op);
+        }
+    });
+}
+
+// The places of each stretch's rows in a list sorted by day: for every
+// stretch a place per bucket (0 the undated rows, d + 1 the rows of day d
+// from `firstDay`), after the rows of the days before and of the earlier
+// stretches' rows of that day. Empty where the stretches' rows cannot be
+// sorted by day alone: a day with rows of different keys, or too many days.
+std::vector<std::vector<uint32_t>> DayPlaces(const std::vector<StretchRows>& parts, int64_t& firstDay)
+{
+    int64_t low = std::numeric_limits<int64_t>::max(), high = std::numeric_limits<int64_t>::min();
+    for (const StretchRows& part : parts) {
+        if (!part.Days.ByDay || !part.Days.OneKeyADay)
+            return {};
+        if (part.Days.Days() > 0) {
+            low = std::min(low, part.Days.FirstDay());
+            high = std::max(high, part.Days.FirstDay() + int64_t(part.Days.Days()) - 1);
+        }
+    }
+    firstDay = low <= high ? low : 0;
+    const size_t days = low <= high ? size_t(high - low + 1) : 0;
+    if (days > kStretchDays)
+        return {};
+    // Every stretch's rows of a day carry one key: so must all stretches'.
+    std::vector<int64_t> key(days, 0);
+    std::vector<char> seen(days, 0);
+    for (const StretchRows& part : parts)
+        for (size_t d = 0; d < part.Days.Days(); ++d) {
+            if (part.Days.RowsOf(d) == 0)
+                continue;
+            const size_t at = size_t(part.Days.FirstDay() - firstDay) + d;
+            if (!seen[at]) {
+                seen[at] = 1;
+                key[at] = part.Days.KeyOf(d);
+            } else if (key[at] != part.Days.KeyOf(d)) {
+                return {};
+            }
+        }
+    std::vector<std::vector<uint32_t>> places(parts.size(), std::vector<uint32_t>(days + 1, 0));
+    uint32_t place = 0;
+    for (size_t s = 0; s < parts.size(); ++s) {
+        places[s][0] = place;
+        place += parts[s].Days.Undated;
+    }
+    for (size_t day = 0; day < days; ++day)
+        for (size_t s = 0; s < parts.size(); ++s) {
+            const DayCounts& counts = parts[s].Days;
+            const int64_t own = int64_t(day) + firstDay - counts.FirstDay();
+            places[s][day + 1] = place;
+            if (own >= 0 && own < int64_t(counts.Days()))
+                place += counts.RowsOf(size_t(own));
+        }
+    return places;
+}
+
+} // namespace
+
+void FilterJurnalRows(const wxDateTime& date, int kind, int account, int bill, const wxString& text,
+                      std::vector<int>& uids, TJurnalTotals& totals)
+{
+    const AccountMoneyIndex moneyOf;
+    const int stretches = GetJurnalFilterStretches();
+    const size_t count = size_t(GetOperationCount());
+    std::vector<StretchRows> parts;
+    parts.reserve(size_t(stretches));
+    for (int s = 0; s < stretches; ++s)
+        parts.emplace_back(StretchBegin(s + 1, stretches, count) - StretchBegin(s, stretches, count));
+    SetJurnalFilter(date, kind, account, bill, text, [&](int stretch, int position, const TOperation& op) {
+        parts[size_t(stretch)].Add(position, op, moneyOf);
+    });
+
+    WholeTotals whole;
+    std::vector<uint32_t> offset(parts.size() + 1, 0);
+    bool sorted = true;
+    int64_t lastKey = kUndatedKey;
+    for (size_t s = 0; s < parts.size(); ++s) {
+        whole.Add(parts[s].Totals);
+        offset[s + 1] = offset[s] + uint32_t(parts[s].Days.Rows);
+        const DayCounts& days = parts[s].Days;
+        if (days.Rows > 0) {
+            sorted = sorted && days.Sorted && days.FirstKey >= lastKey;
+            lastKey = days.LastKey;
+        }
+    }
+    totals = TJurnalTotals();
+    totals.Count = whole.Count;
+    if (whole.Whole) {
+        totals.Income = double(whole.Income);
+        totals.Expense = double(whole.Expense);
+        totals.Transfer = double(whole.Transfer);
+    } else {
+        // Amounts at rates: added up in one walk in UID order.
+        TJurnalTotals walked;
+        for (const StretchRows& part : parts)
+            for (int i = part.First; i >= 0 && i <= part.Last; ++i)
+                if (GetOperation(i)->Visible)
+                    AddTotals(walked, *GetOperation(i), moneyOf);
+        totals = walked;
+    }
+
+    const size_t rows = offset.back();
+    uids.resize(rows);
+    // Journals are mostly entered in date order: the rows stay in UID order.
+    if (sorted) {
+        std::vector<uint32_t> next(offset.begin(), offset.end() - 1);
+        ForShown(parts, [&](int s, const TOperation& op) { uids[next[size_t(s)]++] = op.UID; });
+        return;
+    }
+    // A stable counting sort by day: each stretch puts its rows of a day
+    // after those of the stretches before it, so that the order is that of
+    // one walk in UID order.
+    int64_t firstDay = 0;
+    std::vector<std::vector<uint32_t>> places = DayPlaces(parts, firstDay);
+    if (!places.empty()) {
+        ForShown(parts, [&](int s, const TOperation& op) {
+            const int64_t key = KeyOf(op);
+            const size_t bucket = key == kUndatedKey ? 0 : size_t(DayOfKey(key) - firstDay) + 1;
+            uids[places[size_t(s)][bucket]++] = op.UID;
+        });
+        return;
+    }
+    // Times of day, or dates spread too far: the rows with their keys, in
+    // UID order, sorted on one thread.
+    std::vector<TJurnalEntry> entries(rows), buffer;
+    std::vector<uint32_t> next(offset.begin(), offset.end() - 1);
+    ForShown(parts, [&](int s, const TOperation& op) { entries[next[size_t(s)]++] = {op.UID, KeyOf(op)}; });
+    SortJurnalEntries(entries, buffer, uids);
+}
+
 wxString GetJurnalCellText(const TOperation* op, int row, int column)
 {
     if (column == JURNAL_COLUMN_NUM)
@@ -499,11 +641,11 @@ wxString GetJurnalCellText(const TOperation* op, int row, int column)
     case JURNAL_COLUMN_DATE:
         return JurnalDateText(op->DATE);
     case JURNAL_COLUMN_SOURCE:
-        return GetJurnalSides(*op).Source;
+        return JurnalSourceText(*op);
     case JURNAL_COLUMN_VALUE:
-        return GetJurnalSides(*op).Value;
+        return JurnalValueText(*op);
     case JURNAL_COLUMN_DEST:
-        return GetJurnalSides(*op).Dest;
+        return JurnalDestText(*op);
     case JURNAL_COLUMN_REMARK:
         return op->COMMENTS;
     default:

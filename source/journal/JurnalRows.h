@@ -59,6 +59,10 @@ struct TJurnalSides
     wxString Dest;
 };
 TJurnalSides GetJurnalSides(const TOperation& operation);
+// Each of the three alone.
+wxString JurnalSourceText(const TOperation& operation);
+wxString JurnalValueText(const TOperation& operation);
+wxString JurnalDestText(const TOperation& operation);
 
 // The colour slot of an operation of that kind.
 TJurnalColour GetJurnalColourKind(int type);
@@ -101,23 +105,18 @@ struct TJurnalEntry
     int64_t DateKey;   // milliseconds since 1970; operations without a date sort first
 };
 
-// Sets the journal filter to the values (SetJurnalFilter) and collects, in
-// the same walk over the journal, the operations that pass it, in ascending
-// UID order, with their totals.
-void FilterJurnalEntries(const wxDateTime& date, int kind, int account, int bill, const wxString& text,
-                         std::vector<TJurnalEntry>& entries, TJurnalTotals& totals);
+// Sets the journal filter to the values (SetJurnalFilter) and puts the UIDs
+// of the operations that pass it into `uids` in ascending date order (those
+// of one date in ascending UID order), and their totals into `totals`. A
+// long journal is walked on several cores, in the stretches of the filter.
+void FilterJurnalRows(const wxDateTime& date, int kind, int account, int bill, const wxString& text,
+                      std::vector<int>& uids, TJurnalTotals& totals);
 
 // Puts the UIDs of the entries into `uids` in ascending date order;
-// operations of one date keep their order among the entries (the ascending
-// UID order they are collected in). `entries` and `buffer` serve as working
-// memory and are left in no particular order: a caller that sorts again and
-// again keeps `buffer` (and `uids`), so that a list of a million rows is not
-// written into freshly mapped memory each time.
+// operations of one date keep their order among the entries. `entries` and
+// `buffer` serve as working memory and are left in no particular order.
 void SortJurnalEntries(std::vector<TJurnalEntry>& entries, std::vector<TJurnalEntry>& buffer,
                        std::vector<int>& uids);
-// Tests only: the least number of rows that one thread of the sort takes
-// (0 restores the program's own); a shorter list is sorted by one thread.
-void SetJurnalSortStretchForTesting(size_t rows);
 
 // The text of a cell of the operation at list position `row` (from 0). An
 // operation that no longer exists gives empty texts but the row number.

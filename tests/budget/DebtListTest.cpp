@@ -42,7 +42,11 @@ TEST_F(DebtListTest, OneCreditGivenMakesOneClientOneRowAndTheStatusLine)
     EXPECT_FALSE(rows[0].Profit);
     const char* expected[DEBT_COLUMN_COUNT] = {"1", "10.02.2016", "Выдача кредита", "500.00", "до зарплаты"};
     for (int c = 0; c < DEBT_COLUMN_COUNT; ++c)
-        EXPECT_EQ(rows[0].Cells[c], S(expected[c])) << c;
+        EXPECT_EQ(GetDebtOperationCell(rows[0], 0, c), S(expected[c])) << c;
+    // The row of an operation deleted since keeps its number only.
+    ASSERT_TRUE(DeleteOperation(FindOperation(m_credit)));
+    EXPECT_EQ(GetDebtOperationCell(rows[0], 0, DEBT_COLUMN_NUM), "1");
+    EXPECT_EQ(GetDebtOperationCell(rows[0], 0, DEBT_COLUMN_DATE), "");
 }
 
 TEST_F(DebtListTest, OnlyArticlesWithAPositiveBalanceAreListedByNameWithSignedTotals)
@@ -117,12 +121,43 @@ TEST_F(DebtListTest, OperationsOfAClientAreItsFourCreditKindsInDateOrderWithTheA
     ASSERT_EQ(rows.size(), 4u);
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].Uid, expected[i].uid) << i;
-        EXPECT_EQ(rows[i].Cells[DEBT_COLUMN_NUM], S(expected[i].num)) << i;
-        EXPECT_EQ(rows[i].Cells[DEBT_COLUMN_DATE], S(expected[i].date)) << i;
-        EXPECT_EQ(rows[i].Cells[DEBT_COLUMN_OPER], S(expected[i].kind)) << i;
-        EXPECT_EQ(rows[i].Cells[DEBT_COLUMN_VALUE], S(expected[i].value)) << i;
+        EXPECT_EQ(GetDebtOperationCell(rows[i], int(i), DEBT_COLUMN_NUM), S(expected[i].num)) << i;
+        EXPECT_EQ(GetDebtOperationCell(rows[i], int(i), DEBT_COLUMN_DATE), S(expected[i].date)) << i;
+        EXPECT_EQ(GetDebtOperationCell(rows[i], int(i), DEBT_COLUMN_OPER), S(expected[i].kind)) << i;
+        EXPECT_EQ(GetDebtOperationCell(rows[i], int(i), DEBT_COLUMN_VALUE), S(expected[i].value)) << i;
         EXPECT_EQ(rows[i].Profit, expected[i].profit) << i;
     }
+}
+
+// A long journal is searched in stretches on several threads: the rows are
+// those of one walk, in the same order also among operations of one date.
+TEST_F(DebtListTest, OperationsFoundInStretchesAreThoseOfOneWalk)
+{
+    const int wallet = NewAccount("Кошелёк")->UID;
+    const int client = NewBill("Иван", 0, BILL_CREDIT)->UID;
+    const int other = NewBill("Пётр", 0, BILL_CREDIT)->UID;
+    const int kinds[] = {OPER_CREDIT_GIVE, OPER_CREDIT_RETURN, OPER_CREDIT_GET, OPER_CREDIT_REPAY, OPER_EXPENSE};
+    for (int i = 0; i < 300; ++i) {
+        const int kind = kinds[i % 5];
+        const int side = i % 3 ? client : other;
+        const wxDateTime day = i % 11 ? Day(2020, 1 + i % 12, 1 + i % 5) : wxDateTime();
+        if (kind > 0)
+            NewOperation(kind, day, side, wallet, 100 + i, 100 + i);
+        else
+            NewOperation(kind, day, wallet, side, 100 + i, 100 + i);
+    }
+    const auto uids = [&] {
+        std::vector<int> found;
+        for (const TDebtOperation& row : CollectDebtOperations(client))
+            found.push_back(row.Uid);
+        return found;
+    };
+    const std::vector<int> oneWalk = uids();
+    SetJurnalFilterStretchForTesting(7);
+    const std::vector<int> stretches = uids();
+    SetJurnalFilterStretchForTesting(0);
+    EXPECT_EQ(stretches, oneWalk);
+    EXPECT_GT(oneWalk.size(), 100u);
 }
 
 TEST(DebtAddCall, EachCommandOpensTheEditorOnItsKindWithTheClientOnItsSide)

@@ -241,10 +241,10 @@ std::vector<int64_t> BalanceSnapshot()
     return sums;
 }
 
-// The kept balances, brought up to date by each change, must equal a full
-// computation after any mix of adds, updates and deletes: kinds that move
-// debts, dates on both sides of the limit (and none), sides that name no
-// record, and other computations overwriting the records in between.
+// The kept balances and debts, brought up to date by each change, must equal
+// a full computation after any mix of adds, updates and deletes: kinds that
+// move debts, dates on both sides of the limit (and none), sides that name
+// no record, and other computations overwriting the records in between.
 TEST_F(BalancesTest, KeptBalancesFollowRandomEditsLikeAFullComputation)
 {
     const wxDateTime limits[] = {Day(2016, 6, 1), wxDateTime()};
@@ -280,8 +280,13 @@ TEST_F(BalancesTest, KeptBalancesFollowRandomEditsLikeAFullComputation)
             } else {
                 ASSERT_TRUE(DeleteOperation(GetOperation(pick(GetOperationCount()))));
             }
-            if (step % 7 == 0)
+            if (step % 7 == 0) {
+                // The kept debts over all dates, the same way.
                 CalcDebts();
+                const std::vector<int64_t> debts = BalanceSnapshot();
+                CalcDebtsFull();
+                ASSERT_EQ(debts, BalanceSnapshot()) << "debts after step " << step;
+            }
             CalcBalances(limit);
             const std::vector<int64_t> kept = BalanceSnapshot();
             CalcBalancesFull(limit);
@@ -293,12 +298,14 @@ TEST_F(BalancesTest, KeptBalancesFollowRandomEditsLikeAFullComputation)
 }
 
 // Opening amounts and tables change outside the journal: the kept balances
-// must not outlive such a change, nor a reopening of the database.
+// and debts must not outlive such a change, nor a reopening of the database.
 TEST_F(BalancesTest, AccountArticleAndReopenChangesAreSeen)
 {
     NewOperation(OPER_CREDIT_GIVE, Day(2016, 5, 3), rouble->UID, debtor->UID, 500, 500);
     CalcBalances(wxDateTime());
     EXPECT_EQ(rouble->Balance, 10000 - 500);
+    CalcDebts();
+    EXPECT_EQ(debtor->DebetBalance, 500);
 
     rouble->CREDIT = 20000;
     ASSERT_TRUE(UpdateAccount(rouble));
@@ -307,6 +314,8 @@ TEST_F(BalancesTest, AccountArticleAndReopenChangesAreSeen)
 
     debtor->DEBET = 100;
     ASSERT_TRUE(UpdateBill(debtor));
+    CalcDebts();
+    EXPECT_EQ(debtor->DebetBalance, 600);
     CalcBalances(wxDateTime());
     EXPECT_EQ(debtor->DebetBalance, 600);
 
@@ -603,9 +612,22 @@ TEST_F(FilterTest, StretchesOnSeveralThreadsFilterAsOneWalk)
     const auto run = [&] {
         std::vector<std::vector<int>> result;
         for (const Step& step : steps) {
-            std::vector<int> handed;
+            // Each stretch hands on its own operations in position order,
+            // on its thread; the stretches one after the other are the walk.
+            std::vector<std::vector<int>> byStretch(static_cast<size_t>(GetJurnalFilterStretches()));
+            std::vector<std::vector<int>> positions(byStretch.size());
             SetJurnalFilter(Day(2016, 8, 10), step.kind, step.account, step.bill, wxString::FromUTF8(step.text),
-                            [&](const TOperation& op) { handed.push_back(op.UID); });
+                            [&](int stretch, int position, const TOperation& op) {
+                                byStretch[size_t(stretch)].push_back(op.UID);
+                                positions[size_t(stretch)].push_back(position);
+                                EXPECT_EQ(GetOperation(position), &op);
+                            });
+            std::vector<int> handed, handedAt;
+            for (size_t s = 0; s < byStretch.size(); ++s) {
+                handed.insert(handed.end(), byStretch[s].begin(), byStretch[s].end());
+                handedAt.insert(handedAt.end(), positions[s].begin(), positions[s].end());
+            }
+            EXPECT_TRUE(std::is_sorted(handedAt.begin(), handedAt.end())) << step.text;
             std::vector<int> flagged;
             for (int i = 0; i < GetOperationCount(); ++i)
                 if (GetOperation(i)->Visible)

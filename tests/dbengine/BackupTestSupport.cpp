@@ -125,7 +125,7 @@ wxString DumpRecords()
         const TOperation* r = GetOperation(i);
         text += Line(wxString::Format("operation %d %d %s %d %d %lld %lld %s %d", r->UID, r->TYPE,
                                       r->DATE.FormatISOCombined(), r->SOURCE, r->DEST,
-                                      (long long)r->SRCSUM, (long long)r->DSTSUM, r->COMMENTS,
+                                      (long long)r->SRCSUM, (long long)r->DSTSUM, r->COMMENTS.ToString(),
                                       r->EVENT));
     }
     for (int year : {2025, 2026}) {

@@ -215,24 +215,114 @@ TEST(JurnalSort, OrdersLikeAStableSortOfTheKeys)
     };
     std::vector<TJurnalEntry> buffer;
     std::vector<int> uids = {7, 8, 9};
-    // A long list is sorted on several threads: stretches of 97 rows make
-    // the short lists here take that way too.
-    for (size_t stretch : {size_t(0), size_t(97)}) {
-        SetJurnalSortStretchForTesting(stretch);
-        for (const auto& c : cases) {
-            std::vector<TJurnalEntry> entries;
-            for (int uid = 0; uid < 5000; ++uid)
-                entries.push_back({uid, c.key(uid)});
-            std::vector<TJurnalEntry> expected = entries;
-            std::stable_sort(expected.begin(), expected.end(),
+    for (const auto& c : cases) {
+        std::vector<TJurnalEntry> entries;
+        for (int uid = 0; uid < 5000; ++uid)
+            entries.push_back({uid, c.key(uid)});
+        std::vector<TJurnalEntry> expected = entries;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; });
+        SortJurnalEntries(entries, buffer, uids);
+        ASSERT_EQ(uids.size(), expected.size()) << c.what;
+        for (size_t i = 0; i < uids.size(); ++i)
+            ASSERT_EQ(uids[i], expected[i].Uid) << c.what << ", row " << i;
+    }
+}
+
+// A long journal is filtered, counted and sorted in stretches on several
+// threads: the rows and the totals must be those of one walk in UID order
+// and a stable sort by date, down to the last bit of the totals, for dates
+// in order or not, undated, with times of day or far apart, and for totals
+// in whole numbers and at a rate that makes fractions.
+TEST_F(JurnalRowsTest, StretchesOnSeveralThreadsGiveTheRowsAndTotalsOfOneWalk)
+{
+    TMoney* dollar = NewMoney("USD", 65, 1, "$#.##");
+    TMoney* odd = NewMoney("ODD", 137, 100, "#.## odd");
+    const int rub = NewAccount("Кошелёк")->UID;
+    const int usd = NewAccount("Доллары", 0, dollar->UID)->UID;
+    const int usd2 = NewAccount("Доллары 2", 0, dollar->UID)->UID;
+    const int odd1 = NewAccount("Странные", 0, odd->UID)->UID;
+    const int odd2 = NewAccount("Странные 2", 0, odd->UID)->UID;
+    const int food = NewBill("Еда", 0, BILL_EXPENSE)->UID;
+    const int salary = NewBill("Зарплата", 0, BILL_INCOME)->UID;
+    std::mt19937 random(17);
+    std::vector<TOperation*> ops;
+    for (int i = 0; i < 1200; ++i) {
+        const int kind = int(random() % 4);
+        const int64_t sum = 1 + int64_t(random() % 100000);
+        const char* comment = random() % 3 ? "хлеб 9" : "молоко";
+        if (kind == 0)
+            ops.push_back(NewOperation(OPER_INCOME, Day(2024, 1, 1), salary, rub, sum, sum, comment));
+        else if (kind == 1)
+            ops.push_back(NewOperation(OPER_EXPENSE, Day(2024, 1, 1), usd, food, sum, sum, comment));
+        else if (kind == 2)
+            ops.push_back(NewOperation(OPER_TRANSFER, Day(2024, 1, 1), usd, usd2, sum, sum + 1, comment));
+        else
+            ops.push_back(NewOperation(OPER_TRANSFER, Day(2024, 1, 1), odd1, odd2, sum, sum, comment));
+    }
+    const int64_t kDay = 86400000;
+    const int64_t midnight = Day(2016, 8, 8).GetValue().GetValue();
+    const struct
+    {
+        const char* what;
+        std::function<wxDateTime(size_t)> date;   // of the operation at that position
+    } dates[] = {
+        {"in order", [&](size_t i) { return wxDateTime(wxLongLong(midnight + int64_t(i / 5) * kDay)); }},
+        {"in reverse order", [&](size_t i) { return wxDateTime(wxLongLong(midnight - int64_t(i / 3) * kDay)); }},
+        {"random days, some undated",
+         [&](size_t) {
+             return random() % 40 == 0 ? wxDateTime() : wxDateTime(wxLongLong(midnight + int64_t(random() % 400) * kDay));
+         }},
+        {"times of day",
+         [&](size_t) { return wxDateTime(wxLongLong(midnight + int64_t(random() % 30) * kDay + int64_t(random() % 7) * 3600000)); }},
+        {"far apart", [&](size_t) { return wxDateTime(wxLongLong(midnight + int64_t(random() % 5) * (int64_t(1) << 44))); }},
+    };
+    const struct
+    {
+        int account;
+        const char* text;
+    } filters[] = {{0, ""}, {0, "9"}, {usd, ""}, {odd1, "мол"}};
+    for (const auto& d : dates) {
+        for (size_t i = 0; i < ops.size(); ++i)
+            ops[i]->DATE = d.date(i);
+        for (const auto& f : filters) {
+            SCOPED_TRACE(std::string(d.what) + ", account " + std::to_string(f.account) + ", text " + f.text);
+            std::vector<std::vector<int>> results;
+            std::vector<TJurnalTotals> totals;
+            for (int stretch : {0, 7, 97}) {
+                SetJurnalFilterStretchForTesting(stretch);
+                results.emplace_back();
+                totals.emplace_back();
+                FilterJurnalRows(Day(2024, 1, 1), PERIOD_ALL, f.account, 0, wxString::FromUTF8(f.text),
+                                 results.back(), totals.back());
+            }
+            SetJurnalFilterStretchForTesting(0);
+            // One walk in UID order and a stable sort by date.
+            std::vector<TJurnalEntry> walk;
+            TJurnalTotals expected;
+            for (int i = 0; i < GetOperationCount(); ++i) {
+                const TOperation* op = GetOperation(i);
+                if (!op->Visible)
+                    continue;
+                walk.push_back({op->UID, op->DATE.IsValid() ? op->DATE.GetValue().GetValue()
+                                                            : std::numeric_limits<int64_t>::min()});
+                AddToJurnalTotals(expected, *op);
+            }
+            std::stable_sort(walk.begin(), walk.end(),
                              [](const TJurnalEntry& a, const TJurnalEntry& b) { return a.DateKey < b.DateKey; });
-            SortJurnalEntries(entries, buffer, uids);
-            ASSERT_EQ(uids.size(), expected.size()) << c.what;
-            for (size_t i = 0; i < uids.size(); ++i)
-                ASSERT_EQ(uids[i], expected[i].Uid) << c.what << ", stretch " << stretch << ", row " << i;
+            std::vector<int> order;
+            for (const TJurnalEntry& entry : walk)
+                order.push_back(entry.Uid);
+            ASSERT_FALSE(order.empty());
+            for (size_t r = 0; r < results.size(); ++r) {
+                EXPECT_EQ(results[r], order) << "run " << r;
+                EXPECT_EQ(totals[r].Count, expected.Count) << "run " << r;
+                EXPECT_EQ(totals[r].Income, expected.Income) << "run " << r;
+                EXPECT_EQ(totals[r].Expense, expected.Expense) << "run " << r;
+                EXPECT_EQ(totals[r].Transfer, expected.Transfer) << "run " << r;
+            }
         }
     }
-    SetJurnalSortStretchForTesting(0);
 }
 
 TEST_F(JurnalRowsTest, VisibleOperationsAreCollectedAndSortedByDateKeepingIdOrder)
@@ -244,12 +334,9 @@ TEST_F(JurnalRowsTest, VisibleOperationsAreCollectedAndSortedByDateKeepingIdOrde
     const int c = NewOperation(OPER_EXPENSE, Day(2024, 3, 9), cash, food, 400, 400)->UID;
     const int d = NewOperation(OPER_EXPENSE, Day(2024, 2, 1), cash, food, 800, 800, "skip")->UID;
     const int e = NewOperation(OPER_EXPENSE, Day(2024, 3, 2), cash, food, 1600, 1600)->UID;
-    std::vector<TJurnalEntry> entries;
     TJurnalTotals totals;
-    FilterJurnalEntries(Day(2024, 3, 15), PERIOD_MONTH, 0, 0, wxString(), entries, totals);
-    std::vector<TJurnalEntry> buffer;
     std::vector<int> order;
-    SortJurnalEntries(entries, buffer, order);
+    FilterJurnalRows(Day(2024, 3, 15), PERIOD_MONTH, 0, 0, wxString(), order, totals);
     EXPECT_EQ(order, (std::vector<int>{b, e, a, c}));
     EXPECT_EQ(totals.Count, 4);
     EXPECT_DOUBLE_EQ(totals.Expense, 2300);

@@ -27,6 +27,7 @@
 #include "journal/CPageJurnal.h"
 #include "journal/CPanelJurnal.h"
 #include "journal/CPanelStatus.h"
+#include "journal/HeaderButton.h"
 #include "journal/JurnalWindowTest.h"
 
 namespace {
@@ -418,6 +419,6 @@ TEST_F(PageWindowTest, HeadersFitTheDefaultWidthsOfAFirstStart)
         EXPECT_LE(list->GetTextExtent(item.GetText()).x + 16, list->GetColumnWidth(column)) << item.GetText();
     }
     CPanelStatus* status = m_page->GetStatusPanel();
-    for (wxButton* header : {status->GetAccountButton(), status->GetDebetorButton(), status->GetCreditorButton()})
+    for (CHeaderButton* header : {status->GetAccountButton(), status->GetDebetorButton(), status->GetCreditorButton()})
         EXPECT_LE(header->GetBestSize().x, header->GetSize().x) << header->GetLabel();
 }

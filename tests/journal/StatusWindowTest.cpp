@@ -1,12 +1,13 @@
 // The balance panel in a window: the account rows with the group in bold,
 // the header totals, the debtors and creditors, the section toggles with
 // their settings, and the name column fitted to a narrow panel.
-#include <wx/button.h>
 #include <wx/listctrl.h>
+#include <wx/uiaction.h>
 
 #include "common/Options.h"
 #include "common/WindowUtils.h"
 #include "journal/CPanelStatus.h"
+#include "journal/HeaderButton.h"
 #include "journal/JurnalWindowTest.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
         JurnalWindowTest::TearDown();
     }
 
-    void Click(wxButton* button)
+    void Click(CHeaderButton* button)
     {
         wxCommandEvent event(wxEVT_BUTTON, button->GetId());
         event.SetEventObject(button);
@@ -110,6 +111,73 @@ TEST_F(StatusWindowTest, HeaderButtonsToggleTheirListsAndSettingsKeepThat)
     m_panel->LoadSettings();
     EXPECT_FALSE(m_panel->GetAccountList()->IsShown());
     EXPECT_TRUE(m_panel->GetDebetorList()->IsShown());
+}
+
+// The headers are drawn by the panel itself: a click of the mouse, and
+// Space or Enter on the focused header, toggle the list as a button would;
+// a new total is shown and named for screen readers without a new layout
+// (the header keeps its place and size), while its best size follows it.
+TEST_F(StatusWindowTest, HeadersAnswerMouseAndKeysAndShowNewTotalsInPlace)
+{
+    CHeaderButton* header = m_panel->GetCreditorButton();
+    wxUIActionSimulator sim;
+    sim.MouseMove(header->GetScreenRect().GetPosition() + wxPoint(20, header->GetSize().y / 2));
+    guitest::Pump(100);
+    sim.MouseClick();
+    guitest::Pump(200);
+    EXPECT_FALSE(m_panel->GetCreditorList()->IsShown());
+    EXPECT_TRUE(header->HasFocus());
+    sim.Char(WXK_SPACE);
+    guitest::Pump(200);
+    EXPECT_TRUE(m_panel->GetCreditorList()->IsShown());
+    sim.Char(WXK_RETURN);
+    guitest::Pump(200);
+    EXPECT_FALSE(m_panel->GetCreditorList()->IsShown());
+
+    const wxRect before = header->GetRect();
+    const int bestBefore = header->GetBestSize().x;
+    header->SetLabel(S("Мы должны  -  1 234 567 890.00"));
+    guitest::Pump(200);
+    EXPECT_EQ(header->GetRect(), before);
+    EXPECT_GT(header->GetBestSize().x, bestBefore);
+    EXPECT_EQ(GetAccessibleName(header), S("Мы должны  -  1 234 567 890.00"));
+}
+
+// A refresh with nothing changed since the last one (the list rebuilt after
+// a filter change) leaves the panel as it is; any change of an operation,
+// an account or a currency shows at the next refresh.
+TEST_F(StatusWindowTest, RefreshRedrawsOnlyAfterAChange)
+{
+    TMoney* dollar = NewMoney("USD", 60, 1, "#.## $");
+    TAccount* wallet = NewAccount("Кошелёк", 0, 0, 10000);
+    TAccount* dollars = NewAccount("Доллары", 0, dollar->UID, 500);
+    const int food = NewBill("Еда", 0, BILL_EXPENSE)->UID;
+    TOperation* bread = NewOperation(OPER_EXPENSE, Day(2024, 1, 5), wallet->UID, food, 1000, 1000);
+    m_panel->RefreshBalances();
+    wxListCtrl* list = m_panel->GetAccountList();
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(GetListCellText(list, 1, 1), S("90.00"));
+
+    list->SetItem(1, 1, "marked");
+    m_panel->RefreshBalances();
+    EXPECT_EQ(GetListCellText(list, 1, 1), S("marked")) << "nothing changed: nothing redrawn";
+
+    bread->SRCSUM = bread->DSTSUM = 2500;
+    ASSERT_TRUE(UpdateOperation(bread));
+    m_panel->RefreshBalances();
+    EXPECT_EQ(GetListCellText(list, 1, 1), S("75.00"));
+    EXPECT_EQ(m_panel->GetAccountButton()->GetLabel(), S("Остаток на счетах  -  375.00"));
+
+    wallet->NAME = S("Бумажник");
+    ASSERT_TRUE(UpdateAccount(wallet));
+    m_panel->RefreshBalances();
+    EXPECT_EQ(GetListCellText(list, 0, 0), S("Бумажник"));
+
+    dollar->FORMATSTR = S("$#.##");
+    ASSERT_TRUE(UpdateMoney(dollar));
+    m_panel->RefreshBalances();
+    EXPECT_EQ(GetListCellText(list, 1, 1), S("$5.00"));
+    (void)dollars;
 }
 
 TEST_F(StatusWindowTest, NameColumnFillsTheWidthAndNeverGoesNegative)
