@@ -15,6 +15,7 @@
 #include "budget/BudgetForm.h"
 #include "budget/CBudgetDialog.h"
 #include "budget/CBudgetProgressRender.h"
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Translate.h"
@@ -22,7 +23,6 @@
 #include "datamodels/budget/BudgetPeriods.h"
 #include "datamodels/budget/CBudgetModel.h"
 #include "dbengine/Database.h"
-#include "journal/JournalBitmaps.h"
 
 namespace {
 

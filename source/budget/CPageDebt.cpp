@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "budget/DebtPrint.h"
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/MoneyText.h"
 #include "common/Options.h"
@@ -16,7 +17,6 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/COperDialog.h"
-#include "journal/JournalBitmaps.h"
 #include "journal/JurnalRows.h"
 
 namespace {

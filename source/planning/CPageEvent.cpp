@@ -10,13 +10,13 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
-#include "journal/JournalBitmaps.h"
 #include "planning/CEventDialog.h"
 #include "planning/EventRows.h"
 

@@ -9,13 +9,13 @@
 
 #include <algorithm>
 
+#include "common/Bitmaps.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
-#include "journal/JournalBitmaps.h"
 #include "library/chart/CChart.h"
 #include "reports/AnalyzeForm.h"
 #include "reports/analyze.h"

@@ -12,13 +12,13 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
-#include "journal/JournalBitmaps.h"
 #include "reports/ReportPeriod.h"
 #include "reports/Reports.h"
 

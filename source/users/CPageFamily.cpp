@@ -8,11 +8,11 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
-#include "journal/JournalBitmaps.h"
 #include "users/CAvatarDialog.h"
 #include "users/CUserDialog.h"
 #include "users/FamilyRules.h"

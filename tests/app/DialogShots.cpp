@@ -175,7 +175,7 @@ int Account(const wxString& name, int group, int money, int64_t credit, bool isG
     a.MONEY = money;
     a.CREDIT = credit;
     a.ENABLE = true;
-    a.COLOR = wxColour(0, 160, 0);
+    a.COLOR = TColor{0, 160, 0};
     return AddAccount(isGroup, a)->UID;
 }
 
@@ -186,7 +186,7 @@ int Bill(const char* name, int group, int type, bool isGroup = false)
     b.GROUP = group;
     b.TYPE = type;
     b.ENABLE = true;
-    b.COLOR = wxColour(200, 0, 0);
+    b.COLOR = TColor{200, 0, 0};
     return AddBill(isGroup, b)->UID;
 }
 

@@ -24,6 +24,7 @@
 #include "common/TempDir.h"
 #include "support/GuiTestMain.h"
 #include "dbengine/Database.h"
+#include "dbengine/gui/RecordColour.h"
 #include "journal/CComboTree.h"
 #include "reports/CPageAnalyze.h"
 #include "reports/CPageReport.h"
@@ -60,7 +61,7 @@ int Account(const char* name, int group, int money, int64_t credit, bool isGroup
 int Bill(const char* name, int group, int type, bool isGroup = false, const wxColour& colour = *wxLIGHT_GREY)
 {
     TBill b;
-    b.COLOR = colour;
+    b.COLOR = FromColour(colour);
     b.NAME = U(name);
     b.GROUP = group;
     b.TYPE = type;
