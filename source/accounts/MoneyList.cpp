@@ -34,8 +34,9 @@ wxString GetMoneySummary()
 
 wxString BuildMoneyListHtml(const std::vector<int>& uids)
 {
-    wxString html = HtmlPageStart(_("Список валют")) + "<table width='100%' border='0'><tr><th>" + _("Наименование") + "</th><th>" + _("Код") +
-                    "</th><th>" + _("Формат") + "</th><th>" + _("Курс") + "</th></tr>";
+    wxString html = HtmlPageStart(_("Список валют")) +
+                    "<table width='100%' border='0'><tr><th>" + _("Наименование") + "</th><th>" +
+                    _("Код") + "</th><th>" + _("Формат") + "</th><th>" + _("Курс") + "</th></tr>";
     for (int uid : uids) {
         const TMoney* money = FindMoney(uid);
         if (!money)

@@ -80,7 +80,8 @@ wxString GetBillSummary()
 
 wxString BuildAccountTreeHtml(const AccountTreeNode* root)
 {
-    wxString html = HtmlPageStart(_("Дерево счетов")) + "<table width='100%' border='0'><tr><th>" + _("Наименование") + "</th><th>" +
+    wxString html = HtmlPageStart(_("Дерево счетов")) +
+                    "<table width='100%' border='0'><tr><th>" + _("Наименование") + "</th><th>" +
                     _("Валюта") + "</th><th>" + _("Остаток") + "</th></tr>";
     if (root)
         PrintAccountBranch(html, root, 0);
@@ -89,7 +90,8 @@ wxString BuildAccountTreeHtml(const AccountTreeNode* root)
 
 wxString BuildBillTreeHtml(const BillTreeNode* root)
 {
-    wxString html = HtmlPageStart(_("Дерево статей")) + "<table width='100%' border='0'><tr><th>" + _("Наименование") + "</th></tr>";
+    wxString html = HtmlPageStart(_("Дерево статей")) +
+                    "<table width='100%' border='0'><tr><th>" + _("Наименование") + "</th></tr>";
     if (root)
         PrintBillBranch(html, root, 0);
     return html + "</table>" + kHtmlPageEnd;
