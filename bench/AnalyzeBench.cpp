@@ -6,11 +6,12 @@
 // 50 accounts and 200 articles), stretches the journal to eight years with
 // one early operation, and prints the time of each analysis over the whole
 // period:
-//  - balances of all accounts by day, about 3,000 buckets (limit: 50 ms);
+//  - balances of all accounts by day, about 3,000 buckets (limit: 40 ms);
 //  - turnovers and debts by day, incomes and expenses of every article
 //    (limit: 30 ms each).
-// Each figure is the best of `runs` runs (default 5). The program only
-// reports; it fails only when the database cannot be made or opened.
+// Each figure is the median of `runs` runs (default 5), printed with its
+// range and every run. The program only reports; it fails only when the
+// database cannot be made or opened.
 #include <wx/datetime.h>
 #include <wx/init.h>
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
         double limit;
     };
     const Case cases[] = {
-        {"balances of all accounts by day, whole period", ANALYSIS_BALANCES, 0, 50},
+        {"balances of all accounts by day, whole period", ANALYSIS_BALANCES, 0, 40},
         {"turnovers of all articles by day, with credits", ANALYSIS_TURNOVERS, ANALYSIS_FLAG_DEBTS, 30},
         {"debts of all articles by day", ANALYSIS_DEBTS, 0, 30},
         {"incomes of the root's members, with credits", ANALYSIS_INCOMES, ANALYSIS_FLAG_DEBTS, 30},
@@ -62,10 +63,10 @@ int main(int argc, char** argv)
                 (const char*)GetLastOperationDate().FormatISODate().utf8_str());
     for (const Case& c : cases) {
         size_t items = 0;
-        const double ms = BestMs(runs, [&] {
+        const RunTimes times = TimeRuns(runs, [&] {
             items = ComputeAnalysis(c.type, date, ANALYSIS_PERIOD_ALL, INTERVAL_DAYS, c.flags, 0).Items.size();
         });
-        Report(c.what, ms, c.limit, "ms");
+        ReportRuns(c.what, times, c.limit, "ms");
         std::printf("  %zu items\n", items);
     }
     CloseDatabase();

@@ -2,8 +2,8 @@
 // the same table files, side by side, and the program's start on the first
 // start of a day against an ordinary start: the time until the main window
 // shows (its journal page drawn), and the processor time to then and to the
-// end of the daily archive, which is written on threads of its own after the
-// window shows. Twice: with no earlier archive (the first start ever, or
+// end of the daily archive, which is written on threads of its own once the
+// window is drawn. Twice: with no earlier archive (the first start ever, or
 // after a week away: every block compressed), and as on an ordinary day,
 // with yesterday's archive in the backup folder and a day's changes made
 // through the access layer since (operations added, updated and deleted at
@@ -206,7 +206,8 @@ struct StartFigures
 
 // One start as the program makes it, from the open of the database to its
 // main window shown with the journal page drawn; the daily archive (when
-// today's is missing) is then written on its own threads and waited for.
+// today's is missing), started by the window's first paint, is then waited
+// for.
 // False when the database does not open or the archive is not written.
 bool TimeStart(bool expectArchive, StartFigures& figures)
 {
@@ -222,7 +223,7 @@ bool TimeStart(bool expectArchive, StartFigures& figures)
     wxTheApp->SetTopWindow(frame);
     frame->Show();
     frame->Raise();
-    StartDailyBackup();
+    StartDailyBackupOnceDrawn(frame);
     frame->ShowDueEvents();
     for (int i = 0; i < 200 && !frame->IsShownOnScreen(); ++i)
         wxTheApp->Yield(true);

@@ -8,12 +8,13 @@
 // year before, then prints:
 //  - for the current-state report and the two turnover reports with the
 //    periods "current year" and "all", every group expanded: building the
-//    HTML text (limit: 50 ms), and the report page showing it, its HTML
+//    HTML text (limit: 40 ms), and the report page showing it, its HTML
 //    window filled and drawn (limit: 300 ms);
 //  - on the budget page: switching the period and switching the year, each
 //    with the recalculation of the tree and its redraw (limit: 50 ms).
-// Times are the best of several runs. The program only reports; it fails only
-// when the database cannot be made or opened.
+// Each figure is the median of five runs, printed with its range and every
+// run. The program only reports; it fails only when the database cannot be
+// made or opened.
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
@@ -84,15 +85,15 @@ void BenchBudget(wxFrame* frame)
     Settle(frame);
 
     int row = 0;
-    const double periodMs = BestMs(10, [&] {
+    const RunTimes periodTimes = TimeRuns(5, [&] {
         row = (row + 1) % 20;
         Choose(page->GetPeriodChoice(), row);
         Settle(page->GetDataView());
     });
-    Report("budget: switch the period (recalculate, redraw)", periodMs, 50, "ms");
+    ReportRuns("budget: switch the period (recalculate, redraw)", periodTimes, 50, "ms");
 
     int shown = last;
-    const double yearMs = BestMs(10, [&] {
+    const RunTimes yearTimes = TimeRuns(5, [&] {
         shown = shown == last ? last - 1 : last;
         page->GetYearSpin()->SetValue(shown);
         wxSpinEvent event(wxEVT_SPINCTRL, page->GetYearSpin()->GetId());
@@ -100,7 +101,7 @@ void BenchBudget(wxFrame* frame)
         page->GetYearSpin()->GetEventHandler()->ProcessEvent(event);
         Settle(page->GetDataView());
     });
-    Report("budget: switch the year (recalculate, redraw)", yearMs, 50, "ms");
+    ReportRuns("budget: switch the year (recalculate, redraw)", yearTimes, 50, "ms");
     page->Destroy();
 }
 
@@ -151,19 +152,19 @@ int main(int argc, char** argv)
                          {REPORT_BILL_TURNOVER, PERIOD_ALL, "article turnovers, all"}};
             for (const auto& c : cases) {
                 char label[96];
-                const double buildMs = BestMs(5, [&] { BuildReport(c.Type, date, c.Period, 4); });
+                const RunTimes build = TimeRuns(5, [&] { BuildReport(c.Type, date, c.Period, 4); });
                 std::snprintf(label, sizeof(label), "build: %s", c.Name);
-                Report(label, buildMs, 50, "ms");
+                ReportRuns(label, build, 40, "ms");
 
                 page->GetTypeChoice()->SetSelection(c.Type);
                 page->GetPeriodChoice()->SetSelection(c.Period);
                 page->GetExpandChoice()->SetSelection(4);
-                const double showMs = BestMs(5, [&] {
+                const RunTimes show = TimeRuns(5, [&] {
                     page->UpdatePage();
                     Settle(page->GetHtmlWindow());
                 });
                 std::snprintf(label, sizeof(label), "page shows: %s", c.Name);
-                Report(label, showMs, 300, "ms");
+                ReportRuns(label, show, 300, "ms");
             }
             page->Destroy();
             BenchBudget(frame);

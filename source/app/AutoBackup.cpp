@@ -15,6 +15,7 @@
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
+#include <wx/window.h>
 
 #include <algorithm>
 #include <vector>
@@ -42,7 +43,8 @@ wxString MissingDailyArchive()
 
 void PrepareDailyBackup()
 {
-    if (!MissingDailyArchive().empty())
+    const wxString today = MissingDailyArchive();
+    if (!today.empty() && !NewestDailyBackupBefore(GetBackupDir(), wxFileName(today).GetFullName()).empty())
         RecordBlockChecksums();
 }
 
@@ -80,9 +82,29 @@ void StartDailyBackup()
         PruneDailyBackups(folder, kDailyBackupsKept);
 }
 
+namespace
+{
+void StartOnFirstPaint(wxPaintEvent& event)
+{
+    event.Skip();
+    auto* window = static_cast<wxWindow*>(event.GetEventObject());
+    window->Unbind(wxEVT_PAINT, &StartOnFirstPaint);
+    // Pending calls are made when the toolkit is idle, after the paint.
+    window->CallAfter([] { StartDailyBackup(); });
+}
+} // namespace
+
+void StartDailyBackupOnceDrawn(wxWindow* window)
+{
+    if (!gDailyTarget.empty())
+        window->Bind(wxEVT_PAINT, &StartOnFirstPaint);
+}
+
 void FinishDailyBackup()
 {
-    gDailyTarget.clear();
+    // The state was taken for today's archive: it is written even when the
+    // window never came to start it.
+    StartDailyBackup();
     gDailyPending.clear();
     StopRecordingBlockChecksums();
     FinishSnapshotBackup();
@@ -90,6 +112,7 @@ void FinishDailyBackup()
 
 void WaitForDailyBackup(wxWindow* parent)
 {
+    StartDailyBackup();
     if (!IsSnapshotBackupRunning()) {
         FinishDailyBackup();
         return;

@@ -21,19 +21,25 @@ constexpr size_t kDailyBackupsKept = 7;
 // that cannot be written, an old one that cannot be deleted change nothing
 // else. The steps, in the order of the start:
 //
-// Before OpenDatabase: when today's archive is still to be written, the
-// open notes the checksums of the tables' blocks as it reads them, so that
-// the archive need not read the unchanged blocks again.
+// Before OpenDatabase: when today's archive is still to be written and an
+// earlier daily archive can lend it its unchanged blocks, the open notes the
+// checksums of the tables' blocks as it reads them, so that the archive need
+// not read those blocks again. Without an earlier archive there is nothing
+// to check them against, and nothing is noted.
 void PrepareDailyBackup();
 // Right after OpenDatabase: when today's archive is missing, takes the
 // state of the tables for it (see SnapshotForBackup); otherwise prunes.
 void SnapshotDailyBackup();
-// Once the main window shows: writes the archive of that state, then
-// prunes. Nothing when no state was taken.
+// Writes the archive of that state on threads of its own, then prunes.
+// Nothing when no state was taken or the archive was started already.
 void StartDailyBackup();
-// Waits until an archive being written is in place, and drops what was
-// prepared but not started. At the end of the program, and before anything
-// that replaces or archives the database.
+// StartDailyBackup once the window has been drawn for the first time, when
+// the toolkit is next idle: the archive's threads do not compete with the
+// window's first paint.
+void StartDailyBackupOnceDrawn(wxWindow* window);
+// Writes the archive of the state taken, when it was not started yet, and
+// waits until it is in place. At the end of the program, and before
+// anything that replaces or archives the database.
 void FinishDailyBackup();
 // FinishDailyBackup for a command of the main window: while the archive is
 // still being written, a busy cursor and a short message say why the

@@ -69,9 +69,10 @@ appMain::appMain() : m_locale(nullptr), m_printer(nullptr)
 
 appMain::~appMain()
 {
-    // The window is gone; the day's archive, still being written, is
-    // finished before the process ends (a process killed meanwhile leaves
-    // none, and the next start writes it).
+    // The window is gone; the day's archive, still being written (or not
+    // even started, when the window was never drawn), is finished before the
+    // process ends (a process killed meanwhile leaves none, and the next
+    // start writes it).
     FinishDailyBackup();
     COptions::Destroy();
     delete m_locale;
@@ -224,8 +225,9 @@ bool appMain::StartUp()
     SetTopWindow(frame);
     frame->Show();
     frame->Raise();
-    // The user works while the day's archive is written.
-    StartDailyBackup();
+    // The user works while the day's archive is written; it starts once the
+    // window is drawn, so as not to slow its first paint.
+    StartDailyBackupOnceDrawn(frame);
     // Shown only when fourteen days have passed since the last time; not
     // built at all otherwise.
     if (TUpdateDialog::IsDueAtStart()) {

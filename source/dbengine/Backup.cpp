@@ -322,9 +322,10 @@ std::atomic<bool> gSnapshotWriting{false};        // until the writer is done
 bool gSnapshotWritten = false;                    // its result, read after the join
 ziparchive::WriteStats gSnapshotStats;
 
-// The priority of the threads that write it: the window's thread, at the
-// usual 0, comes first on a busy processor, and these still get their share.
-constexpr int kSnapshotNiceness = 10;
+// The priority of the threads that write it: the lowest, so that the
+// window's thread (at the usual 0) and every other program of the user come
+// first on a busy processor; on an idle one they take the idle cores.
+constexpr int kSnapshotNiceness = 19;
 
 // Waits for a writer that has finished but was not waited for.
 void JoinFinishedWriter()

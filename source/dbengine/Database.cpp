@@ -164,21 +164,80 @@ template <class T> int Usage(const std::unique_ptr<T>& table, int uid, bool (*us
     return USAGE_NONE;
 }
 
-// The earliest (later = false) or latest operation date at local midnight.
-wxDateTime OperationDateBound(bool later)
+// The least number of operations that one thread reads for the journal's
+// first and last date.
+constexpr size_t kDateBoundStretch = size_t(1) << 15;
+
+// The journal's first and last DATE (as instants) are kept after a walk
+// over the journal, and each operation change brings them up to date, as
+// the balances are kept: the reports and analyses of the whole journal ask
+// for them on every build, and a walk over a million operations is not
+// free. A change that may move a bound outward is followed; one that takes
+// away an operation on a bound makes the next request walk again.
+struct TKeptDateBounds
 {
-    wxDateTime result;
-    const int count = GetOperationCount();
-    for (int i = 0; i < count; ++i) {
-        const wxDateTime& date = GetOperation(i)->DATE;
-        if (!date.IsValid())
-            continue;
-        if (!result.IsValid() || (later ? date > result : date < result))
-            result = date;
+    bool Valid = false;
+    bool Dated = false; // some operation has a date: First and Last hold
+    int64_t First = 0;
+    int64_t Last = 0;
+
+    void Add(const TOperation& op)
+    {
+        if (!Valid || !op.DATE.IsValid())
+            return;
+        const int64_t at = op.DATE.GetValue().GetValue();
+        First = Dated ? std::min(First, at) : at;
+        Last = Dated ? std::max(Last, at) : at;
+        Dated = true;
     }
-    if (result.IsValid())
-        result.ResetTime();
-    return result;
+    void Add(const TKeptDateBounds& other)
+    {
+        if (!other.Dated)
+            return;
+        First = Dated ? std::min(First, other.First) : other.First;
+        Last = Dated ? std::max(Last, other.Last) : other.Last;
+        Dated = true;
+    }
+    void Remove(const TOperation& op)
+    {
+        if (!Valid || !op.DATE.IsValid())
+            return;
+        const int64_t at = op.DATE.GetValue().GetValue();
+        if (at <= First || at >= Last)
+            Valid = false;
+    }
+};
+
+TKeptDateBounds gKeptDates;
+
+// The earliest and the latest operation date, each at local midnight, kept
+// or from one walk over the journal (on several cores for a long one).
+// Undated operations are passed over.
+void OperationDateBounds(wxDateTime& first, wxDateTime& last)
+{
+    if (!gKeptDates.Valid) {
+        const size_t count = size_t(std::max(0, GetOperationCount()));
+        const int stretches = StretchCount(count, kDateBoundStretch);
+        std::vector<TKeptDateBounds> found(static_cast<size_t>(stretches));
+        OnStretches(stretches, count, [&found](int stretch, size_t from, size_t to) {
+            TKeptDateBounds bounds;
+            bounds.Valid = true;
+            for (size_t i = from; i < to; ++i)
+                bounds.Add(*GetOperation(int(i)));
+            found[size_t(stretch)] = bounds;
+        });
+        TKeptDateBounds all;
+        for (const TKeptDateBounds& bounds : found)
+            all.Add(bounds);
+        // Nothing is kept while the database is closed.
+        all.Valid = gOperationTable != nullptr;
+        gKeptDates = all;
+    }
+    first = last = wxDateTime();
+    if (gKeptDates.Dated) {
+        first = wxDateTime(wxLongLong(gKeptDates.First)).ResetTime();
+        last = wxDateTime(wxLongLong(gKeptDates.Last)).ResetTime();
+    }
 }
 
 // The pattern of the base currency, for amounts written without a pattern
@@ -217,6 +276,7 @@ bool OpenDatabase()
         return false;
     }
     InvalidateBalances();
+    gKeptDates = TKeptDateBounds();
     gFilterCurrent = false;
     gJurnalFilter = std::make_unique<CFilter>();
     return true;
@@ -225,6 +285,7 @@ bool OpenDatabase()
 void CloseDatabase()
 {
     InvalidateBalances();
+    gKeptDates = TKeptDateBounds();
     gJurnalFilter.reset();
     gBudgetTable.reset();
     gOperationTable.reset();
@@ -481,8 +542,10 @@ TOperation* AddOperation()
 {
     TOperation* added = AddRecord(gOperationTable);
     gFilterCurrent = false;
-    if (added)
+    if (added) {
         BalancesAddOperation(*added);
+        gKeptDates.Add(*added);
+    }
     return added;
 }
 
@@ -490,8 +553,10 @@ TOperation* AddOperation(const TOperation& filled)
 {
     TOperation* added = AddRecord(gOperationTable, &filled);
     gFilterCurrent = false;
-    if (added)
+    if (added) {
         BalancesAddOperation(*added);
+        gKeptDates.Add(*added);
+    }
     return added;
 }
 
@@ -506,10 +571,13 @@ bool UpdateOperation(TOperation* operation)
     if (!gOperationTable->Update(operation, &before)) {
         // Memory and file now differ in a way the kept sums cannot follow.
         InvalidateBalances();
+        gKeptDates.Valid = false;
         return false;
     }
     BalancesRemoveOperation(before);
     BalancesAddOperation(*operation);
+    gKeptDates.Remove(before);
+    gKeptDates.Add(*operation);
     return true;
 }
 
@@ -521,10 +589,22 @@ bool DeleteOperation(TOperation* operation)
     if (!gOperationTable->Delete(operation))
         return false;
     BalancesRemoveOperation(gone);
+    gKeptDates.Remove(gone);
     return true;
 }
-wxDateTime GetFirstOperationDate() { return OperationDateBound(false); }
-wxDateTime GetLastOperationDate() { return OperationDateBound(true); }
+wxDateTime GetFirstOperationDate()
+{
+    wxDateTime first, last;
+    OperationDateBounds(first, last);
+    return first;
+}
+wxDateTime GetLastOperationDate()
+{
+    wxDateTime first, last;
+    OperationDateBounds(first, last);
+    return last;
+}
+void GetOperationDateBounds(wxDateTime& first, wxDateTime& last) { OperationDateBounds(first, last); }
 
 void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid, const wxString& text)
 {

@@ -175,6 +175,8 @@ bool DeleteOperation(TOperation* operation);
 // date when the journal is empty.
 wxDateTime GetFirstOperationDate();
 wxDateTime GetLastOperationDate();
+// Both at once, from one walk over the journal.
+void GetOperationDateBounds(wxDateTime& first, wxDateTime& last);
 // Sets the journal filter (made with the database as the current month, any
 // account, article and text) and flags every operation's Visible with it.
 void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid,

@@ -361,7 +361,11 @@ bool TDSTable::WriteAt(int64_t offset, const void* source, size_t count)
 {
     m_readAheadLength = 0;
     if (m_watch)
+    {
+        // What was read ahead may be older than this write.
+        tablewatch::EndReading(*m_watch, this);
         tablewatch::BeforeWrite(*m_watch, offset, count);
+    }
     if (dsfile::WriteFull(m_fd, offset, source, count))
         return true;
     return Fail();
@@ -388,21 +392,14 @@ bool TDSTable::ReadRecord(int slot)
     }
     if (!sequential || size > kReadAheadSize / 2)
         return ReadAt(offset, m_record.data(), size);
+    if (m_watch && ReadRecordAhead(offset, size))
+        return true;
     // The window never reaches past the last counted record.
     const size_t window = size_t(std::min<int64_t>(kReadAheadSize, RecordOffset(m_recordCount) - offset));
-    // While checksums are noted, the window is read into a buffer whose
-    // CRCs another thread takes while the records are read from it.
-    unsigned char* buffer = m_watch ? tablewatch::ReadAheadBuffer(*m_watch, this, window) : nullptr;
-    const bool noted = buffer != nullptr;
-    if (!noted)
-    {
-        if (m_readAhead.size() < window)
-            m_readAhead.resize(window);
-        buffer = m_readAhead.data();
-    }
+    if (m_readAhead.size() < window)
+        m_readAhead.resize(window);
+    unsigned char* buffer = m_readAhead.data();
     const int64_t got = dsfile::ReadSome(m_fd, offset, buffer, window);
-    if (noted)
-        tablewatch::ReadAhead(m_watch, offset, got > 0 ? size_t(got) : 0);
     if (got < int64_t(size))
     {
         m_readAheadLength = 0;
@@ -412,6 +409,31 @@ bool TDSTable::ReadRecord(int slot)
     m_readAheadStart = offset;
     m_readAheadLength = size_t(got);
     std::memcpy(m_record.data(), buffer, size);
+    return true;
+}
+
+bool TDSTable::ReadRecordAhead(int64_t offset, size_t size)
+{
+    const int64_t end = RecordOffset(m_recordCount);
+    size_t length = 0;
+    const unsigned char* ahead = tablewatch::ReadAheadWindow(m_watch, this, m_fd, offset, end, length);
+    if (!ahead)
+        return false;
+    const size_t first = std::min(length, size);
+    std::memcpy(m_record.data(), ahead, first);
+    int64_t start = offset;
+    if (first < size)
+    {
+        // The record runs on into the next chunk.
+        start = offset + int64_t(first);
+        ahead = tablewatch::ReadAheadWindow(m_watch, this, m_fd, start, end, length);
+        if (!ahead || length < size - first)
+            return false;
+        std::memcpy(m_record.data() + first, ahead, size - first);
+    }
+    m_readAheadData = ahead;
+    m_readAheadStart = start;
+    m_readAheadLength = length;
     return true;
 }
 

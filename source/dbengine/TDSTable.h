@@ -247,6 +247,10 @@ private:
     unsigned char* FieldBytes(const TDSField& field);
     const unsigned char* FieldBytes(const TDSField& field) const;
     bool ReadRecord(int slot);
+    // The record at offset, of size bytes, from what the checksum noting
+    // read ahead (see tablewatch::ReadAheadWindow); false when it has not
+    // got it, and the record is read from the file.
+    bool ReadRecordAhead(int64_t offset, size_t size);
     bool WriteRecord(int slot);
     bool WriteRecordCount(int32_t count);
     bool ReadAt(int64_t offset, void* dest, size_t count);
@@ -276,7 +280,7 @@ private:
     // Read-ahead for sequential reading: a window of the file's bytes,
     // filled when records are read one after the other and dropped on writes.
     std::vector<unsigned char> m_readAhead;
-    const unsigned char* m_readAheadData = nullptr; // the window: m_readAhead or a noting buffer
+    const unsigned char* m_readAheadData = nullptr; // the window: m_readAhead or a chunk read ahead
     int64_t m_readAheadStart = 0;   // file offset of the window's first byte
     size_t m_readAheadLength = 0;   // valid bytes in the window
     // The snapshot or checksum noting that watches this file; null mostly.

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -23,10 +22,18 @@ namespace tablewatch
 {
 namespace
 {
-// Read-ahead buffers of one file that the checksum thread may still be
-// reading: the engine reads into the next while the thread takes the CRC
-// of the ones before it.
-constexpr size_t kRing = 4;
+// The reader threads read a file ahead in chunks of this many bytes (a
+// divisor of the block size), chunk k into slot k % kRing of the file's
+// ring; the engine holds one chunk at a time, its records come from it, and
+// the readers read up to kRing - 1 chunks further meanwhile. Larger chunks
+// mean fewer hand-overs between the threads.
+constexpr size_t kChunk = 512 * 1024;
+constexpr size_t kRing = 8;
+static_assert(kSnapshotBlockSize % kChunk == 0, "a block is made of whole chunks");
+// Threads that read: each reads and sums a chunk of its own, so that the
+// engine, which only copies its records out, does not wait for them.
+constexpr int kReaders = 2;
+
 } // namespace
 
 // Everything kept about one table file (by device and inode) while a
@@ -34,24 +41,31 @@ constexpr size_t kRing = 4;
 class WatchedFile
 {
 public:
-    std::mutex mutex;  // guards the members below but the ring's bytes
+    std::mutex mutex;  // guards the sums and the snapshot's members
 
     // --- Checksums noted by the open ---
     // Every write drops them; a file written while they were noted has none.
-    bool crcValid = true;
-    // The CRC of each stretch seen whole, from a block boundary to the next
-    // one or to where a run of reading ended: start -> (length, CRC).
-    std::multimap<uint64_t, std::pair<uint64_t, uint32_t>> segments;
-    int64_t runStart = -1;   // where the current run of reading began
-    int64_t runEnd = -1;     // where it has got to
-    int64_t segStart = -1;   // start of the stretch being summed; -1: none
-    uint32_t segCrc = 0;
+    bool sumsValid = true;
+    // The checksums of each chunk read ahead, by its offset; a block's are
+    // combined from those of its chunks.
+    struct Segment
+    {
+        uint64_t length;
+        ziparchive::Checksums sums;
+    };
+    std::map<uint64_t, Segment> segments;
 
-    // The read-ahead buffers lent to one table engine at a time.
-    const void* ringOwner = nullptr;
+    // --- The reading ahead for one table engine (guarded by gMutex) ---
+    const void* readOwner = nullptr;  // the engine served; null: none
+    bool readStopped = false;  // the engine is done: no more chunks are read
+    int reading = 0;           // chunks being read into the ring now
+    int readFd = -1;           // the engine's file, read at the readers' offsets
+    int64_t readEnd = 0;       // where the reading stops
+    int64_t nextChunk = 0;     // the chunk a reader takes next; those before are taken
+    int64_t firstHeld = 0;     // the chunk the engine holds; those before are released
     std::vector<unsigned char> ring[kRing];
-    bool ringBusy[kRing] = {};  // handed to the checksum thread
-    size_t ringNext = 0;        // the slot the engine gets next
+    int64_t slotChunk[kRing] = {};   // the chunk in each slot
+    int64_t slotLength[kRing] = {};  // its bytes; -1: being read; -2: the read failed
 
     // --- The snapshot ---
     bool inSnapshot = false;
@@ -63,63 +77,32 @@ public:
 
     ~WatchedFile() { dsfile::CloseFd(fd); }
 
-    void EndRun()
+    // Notes the sums of bytes read at offset, a chunk.
+    void AddChunk(int64_t offset, const unsigned char* data, size_t size)
     {
-        if (segStart >= 0 && runEnd > segStart)
-            segments.emplace(uint64_t(segStart), std::make_pair(uint64_t(runEnd - segStart), segCrc));
-        segStart = -1;
-        runStart = runEnd = -1;
+        ziparchive::Checksums sums;
+        sums.crc = libdeflate_crc32(0, data, size);
+        sums.adler = libdeflate_adler32(1, data, size);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (sumsValid)
+            segments.emplace(uint64_t(offset), Segment{size, sums});
     }
 
-    // Adds the CRC of bytes read at offset; called in reading order.
-    void Feed(int64_t offset, const unsigned char* data, size_t size)
-    {
-        if (!crcValid || size == 0)
-            return;
-        // The engine reads its next window from the first record that the
-        // last one did not hold whole: the bytes it reads again were summed.
-        if (offset >= runStart && offset < runEnd && offset + int64_t(size) > runEnd) {
-            data += runEnd - offset;
-            size -= size_t(runEnd - offset);
-            offset = runEnd;
-        }
-        if (offset != runEnd) {
-            EndRun();
-            runStart = runEnd = offset;
-            // A stretch counts only when it was seen from its start.
-            segStart = offset % int64_t(kSnapshotBlockSize) == 0 ? offset : -1;
-            segCrc = 0;
-        }
-        while (size > 0) {
-            const int64_t boundary = (runEnd / int64_t(kSnapshotBlockSize) + 1) * int64_t(kSnapshotBlockSize);
-            const size_t piece = size_t(std::min<int64_t>(int64_t(size), boundary - runEnd));
-            if (segStart >= 0)
-                segCrc = libdeflate_crc32(segCrc, data, piece);
-            data += piece;
-            size -= piece;
-            runEnd += int64_t(piece);
-            if (runEnd == boundary) {
-                if (segStart >= 0)
-                    segments.emplace(uint64_t(segStart), std::make_pair(uint64_t(boundary - segStart), segCrc));
-                segStart = boundary;
-                segCrc = 0;
-            }
-        }
-    }
-
-    // The CRC of [offset, end) from stretches that join exactly there.
-    bool Combine(uint64_t offset, uint64_t end, uint32_t& crc) const
+    // The checksums of [offset, end) from stretches that join exactly there.
+    bool Combine(uint64_t offset, uint64_t end, ziparchive::Checksums& sums) const
     {
         if (offset == end) {
-            crc = 0;
+            sums = ziparchive::Checksums();
             return true;
         }
         const auto range = segments.equal_range(offset);
         for (auto it = range.first; it != range.second; ++it) {
-            const uint64_t length = it->second.first;
-            uint32_t rest = 0;
-            if (offset + length <= end && Combine(offset + length, end, rest)) {
-                crc = uint32_t(crc32_combine(it->second.second, rest, z_off_t(end - offset - length)));
+            const Segment& first = it->second;
+            ziparchive::Checksums rest;
+            if (offset + first.length <= end && Combine(offset + first.length, end, rest)) {
+                const z_off_t restLength = z_off_t(end - offset - first.length);
+                sums.crc = uint32_t(crc32_combine(first.sums.crc, rest.crc, restLength));
+                sums.adler = uint32_t(adler32_combine(first.sums.adler, rest.adler, restLength));
                 return true;
             }
         }
@@ -189,24 +172,17 @@ bool IdOf(int fd, FileId& id)
     return true;
 }
 
-// A read-ahead stretch whose CRC the checksum thread is to take.
-struct Job
-{
-    std::shared_ptr<WatchedFile> file;
-    size_t slot;
-    int64_t offset;
-    size_t length;
-};
-
 std::atomic<bool> gActive{false};  // noting checksums, or a snapshot alive
 std::mutex gMutex;                 // guards what follows
-std::condition_variable gChanged;  // a job was queued or finished
+std::condition_variable gWork;     // a reader may find a chunk to read, or must stop
+std::condition_variable gDone;     // a chunk was read, or a reader ended
 bool gRecording = false;
 bool gSnapshotAlive = false;
 std::map<FileId, std::shared_ptr<WatchedFile>> gFiles;
-std::deque<Job> gJobs;
+std::vector<std::shared_ptr<WatchedFile>> gReading;  // files read ahead for an engine
 bool gStopThread = false;
-std::thread gThread;
+int gReaderRunning = 0;  // reader threads serving the files of gReading
+std::vector<std::thread> gThreads;
 
 SnapshotReadHook gReadHook = nullptr;
 
@@ -215,41 +191,82 @@ void UpdateActive()
     gActive.store(gRecording || gSnapshotAlive);
 }
 
-void ChecksumThread()
+// A file of gReading whose next chunk a reader may take now (its slot is
+// free); null when none. gMutex held.
+std::shared_ptr<WatchedFile> NextToRead()
 {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(gMutex);
-            gChanged.wait(lock, [] { return gStopThread || !gJobs.empty(); });
-            if (gJobs.empty())
-                return;
-            job = gJobs.front();
-            gJobs.pop_front();
-        }
-        WatchedFile& file = *job.file;
-        {
-            std::lock_guard<std::mutex> lock(file.mutex);
-            file.Feed(job.offset, file.ring[job.slot].data(), job.length);
-        }
-        {
-            std::lock_guard<std::mutex> lock(gMutex);
-            file.ringBusy[job.slot] = false;
-        }
-        gChanged.notify_all();
-    }
+    for (const std::shared_ptr<WatchedFile>& file : gReading)
+        if (!file->readStopped && file->nextChunk * int64_t(kChunk) < file->readEnd
+            && file->nextChunk - file->firstHeld < int64_t(kRing))
+            return file;
+    return nullptr;
 }
 
-// Lets the checksum thread finish its queue and end; gMutex not held.
-void StopChecksumThread()
+// Reads the files of gReading ahead of their engines, a chunk at a time,
+// and takes each chunk's sums while its bytes are fresh in this thread's
+// cache.
+void ReaderThread()
+{
+    std::unique_lock<std::mutex> lock(gMutex);
+    for (;;) {
+        std::shared_ptr<WatchedFile> next;
+        gWork.wait(lock, [&] { return gStopThread || (next = NextToRead()) != nullptr; });
+        if (gStopThread)
+            break;
+        WatchedFile& file = *next;
+        const int64_t chunk = file.nextChunk++;
+        const size_t slot = size_t(chunk % int64_t(kRing));
+        const int64_t offset = chunk * int64_t(kChunk);
+        unsigned char* dest = file.ring[slot].data();
+        const size_t wanted = size_t(std::min<int64_t>(int64_t(kChunk), file.readEnd - offset));
+        const int fd = file.readFd;
+        file.slotChunk[slot] = chunk;
+        file.slotLength[slot] = -1;
+        ++file.reading;
+        lock.unlock();
+        const int64_t got = dsfile::ReadSome(fd, offset, dest, wanted);
+        if (got > 0)
+            file.AddChunk(offset, dest, size_t(got));
+        lock.lock();
+        file.slotLength[slot] = got >= 0 ? got : -2;
+        --file.reading;
+        gDone.notify_all();
+    }
+    --gReaderRunning;
+    gDone.notify_all();
+}
+
+// Ends the reading ahead of the file: waits for the readers to be done
+// with its ring, which is freed. gMutex held.
+void EndSession(std::unique_lock<std::mutex>& lock, const WatchedFile& done)
+{
+    const auto found = std::find_if(gReading.begin(), gReading.end(),
+                                    [&](const std::shared_ptr<WatchedFile>& file) { return file.get() == &done; });
+    if (found == gReading.end())
+        return;
+    const std::shared_ptr<WatchedFile> file = *found;
+    file->readStopped = true;
+    gDone.wait(lock, [&] { return file->reading == 0; });
+    gReading.erase(std::find(gReading.begin(), gReading.end(), file));
+    file->readOwner = nullptr;
+    file->readFd = -1;
+    file->readStopped = false;
+    for (std::vector<unsigned char>& slot : file->ring)
+        std::vector<unsigned char>().swap(slot);
+}
+
+// Lets the reader threads finish the chunks they read and end; gMutex not
+// held.
+void StopReaders()
 {
     {
         std::lock_guard<std::mutex> lock(gMutex);
         gStopThread = true;
     }
-    gChanged.notify_all();
-    if (gThread.joinable())
-        gThread.join();
+    gWork.notify_all();
+    for (std::thread& thread : gThreads)
+        thread.join();
+    gThreads.clear();
     std::lock_guard<std::mutex> lock(gMutex);
     gStopThread = false;
 }
@@ -278,7 +295,7 @@ void BeforeWrite(WatchedFile& file, int64_t offset, size_t count)
     std::lock_guard<std::mutex> lock(file.mutex);
     if (!file.inSnapshot) {
         // Noted while the open reads: the file is no longer what was summed.
-        file.crcValid = false;
+        file.sumsValid = false;
         file.segments.clear();
         return;
     }
@@ -291,44 +308,60 @@ void BeforeWrite(WatchedFile& file, int64_t offset, size_t count)
         file.SaveOld(begin, end);
 }
 
-unsigned char* ReadAheadBuffer(WatchedFile& file, const void* owner, size_t size)
+const unsigned char* ReadAheadWindow(const std::shared_ptr<WatchedFile>& handle, const void* owner, int fd,
+                                     int64_t offset, int64_t end, size_t& length)
 {
+    WatchedFile& file = *handle;
     std::unique_lock<std::mutex> lock(gMutex);
-    if (!gRecording || (file.ringOwner && file.ringOwner != owner))
+    if (file.readOwner && file.readOwner != owner)
         return nullptr;
-    file.ringOwner = owner;
-    const size_t slot = file.ringNext;
-    gChanged.wait(lock, [&] { return !file.ringBusy[slot]; });
-    if (file.ring[slot].size() < size)
-        file.ring[slot].resize(size);
-    return file.ring[slot].data();
-}
-
-void ReadAhead(const std::shared_ptr<WatchedFile>& file, int64_t offset, size_t got)
-{
-    {
-        std::lock_guard<std::mutex> lock(gMutex);
-        if (!gRecording)
-            return;
-        const size_t slot = file->ringNext;
-        file->ringNext = (slot + 1) % kRing;
-        if (got == 0)
-            return;
-        file->ringBusy[slot] = true;
-        gJobs.push_back({file, slot, offset, got});
+    if (!file.readOwner) {
+        if (!gRecording || !gReaderRunning || offset < 0 || offset >= end)
+            return nullptr;
+        {
+            std::lock_guard<std::mutex> sums(file.mutex);
+            if (!file.sumsValid)
+                return nullptr;
+        }
+        file.readOwner = owner;
+        file.readFd = fd;
+        file.readEnd = end;
+        // From the start of the block, so that its sums cover it whole.
+        file.nextChunk = file.firstHeld =
+            offset / int64_t(kSnapshotBlockSize) * int64_t(kSnapshotBlockSize / kChunk);
+        for (std::vector<unsigned char>& slot : file.ring)
+            slot.resize(kChunk);
+        gReading.push_back(handle);
     }
-    gChanged.notify_all();
+    const int64_t chunk = offset / int64_t(kChunk);
+    // Back to a chunk given up, past the end, or the noting is over: the
+    // engine reads for itself from now on.
+    if (!gRecording || chunk < file.firstHeld || offset >= file.readEnd) {
+        EndSession(lock, file);
+        return nullptr;
+    }
+    // The chunks before this one are done with.
+    file.firstHeld = chunk;
+    gWork.notify_all();
+    const size_t slot = size_t(chunk % int64_t(kRing));
+    const auto ready = [&] {
+        return chunk < file.nextChunk && file.slotChunk[slot] == chunk && file.slotLength[slot] != -1;
+    };
+    gDone.wait(lock, [&] { return ready() || gReaderRunning == 0; });
+    const int64_t inChunk = offset - chunk * int64_t(kChunk);
+    if (!ready() || file.slotLength[slot] <= inChunk) {
+        EndSession(lock, file);  // a failed or short read: the engine finds out itself
+        return nullptr;
+    }
+    length = size_t(file.slotLength[slot] - inChunk);
+    return file.ring[slot].data() + inChunk;
 }
 
 void EndReading(WatchedFile& file, const void* owner)
 {
     std::unique_lock<std::mutex> lock(gMutex);
-    if (file.ringOwner != owner)
-        return;
-    gChanged.wait(lock, [&] {
-        return std::none_of(std::begin(file.ringBusy), std::end(file.ringBusy), [](bool busy) { return busy; });
-    });
-    file.ringOwner = nullptr;
+    if (file.readOwner == owner)
+        EndSession(lock, file);
 }
 } // namespace tablewatch
 
@@ -362,10 +395,10 @@ public:
         file.Overlay(offset, static_cast<unsigned char*>(dest), count);
         return true;
     }
-    bool KnownCrc(uint64_t offset, uint64_t length, uint32_t& crc) const override
+    bool KnownChecksums(uint64_t offset, uint64_t length, ziparchive::Checksums& sums) const override
     {
         std::lock_guard<std::mutex> lock(m_watched->mutex);
-        return m_watched->crcValid && m_watched->Combine(offset, offset + length, crc);
+        return m_watched->sumsValid && m_watched->Combine(offset, offset + length, sums);
     }
 
 private:
@@ -384,7 +417,7 @@ std::shared_ptr<TableSnapshot> TableSnapshot::Take(const wxString& folder)
             return nullptr;  // one at a time
         gRecording = false;
     }
-    StopChecksumThread();
+    StopReaders();
 
     wxLogNull quiet;
     std::shared_ptr<TableSnapshot> snapshot(new TableSnapshot);
@@ -410,7 +443,6 @@ std::shared_ptr<TableSnapshot> TableSnapshot::Take(const wxString& folder)
         }
         {
             std::lock_guard<std::mutex> lock(watched->mutex);
-            watched->EndRun();
             watched->fd = fd;
             watched->size = uint64_t(length);
             watched->inSnapshot = true;
@@ -455,14 +487,16 @@ size_t TableSnapshot::SavedBytes() const
 void RecordBlockChecksums()
 {
     using namespace tablewatch;
-    StopChecksumThread();
+    StopReaders();
     std::lock_guard<std::mutex> lock(gMutex);
     if (gSnapshotAlive)
         return;  // the snapshot's files are watched for their old bytes
     gFiles.clear();
     gRecording = true;
+    gReaderRunning = kReaders;
     UpdateActive();
-    gThread = std::thread(ChecksumThread);
+    for (int i = 0; i < kReaders; ++i)
+        gThreads.emplace_back(ReaderThread);
 }
 
 void StopRecordingBlockChecksums()
@@ -474,7 +508,7 @@ void StopRecordingBlockChecksums()
             return;
         gRecording = false;
     }
-    StopChecksumThread();
+    StopReaders();
     std::lock_guard<std::mutex> lock(gMutex);
     if (!gSnapshotAlive)
         gFiles.clear();

@@ -13,11 +13,13 @@
 // Block checksums of the open. An archive that takes an unchanged block over
 // from yesterday's archive must know that today's block is the one that
 // yesterday's bytes inflate to. Instead of reading the table files a second
-// time for that, the open can note the CRC-32 of every block of
-// kSnapshotBlockSize bytes as it reads the file anyway (RecordBlockChecksums
-// before OpenDatabase). The CRCs are taken on a thread of their own while
-// the open goes on with the records. A write to a file while its CRCs are
-// being noted drops them: such a block is simply read again.
+// time for that, the open can note the CRC-32 and the Adler-32 of every
+// block of kSnapshotBlockSize bytes as it reads the file anyway
+// (RecordBlockChecksums before OpenDatabase). Reader threads then read the
+// tables ahead of the open and take the sums, and the open takes its
+// records from what they read: the files are read once, and the open's own
+// thread does no more than on any other start. A write to a file while its
+// sums are being noted drops them: such a block is simply read again.
 //
 // Writes are seen only when they go through the table engine (TDSTable);
 // which file a write hits is told by its device and inode, whatever path
@@ -33,7 +35,7 @@
 #include <memory>
 #include <vector>
 
-// The blocks whose CRCs the open notes: the archive writer's own.
+// The blocks whose checksums the open notes: the archive writer's own.
 constexpr size_t kSnapshotBlockSize = ziparchive::kDefaultBlockSize;
 
 namespace tablewatch
@@ -46,7 +48,7 @@ class TableSnapshot
 public:
     // One table file of the snapshot: its bytes as they were (Read is safe
     // from several threads at once and while the table engine writes the
-    // file), and the CRCs of the blocks that the open noted.
+    // file), and the checksums of the blocks that the open noted.
     class File : public ziparchive::FileSource
     {
     public:
@@ -76,7 +78,7 @@ private:
 };
 
 // From now until a snapshot is taken (or StopRecordingBlockChecksums), the
-// table engine notes the block CRCs of the table files it reads from start
+// table engine notes the block checksums of the table files it reads from start
 // to end. Called before OpenDatabase.
 void RecordBlockChecksums();
 // Stops the noting and forgets what was noted.
@@ -98,15 +100,20 @@ std::shared_ptr<WatchedFile> Watch(int fd);
 // Before the engine writes count bytes at offset of the watched file: the
 // noted checksums are dropped and a snapshot saves the old bytes.
 void BeforeWrite(WatchedFile& file, int64_t offset, size_t count);
-// A buffer of at least size bytes for the next read-ahead of the engine
-// `owner`, whose CRCs are then taken on the checksum thread; null when no
-// checksums are being noted or another engine reads the file (the engine
-// then reads into a buffer of its own). The buffer stays as it is until
-// the same engine has asked for three more.
-unsigned char* ReadAheadBuffer(WatchedFile& file, const void* owner, size_t size);
-// The engine read got bytes at offset into the last ReadAheadBuffer.
-void ReadAhead(const std::shared_ptr<WatchedFile>& file, int64_t offset, size_t got);
-// The engine `owner` is done with its buffers: waits until the checksum
-// thread is too.
+// While checksums are noted, a reader thread reads the file ahead of the
+// engine `owner` (on its descriptor fd, up to end) in chunks and takes
+// their sums, and the engine takes its records from those chunks instead
+// of reading the file itself: the bytes are read once, and the sums cost
+// the engine nothing. Returns the bytes at offset, `length` of them up to
+// the end of their chunk, valid until the engine's next call or
+// EndReading; null when the file is not read ahead for this engine (no
+// noting, another engine reads it, the engine went back to a chunk it left
+// or wrote to the file, a read failed): the engine reads for itself then.
+// The first call starts the reading at the start of offset's block.
+const unsigned char* ReadAheadWindow(const std::shared_ptr<WatchedFile>& file, const void* owner, int fd,
+                                     int64_t offset, int64_t end, size_t& length);
+// The engine `owner` is done with the file's chunks (it closes the file or
+// writes to it): the reading ahead ends, and waits until the reader thread
+// is done with them.
 void EndReading(WatchedFile& file, const void* owner);
 } // namespace tablewatch

@@ -79,7 +79,7 @@ public:
     {
         return dsfile::ReadFull(m_fd, static_cast<int64_t>(offset), dest, count);
     }
-    bool KnownCrc(uint64_t, uint64_t, uint32_t&) const override { return false; }
+    bool KnownChecksums(uint64_t, uint64_t, Checksums&) const override { return false; }
 
 private:
     int m_fd;
@@ -203,9 +203,10 @@ private:
     // last block, with the final one) and to inflate, after today's window,
     // to exactly today's block, and when the table's CRC is that of today's
     // block. Today's block is compared byte for byte, or, where the file
-    // knows its CRC already (noted as it was read before), by that CRC
-    // without reading it. Anything else: false, with the block to be read
-    // and deflated.
+    // knows its checksums already (noted as it was read before), by its
+    // CRC-32 and its Adler-32 without reading it: two different blocks that
+    // share a CRC-32 (one in four billion) are told apart by the other sum.
+    // Anything else: false, with the block to be read and deflated.
     bool Reuse(const FileSource& file, Block& block, size_t primer)
     {
         const ReusableBlock* earlier = block.earlier;
@@ -226,10 +227,10 @@ private:
         }
         const unsigned char* inflated = m_checkOut.data() + primer;
         uint32_t crc = 0;
-        uint32_t known = 0;
-        if (file.KnownCrc(block.offset, block.length, known)) {
+        Checksums known;
+        if (file.KnownChecksums(block.offset, block.length, known)) {
             crc = libdeflate_crc32(0, inflated, block.length);
-            if (crc != known) {
+            if (crc != known.crc || libdeflate_adler32(1, inflated, block.length) != known.adler) {
                 old.clear();
                 return false;
             }

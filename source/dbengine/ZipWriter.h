@@ -40,6 +40,15 @@ namespace ziparchive
 // The bytes of a file a block is deflated from at a time.
 constexpr size_t kDefaultBlockSize = size_t(1) << 20;
 
+// Two independent checksums of the same bytes: a block taken over from an
+// earlier archive must match today's bytes by both, so that a CRC-32 that
+// two different blocks happen to share does not let the wrong one in.
+struct Checksums
+{
+    uint32_t crc = 0;    // CRC-32, as zip entries carry it
+    uint32_t adler = 1;  // Adler-32 (1 is that of no bytes)
+};
+
 // Where the bytes of a file come from when not from the file as it is on
 // the disk (a snapshot of tables that change meanwhile). Read is called
 // from several threads at once.
@@ -51,9 +60,9 @@ public:
     virtual uint64_t Size() const = 0;
     // Reads exactly count bytes at offset; false on an error or past the end.
     virtual bool Read(uint64_t offset, void* dest, size_t count) const = 0;
-    // The CRC-32 of [offset, offset + length) when it is known without
-    // reading the bytes; false otherwise.
-    virtual bool KnownCrc(uint64_t offset, uint64_t length, uint32_t& crc) const = 0;
+    // The checksums of [offset, offset + length) when they are known
+    // without reading the bytes; false otherwise.
+    virtual bool KnownChecksums(uint64_t offset, uint64_t length, Checksums& sums) const = 0;
 };
 
 // One file that goes into an archive.

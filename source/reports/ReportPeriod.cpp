@@ -10,11 +10,13 @@ TReportPeriod GetReportPeriod(const wxDateTime& date, int period)
     result.Begin = day;
     result.End = day;
     switch (period) {
-    case PERIOD_ALL:
-        result.Begin = GetFirstOperationDate();
-        result.End = EndOfDay(GetLastOperationDate());
+    case PERIOD_ALL: {
+        wxDateTime last;
+        GetOperationDateBounds(result.Begin, last);
+        result.End = EndOfDay(last);
         result.Caption = _("за весь период");
         break;
+    }
     case PERIOD_YEAR:
         result.Begin = wxDateTime(1, wxDateTime::Jan, day.GetYear());
         result.End = EndOfDay(wxDateTime(31, wxDateTime::Dec, day.GetYear()));

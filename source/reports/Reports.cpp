@@ -1,13 +1,17 @@
 #include "reports/Reports.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "common/MoneyText.h"
 #include "common/ReplacementFile.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
 #include "journal/JurnalPrint.h"
+#include "reports/JournalWalk.h"
 #include "reports/ReportPeriod.h"
 
 namespace {
@@ -264,6 +268,20 @@ void AddAccountTurnoverRows(wxArrayString& rows, size_t insertAt, int groupUid, 
 
 namespace {
 
+// The position in the table of the record that the table's Find gives for
+// each UID (a damaged file may hold a UID twice; Find decides which counts).
+template <class Table> TUidMap<int> PositionsByUid(const Table& table)
+{
+    TUidMap<int> positions;
+    for (int i = 0; i < table.GetCount(); ++i) {
+        const auto* record = table.Item(unsigned(i));
+        if (table.Find(record->UID) == record)
+            positions.Add(record->UID, i);
+    }
+    positions.Ready();
+    return positions;
+}
+
 // The four turnover sums of every account: start balance, income, outgoings
 // and end balance, each side of an operation in its own account's currency.
 void CalcAccountTurnovers(const wxDateTime& begin, const wxDateTime& end)
@@ -271,44 +289,75 @@ void CalcAccountTurnovers(const wxDateTime& begin, const wxDateTime& end)
     if (!gAccountTable || !gOperationTable || !gMoneyTable)
         return;
     CAccountTable& accounts = *gAccountTable;
-    for (int i = 0; i < accounts.GetCount(); ++i) {
-        TAccount* account = accounts.Item(i);
-        account->Balance = account->CREDIT;
-        account->Profit = 0;
-        account->Depense = 0;
-        account->EndBalance = account->CREDIT;
+    const size_t count = size_t(accounts.GetCount());
+
+    // The sums of a stretch of the journal by account position: start
+    // balance, income, outgoings, end balance.
+    struct Part
+    {
+        std::vector<std::array<int64_t, 4>> Sums;
+        TMagnitude Magnitude;
+    };
+    Part first, rest;
+    rest.Sums.assign(count, {0, 0, 0, 0});
+    first.Sums = rest.Sums;
+    uint64_t start = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const int64_t credit = accounts.Item(unsigned(i))->CREDIT;
+        first.Sums[i] = {credit, 0, 0, credit};
+        start = std::max(start, MagnitudeOf(credit));
     }
 
     wxLongLong from, to;
+    std::vector<Part> parts(1, first);
     if (Instant(begin, from) && Instant(end, to)) {
-        const COperationTable& operations = *gOperationTable;
-        for (int i = 0; i < operations.GetCount(); ++i) {
-            const TOperation* op = operations.Item(i);
-            if (!op->DATE.IsValid())
-                continue;
-            const wxLongLong when = op->DATE.GetValue();
-            if (when >= to)
-                continue;
-            const bool before = when < from;
-            // A side whose account is missing is left out; the other side
-            // still moved its own account's money.
-            if (op->TYPE <= 0)
-                if (TAccount* source = accounts.Find(op->SOURCE)) {
-                    if (before)
-                        source->Balance = SaturatedSub(source->Balance, op->SRCSUM);
-                    else
-                        source->Depense = SaturatedAdd(source->Depense, op->SRCSUM);
-                    source->EndBalance = SaturatedSub(source->EndBalance, op->SRCSUM);
-                }
-            if (op->TYPE >= 0)
-                if (TAccount* dest = accounts.Find(op->DEST)) {
-                    if (before)
-                        dest->Balance = SaturatedAdd(dest->Balance, op->DSTSUM);
-                    else
-                        dest->Profit = SaturatedAdd(dest->Profit, op->DSTSUM);
-                    dest->EndBalance = SaturatedAdd(dest->EndBalance, op->DSTSUM);
-                }
-        }
+        const TUidMap<int> positions = PositionsByUid(accounts);
+        const int64_t periodStart = from.GetValue(), after = to.GetValue();
+        // One side of an operation on its account: money that came in
+        // (the destination) or went out (the source), before the period or
+        // within it. A side whose account is missing is left out; the
+        // other side still moved its own account's money.
+        const auto side = [&positions](Part& part, int uid, int64_t amount, bool in, bool before) {
+            const int* at = positions.Find(uid);
+            if (!at)
+                return;
+            std::array<int64_t, 4>& sums = part.Sums[size_t(*at)];
+            const auto move = in ? SaturatedAdd : SaturatedSub;
+            if (before)
+                sums[0] = move(sums[0], amount);
+            else
+                sums[in ? 1 : 2] = SaturatedAdd(sums[in ? 1 : 2], amount);
+            sums[3] = move(sums[3], amount);
+            part.Magnitude.Add(amount);
+        };
+        parts = WalkJournal(
+            first, rest,
+            [&](Part& part, const TOperation& op) {
+                if (!op.DATE.IsValid())
+                    return;
+                const int64_t when = DateKey(op.DATE);
+                if (when >= after)
+                    return;
+                const bool before = when < periodStart;
+                if (op.TYPE <= 0)
+                    side(part, op.SOURCE, op.SRCSUM, false, before);
+                if (op.TYPE >= 0)
+                    side(part, op.DEST, op.DSTSUM, true, before);
+            },
+            [start](const std::vector<Part>& walked) {
+                return PartsWithin(walked, TMagnitude::kInt64Limit, start);
+            });
+    }
+    for (size_t i = 0; i < count; ++i) {
+        std::array<int64_t, 4> sums = parts[0].Sums[i];
+        for (size_t p = 1; p < parts.size(); ++p)
+            for (size_t k = 0; k < 4; ++k)
+                sums[k] = SaturatedAdd(sums[k], parts[p].Sums[i][k]);
+        TAccount* account = accounts.Item(unsigned(i));
+        account->Balance = sums[0];
+        account->Profit = sums[1];
+        account->Depense = sums[2];
+        account->EndBalance = sums[3];
     }
 
     // Roll-up in the base currency: each account's four sums are converted
@@ -367,37 +416,63 @@ void CalcBillTurnovers(wxDateTime begin, wxDateTime end)
     if (!gBillTable || !gOperationTable || !gAccountTable)
         return;
     CBillTable& bills = *gBillTable;
-    for (int i = 0; i < bills.GetCount(); ++i) {
-        TBill* bill = bills.Item(i);
-        bill->DebetBalance = 0;
-        bill->CreditBalance = 0;
-    }
+    const size_t count = size_t(bills.GetCount());
 
+    // The income and expense of a stretch of the journal by article
+    // position.
+    struct Part
+    {
+        std::vector<std::pair<int64_t, int64_t>> Sums;
+        TMagnitude Magnitude;
+    };
+    Part zero;
+    zero.Sums.assign(count, {0, 0});
+    std::vector<Part> parts(1, zero);
     wxLongLong from, to;
     if (Instant(begin, from) && Instant(end, to)) {
-        const COperationTable& operations = *gOperationTable;
-        for (int i = 0; i < operations.GetCount(); ++i) {
-            const TOperation* op = operations.Item(i);
-            if (op->TYPE == OPER_TRANSFER || !op->DATE.IsValid())
-                continue;
-            const wxLongLong when = op->DATE.GetValue();
-            if (when < from || when > to)
-                continue;
-            // Income-side kinds come from an article into an account, the
-            // others go from an account to an article. The article side is
-            // stored in the base currency (the editor converts it from the
-            // account's currency), so it is added as it stands. An operation
-            // whose account is missing from a damaged file is left out, as
-            // the other reports leave it out.
-            const bool income = op->TYPE > 0;
-            TBill* bill = bills.Find(income ? op->SOURCE : op->DEST);
-            if (!bill || !gAccountTable->Find(income ? op->DEST : op->SOURCE))
-                continue;
-            if (income)
-                bill->DebetBalance = SaturatedAdd(bill->DebetBalance, op->SRCSUM);
-            else
-                bill->CreditBalance = SaturatedAdd(bill->CreditBalance, op->DSTSUM);
+        const TUidMap<int> positions = PositionsByUid(bills);
+        TUidMap<bool> accountIds;
+        for (int i = 0; i < gAccountTable->GetCount(); ++i)
+            accountIds.Add(gAccountTable->Item(unsigned(i))->UID, true);
+        accountIds.Ready();
+        const int64_t first = from.GetValue(), last = to.GetValue();
+        parts = WalkJournal(
+            zero, zero,
+            [&](Part& part, const TOperation& op) {
+                if (op.TYPE == OPER_TRANSFER || !op.DATE.IsValid())
+                    return;
+                const int64_t when = DateKey(op.DATE);
+                if (when < first || when > last)
+                    return;
+                // Income-side kinds come from an article into an account,
+                // the others go from an account to an article. The article
+                // side is stored in the base currency (the editor converts
+                // it from the account's currency), so it is added as it
+                // stands. An operation whose account is missing from a
+                // damaged file is left out, as the other reports leave it
+                // out.
+                const bool income = op.TYPE > 0;
+                const int* at = positions.Find(income ? op.SOURCE : op.DEST);
+                if (!at || !accountIds.Find(income ? op.DEST : op.SOURCE))
+                    return;
+                std::pair<int64_t, int64_t>& sums = part.Sums[size_t(*at)];
+                if (income)
+                    sums.first = SaturatedAdd(sums.first, op.SRCSUM);
+                else
+                    sums.second = SaturatedAdd(sums.second, op.DSTSUM);
+                part.Magnitude.Add(income ? op.SRCSUM : op.DSTSUM);
+            },
+            [](const std::vector<Part>& walked) { return PartsWithin(walked, TMagnitude::kInt64Limit); });
+    }
+    for (size_t i = 0; i < count; ++i) {
+        std::pair<int64_t, int64_t> sums = parts[0].Sums[i];
+        for (size_t p = 1; p < parts.size(); ++p) {
+            sums.first = SaturatedAdd(sums.first, parts[p].Sums[i].first);
+            sums.second = SaturatedAdd(sums.second, parts[p].Sums[i].second);
         }
+        TBill* bill = bills.Item(unsigned(i));
+        bill->DebetBalance = sums.first;
+        bill->CreditBalance = sums.second;
     }
 
     const int maxSteps = MaxDepth(bills.GetCount());

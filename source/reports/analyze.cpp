@@ -2,35 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "common/DaySerial.h"
 #include "common/MoneyText.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
 #include "library/chart/CChart.h"
+#include "reports/JournalWalk.h"
 
 namespace {
 
 // Which accounts exist, worked out once per analysis. The analyses over
 // articles leave out an operation whose account is missing from a damaged
 // file, as the article turnovers (and so the budget's fact) do.
-class TAccountIds
+TUidMap<bool> AccountIds()
 {
-public:
-    TAccountIds()
-    {
-        for (int i = 0; i < GetAccountCount(); ++i)
-            if (const TAccount* account = GetAccount(i))
-                m_ids.insert(account->UID);
-    }
-    bool operator()(int uid) const { return m_ids.count(uid) != 0; }
-
-private:
-    std::unordered_set<int> m_ids;
-};
+    TUidMap<bool> ids;
+    for (int i = 0; i < GetAccountCount(); ++i)
+        if (const TAccount* account = GetAccount(i))
+            ids.Add(account->UID, true);
+    ids.Ready();
+    return ids;
+}
 
 // The account side of an operation: the destination of an incoming kind, the
 // source of an outgoing one.
@@ -40,24 +37,26 @@ int AccountSide(const TOperation& op)
 }
 
 // Whether each article passes the item test (by UID), worked out once per
-// analysis instead of walking the group chain for every operation.
+// analysis instead of walking the group chain for every operation. Where a
+// damaged file holds a UID twice, the later article decides.
 class TBillMatch
 {
 public:
     explicit TBillMatch(int item)
     {
-        for (int i = 0; i < GetBillCount(); ++i)
+        for (int i = GetBillCount() - 1; i >= 0; --i)
             if (TBill* bill = GetBill(i))
-                m_match[bill->UID] = IsBillInGroup(bill, item);
+                m_match.Add(bill->UID, IsBillInGroup(bill, item));
+        m_match.Ready();
     }
     bool operator()(int uid) const
     {
-        auto found = m_match.find(uid);
-        return found != m_match.end() && found->second;
+        const bool* found = m_match.Find(uid);
+        return found && *found;
     }
 
 private:
-    std::unordered_map<int, bool> m_match;
+    TUidMap<bool> m_match;
 };
 
 // The article-side test of turnovers and debts: money in needs its source
@@ -81,9 +80,15 @@ bool IsExpense(int type, unsigned flags)
     return type == -1 || ((flags & ANALYSIS_FLAG_DEBTS) && (type == -2 || type == -3));
 }
 
-// The bucket ends as millisecond counts, searched for the first bucket whose
-// End is later than an instant: the operation counts in it and every later
-// one. The count of buckets when there is none.
+// The buckets' bounds as millisecond counts, searched for the first bucket
+// whose End is later than an instant: the operation counts in it and every
+// later one. The count of buckets when there is none.
+//
+// Buckets of one interval are of nearly one length (a month of 28 to 31
+// days, a day of 23 to 25 hours), so the instant's place between the first
+// Begin and the last End points at its bucket or one next to it, and a step
+// or two finds it: no search over thousands of days for each of a million
+// operations, and no date taken apart.
 class TBucketEnds
 {
 public:
@@ -91,16 +96,43 @@ public:
     {
         m_ends.reserve(buckets.size());
         for (const TAitem& bucket : buckets)
-            m_ends.push_back(bucket.End.GetValue().GetValue());
+            m_ends.push_back(DateKey(bucket.End));
+        if (buckets.empty())
+            return;
+        m_begin = DateKey(buckets.front().Begin);
+        // Every bucket ends after it begins, so the ends rise; anything else
+        // (dates out of the calendar's range) is searched the long way.
+        m_even = m_ends.front() > m_begin && std::adjacent_find(m_ends.begin(), m_ends.end(),
+                                                                std::greater_equal<int64_t>()) == m_ends.end();
+        if (m_even)
+            m_scale = double(m_ends.size()) / double(m_ends.back() - m_begin);
     }
-    size_t FirstEndingAfter(const wxDateTime& when) const
+
+    size_t FirstEndingAfter(int64_t at) const
     {
-        const wxLongLong_t at = when.GetValue().GetValue();
-        return static_cast<size_t>(std::upper_bound(m_ends.begin(), m_ends.end(), at) - m_ends.begin());
+        if (!m_even)
+            return size_t(std::upper_bound(m_ends.begin(), m_ends.end(), at) - m_ends.begin());
+        if (at < m_begin)
+            return 0;
+        if (at >= m_ends.back())
+            return m_ends.size();
+        // An operation mostly lies at 00:00 of its day, the first instant of
+        // a bucket of days, which a change of the clock moves up to an hour
+        // off the even model: the guess leans a sixteenth of a bucket ahead,
+        // so that it lands on that bucket, not on the one before.
+        size_t k = std::min(size_t(double(at - m_begin) * m_scale + 0.0625), m_ends.size() - 1);
+        while (m_ends[k] <= at)
+            ++k;
+        while (k > 0 && m_ends[k - 1] > at)
+            --k;
+        return k;
     }
 
 private:
-    std::vector<wxLongLong_t> m_ends;
+    std::vector<int64_t> m_ends;
+    int64_t m_begin = 0;  // the first bucket's Begin
+    bool m_even = false;  // the ends rise from m_begin
+    double m_scale = 0;   // buckets per millisecond
 };
 
 // Running sums: each bucket takes every change made in it or before it.
@@ -113,36 +145,78 @@ void Accumulate(const std::vector<double>& changes, double opening, TAitemArray&
     }
 }
 
+// Bucket values of a stretch of the journal, one array per series.
+struct TSeriesPart
+{
+    std::vector<double> First, Second;
+    TMagnitude Magnitude;
+};
+
+// The series of the whole journal: the parts' values added in journal
+// order, bucket by bucket.
+void JoinSeries(const std::vector<TSeriesPart>& parts, std::vector<double>& first, std::vector<double>& second)
+{
+    first = parts[0].First;
+    second = parts[0].Second;
+    for (size_t p = 1; p < parts.size(); ++p) {
+        for (size_t b = 0; b < first.size(); ++b)
+            first[b] += parts[p].First[b];
+        for (size_t b = 0; b < second.size(); ++b)
+            second[b] += parts[p].Second[b];
+    }
+}
+
+bool SeriesExact(const std::vector<TSeriesPart>& parts)
+{
+    return PartsWithin(parts, TMagnitude::kDoubleLimit);
+}
+
 void ComputeBalances(TAitemArray& buckets, int item)
 {
-    // The matching accounts (groups and the root included) and their rates.
-    std::unordered_map<int, double> rates;
+    // The matching accounts (groups and the root included) and their rates;
+    // where a damaged file holds a UID twice, the later account decides.
+    TUidMap<double> rates;
     double opening = 0;
+    bool wholeRates = true;
     for (int i = 0; i < GetAccountCount(); ++i) {
         TAccount* account = GetAccount(i);
         if (!account || !IsAccountInGroup(account, item))
             continue;
         const double rate = GetMoneyRate(FindMoney(account->MONEY));
-        rates[account->UID] = rate;
         opening += account->CREDIT * rate;
+        wholeRates = wholeRates && rate == std::trunc(rate);
     }
+    for (int i = GetAccountCount() - 1; i >= 0; --i) {
+        TAccount* account = GetAccount(i);
+        if (account && IsAccountInGroup(account, item))
+            rates.Add(account->UID, GetMoneyRate(FindMoney(account->MONEY)));
+    }
+    rates.Ready();
     auto part = [&](int uid, int64_t amount) {
-        auto found = rates.find(uid);
-        return found == rates.end() ? 0.0 : amount * found->second;
+        const double* rate = rates.Find(uid);
+        return rate ? amount * *rate : 0.0;
     };
     const TBucketEnds ends(buckets);
-    std::vector<double> changes(buckets.size() + 1, 0.0);
-    for (int i = 0; i < GetOperationCount(); ++i) {
-        const TOperation* op = GetOperation(i);
+    TSeriesPart zero;
+    zero.First.assign(buckets.size() + 1, 0.0);
+    const auto add = [&](TSeriesPart& series, const TOperation& op) {
         double r = 0;
-        if (op->TYPE >= 0)
-            r += part(op->DEST, op->DSTSUM);
-        if (op->TYPE <= 0)
-            r -= part(op->SOURCE, op->SRCSUM);
+        if (op.TYPE >= 0)
+            r += part(op.DEST, op.DSTSUM);
+        if (op.TYPE <= 0)
+            r -= part(op.SOURCE, op.SRCSUM);
         if (r <= 0.005 && r >= -0.005)
-            continue;
-        changes[ends.FirstEndingAfter(op->DATE)] += r;
-    }
+            return;
+        series.First[ends.FirstEndingAfter(DateKey(op.DATE))] += r;
+        series.Magnitude.Add(r);
+    };
+    // Amounts converted at a rate with a fraction are sums that round: their
+    // order must stay that of the journal.
+    const std::vector<TSeriesPart> parts =
+        wholeRates ? WalkJournal(zero, zero, add, SeriesExact)
+                   : std::vector<TSeriesPart>(1, WalkJournalAlone(zero, add));
+    std::vector<double> changes, unused;
+    JoinSeries(parts, changes, unused);
     Accumulate(changes, opening, buckets, false);
     // A balance below zero is charted as none.
     for (TAitem& bucket : buckets)
@@ -154,25 +228,42 @@ void ComputeTurnovers(TAitemArray& buckets, const wxDateTime& start, const wxDat
                       int item)
 {
     const TBillMatch match(item);
-    const TAccountIds accounts;
+    const TUidMap<bool> accounts = AccountIds();
     const TBucketEnds ends(buckets);
-    for (int i = 0; i < GetOperationCount(); ++i) {
-        const TOperation* op = GetOperation(i);
-        const bool income = IsIncome(op->TYPE, flags), expense = IsExpense(op->TYPE, flags);
-        if ((!income && !expense) || !ArticleSideMatches(*op, match) || !accounts(AccountSide(*op)))
-            continue;
-        if (op->DATE < start || op->DATE > end)
-            continue;
-        // The bucket with Begin <= DATE < End: an operation at 00:00 of a
-        // bucket's first day belongs to it, not to the one before.
-        const size_t b = ends.FirstEndingAfter(op->DATE);
-        if (b >= buckets.size() || op->DATE < buckets[b].Begin)
-            continue;
-        // The article side, stored in the base currency, as it stands.
-        if (income)
-            buckets[b].Value1 += static_cast<double>(op->SRCSUM);
-        else
-            buckets[b].Value2 += static_cast<double>(op->DSTSUM);
+    std::vector<int64_t> begins;
+    for (const TAitem& bucket : buckets)
+        begins.push_back(DateKey(bucket.Begin));
+    const int64_t first = DateKey(start), last = DateKey(end);
+    TSeriesPart zero;
+    zero.First.assign(buckets.size(), 0.0);
+    zero.Second = zero.First;
+    const std::vector<TSeriesPart> parts = WalkJournal(
+        zero, zero,
+        [&](TSeriesPart& series, const TOperation& op) {
+            const bool income = IsIncome(op.TYPE, flags), expense = IsExpense(op.TYPE, flags);
+            if ((!income && !expense) || !ArticleSideMatches(op, match) || !accounts.Find(AccountSide(op)))
+                return;
+            const int64_t when = DateKey(op.DATE);
+            if (when < first || when > last)
+                return;
+            // The bucket with Begin <= DATE < End: an operation at 00:00 of
+            // a bucket's first day belongs to it, not to the one before.
+            const size_t b = ends.FirstEndingAfter(when);
+            if (b >= buckets.size() || when < begins[b])
+                return;
+            // The article side, stored in the base currency, as it stands.
+            if (income)
+                series.First[b] += static_cast<double>(op.SRCSUM);
+            else
+                series.Second[b] += static_cast<double>(op.DSTSUM);
+            series.Magnitude.Add(income ? op.SRCSUM : op.DSTSUM);
+        },
+        SeriesExact);
+    std::vector<double> incomes, expenses;
+    JoinSeries(parts, incomes, expenses);
+    for (size_t b = 0; b < buckets.size(); ++b) {
+        buckets[b].Value1 += incomes[b];
+        buckets[b].Value2 += expenses[b];
     }
 }
 
@@ -191,27 +282,37 @@ void ComputeDebts(TAitemArray& buckets, int item)
     // that the balance panel, the debts page and the current-state report
     // add to a debtor's or creditor's balance.
     const TBucketEnds ends(buckets);
-    std::vector<double> toUs(buckets.size() + 1, 0.0), byUs(buckets.size() + 1, 0.0);
-    for (int i = 0; i < GetOperationCount(); ++i) {
-        const TOperation* op = GetOperation(i);
-        if (op->TYPE == 0 || op->TYPE == 1 || op->TYPE == -1 || !ArticleSideMatches(*op, match))
-            continue;
-        const size_t b = ends.FirstEndingAfter(op->DATE);
-        switch (op->TYPE) {
-        case -3: // credit given
-            toUs[b] += static_cast<double>(op->DSTSUM);
-            break;
-        case 3: // credit returned
-            toUs[b] -= static_cast<double>(op->SRCSUM);
-            break;
-        case 2: // credit received
-            byUs[b] += static_cast<double>(op->SRCSUM);
-            break;
-        case -2: // credit repaid
-            byUs[b] -= static_cast<double>(op->DSTSUM);
-            break;
-        }
-    }
+    TSeriesPart zero;
+    zero.First.assign(buckets.size() + 1, 0.0);
+    zero.Second = zero.First;
+    const std::vector<TSeriesPart> parts = WalkJournal(
+        zero, zero,
+        [&](TSeriesPart& series, const TOperation& op) {
+            if (op.TYPE == 0 || op.TYPE == 1 || op.TYPE == -1 || !ArticleSideMatches(op, match))
+                return;
+            const size_t b = ends.FirstEndingAfter(DateKey(op.DATE));
+            switch (op.TYPE) {
+            case -3: // credit given
+                series.First[b] += static_cast<double>(op.DSTSUM);
+                series.Magnitude.Add(op.DSTSUM);
+                break;
+            case 3: // credit returned
+                series.First[b] -= static_cast<double>(op.SRCSUM);
+                series.Magnitude.Add(op.SRCSUM);
+                break;
+            case 2: // credit received
+                series.Second[b] += static_cast<double>(op.SRCSUM);
+                series.Magnitude.Add(op.SRCSUM);
+                break;
+            case -2: // credit repaid
+                series.Second[b] -= static_cast<double>(op.DSTSUM);
+                series.Magnitude.Add(op.DSTSUM);
+                break;
+            }
+        },
+        SeriesExact);
+    std::vector<double> toUs, byUs;
+    JoinSeries(parts, toUs, byUs);
     Accumulate(toUs, owedToUs, buckets, false);
     Accumulate(byUs, owedByUs, buckets, true);
 }
@@ -224,19 +325,56 @@ using TArticleSums = std::unordered_map<int, std::pair<int64_t, int64_t>>; // in
 
 TArticleSums ComputeArticleSums(const wxDateTime& start, const wxDateTime& end, unsigned flags)
 {
-    const TAccountIds accounts;
-    TArticleSums sums;
-    for (int i = 0; i < GetOperationCount(); ++i) {
-        const TOperation* op = GetOperation(i);
-        if (op->DATE < start || op->DATE > end || !accounts(AccountSide(*op)))
-            continue;
-        if (IsExpense(op->TYPE, flags)) {
-            int64_t& sum = sums[op->DEST].second;
-            sum = SaturatedAdd(sum, op->DSTSUM);
-        } else if (IsIncome(op->TYPE, flags)) {
-            int64_t& sum = sums[op->SOURCE].first;
-            sum = SaturatedAdd(sum, op->SRCSUM);
+    const TUidMap<bool> accounts = AccountIds();
+    // The articles' UIDs, each once, and their places in the parts.
+    std::vector<int> uids;
+    TUidMap<int> slots;
+    for (int i = 0; i < GetBillCount(); ++i)
+        if (const TBill* bill = GetBill(i)) {
+            slots.Add(bill->UID, int(uids.size()));
+            uids.push_back(bill->UID);
         }
+    slots.Ready();
+    struct Part
+    {
+        std::vector<std::pair<int64_t, int64_t>> Sums; // by slot
+        TMagnitude Magnitude;
+    };
+    Part zero;
+    zero.Sums.assign(uids.size(), {0, 0});
+    const int64_t first = DateKey(start), last = DateKey(end);
+    const std::vector<Part> parts = WalkJournal(
+        zero, zero,
+        [&](Part& part, const TOperation& op) {
+            const int64_t when = DateKey(op.DATE);
+            if (when < first || when > last || !accounts.Find(AccountSide(op)))
+                return;
+            // An article missing from the table has no slice and no group.
+            if (IsExpense(op.TYPE, flags)) {
+                if (const int* slot = slots.Find(op.DEST)) {
+                    int64_t& sum = part.Sums[size_t(*slot)].second;
+                    sum = SaturatedAdd(sum, op.DSTSUM);
+                    part.Magnitude.Add(op.DSTSUM);
+                }
+            } else if (IsIncome(op.TYPE, flags)) {
+                if (const int* slot = slots.Find(op.SOURCE)) {
+                    int64_t& sum = part.Sums[size_t(*slot)].first;
+                    sum = SaturatedAdd(sum, op.SRCSUM);
+                    part.Magnitude.Add(op.SRCSUM);
+                }
+            }
+        },
+        [](const std::vector<Part>& walked) { return PartsWithin(walked, TMagnitude::kInt64Limit); });
+    TArticleSums sums;
+    for (int slot = 0; slot < int(uids.size()); ++slot) {
+        if (*slots.Find(uids[size_t(slot)]) != slot)
+            continue; // a UID held twice has its sums in its first slot
+        std::pair<int64_t, int64_t> own = parts[0].Sums[size_t(slot)];
+        for (size_t p = 1; p < parts.size(); ++p) {
+            own.first = SaturatedAdd(own.first, parts[p].Sums[size_t(slot)].first);
+            own.second = SaturatedAdd(own.second, parts[p].Sums[size_t(slot)].second);
+        }
+        sums[uids[size_t(slot)]] = own;
     }
     TArticleSums rolled;
     auto add = [&rolled](int uid, const std::pair<int64_t, int64_t>& own) {
@@ -318,10 +456,10 @@ TAnalysisPeriod GetAnalysisPeriod(int period, const wxDateTime& date)
     const wxDateTime day = date.GetDateOnly();
     result.End = EndOfDay(day);
     result.Start = day;
-    const wxDateTime first = GetFirstOperationDate();
+    wxDateTime first, last;
+    GetOperationDateBounds(first, last);
     switch (period) {
     case ANALYSIS_PERIOD_ALL: {
-        const wxDateTime last = GetLastOperationDate();
         if (first.IsValid())
             result.Start = first - wxDateSpan::Day();
         if (last.IsValid())
@@ -357,23 +495,25 @@ TAnalysisPeriod GetAnalysisPeriod(int period, const wxDateTime& date)
 namespace {
 
 // The first instant of the local day `days` days after the day that begins
-// at `midnight` (its midnight, or 01:00 where the clock skips midnight). A
-// chart of days has thousands of buckets, and making each instant from a
-// calendar date asks the C library to look the time zone up again every
-// time: here whole days of seconds are added and a change of the clock
-// (summer time) is taken back out, which only reads the zone already loaded.
-wxDateTime MidnightAfter(const wxDateTime& midnight, int days)
+// at `midnight` (its midnight, or 01:00 where the clock skips midnight), and
+// in `local` that instant's local time. A chart of days has thousands of
+// buckets, and making each instant from a calendar date asks the C library
+// to look the time zone up again every time: here whole days of seconds are
+// added and a change of the clock (summer time) is taken back out, which
+// only reads the zone already loaded, mostly once a day.
+wxDateTime MidnightAfter(const wxDateTime& midnight, int days, struct tm& local)
 {
-    auto clock = [](time_t at) {
-        struct tm local;
+    auto clock = [&local](time_t at) {
         localtime_r(&at, &local);
         return local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
     };
     time_t ticks = midnight.GetTicks() + static_cast<time_t>(days) * 86400;
     const int off = clock(ticks);
+    if (off == 0)
+        return wxDateTime(ticks);
     if (off >= 43200) {
         ticks += 86400 - off;
-    } else if (off != 0) {
+    } else {
         ticks -= off;
         // Where the clock jumps from midnight to 01:00, going back lands on
         // the evening before: the day begins at the jump, when the evening's
@@ -382,7 +522,16 @@ wxDateTime MidnightAfter(const wxDateTime& midnight, int days)
         if (evening != 0)
             ticks += 86400 - evening;
     }
+    localtime_r(&ticks, &local);
     return wxDateTime(ticks);
+}
+
+// The label of a bucket of days or weeks: its first day, "%d %m %Y".
+wxString DayLabel(const struct tm& local)
+{
+    char text[48];
+    std::snprintf(text, sizeof(text), "%02d %02d %d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+    return wxString::FromAscii(text);
 }
 
 // A calendar month or year walked from its first day.
@@ -429,6 +578,15 @@ TAitemArray MakeAnalysisBuckets(const wxDateTime& start, const wxDateTime& end, 
 
     TAitemArray buckets;
     wxDateTime begin = day.ToDate();
+    // Days and weeks: the local time of `begin`, for the labels, and room
+    // for every bucket at once.
+    struct tm local = {};
+    if (interval != INTERVAL_YEARS && interval != INTERVAL_MONTHS) {
+        const time_t ticks = begin.GetTicks();
+        localtime_r(&ticks, &local);
+        if (end.IsValid() && end > begin)
+            buckets.reserve(size_t((end - begin).GetDays() / (interval == INTERVAL_WEEKS ? 7 : 1)) + 2);
+    }
     while (true) {
         TAitem bucket;
         bucket.Begin = begin;
@@ -443,21 +601,18 @@ TAitemArray MakeAnalysisBuckets(const wxDateTime& start, const wxDateTime& end, 
             bucket.Label = FormatMonthName(begin, true) + " " + begin.Format("%Y");
             day.NextMonth();
             break;
-        default: {
-            struct tm local;
-            const time_t ticks = begin.GetTicks();
-            localtime_r(&ticks, &local);
-            bucket.Label = wxString::Format("%02d %02d %d", local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+        default:
+            bucket.Label = DayLabel(local);
             break;
-        }
         }
         bucket.End = interval == INTERVAL_YEARS || interval == INTERVAL_MONTHS
                          ? day.ToDate()
-                         : MidnightAfter(begin, interval == INTERVAL_WEEKS ? 7 : 1);
-        buckets.push_back(bucket);
-        if (!(bucket.End < end) || !bucket.End.IsLaterThan(begin))
+                         : MidnightAfter(begin, interval == INTERVAL_WEEKS ? 7 : 1, local);
+        buckets.push_back(std::move(bucket));
+        const TAitem& made = buckets.back();
+        if (!(made.End < end) || !made.End.IsLaterThan(begin))
             break;
-        begin = bucket.End;
+        begin = made.End;
     }
     return buckets;
 }

@@ -127,6 +127,23 @@ std::map<std::string, std::string> TableBytes()
     return bytes;
 }
 
+// The entries of the archive at path by name, as its reader gives them.
+std::map<std::string, std::string> ArchivedBytes(const wxString& path)
+{
+    std::map<std::string, std::string> archived;
+    wxFileInputStream file(path);
+    if (!file.IsOk())
+        return archived;
+    wxZipInputStream zip(file);
+    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
+        std::string& bytes = archived[entry->GetName().utf8_string()];
+        char buffer[65536];
+        while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
+            bytes.append(buffer, zip.LastRead());
+    }
+    return archived;
+}
+
 class DatabaseCommandsTest : public ::testing::Test
 {
 protected:
@@ -362,23 +379,48 @@ TEST_F(DatabaseCommandsTest, RestoreAndClearingWaitForTheDailyArchive)
                           ExpectBox("info", wxOK));
         }
         EXPECT_FALSE(IsSnapshotBackupRunning());
-        std::map<std::string, std::string> archived;
-        {
-            wxFileInputStream file(today);
-            ASSERT_TRUE(file.IsOk()) << "the command did not wait for the archive";
-            wxZipInputStream zip(file);
-            while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-                std::string& bytes = archived[entry->GetName().utf8_string()];
-                char buffer[65536];
-                while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
-                    bytes.append(buffer, zip.LastRead());
-            }
-        }
-        EXPECT_EQ(atOpen, archived);
+        ASSERT_TRUE(wxFileExists(today)) << "the command did not wait for the archive";
+        EXPECT_EQ(atOpen, ArchivedBytes(today));
         release.join();
         SetSnapshotReadHookForTesting(nullptr);
         wxRemoveFile(today);
     }
+}
+
+// The day's archive starts once the main window has been drawn, not
+// before; a state taken for it that no drawn window started (the window
+// closed first) is written when the program ends, with the tables as they
+// were taken whatever changed since.
+TEST_F(DatabaseCommandsTest, TheDailyArchiveStartsOnceTheWindowIsDrawn)
+{
+    const std::map<std::string, std::string> atOpen = TableBytes();
+    SnapshotDailyBackup();
+    const wxString today = PendingDailyBackup();
+    ASSERT_FALSE(today.empty());
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main");
+    StartDailyBackupOnceDrawn(frame);
+    guitest::Pump(300);
+    EXPECT_FALSE(IsSnapshotBackupRunning() || wxFileExists(today)) << "started before the window was drawn";
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    for (int i = 0; i < 300 && !wxFileExists(today); ++i)
+        guitest::Pump(10);
+    EXPECT_TRUE(wxFileExists(today)) << "the drawn window did not start the archive";
+    FinishDailyBackup();
+    EXPECT_EQ(atOpen, ArchivedBytes(today));
+    ASSERT_TRUE(wxRemoveFile(today));
+    guitest::DestroyAllTopLevels();
+
+    SnapshotDailyBackup();
+    ASSERT_EQ(PendingDailyBackup(), today);
+    frame = new wxFrame(nullptr, wxID_ANY, "main");
+    StartDailyBackupOnceDrawn(frame);
+    guitest::DestroyAllTopLevels();
+    TOperation added;
+    added.COMMENTS = "after the state was taken";
+    ASSERT_TRUE(AddOperation(added));
+    EXPECT_FALSE(wxFileExists(today));
+    FinishDailyBackup();
+    EXPECT_EQ(atOpen, ArchivedBytes(today));
 }
 
 TEST_F(DatabaseCommandsTest, RestoreFromADailyArchive)

@@ -17,6 +17,7 @@
 #include "dbengine/RecordFile.h"
 #include "support/FileContents.h"
 
+#include <random>
 #include <set>
 #include <string>
 
@@ -255,6 +256,54 @@ TEST_F(DatabaseTest, FirstAndLastOperationDates)
     NewOperation(OPER_EXPENSE, Day(2017, 1, 2, 23, 59), 1, 1, 1, 1);
     EXPECT_EQ(GetFirstOperationDate(), Day(2016, 5, 3));
     EXPECT_EQ(GetLastOperationDate(), Day(2017, 1, 2));
+}
+
+// The first and last date are kept between requests and brought up to date
+// by each change: after any mix of adds, updates and deletes (undated
+// operations among them, dates moved onto and off the bounds) they must be
+// what a look at every operation finds, and a reopening starts afresh.
+TEST_F(DatabaseTest, FirstAndLastDatesFollowEveryChange)
+{
+    std::mt19937 random(5);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const auto date = [&] { return pick(8) == 0 ? wxDateTime() : Day(2016, 1 + pick(12), 1 + pick(28)); };
+    const auto expect = [](const char* when) {
+        wxDateTime first, last;
+        for (int i = 0; i < GetOperationCount(); ++i) {
+            const wxDateTime& at = GetOperation(i)->DATE;
+            if (!at.IsValid())
+                continue;
+            if (!first.IsValid() || at < first)
+                first = at;
+            if (!last.IsValid() || at > last)
+                last = at;
+        }
+        wxDateTime keptFirst, keptLast;
+        GetOperationDateBounds(keptFirst, keptLast);
+        ASSERT_EQ(keptFirst, first.IsValid() ? first.GetDateOnly() : first) << when;
+        ASSERT_EQ(keptLast, last.IsValid() ? last.GetDateOnly() : last) << when;
+        ASSERT_EQ(GetFirstOperationDate(), keptFirst) << when;
+        ASSERT_EQ(GetLastOperationDate(), keptLast) << when;
+    };
+    expect("empty");
+    for (int step = 0; step < 300; ++step) {
+        const int action = GetOperationCount() < 3 ? 0 : pick(3);
+        if (action == 0) {
+            TOperation op;
+            op.DATE = date();
+            ASSERT_NE(AddOperation(op), nullptr);
+        } else if (action == 1) {
+            TOperation* op = GetOperation(pick(GetOperationCount()));
+            op->DATE = date();
+            ASSERT_TRUE(UpdateOperation(op));
+        } else {
+            ASSERT_TRUE(DeleteOperation(GetOperation(pick(GetOperationCount()))));
+        }
+        expect(("after step " + std::to_string(step)).c_str());
+    }
+    CloseDatabase();
+    ASSERT_TRUE(OpenDatabase());
+    expect("reopened");
 }
 
 // A filled record is stored whole under the table's next UID (a group's is

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dlfcn.h>
+#include <mutex>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -21,6 +22,9 @@ Rule gRules[8];
 int gRuleCount = 0;
 int gFailed = 0;
 int gSeen = 0;
+// Reads come from several threads at once (constant-initialised, so usable
+// before any constructor runs).
+std::mutex gRulesMutex;
 
 bool EndsWith(const char* path, const char* suffix)
 {
@@ -34,6 +38,7 @@ bool EndsWith(const char* path, const char* suffix)
 // True when a rule makes this call fail; it then counts the failure.
 bool Fails(const char* call, const char* path, const char* other = nullptr)
 {
+    std::lock_guard<std::mutex> lock(gRulesMutex);
     for (int i = 0; i < gRuleCount; ++i)
     {
         Rule& rule = gRules[i];
@@ -56,8 +61,8 @@ bool Fails(const char* call, const char* path, const char* other = nullptr)
     return false;
 }
 
-// True when a rule makes a write to the open file fail.
-bool FdFails(int fd)
+// True when a rule makes a call (a write or a read) on the open file fail.
+bool FdFails(int fd, const char* call)
 {
     if (gRuleCount == 0)
         return false;
@@ -68,7 +73,7 @@ bool FdFails(int fd)
     if (length <= 0)
         return false;
     path[length] = '\0';
-    return Fails("write", path);
+    return Fails(call, path);
 }
 
 template <class F> F Next(const char* name)
@@ -124,11 +129,17 @@ extern "C" int unlink(const char* path) noexcept
 extern "C" ssize_t write(int fd, const void* data, size_t count)
 {
     static const auto next = Next<ssize_t (*)(int, const void*, size_t)>("write");
-    return FdFails(fd) ? -1 : next(fd, data, count);
+    return FdFails(fd, "write") ? -1 : next(fd, data, count);
 }
 
 extern "C" ssize_t pwrite(int fd, const void* data, size_t count, off_t offset)
 {
     static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
-    return FdFails(fd) ? -1 : next(fd, data, count, offset);
+    return FdFails(fd, "write") ? -1 : next(fd, data, count, offset);
+}
+
+extern "C" ssize_t pread(int fd, void* dest, size_t count, off_t offset)
+{
+    static const auto next = Next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
+    return FdFails(fd, "read") ? -1 : next(fd, dest, count, offset);
 }

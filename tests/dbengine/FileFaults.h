@@ -1,5 +1,5 @@
 // Failing file calls for the tests of failure paths. A test program that
-// links FileFaults.cpp carries its own rename, unlink, write and pwrite,
+// links FileFaults.cpp carries its own rename, unlink, write, pwrite and pread,
 // which stand in front of the C library's for the whole program (the
 // engine's static library included) and pass every call on, except those
 // that a rule makes fail with EIO, as a failing disk would. Nothing is
@@ -10,11 +10,12 @@
 
 namespace filefaults
 {
-// Makes calls of `call` ("rename", "unlink" or "write", the last for write
-// and pwrite alike) whose path ends with `suffix` fail: the first `skip` of
-// them pass, then `times` fail (-1: every one from then on; 0: none, the
-// rule only counts them). For a rename either path counts; for a write, the
-// path of the file written. The first rule that matches a call decides.
+// Makes calls of `call` ("rename", "unlink", "write" for write and pwrite
+// alike, or "read" for pread) whose path ends with `suffix` fail: the first
+// `skip` of them pass, then `times` fail (-1: every one from then on; 0:
+// none, the rule only counts them). For a rename either path counts; for a
+// write or a read, the path of the file. The first rule that matches a call
+// decides.
 void Fail(const char* call, const std::string& suffix, int times = -1, int skip = 0);
 // Removes every rule.
 void Clear();

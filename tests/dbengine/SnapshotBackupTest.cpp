@@ -2,6 +2,7 @@
 // the tables exactly as they were at the snapshot. The writer is paused
 // inside its reads (a test seam) so that the changes land at known moments.
 #include "BackupTestSupport.h"
+#include "FileFaults.h"
 
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
@@ -160,6 +161,21 @@ protected:
         return FindOperation(uid);
     }
 
+    // A first start of a day: the open notes the block checksums, and the
+    // archive of the tables it opened is written into zip with the blocks of
+    // yesterday's archive offered. The tables as opened.
+    std::map<wxString, Bytes> ArchiveAsAFirstStart(const wxString& yesterday, const wxString& zip,
+                                                   ziparchive::WriteStats& stats)
+    {
+        RecordBlockChecksums();
+        EXPECT_TRUE(OpenDatabase());
+        std::map<wxString, Bytes> tables = TableFiles(m_db);
+        EXPECT_TRUE(SnapshotForBackup());
+        EXPECT_TRUE(StartSnapshotBackup(zip, yesterday));
+        EXPECT_TRUE(FinishSnapshotBackup(&stats));
+        return tables;
+    }
+
     // Adds, updates and deletes records of every table through the access
     // layer; what lands in the operation table's second block hits the block
     // the writer is reading.
@@ -279,10 +295,10 @@ TEST_F(SnapshotBackup, SnapshotKeepsTheOldBytesOfWhatChangedOnly)
     EXPECT_NE(TableFiles(m_db).at("operation.table"), atOpen.at("operation.table"));
 }
 
-// The open notes each whole block's CRC as it reads the tables; a write to
-// a table before the snapshot drops that table's CRCs; an ordinary day's
-// archive takes the unchanged blocks from yesterday's by them and still
-// holds exactly the tables.
+// The open notes each whole block's CRC-32 and Adler-32 as it reads the
+// tables; a write to a table before the snapshot drops that table's sums;
+// an ordinary day's archive takes the unchanged blocks from yesterday's by
+// them and still holds exactly the tables.
 TEST_F(SnapshotBackup, TheOpenNotesBlockChecksumsThatTheArchiveUses)
 {
     GrowJournal(1500);
@@ -304,11 +320,13 @@ TEST_F(SnapshotBackup, TheOpenNotesBlockChecksumsThatTheArchiveUses)
             size_t known = 0;
             for (uint64_t at = 0; at < bytes.size(); at += kSnapshotBlockSize) {
                 const uint64_t length = std::min<uint64_t>(kSnapshotBlockSize, bytes.size() - at);
-                uint32_t crc = 0;
-                if (!file->KnownCrc(at, length, crc))
+                ziparchive::Checksums sums;
+                if (!file->KnownChecksums(at, length, sums))
                     continue;
                 ++known;
-                EXPECT_EQ(crc, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + at), uInt(length))))
+                const Bytef* block = reinterpret_cast<const Bytef*>(bytes.data() + at);
+                EXPECT_EQ(sums.crc, uint32_t(crc32(0, block, uInt(length)))) << file->Name() << " block at " << at;
+                EXPECT_EQ(sums.adler, uint32_t(adler32(1, block, uInt(length))))
                     << file->Name() << " block at " << at;
             }
             if (file->Name() == "operation.table")
@@ -327,25 +345,201 @@ TEST_F(SnapshotBackup, TheOpenNotesBlockChecksumsThatTheArchiveUses)
         std::shared_ptr<TableSnapshot> snapshot = TableSnapshot::Take(m_db);
         ASSERT_TRUE(snapshot);
         for (const auto& file : snapshot->Files()) {
-            uint32_t crc = 0;
+            ziparchive::Checksums sums;
             if (file->Name() == "operation.table")
                 for (uint64_t at = 0; at < 3 * kSnapshotBlockSize; at += kSnapshotBlockSize)
-                    EXPECT_FALSE(file->KnownCrc(at, kSnapshotBlockSize, crc)) << "noted before the write";
+                    EXPECT_FALSE(file->KnownChecksums(at, kSnapshotBlockSize, sums)) << "noted before the write";
         }
     }
 
     CloseDatabase();
-    RecordBlockChecksums();
-    ASSERT_TRUE(OpenDatabase());
-    const std::map<wxString, Bytes> today = TableFiles(m_db);
-    ASSERT_TRUE(SnapshotForBackup());
     const wxString zip = m_dir.Path() + "today.zip";
-    ASSERT_TRUE(StartSnapshotBackup(zip, yesterday));
     ziparchive::WriteStats stats;
-    ASSERT_TRUE(FinishSnapshotBackup(&stats));
+    const std::map<wxString, Bytes> today = ArchiveAsAFirstStart(yesterday, zip, stats);
     EXPECT_GE(stats.reused, 3u);
     EXPECT_LT(stats.reused, stats.blocks);
     EXPECT_EQ(ArchiveEntries(zip), today);
+}
+
+namespace
+{
+// The four bytes that, written at `at` of the block in place of what is
+// there, give the block the CRC-32 `wanted`: a CRC is affine in any 32
+// consecutive bits of its input, so the bytes solve a 32 x 32 system.
+uint32_t CrcOf(const Bytes& bytes)
+{
+    return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size())));
+}
+
+void ForceCrc(Bytes& block, size_t at, uint32_t wanted)
+{
+    const auto crcWith = [&](uint32_t x) {
+        for (int i = 0; i < 4; ++i)
+            block[at + size_t(i)] = char(x >> (8 * i));
+        return CrcOf(block);
+    };
+    const uint32_t base = crcWith(0);
+    // Column i: what bit i of the four bytes does to the CRC.
+    uint32_t column[32], bit[32];
+    for (int i = 0; i < 32; ++i) {
+        column[i] = crcWith(uint32_t(1) << i) ^ base;
+        bit[i] = uint32_t(1) << i;
+    }
+    // Gaussian elimination over GF(2): row r of the reduced columns has its
+    // pivot at bit r.
+    uint32_t target = base ^ wanted, x = 0;
+    for (int r = 0; r < 32; ++r) {
+        int pivot = r;
+        while (pivot < 32 && !(column[pivot] >> r & 1))
+            ++pivot;
+        ASSERT_LT(pivot, 32) << "four consecutive bytes always reach every CRC";
+        std::swap(column[r], column[pivot]);
+        std::swap(bit[r], bit[pivot]);
+        for (int i = 0; i < 32; ++i)
+            if (i != r && (column[i] >> r & 1)) {
+                column[i] ^= column[r];
+                bit[i] ^= bit[r];
+            }
+    }
+    for (int r = 0; r < 32; ++r)
+        if (target >> r & 1)
+            x ^= bit[r];
+    ASSERT_EQ(crcWith(x), wanted);
+}
+} // namespace
+
+// A block of today's table whose bytes differ from yesterday's block at
+// the same place but whose CRC-32 is the same (four bytes chosen to make it
+// so, in a comment field past its text, where the program does not look):
+// yesterday's compressed block is not taken for it, and the archive holds
+// today's bytes.
+TEST_F(SnapshotBackup, ABlockWithYesterdaysCrcButOtherBytesIsNotTakenOver)
+{
+    GrowJournal(1500);
+    const wxString yesterday = m_dir.Path() + "yesterday.zip";
+    ASSERT_TRUE(BackupDatabase(yesterday));
+    CloseDatabase();
+
+    // A comment field in the middle of the third block, away from the
+    // windows that prime this block and the next.
+    const wxString path = m_db + "operation.table";
+    int64_t fieldAt = 0;
+    {
+        TDSTable table;
+        ASSERT_TRUE(table.OpenFile(path));
+        const int16_t comment = table.FieldIndex("COMMENTS");
+        int64_t recordSize = 0, commentOffset = 0;
+        for (int16_t f = 0; f < table.GetFieldCount(); ++f) {
+            if (f == comment)
+                commentOffset = recordSize;
+            recordSize += table.GetFieldType(f) == dsString ? 4 * table.GetFieldWidth(f) : table.GetFieldWidth(f);
+        }
+        const int64_t dataOffset = 18 + 36 * int64_t(table.GetFieldCount());
+        const int64_t middle = int64_t(2 * kSnapshotBlockSize + kSnapshotBlockSize / 2);
+        fieldAt = dataOffset + (middle - dataOffset) / recordSize * recordSize + commentOffset;
+    }
+    Bytes file = ReadFileBytes(path);
+    ASSERT_GT(file.size(), 3 * kSnapshotBlockSize);
+    const size_t blockAt = 2 * kSnapshotBlockSize;
+    const Bytes before = file.substr(blockAt, kSnapshotBlockSize);
+    Bytes block = before;
+    const size_t at = size_t(fieldAt) + 200 - blockAt;  // past the text and its end
+    ASSERT_EQ(block.substr(at, 8), Bytes(8, '\0'));
+    block.replace(at, 4, "ABCD");
+    ForceCrc(block, at + 4, CrcOf(before));
+    ASSERT_NE(block, before);
+    ASSERT_EQ(CrcOf(block), CrcOf(before));
+    file.replace(blockAt, kSnapshotBlockSize, block);
+    WriteBytes(path, file);
+
+    const wxString zip = m_dir.Path() + "today.zip";
+    ziparchive::WriteStats stats;
+    const std::map<wxString, Bytes> today = ArchiveAsAFirstStart(yesterday, zip, stats);
+    EXPECT_GE(stats.reused, 2u) << "the blocks around it are taken over";
+    const std::map<wxString, Bytes> archived = ArchiveEntries(zip);
+    ASSERT_EQ(archived.size(), today.size());
+    EXPECT_TRUE(archived.at("operation.table") == today.at("operation.table"))
+        << "the archive holds yesterday's block";
+    EXPECT_TRUE(archived == today);
+}
+
+// While the open notes block checksums, reader threads read the tables
+// ahead and the engine takes its records from their chunks (many records
+// run over a chunk's end). What it reads is what the file holds: the same
+// database as an open without the noting; a record written after it was
+// read ahead, as written; every record when a read of the readers fails
+// (the engine reads for itself then); and, when every read fails from some
+// point on, a failed read, as without the noting, never a wrong record.
+TEST_F(SnapshotBackup, RecordsReadAheadAreTheFilesRecords)
+{
+    GrowJournal(3000);  // about fifteen chunks
+    const wxString dump = DumpRecords();
+    RecordBlockChecksums();
+    ASSERT_TRUE(OpenDatabase());
+    EXPECT_EQ(DumpRecords(), dump);
+    CloseDatabase();
+    StopRecordingBlockChecksums();
+
+    const wxString path = m_db + "operation.table";
+    std::vector<int32_t> uids;
+    {
+        TDSTable table;
+        ASSERT_TRUE(table.OpenFile(path));
+        for (bool more = table.First(); more; more = table.Next())
+            uids.push_back(table.GetInteger(table.FieldIndex("UID")));
+    }
+    ASSERT_GT(uids.size(), 2500u);
+    const struct
+    {
+        const char* what;
+        int failAfter;  // reads of the file that pass before reads fail; -1: none fail
+        int failing;    // how many fail then (-1: all)
+        bool write;     // record 1000 is changed after record 10 was read
+    } cases[] = {
+        {"read ahead", -1, 0, false},
+        {"written meanwhile", -1, 0, true},
+        {"one read fails", 2, 1, false},
+        {"every read fails", 2, -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        filefaults::Scope faults;
+        std::vector<int32_t> expected = uids;
+        RecordBlockChecksums();
+        TDSTable table;
+        ASSERT_TRUE(table.OpenFile(path));
+        const int16_t uid = table.FieldIndex("UID");
+        if (c.failAfter >= 0)
+            filefaults::Fail("read", "operation.table", c.failing, c.failAfter);
+        std::vector<int32_t> read;
+        for (bool more = table.First(); more; more = table.Next()) {
+            read.push_back(table.GetInteger(uid));
+            if (c.write && read.size() == 11) {
+                // By now the readers hold the chunk of record 1000 too.
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                ASSERT_TRUE(table.Go(1000));
+                table.SetInteger(uid, 999999);
+                ASSERT_TRUE(table.Post());
+                expected[1000] = 999999;
+                ASSERT_TRUE(table.Go(10));
+            }
+        }
+        if (c.failing < 0) {
+            EXPECT_LT(read.size(), expected.size()) << "the reads failed";
+            expected.resize(read.size());
+        } else {
+            EXPECT_EQ(filefaults::Failed(), c.failing);
+        }
+        EXPECT_TRUE(read == expected);
+        table.Close();
+        StopRecordingBlockChecksums();
+        if (c.write) {
+            ASSERT_TRUE(table.OpenFile(path));
+            ASSERT_TRUE(table.Go(1000));
+            table.SetInteger(uid, uids[1000]);
+            ASSERT_TRUE(table.Post());
+        }
+    }
 }
 
 // Waiting for an archive whose writer is held: the wait ends with the

@@ -8,19 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <memory>
 #include <string>
 
 #include <wx/filename.h>
 
 #include "common/DaySerial.h"
 #include "datamodels/budget/BudgetPeriods.h"
-#include "dbengine/AccessTestDb.h"
+#include "dbengine/ZonedTestDb.h"
 #include "dbengine/Filter.h"
 #include "reports/ReportPeriod.h"
 #include "reports/Reports.h"
 #include "reports/analyze.h"
-#include "support/ScopedTimeZone.h"
 
 namespace {
 
@@ -79,26 +77,7 @@ wxString Text(const wxDateTime& date)
 
 } // namespace
 
-class ClockChangeTest : public AccessTestDb, public ::testing::WithParamInterface<TClockCase>
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(wxFileName::FileExists(wxString("/usr/share/zoneinfo/") + GetParam().Zone))
-            << "the time zone data (tzdata) is missing";
-        m_zone = std::make_unique<ScopedTimeZone>(GetParam().Zone);
-        AccessTestDb::SetUp();
-    }
-
-    void TearDown() override
-    {
-        AccessTestDb::TearDown();
-        m_zone.reset();
-    }
-
-private:
-    std::unique_ptr<ScopedTimeZone> m_zone;
-};
+using ClockChangeTest = ZonedTestDb<TClockCase>;
 
 TEST_P(ClockChangeTest, DaysEndWhereTheNextCalendarDayBegins)
 {
