@@ -115,6 +115,7 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
       m_pages(),
       m_pageJurnal(nullptr)
 {
+    DrawThemeBackground(this);
     CreateMenus();
 
     wxStatusBar* statusBar = ::CreateStatusBar(this, appid::StatusBar);

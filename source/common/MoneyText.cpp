@@ -85,7 +85,12 @@ wxString Format(int64_t amount, const wxString& pattern, int style)
 
     const int64_t whole = amount / 100;
     const int cents = static_cast<int>(amount - whole * 100);
-    result.Replace("##", wxString::Format("%02i", cents < 0 ? -cents : cents));
+    // Two digits, 00 to 99 (the remainder of a division by 100), without a
+    // formatted print: the tree pages format every visible balance at every
+    // repaint.
+    const int shown = cents < 0 ? -cents : cents;
+    const wxChar digits[] = {wxChar('0' + shown / 10), wxChar('0' + shown % 10), wxChar(0)};
+    result.Replace("##", digits);
 
     wxString wholeText;
     if (amount < 0 && whole == 0)

@@ -130,6 +130,11 @@ void KeepLayoutsInside(wxWindow* window)
 #endif
 }
 
+void DrawThemeBackground(wxWindow* window)
+{
+    window->SetBackgroundStyle(wxBG_STYLE_SYSTEM);
+}
+
 void SetToolCaption(wxWindow* button, const wxString& caption)
 {
     if (!button)

@@ -56,6 +56,11 @@ void SetToolCaption(wxWindow* button, const wxString& caption);
 // sizer gives it. Meant for the pages of the main window; nothing where the
 // toolkit is not GTK.
 void KeepLayoutsInside(wxWindow* window);
+// For a window that handles no erase event: the toolkit draws the theme's
+// background straight away, as it does after an unhandled erase event,
+// without the device context made for that event at every paint. Every
+// redraw of a list or tree passes through the main window and its page.
+void DrawThemeBackground(wxWindow* window);
 
 // Sets the accessible name that screen readers and the accessibility tree
 // report for the window (a control that draws its own text); nothing where

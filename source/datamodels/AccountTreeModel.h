@@ -30,7 +30,12 @@ class AccountTreeModel : public TGroupTreeModel<TAccount, TAccountTreeTable>
 public:
     // Columns: 0 name and icon, 1 colour swatch, 2 currency name, 3 opening
     // balance; any other column (the page binds 5) is empty text.
-    unsigned int GetColumnCount() const override { return 4; }
+    static constexpr unsigned int kColumns = 4;
+    unsigned int GetColumnCount() const override { return kColumns; }
     wxString GetColumnType(unsigned int column) const override;
     void GetValue(wxVariant& variant, const wxDataViewItem& item, unsigned int column) const override;
+    // Cells without a value, which the control neither asks for nor draws
+    // (a drop redraws every visible row): the page's filler column past the
+    // model's own, and the currency and balance of a group or the root.
+    bool HasValue(const wxDataViewItem& item, unsigned int column) const override;
 };

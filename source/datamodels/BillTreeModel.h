@@ -33,7 +33,11 @@ public:
     // Columns: 0 name and icon, 1 colour swatch, 2-4 the flags "check_blue"
     // (credit), "check_green" (income), "check_red" (expense), 5 and 6 the
     // debts; any other column (the page binds 7) is empty text.
-    unsigned int GetColumnCount() const override { return 7; }
+    static constexpr unsigned int kColumns = 7;
+    unsigned int GetColumnCount() const override { return kColumns; }
     wxString GetColumnType(unsigned int column) const override;
     void GetValue(wxVariant& variant, const wxDataViewItem& item, unsigned int column) const override;
+    // The page's filler column past the model's own has no value: the
+    // control neither asks for such a cell nor draws it.
+    bool HasValue(const wxDataViewItem&, unsigned int column) const override { return column < kColumns; }
 };

@@ -36,26 +36,26 @@ wxBitmap GetTreeBitmap(const char* name)
     return CachedBitmap(name);
 }
 
-wxIcon GetTreeIcon(const char* name)
+const wxBitmapBundle& GetTreeIcon(const char* name)
 {
-    wxIcon icon;
-    const wxBitmap& bitmap = CachedBitmap(name);
-    if (bitmap.IsOk())
-        icon.CopyFromBitmap(bitmap);
-    return icon;
+    static std::map<std::string, wxBitmapBundle> icons;
+    auto it = icons.find(name);
+    if (it == icons.end())
+        it = icons.emplace(name, wxBitmapBundle(CachedBitmap(name))).first;
+    return it->second;
 }
 
-wxBitmap GetColorSwatch(const wxColour& colour)
+const wxBitmapBundle& GetColorSwatch(const wxColour& colour)
 {
-    const wxBitmap& bitmap = CachedBitmap("item_color");
-    if (!bitmap.IsOk())
-        return wxBitmap();
     // Tinting converts the picture to an image and back, for every row at
     // every repaint; a household has a few dozen colours, each tinted once.
-    static std::map<wxUint32, wxBitmap> swatches;
+    static std::map<wxUint32, wxBitmapBundle> swatches;
     const wxUint32 key = colour.IsOk() ? colour.GetRGBA() : 0;
     auto it = swatches.find(key);
-    if (it == swatches.end())
-        it = swatches.emplace(key, GetTintedBitmap(bitmap, colour)).first;
+    if (it == swatches.end()) {
+        const wxBitmap& bitmap = CachedBitmap("item_color");
+        it = swatches.emplace(key, bitmap.IsOk() ? wxBitmapBundle(GetTintedBitmap(bitmap, colour)) : wxBitmapBundle())
+                 .first;
+    }
     return it->second;
 }

@@ -19,6 +19,7 @@ CPage::CPage(wxWindow* parent, wxWindowID id)
     // An edit, a search typed or a row dragged lays out this page only,
     // not the whole main window.
     KeepLayoutsInside(this);
+    DrawThemeBackground(this);
 }
 
 void CPage::RefreshPage() {}

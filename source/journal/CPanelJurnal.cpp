@@ -52,6 +52,21 @@ CJurnalListCtrl::CJurnalListCtrl(CPanelJurnal* owner, wxWindowID id)
 {
 }
 
+void CJurnalListCtrl::RefreshRows()
+{
+    // The list control has two child windows, its header on top and the
+    // rows below it (without a header, the rows alone): the lowest is the
+    // rows'. The whole control when it has none.
+    wxWindow* rows = nullptr;
+    for (wxWindow* child : GetChildren())
+        if (!rows || child->GetRect().GetBottom() > rows->GetRect().GetBottom())
+            rows = child;
+    if (rows)
+        rows->Refresh();
+    else
+        Refresh();
+}
+
 wxString CJurnalListCtrl::OnGetItemText(long item, long column) const
 {
     const int uid = m_owner->GetRowUid(int(item));
@@ -152,15 +167,15 @@ void CPanelJurnal::FillList()
 {
     PrepareRowAttributes();
 
-    m_list->Freeze();
+    // No Freeze: nothing is drawn before the handler returns anyway, and the
+    // Thaw would redraw the header and the control's frame with the rows.
     FilterJurnalRows(Date, Kind, Account, Bill, Text, m_rowUids, m_totals);
     SetStatusMessage(this, FormatJurnalStatus(m_totals));
     // A new count drops the selection; setting the same count would keep a
     // selection that now points at another operation.
     m_list->SetItemCount(0);
     m_list->SetItemCount(long(m_rowUids.size()));
-    m_list->Refresh();
-    m_list->Thaw();
+    m_list->RefreshRows();
     NotifyUpdated();
 }
 

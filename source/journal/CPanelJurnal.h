@@ -34,6 +34,10 @@ public:
     wxString OnGetItemText(long item, long column) const override;
     wxListItemAttr* OnGetItemAttr(long item) const override;
 
+    // Redraws the rows, not the column header above them: the header's
+    // buttons cost the toolkit as much as a tenth of a rebuild of the list.
+    void RefreshRows();
+
 private:
     CPanelJurnal* m_owner;
 };

@@ -128,6 +128,43 @@ TEST_F(TreeModelTest, AccountColumnsShowCurrencyAndOpeningBalance)
     EXPECT_EQ(GetBalanceText(lost), "2.50");
 }
 
+// The control neither asks for nor draws a cell without a value: such a cell
+// must be one that would show no text, and every text an account shows must
+// have a value.
+TEST_F(TreeModelTest, CellsWithoutValueAreThoseThatShowNothing)
+{
+    TAccount* group = NewAccount("G", 0, 0, 0, true);
+    NewAccount("Card", group->UID, 0, 10000);
+    wxObjectDataPtr<AccountTreeModel> model(new AccountTreeModel());
+    const AccountTreeNode* root = model->GetRoot();
+    ASSERT_EQ(root->m_children.size(), 1u);
+    const AccountTreeNode* groupNode = root->m_children[0];
+    ASSERT_EQ(groupNode->m_children.size(), 1u);
+    const AccountTreeNode* account = groupNode->m_children[0];
+    struct Case
+    {
+        const AccountTreeNode* Node;
+        bool Values[6]; // columns 0 to 5; the page binds 5 as a filler
+    } cases[] = {{root, {true, true, false, false, false, false}},
+                 {groupNode, {true, true, false, false, false, false}},
+                 {account, {true, true, true, true, false, false}}};
+    for (const Case& c : cases)
+        for (unsigned column = 0; column < 6; ++column) {
+            const wxDataViewItem item = AccountTreeModel::ItemOf(c.Node);
+            EXPECT_EQ(model->HasValue(item, column), c.Values[column]) << c.Node->m_record->NAME << " " << column;
+            if (column >= 2) {
+                wxVariant value;
+                model->GetValue(value, item, column);
+                EXPECT_EQ(value.GetString().empty(), !c.Values[column]) << c.Node->m_record->NAME << " " << column;
+            }
+        }
+
+    wxObjectDataPtr<BillTreeModel> bills(new BillTreeModel());
+    const wxDataViewItem billRoot = BillTreeModel::ItemOf(bills->GetRoot());
+    for (unsigned column = 0; column < 9; ++column)
+        EXPECT_EQ(bills->HasValue(billRoot, column), column < 7) << column;
+}
+
 TEST_F(TreeModelTest, MoveRebuildsTheSubtreeAtTheEndOfTheTarget)
 {
     TAccount* from = NewAccount("From", 0, 0, 0, true);
