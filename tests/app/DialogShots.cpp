@@ -1,14 +1,11 @@
-// Development tool, not a test: opens the main window over a small sample
-// database, then every dialog and every print preview of the program one by
+// Development tool, not a test: opens the main window over the sample
+// household, then every dialog and every print preview of the program one by
 // one, and saves a picture of the screen with each, for looking at sizes,
 // buttons and printouts by eye in each language (best under a window
 // manager: start openbox on the display first).
 //
 //   DISPLAY=:N build/tests/bin/dialog_shots OUTDIR [ru_RU|de_DE|fr_FR|en_GB|es_ES]
 #include <wx/app.h>
-#include <wx/dir.h>
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/html/htmprint.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
@@ -39,7 +36,6 @@
 #include "common/DialogButtons.h"
 #include "common/MD5.h"
 #include "common/Options.h"
-#include "common/Paths.h"
 #include "common/SharedPrinter.h"
 #include "common/TempDir.h"
 #include "dbengine/Database.h"
@@ -49,6 +45,7 @@
 #include "planning/CEventDialog.h"
 #include "reports/CPageReport.h"
 #include "support/GuiTestMain.h"
+#include "support/SampleHousehold.h"
 #include "users/CAvatarDialog.h"
 #include "users/CDialogLogon.h"
 #include "users/CSettingsDialog.h"
@@ -167,84 +164,15 @@ void ShotPreview(wxWindow* owner, const wxString& name)
     guitest::Pump(300);
 }
 
-int Account(const wxString& name, int group, int money, int64_t credit, bool isGroup = false)
+// A monthly rent, due today, for the planning dialogs.
+TEvent* PlanTheRent(const SampleHousehold& household)
 {
-    TAccount a;
-    a.NAME = name;
-    a.GROUP = group;
-    a.MONEY = money;
-    a.CREDIT = credit;
-    a.ENABLE = true;
-    a.COLOR = wxColour(0, 160, 0);
-    return AddAccount(isGroup, a)->UID;
-}
-
-int Bill(const char* name, int group, int type, bool isGroup = false)
-{
-    TBill b;
-    b.NAME = U(name);
-    b.GROUP = group;
-    b.TYPE = type;
-    b.ENABLE = true;
-    b.COLOR = wxColour(200, 0, 0);
-    return AddBill(isGroup, b)->UID;
-}
-
-TOperation* Oper(int type, const wxDateTime& date, int source, int dest, int64_t sum, const char* comment = "")
-{
-    TOperation op;
-    op.TYPE = type;
-    op.DATE = date;
-    op.SOURCE = source;
-    op.DEST = dest;
-    op.SRCSUM = sum;
-    op.DSTSUM = sum;
-    op.COMMENTS = U(comment);
-    return AddOperation(op);
-}
-
-struct Sample
-{
-    int visa = 0, cash = 0, food = 0, salary = 0, anna = 0;
-    TOperation* credit = nullptr;
-    TEvent* event = nullptr;
-};
-
-Sample Seed()
-{
-    Sample s;
-    TMoney usd;
-    usd.NAME = "USD";
-    usd.CODE = "USD";
-    usd.EXCHA = 90;
-    usd.EXCHB = 1;
-    usd.FORMATSTR = "$#.##";
-    AddMoney(usd);
-    const int cards = Account(U("Карты"), 0, 0, 0, true);
-    s.cash = Account(U("Наличные"), 0, 0, 1500000);
-    s.visa = Account(U("Виза"), cards, 0, 2000000);
-    // 35 characters: the account turnover report is wider than a page.
-    Account(U("Сберегательный счёт на квартиру №12"), cards, 0, 12345678900);
-    const int home = Bill("Дом", 0, 0, true);
-    s.food = Bill("Продукты", home, BILL_EXPENSE);
-    s.salary = Bill("Зарплата", 0, BILL_INCOME);
-    s.anna = Bill("Анна Петровна", 0, BILL_CREDIT | BILL_INCOME | BILL_EXPENSE);
-    const int boris = Bill("Борис", 0, BILL_CREDIT | BILL_INCOME | BILL_EXPENSE);
     const wxDateTime today = wxDateTime::Today();
-    for (int m = 0; m <= today.GetMonth(); ++m) {
-        const wxDateTime day(5, wxDateTime::Month(m), today.GetYear());
-        Oper(OPER_INCOME, day, s.salary, s.visa, 12000000, "зарплата");
-        Oper(OPER_EXPENSE, day + wxDateSpan::Days(3), s.cash, s.food, 2350000 + m * 10000);
-    }
-    s.credit = Oper(OPER_CREDIT_GIVE, wxDateTime(2, today.GetMonth(), today.GetYear()), s.cash, s.anna, 500000,
-                    "до лета");
-    Oper(OPER_CREDIT_GET, wxDateTime(3, today.GetMonth(), today.GetYear()), boris, s.visa, 1500000);
-
     TEvent filled;
     filled.NAME = U("Квартплата");
     filled.TYPE = OPER_EXPENSE;
-    filled.SOURCE = s.visa;
-    filled.DEST = s.food;
+    filled.SOURCE = household.visa;
+    filled.DEST = household.rent;
     filled.SUMM = 850000;
     filled.PERIOD = 'M';
     filled.MASK[0] = 1 << 9;
@@ -253,11 +181,10 @@ Sample Seed()
     filled.COND2 = today + wxDateSpan::Years(1);
     filled.LAST = today;
     filled.NEXT = today;
-    s.event = AddEvent(filled);
-    return s;
+    return AddEvent(filled);
 }
 
-void Run(const Sample& sample)
+void Run(const SampleHousehold& sample, TEvent* event)
 {
     auto* frame = new appFrame(nullptr, wxID_ANY);
     frame->SetSize(40, 30, 1100, 800);
@@ -305,7 +232,7 @@ void Run(const Sample& sample)
         "event",
         [&] {
             auto* dialog = new CEventDialog(frame);
-            dialog->EditEvent(sample.event, nullptr);
+            dialog->EditEvent(event, nullptr);
             dialog->Destroy();
         },
         [&](wxDialog* dialog) {
@@ -318,7 +245,7 @@ void Run(const Sample& sample)
         });
     ShotModal("due-event", [&] {
         CDoEventDialog dialog(frame, wxID_ANY);
-        dialog.Execute(sample.event);
+        dialog.Execute(event);
     });
     WhileModal(
         "settings",
@@ -409,12 +336,8 @@ void Run(const Sample& sample)
         guitest::Pump(300);
         if (preview.page == PAGE_REPORT) {
             auto* report = static_cast<CPageReport*>(page);
-            report->GetTypeChoice()->SetSelection(1);
-            wxCommandEvent event(wxEVT_CHOICE, report->GetTypeChoice()->GetId());
-            report->GetTypeChoice()->GetEventHandler()->ProcessEvent(event);
-            report->GetExpandChoice()->SetSelection(4);
-            wxCommandEvent expand(wxEVT_CHOICE, report->GetExpandChoice()->GetId());
-            report->GetExpandChoice()->GetEventHandler()->ProcessEvent(expand);
+            guitest::Choose(report->GetTypeChoice(), 1);
+            guitest::Choose(report->GetExpandChoice(), 4);
             Shot(frame, "page-report");
         }
         ShotPreview(page, preview.name);
@@ -457,11 +380,7 @@ int main(int argc, char** argv)
     const wxString built = BuiltProgramDir();
     {
         TempProgramDir dir;
-        wxFileName::Mkdir(GetBitmapDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-        wxArrayString bitmaps;
-        wxDir::GetAllFiles(built + "/resources/bitmaps", &bitmaps, "*.png", wxDIR_FILES);
-        for (const wxString& file : bitmaps)
-            wxCopyFile(file, GetBitmapDir() + wxFileName(file).GetFullName());
+        CopyBuiltBitmaps(built);
         // As the program sets its language: the toolkit's own catalogue too.
         wxLocale locale;
         wxLocale::AddCatalogLookupPathPrefix(built + "/resources/locale");
@@ -475,8 +394,8 @@ int main(int argc, char** argv)
         if (!OpenDatabase())
             return 1;
         COptions::Create();
-        const Sample sample = Seed();
-        Run(sample);
+        const SampleHousehold sample = SeedSampleHousehold();
+        Run(sample, PlanTheRent(sample));
         COptions::Destroy();
         CloseDatabase();
         SetSharedPrinterSource(nullptr);

@@ -13,6 +13,7 @@
 #include "journal/JournalTestDb.h"
 #include "reports/CPageReport.h"
 #include "support/GuiTestMain.h"
+#include "support/TestPrinter.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -27,12 +28,6 @@
 #include <functional>
 
 namespace {
-
-wxHtmlEasyPrinting* TestPrinter()
-{
-    static wxHtmlEasyPrinting* printer = new wxHtmlEasyPrinting("Printing", nullptr);
-    return printer;
-}
 
 // The print preview open now, or null.
 wxPreviewFrame* OpenPreview()
@@ -77,7 +72,7 @@ protected:
     {
         ASSERT_TRUE(m_db.IsOpen());
         COptions::ResetForTesting();
-        SetSharedPrinterSource(&TestPrinter);
+        SetSharedPrinterSource(&guitest::TestPrinter);
         {
             wxLogNull quiet;
             wxLocale::AddCatalogLookupPathPrefix(BuiltProgramDir() + "/resources/locale");
@@ -188,10 +183,7 @@ TEST_F(PreviewWindowsTest, AReportWiderThanThePageIsPrintedWhole)
 
     auto* report = static_cast<CPageReport*>(ShowPage(PAGE_REPORT));
     for (auto [choice, row] : {std::pair<wxChoice*, int>{report->GetTypeChoice(), 1}, {report->GetExpandChoice(), 4}}) {
-        choice->SetSelection(row);
-        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-        event.SetEventObject(choice);
-        choice->GetEventHandler()->ProcessEvent(event);
+        guitest::Choose(choice, row);
     }
     wxPreviewFrame* preview = PressPrint(report);
     ASSERT_NE(preview, nullptr);

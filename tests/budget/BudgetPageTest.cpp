@@ -104,13 +104,7 @@ protected:
         Send(m_page->GetYearSpin(), event);
     }
 
-    void ChoosePeriod(int row)
-    {
-        m_page->GetPeriodChoice()->SetSelection(row);
-        wxCommandEvent event(wxEVT_CHOICE, m_page->GetPeriodChoice()->GetId());
-        event.SetInt(row);
-        Send(m_page->GetPeriodChoice(), event);
-    }
+    void ChoosePeriod(int row) { guitest::Choose(m_page->GetPeriodChoice(), row); }
 
     // Selects the row of the article (or group) in the tree.
     wxDataViewItem Select(int uid)

@@ -22,6 +22,7 @@
 #include "journal/JurnalTestDb.h"
 #include "journal/OperKind.h"
 #include "support/GuiTestMain.h"
+#include "support/TestPrinter.h"
 #include "users/UsersTestSupport.h"
 
 namespace {
@@ -53,13 +54,6 @@ private:
     std::function<int(wxDialog*)> m_answer;
 };
 
-// The shared printer of the test program, through which the page prints.
-wxHtmlEasyPrinting* TestPrinter()
-{
-    static wxHtmlEasyPrinting* printer = new wxHtmlEasyPrinting("Printing", nullptr);
-    return printer;
-}
-
 } // namespace
 
 class DebtPageTest : public JurnalTestDb
@@ -71,7 +65,7 @@ protected:
         UseScreenshotLanguage();
         CopyProgramBitmaps();
         COptions::ResetForTesting();
-        SetSharedPrinterSource(&TestPrinter);
+        SetSharedPrinterSource(&guitest::TestPrinter);
         m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(900, 600));
         m_frame->CreateStatusBar();
         m_page = new CPageDebt(m_frame, wxID_ANY);

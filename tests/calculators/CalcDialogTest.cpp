@@ -12,7 +12,6 @@
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
-#include <wx/html/htmprint.h>
 #include <wx/print.h>
 #include <wx/settings.h>
 #include <wx/spinctrl.h>
@@ -28,16 +27,9 @@
 #include "support/ExpectFile.h"
 #include "support/FailStep.h"
 #include "support/GuiTestMain.h"
+#include "support/TestPrinter.h"
 
 namespace {
-
-wxHtmlEasyPrinting* gPrinter = nullptr;
-wxHtmlEasyPrinting* TestPrinter()
-{
-    if (!gPrinter)
-        gPrinter = new wxHtmlEasyPrinting("Printing", nullptr);
-    return gPrinter;
-}
 
 class CalcDialogTest : public ::testing::Test
 {
@@ -46,7 +38,7 @@ protected:
     {
         CCreditCalc::ForgetKeptValues();
         CDepositCalc::ForgetKeptValues();
-        SetSharedPrinterSource(&TestPrinter);
+        SetSharedPrinterSource(&guitest::TestPrinter);
         m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(800, 600));
         guitest::ShowAndWait(m_frame);
     }
@@ -107,14 +99,6 @@ protected:
         event.SetEventObject(box);
         event.SetInt(value);
         box->GetEventHandler()->ProcessEvent(event);
-    }
-    static void SetRow(wxChoice* choice, int row)
-    {
-        choice->SetSelection(row);
-        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-        event.SetEventObject(choice);
-        event.SetInt(row);
-        choice->GetEventHandler()->ProcessEvent(event);
     }
 
     wxFrame* m_frame = nullptr;
@@ -275,9 +259,9 @@ TEST_F(CalcDialogTest, AnInputThatOverflowsThePageIsRefusedWhicheverItIs)
          false, 0},
         {"capitalisation again", [&] { SetBox(deposit->GetCapitalizeBox(), true); }, deposit->GetCapitalizeBox(),
          true, 120, false, 0},
-        {"interest at the end", [&] { SetRow(deposit->GetModeChoice(), 1); }, deposit->GetModeChoice(), false, 120,
+        {"interest at the end", [&] { guitest::Choose(deposit->GetModeChoice(), 1); }, deposit->GetModeChoice(), false, 120,
          true, 1},
-        {"monthly interest", [&] { SetRow(deposit->GetModeChoice(), 0); }, deposit->GetModeChoice(), true, 120, true,
+        {"monthly interest", [&] { guitest::Choose(deposit->GetModeChoice(), 0); }, deposit->GetModeChoice(), true, 120, true,
          1},
         {"a rate of 1", [&] { Type(deposit->GetRateField(), "1"); }, deposit->GetRateField(), false, 120, true, 0},
     };

@@ -6,25 +6,22 @@
 
 #include <functional>
 
-#include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
 #include <wx/dir.h>
 #include <wx/filename.h>
-#include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
-#include <wx/panel.h>
-#include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "support/EditorDialogTest.h"
 #include "support/GuiTestMain.h"
 #include "journal/JournalTestDb.h"
 #include "journal/TreeClick.h"
@@ -52,50 +49,11 @@ wxTextCtrl* FindDateText(wxWindow* date)
     return combo ? combo->GetTextCtrl() : nullptr;
 }
 
-// The main window stand-in: a frame with a status bar and a panel, the
-// editor's parent, inside it.
-class OperDialogTest : public ::testing::Test
+// The editor over the main window stand-in, with the operation editor's own
+// controls and the user's gestures at them.
+class OperDialogTest : public EditorDialogTest<COperDialog>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_db.IsOpen());
-        m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(600, 400));
-        m_frame->CreateStatusBar();
-        m_panel = new wxPanel(m_frame);
-        guitest::ShowAndWait(m_frame);
-        m_dialog = new COperDialog(m_panel);
-    }
-
-    void TearDown() override
-    {
-        if (m_dialog)
-            m_dialog->Destroy();
-        guitest::DestroyAllTopLevels();
-    }
-
-    // Runs the script inside the editor's modal run, once it is on screen; an
-    // editor that the script leaves open is cancelled.
-    void WhileOpen(std::function<void()> script)
-    {
-        COperDialog* dialog = m_dialog;
-        wxTheApp->CallAfter([dialog, script] {
-            for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
-                guitest::Pump(20);
-            guitest::Pump(50);
-            script();
-            if (dialog->IsModal())
-                dialog->EndModal(wxID_CANCEL);
-        });
-    }
-
-    template <class T> T* Find(const char* name)
-    {
-        T* window = dynamic_cast<T*>(wxWindow::FindWindowByName(name, m_dialog));
-        EXPECT_TRUE(window) << name;
-        return window;
-    }
-
     wxChoice* Kind() { return Find<wxChoice>("kind"); }
     wxComboCtrl* Source() { return Find<wxComboCtrl>("source"); }
     wxComboCtrl* Dest() { return Find<wxComboCtrl>("dest"); }
@@ -105,18 +63,9 @@ protected:
     wxTextCtrl* Comment() { return Find<wxTextCtrl>("comment"); }
     wxCheckBox* Plan() { return Find<wxCheckBox>("check"); }
     wxString Label(const char* name) { return Find<wxStaticText>(name)->GetLabel(); }
-    wxString Status() { return m_frame->GetStatusBar()->GetStatusText(0); }
 
     // The user picks a row of the kind list.
-    void ChooseKind(int row)
-    {
-        wxChoice* kind = Kind();
-        kind->SetSelection(row);
-        wxCommandEvent event(wxEVT_CHOICE, kind->GetId());
-        event.SetEventObject(kind);
-        event.SetInt(row);
-        kind->ProcessWindowEvent(event);
-    }
+    void ChooseKind(int row) { guitest::Choose(Kind(), row); }
 
     // The user opens a drop-down and clicks the row of the record.
     void ChooseInTree(wxComboCtrl* combo, int id)
@@ -147,11 +96,6 @@ protected:
     }
 
     void PressOK() { ClickOn(wxWindow::FindWindowById(wxID_OK, m_dialog)); }
-
-    JournalTestDb m_db;
-    wxFrame* m_frame = nullptr;
-    wxPanel* m_panel = nullptr;
-    COperDialog* m_dialog = nullptr;
 };
 
 // Runs first in this program: the position is remembered for the whole run.

@@ -5,8 +5,6 @@
 #include <wx/choice.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
-#include <wx/dateevt.h>
-#include <wx/html/htmprint.h>
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -20,7 +18,6 @@
 #include <wx/uiaction.h>
 
 #include "common/Options.h"
-#include "common/SharedPrinter.h"
 #include "common/WindowUtils.h"
 #include "journal/CComboTree.h"
 #include "journal/COperDialog.h"
@@ -28,42 +25,17 @@
 #include "journal/CPanelJurnal.h"
 #include "journal/CPanelStatus.h"
 #include "journal/HeaderButton.h"
-#include "journal/JurnalWindowTest.h"
+#include "support/PageFixture.h"
 
 namespace {
 
 wxString S(const char* text) { return wxString::FromUTF8(text); }
 
-// The shared printer of the test program.
-wxHtmlEasyPrinting* gPrinter = nullptr;
-wxHtmlEasyPrinting* TestPrinter()
-{
-    if (!gPrinter)
-        gPrinter = new wxHtmlEasyPrinting("Printing", nullptr);
-    return gPrinter;
-}
-
 } // namespace
 
-class PageWindowTest : public JurnalWindowTest
+class PageWindowTest : public PageFixture<CPageJurnal>
 {
 protected:
-    void SetUp() override
-    {
-        JurnalWindowTest::SetUp();
-        COptions::ResetForTesting();
-        SetSharedPrinterSource(&TestPrinter);
-        m_page = new CPageJurnal(m_frame, wxID_ANY);
-        guitest::ShowAndWait(m_frame);
-    }
-
-    void TearDown() override
-    {
-        SetSharedPrinterSource(nullptr);
-        COptions::ResetForTesting();
-        JurnalWindowTest::TearDown();
-    }
-
     // Load and refresh, as the main window does at start.
     void Start()
     {
@@ -74,34 +46,7 @@ protected:
 
     std::vector<int> Rows() const { return m_page->GetJurnalPanel()->GetRowUids(); }
 
-    void Send(wxWindow* window, wxEvent& event)
-    {
-        event.SetEventObject(window);
-        window->GetEventHandler()->ProcessEvent(event);
-    }
-
-    void ClickButton(wxWindowID id)
-    {
-        wxWindow* button = wxWindow::FindWindowById(id, m_page);
-        ASSERT_TRUE(button);
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        Send(button, event);
-    }
-
-    void ChoosePeriod(int row)
-    {
-        m_page->GetPeriodChoice()->SetSelection(row);
-        wxCommandEvent event(wxEVT_CHOICE, m_page->GetPeriodChoice()->GetId());
-        event.SetInt(row);
-        Send(m_page->GetPeriodChoice(), event);
-    }
-
-    void ChooseDate(const wxDateTime& date)
-    {
-        m_page->GetDatePicker()->SetValue(date);
-        wxDateEvent event(m_page->GetDatePicker(), date, wxEVT_DATE_CHANGED);
-        Send(m_page->GetDatePicker(), event);
-    }
+    void ChoosePeriod(int row) { guitest::Choose(m_page->GetPeriodChoice(), row); }
 
     // An item chosen in the account drop-down's tree, as the tree reports it.
     void ChooseAccount(int uid)
@@ -110,8 +55,6 @@ protected:
         wxCommandEvent event(wxEVT_COMBOBOX, m_page->GetAccountCombo()->GetId());
         Send(m_page->GetAccountCombo(), event);
     }
-
-    CPageJurnal* m_page = nullptr;
 };
 
 TEST_F(PageWindowTest, RefreshShowsTheJournalTotalsAndBalances)

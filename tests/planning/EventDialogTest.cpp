@@ -3,20 +3,15 @@
 // operation editor's box that plans a credit's counter-operation.
 #include <gtest/gtest.h>
 
-#include <functional>
 
-#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combo.h>
 #include <wx/datectrl.h>
-#include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/notebook.h>
-#include <wx/panel.h>
 #include <wx/radiobut.h>
-#include <wx/statusbr.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -33,67 +28,25 @@
 #include "planning/CPanelShedule.h"
 #include "planning/DoEvent.h"
 #include "planning/SheduleForm.h"
+#include "support/EditorDialogTest.h"
 #include "support/GuiTestMain.h"
 
 namespace {
 
 wxString U(const char* text) { return wxString::FromUTF8(text); }
 
-class EventDialogTest : public ::testing::Test
+// The editor over the main window stand-in, with the user's gestures at its
+// pages.
+class EventDialogTest : public EditorDialogTest<CEventDialog>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_db.IsOpen());
-        m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(600, 400));
-        m_frame->CreateStatusBar();
-        m_panel = new wxPanel(m_frame);
-        guitest::ShowAndWait(m_frame);
-        m_dialog = new CEventDialog(m_panel);
-    }
-
     void TearDown() override
     {
         SetCounterPlanner(nullptr);
-        if (m_dialog)
-            m_dialog->Destroy();
-        guitest::DestroyAllTopLevels();
-    }
-
-    // Runs the script inside the editor's modal run once it is on screen; an
-    // editor that the script leaves open is cancelled.
-    void WhileOpen(std::function<void()> script)
-    {
-        CEventDialog* dialog = m_dialog;
-        wxTheApp->CallAfter([dialog, script] {
-            for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
-                guitest::Pump(20);
-            guitest::Pump(50);
-            script();
-            if (dialog->IsModal())
-                dialog->EndModal(wxID_CANCEL);
-        });
-    }
-
-    template <class T> T* Find(const char* name)
-    {
-        T* window = dynamic_cast<T*>(wxWindow::FindWindowByName(name, m_dialog));
-        EXPECT_TRUE(window) << name;
-        return window;
+        EditorDialogTest::TearDown();
     }
 
     wxNotebook* Notebook() { return Find<wxNotebook>("notebook"); }
-    wxString Status() { return m_frame->GetStatusBar()->GetStatusText(0); }
-
-    // The user picks a row of a choice.
-    static void Choose(wxChoice* choice, int row)
-    {
-        choice->SetSelection(row);
-        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-        event.SetEventObject(choice);
-        event.SetInt(row);
-        choice->ProcessWindowEvent(event);
-    }
 
     // The user clicks a check box or radio button with the mouse.
     static void Click(wxWindow* window)
@@ -119,11 +72,6 @@ protected:
     {
         Click(wxWindow::FindWindowById(wxID_OK, m_dialog));
     }
-
-    JournalTestDb m_db;
-    wxFrame* m_frame = nullptr;
-    wxPanel* m_panel = nullptr;
-    CEventDialog* m_dialog = nullptr;
 };
 
 TEST_F(EventDialogTest, ChecksShowTheirPageAndOKStoresTheEvent)
@@ -140,10 +88,10 @@ TEST_F(EventDialogTest, ChecksShowTheirPageAndOKStoresTheEvent)
         EXPECT_EQ(Status(), U("Название события не может быть пустым"));
         EXPECT_EQ(Notebook()->GetSelection(), 0);
         TypeInto(Find<wxTextCtrl>("name"), "Rent");
-        Choose(Find<wxChoice>("kind"), 3);  // a separator
+        guitest::Choose(Find<wxChoice>("kind"), 3);  // a separator
         PressOK();
         EXPECT_EQ(Status(), U("Выберите тип операции"));
-        Choose(Find<wxChoice>("kind"), 1);
+        guitest::Choose(Find<wxChoice>("kind"), 1);
         PressOK();
         EXPECT_EQ(Status(), U("Выберите источник"));
         DoubleClickTreeRow(Find<wxComboCtrl>("source"), testdb::DOLLARS);
@@ -153,7 +101,7 @@ TEST_F(EventDialogTest, ChecksShowTheirPageAndOKStoresTheEvent)
 
         // Weekly without a day: the schedule page is shown.
         Notebook()->SetSelection(2);
-        Choose(Find<wxChoice>("choice"), SHEDULE_WEEKLY);
+        guitest::Choose(Find<wxChoice>("choice"), SHEDULE_WEEKLY);
         PressOK();
         EXPECT_EQ(Notebook()->GetSelection(), 1);
         EXPECT_EQ(Status(), U("Должен быть выбран хотя бы один день"));
@@ -271,7 +219,7 @@ TEST_F(EventDialogTest, YearlyEditorKeepsEachMonthsDays)
 {
     WhileOpen([&] {
         Notebook()->SetSelection(1);
-        Choose(Find<wxChoice>("choice"), SHEDULE_YEARLY);
+        guitest::Choose(Find<wxChoice>("choice"), SHEDULE_YEARLY);
         guitest::Pump(100);
         wxWindow* next = Find<wxWindow>("next");
         wxWindow* prev = Find<wxWindow>("prev");
@@ -289,9 +237,9 @@ TEST_F(EventDialogTest, YearlyEditorKeepsEachMonthsDays)
         EXPECT_FALSE(Find<wxCheckBox>("day31")->IsEnabled()) << "April";
         EXPECT_FALSE(Find<wxCheckBox>("day15")->GetValue());
         // Monthly and back: March's word is shown again.
-        Choose(Find<wxChoice>("choice"), SHEDULE_MONTHLY);
+        guitest::Choose(Find<wxChoice>("choice"), SHEDULE_MONTHLY);
         EXPECT_TRUE(Find<wxCheckBox>("day31")->IsEnabled());
-        Choose(Find<wxChoice>("choice"), SHEDULE_YEARLY);
+        guitest::Choose(Find<wxChoice>("choice"), SHEDULE_YEARLY);
         Click(prev);
         EXPECT_TRUE(Find<wxCheckBox>("day15")->GetValue());
         auto* panel = dynamic_cast<CPanelShedule*>(Notebook()->GetPage(1));
@@ -399,10 +347,7 @@ TEST_F(EventDialogTest, CarriedOutEventOpensWithTheOtherSideExchanged)
             EXPECT_TRUE(window) << name;
             return window;
         };
-        wxTheApp->CallAfter([&, editor] {
-            for (int i = 0; i < 100 && !editor->IsShownOnScreen(); ++i)
-                guitest::Pump(20);
-            guitest::Pump(50);
+        guitest::WhileModal(editor, [&, editor] {
             auto* second = dynamic_cast<wxTextCtrl*>(find("amount2"));
             EXPECT_TRUE(second->IsShown());
             EXPECT_EQ(second->GetValue(), c.Second) << "filled when the editor opens";
@@ -418,8 +363,6 @@ TEST_F(EventDialogTest, CarriedOutEventOpensWithTheOtherSideExchanged)
             EXPECT_EQ(wxWindow::FindFocus(), second);
             second->ChangeValue(c.Second);
             Click(wxWindow::FindWindowById(wxID_OK, editor));
-            if (editor->IsModal())
-                editor->EndModal(wxID_CANCEL);
         });
         EXPECT_TRUE(editor->FillOperation(&oper));
         editor->Destroy();

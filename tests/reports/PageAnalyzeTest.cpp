@@ -62,15 +62,6 @@ protected:
         AccessTestDb::TearDown();
     }
 
-    void Choose(wxChoice* choice, int row)
-    {
-        choice->SetSelection(row);
-        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-        event.SetEventObject(choice);
-        event.SetInt(row);
-        choice->GetEventHandler()->ProcessEvent(event);
-    }
-
     void Tick(wxCheckBox* check, bool value)
     {
         check->SetValue(value);
@@ -136,7 +127,7 @@ TEST_F(PageAnalyzeTest, EachTypeWithItsControls)
         {0, "Анализ остатков на счетах", 0, true, true, false, true, true, false, false, false},
     };
     for (const Case& c : cases) {
-        Choose(m_page->GetTypeChoice(), c.row);
+        guitest::Choose(m_page->GetTypeChoice(), c.row);
         EXPECT_EQ(FirstLine(m_page->GetChart()->GetTitle()), S(c.heading)) << c.row;
         EXPECT_EQ(m_page->GetChart()->GetType(), c.kind) << c.row;
         EXPECT_EQ(m_page->GetIntervalChoice()->IsShown(), c.interval) << c.row;
@@ -152,7 +143,7 @@ TEST_F(PageAnalyzeTest, EachTypeWithItsControls)
 
 TEST_F(PageAnalyzeTest, TicksReachTheChartEvenWhenDisabled)
 {
-    Choose(m_page->GetTypeChoice(), 1);
+    guitest::Choose(m_page->GetTypeChoice(), 1);
     Tick(m_page->GetProfitCheck(), true);
     EXPECT_EQ(m_page->GetChart()->GetType(), 2);
     Tick(m_page->GetAverageCheck(), true);
@@ -160,7 +151,7 @@ TEST_F(PageAnalyzeTest, TicksReachTheChartEvenWhenDisabled)
     // Expenses: the article picker and its choice stay; the pie shows the
     // chosen article's siblings under its parent group's name.
     Pick(m_page->GetBillCombo(), m_page->GetBillTree(), m_food);
-    Choose(m_page->GetTypeChoice(), 4);
+    guitest::Choose(m_page->GetTypeChoice(), 4);
     EXPECT_FALSE(m_page->GetProfitCheck()->IsEnabled());
     EXPECT_TRUE(m_page->GetProfitCheck()->GetValue());
     EXPECT_EQ(FirstLine(m_page->GetChart()->GetTitle()),
@@ -182,7 +173,7 @@ TEST_F(PageAnalyzeTest, IntervalRowsFollowThePeriod)
         {1, {"ежемесячно", "еженедельно", "ежедневно"}},
     };
     for (const Case& c : cases) {
-        Choose(m_page->GetPeriodChoice(), c.period);
+        guitest::Choose(m_page->GetPeriodChoice(), c.period);
         wxChoice* intervals = m_page->GetIntervalChoice();
         ASSERT_EQ(intervals->GetCount(), c.rows.size());
         for (size_t i = 0; i < c.rows.size(); ++i)
@@ -191,11 +182,11 @@ TEST_F(PageAnalyzeTest, IntervalRowsFollowThePeriod)
     }
     // "Все" with "ежегодно" passes years; the last month with "ежедневно"
     // passes days: the buckets from the day before the first operation.
-    Choose(m_page->GetPeriodChoice(), 0);
+    guitest::Choose(m_page->GetPeriodChoice(), 0);
     const wxString year = wxDateTime::Today().Format("%Y");
     EXPECT_EQ(m_page->GetChart()->GetItems().Last().Label, year);
-    Choose(m_page->GetPeriodChoice(), 2);
-    Choose(m_page->GetIntervalChoice(), 1);
+    guitest::Choose(m_page->GetPeriodChoice(), 2);
+    guitest::Choose(m_page->GetIntervalChoice(), 1);
     EXPECT_EQ(m_page->GetChart()->GetItems().GetCount(), 31u);
     EXPECT_EQ(m_page->GetChart()->GetItems().Last().Label, wxDateTime::Today().Format("%d %m %Y"));
 }
@@ -240,7 +231,7 @@ TEST_F(PageAnalyzeTest, SavingTheChart)
 
     // An existing file is replaced only after a Yes.
     const wxULongLong size = wxFileName::GetSize(png);
-    Choose(m_page->GetTypeChoice(), 4);
+    guitest::Choose(m_page->GetTypeChoice(), 4);
     wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(png), wxExpectModal<wxMessageDialog>(wxNO));
     EXPECT_EQ(wxFileName::GetSize(png), size);
     EXPECT_EQ(Status(), "");

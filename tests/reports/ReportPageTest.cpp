@@ -3,92 +3,40 @@
 // file and its refusals, the print preview and the stored panel width.
 #include <wx/choice.h>
 #include <wx/datectrl.h>
-#include <wx/dateevt.h>
 #include <wx/filedlg.h>
 #include <wx/html/htmlwin.h>
-#include <wx/html/htmprint.h>
 #include <wx/msgdlg.h>
 #include <wx/print.h>
 #include <wx/splitter.h>
 
 #include "common/Options.h"
-#include "common/SharedPrinter.h"
-#include "journal/JurnalWindowTest.h"
 #include "reports/CPageReport.h"
 #include "reports/Reports.h"
 #include "support/ExpectFile.h"
 #include "support/FailStep.h"
 #include "support/FileContents.h"
+#include "support/PageFixture.h"
 
 namespace {
 
 wxString S(const char* text) { return wxString::FromUTF8(text); }
 
-wxHtmlEasyPrinting* gPrinter = nullptr;
-wxHtmlEasyPrinting* TestPrinter()
-{
-    if (!gPrinter)
-        gPrinter = new wxHtmlEasyPrinting("Printing", nullptr);
-    return gPrinter;
-}
-
 } // namespace
 
-class ReportPageTest : public JurnalWindowTest
+class ReportPageTest : public PageFixture<CPageReport>
 {
 protected:
+    // The page as the main window starts it, over the small journal.
     void SetUp() override
     {
-        JurnalWindowTest::SetUp();
-        COptions::ResetForTesting();
-        SetSharedPrinterSource(&TestPrinter);
-        m_page = new CPageReport(m_frame, wxID_ANY);
-        guitest::ShowAndWait(m_frame);
+        PageFixture::SetUp();
         SeedJournal();
         m_page->LoadSettings();
         m_page->RefreshPage();
     }
 
-    void TearDown() override
-    {
-        SetSharedPrinterSource(nullptr);
-        COptions::ResetForTesting();
-        JurnalWindowTest::TearDown();
-    }
-
-    void Send(wxWindow* window, wxEvent& event)
-    {
-        event.SetEventObject(window);
-        window->GetEventHandler()->ProcessEvent(event);
-    }
-
-    void Choose(wxChoice* choice, int row)
-    {
-        choice->SetSelection(row);
-        wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
-        event.SetInt(row);
-        Send(choice, event);
-    }
-
-    void ChooseDate(const wxDateTime& date)
-    {
-        m_page->GetDatePicker()->SetValue(date);
-        wxDateEvent event(m_page->GetDatePicker(), date, wxEVT_DATE_CHANGED);
-        Send(m_page->GetDatePicker(), event);
-    }
-
-    void Click(wxWindowID id)
-    {
-        wxWindow* button = wxWindow::FindWindowById(id, m_page);
-        ASSERT_TRUE(button);
-        wxCommandEvent event(wxEVT_BUTTON, id);
-        Send(button, event);
-    }
-
     wxString Shown() const { return m_page->GetHtmlWindow()->ToText(); }
     bool PeriodShown() const { return m_page->GetPeriodChoice()->IsShown(); }
-
-    CPageReport* m_page = nullptr;
 };
 
 TEST_F(ReportPageTest, ParametersRebuildTheReportAndTheStateHidesThePeriod)
@@ -98,24 +46,24 @@ TEST_F(ReportPageTest, ParametersRebuildTheReportAndTheStateHidesThePeriod)
     EXPECT_FALSE(PeriodShown());
     EXPECT_EQ(Status(), S("Просмотр отчета"));
 
-    Choose(m_page->GetTypeChoice(), REPORT_ACCOUNT_TURNOVER);
+    guitest::Choose(m_page->GetTypeChoice(), REPORT_ACCOUNT_TURNOVER);
     EXPECT_TRUE(PeriodShown());
     EXPECT_NE(Shown().Find(S("Обороты по счетам")), wxNOT_FOUND);
 
     ChooseDate(Day(2024, 3, 15));
-    Choose(m_page->GetTypeChoice(), REPORT_BILL_TURNOVER);
+    guitest::Choose(m_page->GetTypeChoice(), REPORT_BILL_TURNOVER);
     EXPECT_NE(Shown().Find(S("Обороты по статьям")), wxNOT_FOUND);
     // March 2024 holds the seeded income and expense, expand level 0 lists
     // the root's own articles.
     EXPECT_NE(Shown().Find(S("Зарплата")), wxNOT_FOUND);
-    Choose(m_page->GetPeriodChoice(), PERIOD_DAY);
+    guitest::Choose(m_page->GetPeriodChoice(), PERIOD_DAY);
     EXPECT_EQ(Shown().Find(S("Зарплата")), wxNOT_FOUND);
-    Choose(m_page->GetExpandChoice(), 4);
+    guitest::Choose(m_page->GetExpandChoice(), 4);
     ChooseDate(Day(2024, 3, 10));
     EXPECT_NE(Shown().Find(S("Зарплата")), wxNOT_FOUND);
 
     // Back to the state: the period is hidden but keeps its row.
-    Choose(m_page->GetTypeChoice(), REPORT_CURRENT_STATE);
+    guitest::Choose(m_page->GetTypeChoice(), REPORT_CURRENT_STATE);
     EXPECT_FALSE(PeriodShown());
     EXPECT_EQ(m_page->GetPeriodChoice()->GetSelection(), PERIOD_DAY);
     EXPECT_NE(Shown().Find(S("10.03.2024")), wxNOT_FOUND);
@@ -123,28 +71,28 @@ TEST_F(ReportPageTest, ParametersRebuildTheReportAndTheStateHidesThePeriod)
 
 TEST_F(ReportPageTest, SaveWritesTheCurrentReportAndReportsRefusals)
 {
-    Choose(m_page->GetTypeChoice(), REPORT_BILL_TURNOVER);
+    guitest::Choose(m_page->GetTypeChoice(), REPORT_BILL_TURNOVER);
     const wxString path = m_dir.Path() + "report.html";
-    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(path));
+    wxTEST_DIALOG(ClickButton(wxID_SAVE), guitest::ExpectFile(path));
     EXPECT_EQ(ReadUtf8File(path), m_page->BuildCurrentReport());
     EXPECT_EQ(Status(), S("Отчёт успешно сохранён"));
 
     // Cancelled: nothing written, the status says what was asked.
     wxRemoveFile(path);
-    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(path, wxID_CANCEL));
+    wxTEST_DIALOG(ClickButton(wxID_SAVE), guitest::ExpectFile(path, wxID_CANCEL));
     EXPECT_FALSE(wxFileExists(path));
     EXPECT_EQ(Status(), S("Сохранение отчёта"));
 
     // A name typed without an extension gets ".html"; an existing file of
     // that name is replaced only after Yes.
     const wxString typed = m_dir.Path() + "march";
-    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(typed));
+    wxTEST_DIALOG(ClickButton(wxID_SAVE), guitest::ExpectFile(typed));
     EXPECT_FALSE(wxFileExists(typed));
     EXPECT_EQ(ReadUtf8File(typed + ".html"), m_page->BuildCurrentReport());
     ASSERT_TRUE(SaveReportFile(typed + ".html", "kept"));
-    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(typed), wxExpectModal<wxMessageDialog>(wxNO));
+    wxTEST_DIALOG(ClickButton(wxID_SAVE), guitest::ExpectFile(typed), wxExpectModal<wxMessageDialog>(wxNO));
     EXPECT_EQ(ReadUtf8File(typed + ".html"), "kept");
-    wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(typed), wxExpectModal<wxMessageDialog>(wxYES));
+    wxTEST_DIALOG(ClickButton(wxID_SAVE), guitest::ExpectFile(typed), wxExpectModal<wxMessageDialog>(wxYES));
     EXPECT_EQ(ReadUtf8File(typed + ".html"), m_page->BuildCurrentReport());
 
     // A save that fails after Yes (the disk refuses the writes) gives the
@@ -153,7 +101,7 @@ TEST_F(ReportPageTest, SaveWritesTheCurrentReportAndReportsRefusals)
     ASSERT_TRUE(SaveReportFile(typed + ".html", "kept"));
     {
         FailStep fail("write", "march.html");
-        wxTEST_DIALOG(Click(wxID_SAVE), guitest::ExpectFile(typed), wxExpectModal<wxMessageDialog>(wxYES),
+        wxTEST_DIALOG(ClickButton(wxID_SAVE), guitest::ExpectFile(typed), wxExpectModal<wxMessageDialog>(wxYES),
                       wxExpectModal<wxMessageDialog>(wxOK));
     }
     EXPECT_EQ(Status(), S("Не удалось сохранить отчёт"));
@@ -162,7 +110,7 @@ TEST_F(ReportPageTest, SaveWritesTheCurrentReportAndReportsRefusals)
 
 TEST_F(ReportPageTest, PrintOpensThePreviewOfFreshData)
 {
-    Click(wxID_PRINT);
+    ClickButton(wxID_PRINT);
     guitest::Pump(300);
     bool preview = false;
     for (wxWindow* window : wxTopLevelWindows)

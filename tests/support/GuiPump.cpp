@@ -3,6 +3,7 @@
 #include "support/GuiTestMain.h"
 
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -31,6 +32,15 @@ void WhileModal(wxDialog* dialog, std::function<void()> script)
         if (dialog->IsModal())
             dialog->EndModal(wxID_CANCEL);
     });
+}
+
+void Choose(wxChoice* choice, int row)
+{
+    choice->SetSelection(row);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(row);
+    choice->GetEventHandler()->ProcessEvent(event);
 }
 
 void Screenshot(wxWindow* window, const char* name)

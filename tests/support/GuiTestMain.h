@@ -5,6 +5,7 @@
 
 #include <wx/toplevel.h>
 
+class wxChoice;
 class wxDialog;
 
 namespace guitest {
@@ -22,6 +23,10 @@ void DestroyAllTopLevels();
 // on screen, and cancels the dialog if the script leaves it open. Call it
 // right before ShowModal.
 void WhileModal(wxDialog* dialog, std::function<void()> script);
+
+// The user picks a row of the choice: it is selected and the choice sends its
+// event, as a click on the row would.
+void Choose(wxChoice* choice, int row);
 
 // Saves what the screen shows around the window as DIR/name.png when the
 // environment variable VARNICOTT_SCREENSHOTS names a folder DIR (for looking

@@ -20,42 +20,23 @@
 #include "users/CUserDialog.h"
 #include "users/FamilyRules.h"
 #include "users/UsersTestSupport.h"
+#include "users/UsersWindowTest.h"
 
 namespace {
 
 wxString S(const char* text) { return wxString::FromUTF8(text); }
 
-void Click(wxWindow* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-    guitest::Pump(30);
-}
-
 } // namespace
 
-class FamilyTest : public AccessTestDb
+class FamilyTest : public UsersWindowTest
 {
 protected:
+    FamilyTest() : UsersWindowTest(wxSize(700, 500)) {}
+
     void SetUp() override
     {
-        AccessTestDb::SetUp();
-        CopyProgramBitmaps();
-        UseScreenshotLanguage();
-        COptions::ResetForTesting();
+        UsersWindowTest::SetUp();
         m_head = GetUser(0);
-        SetCurrentUserId(m_head->UID);
-        m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(700, 500));
-        m_frame->CreateStatusBar();
-        guitest::ShowAndWait(m_frame);
-    }
-    void TearDown() override
-    {
-        guitest::DestroyAllTopLevels();
-        COptions::ResetForTesting();
-        SetCurrentUserId(0);
-        AccessTestDb::TearDown();
     }
 
     static TUser* NewUser(const char* name, int role, const char* password = "")
@@ -77,16 +58,9 @@ protected:
         return result;
     }
 
-    void TypeInto(wxWindow* field, const char* text)
-    {
-        field->SetFocus();
-        guitest::Pump(50);
-        Type(text);
-    }
     void PressOK() { Click(wxWindow::FindWindowById(wxID_OK, m_editor)); }
 
-    wxFrame* m_frame = nullptr;
-    TUser* m_head = nullptr;
+    TUser* m_head = nullptr;  // the first user, logged on
     CUserDialog* m_editor = nullptr;
 };
 

@@ -6,10 +6,8 @@
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/frame.h>
 #include <wx/listbook.h>
 #include <wx/listbox.h>
-#include <wx/statusbr.h>
 
 #include <random>
 
@@ -24,6 +22,7 @@
 #include "users/CSettingsDialog.h"
 #include "users/CUserSettings.h"
 #include "users/UsersTestSupport.h"
+#include "users/UsersWindowTest.h"
 
 namespace {
 
@@ -46,26 +45,18 @@ wxString FakeLanguage::current;
 bool FakeLanguage::accept = true;
 std::vector<int> FakeLanguage::asked;
 
-void Click(wxWindow* button)
-{
-    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-    guitest::Pump(30);
-}
-
 } // namespace
 
-class SettingsTest : public AccessTestDb
+class SettingsTest : public UsersWindowTest
 {
 protected:
+    SettingsTest() : UsersWindowTest(wxSize(800, 600)) {}
+
+    // The application's language functions played by FakeLanguage, which
+    // knows Russian and accepts every change.
     void SetUp() override
     {
-        AccessTestDb::SetUp();
-        CopyProgramBitmaps();
-        UseScreenshotLanguage();
-        COptions::ResetForTesting();
-        SetCurrentUserId(GetUser(0)->UID);
+        UsersWindowTest::SetUp();
         FakeLanguage::current = "ru_RU";
         FakeLanguage::accept = true;
         FakeLanguage::asked.clear();
@@ -73,17 +64,12 @@ protected:
         language.Set = &FakeLanguage::Set;
         language.LocaleName = &FakeLanguage::Name;
         SetLanguageSwitch(language);
-        m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(800, 600));
-        m_frame->CreateStatusBar();
-        guitest::ShowAndWait(m_frame);
     }
     void TearDown() override
     {
         guitest::DestroyAllTopLevels();
         SetLanguageSwitch(TLanguageSwitch());
-        COptions::ResetForTesting();
-        SetCurrentUserId(0);
-        AccessTestDb::TearDown();
+        UsersWindowTest::TearDown();
     }
 
     // Runs a new dialog with the script acting while it is on screen; the
@@ -98,15 +84,6 @@ protected:
     void PressOK() { Click(wxWindow::FindWindowById(wxID_OK, m_dialog)); }
     CUserSettings* User() { return m_dialog->GetUserPage(); }
 
-    // The user clicks into a field and types.
-    void TypeInto(wxWindow* field, const char* text)
-    {
-        field->SetFocus();
-        guitest::Pump(50);
-        Type(text);
-    }
-
-    wxFrame* m_frame = nullptr;
     CSettingsDialog* m_dialog = nullptr;
 };
 
