@@ -416,8 +416,11 @@ size_t gFilterStretch = size_t(1) << 15;
 // that stretches can be tested side by side.
 template <class Pass> void FilterStretch(size_t first, size_t last, bool narrowing, bool everything, Pass pass)
 {
+    // The table's own accessor, which inlines: a call per operation into
+    // the access layer (GetOperation) showed in the filter's times.
+    const COperationTable& table = *gOperationTable;
     for (size_t i = first; i < last; ++i) {
-        TOperation* op = GetOperation(int(i));
+        TOperation* op = table.Item(unsigned(i));
         if (narrowing && !op->Visible)
             continue;
         const bool visible = everything || gJurnalFilter->Match(op);
