@@ -2,10 +2,12 @@
 // into the database folder before it touches the first of them, so that a
 // run that dies in the middle is finished or undone by the next opening.
 // Every change that keeps one goes through this unit: the replacement of
-// table files ("pending.intent", FolderSwap.h) and the changes of two tables
-// ("change.intent", TableChanges.h, which also reads "event.intent", the
-// name under which earlier builds wrote the same lines). Each of them says
-// what its lines mean; the rules are these, and the same for all:
+// table files ("pending.intent", FolderSwap.h) and the changes that span
+// two tables, the event changes that touch the journal and the deletion of
+// an article with its budget lines ("change.intent", TableChanges.h, which
+// also reads "event.intent", the name under which earlier builds wrote the
+// same lines). Each says what its lines mean; the rules are these, the same
+// for all:
 // - Written: before the first step, whole and on the disk (written beside
 //   its place, synced, renamed into place, the folder synced, and read
 //   back). A change whose intent cannot be written does not begin.
