@@ -3,6 +3,12 @@
 # saves a PNG of the whole screen and ends the program.
 #   scripts/screenshot.sh OUT.png [program arguments...]
 # WAIT (seconds, default 4) sets how long the program gets to draw.
+# With SAMPLE=1 the program runs in a program folder of its own holding the
+# sample household (made by build/tests/bin/sample_folder, target
+# sample_folder) and a configuration that opens no dialog (LANGUAGE, default
+# ru_RU; a window of 1000 x 640 inside), and the picture is cut to the
+# window; the README's picture is made so:
+#   SAMPLE=1 scripts/screenshot.sh docs/journal.png
 set -euo pipefail
 if [ $# -lt 1 ]; then
   echo "usage: $0 OUT.png [program arguments...]" >&2
@@ -32,8 +38,36 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
+if [ "${SAMPLE:-}" = 1 ]; then
+  maker=./build/tests/bin/sample_folder
+  [ -x "$maker" ] || { echo "$maker is not built (cmake --build build --target sample_folder)" >&2; exit 1; }
+  folder=$(mktemp -d)
+  trap 'cleanup; rm -rf -- "$folder"' EXIT
+  "$maker" "$folder" >/dev/null
+  for part in bitmaps locale help; do
+    ln -s "$(realpath build/resources/$part)" "$folder/resources/$part"
+  done
+  cp "$program" "$folder/varnicott"
+  program=$folder/varnicott
+  mkdir -p "$folder/resources/config"
+  cat > "$folder/resources/config/config" <<EOF
+[Application]
+Language=${LANGUAGE:-ru_RU}
+LastUpdate=$(date +%Y-%m-%d)
+Top=0
+Left=0
+Width=1000
+Height=640
+EOF
+fi
+
 DISPLAY=":$display" "$program" "$@" >/dev/null 2>&1 &
 program_pid=$!
 sleep "${WAIT:-4}"
-xwd -root -display ":$display" | /usr/bin/convert xwd:- "png:$out"
+if [ "${SAMPLE:-}" = 1 ]; then
+  # The window stands at the corner of a black screen: cut the black away.
+  xwd -root -display ":$display" | /usr/bin/convert xwd:- -trim +repage "png:$out"
+else
+  xwd -root -display ":$display" | /usr/bin/convert xwd:- "png:$out"
+fi
 echo "$out"

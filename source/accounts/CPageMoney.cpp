@@ -8,7 +8,6 @@
 #include <wx/sizer.h>
 
 #include "accounts/MoneyList.h"
-#include "accounts/PageTools.h"
 #include "accounts/RecordForms.h"
 #include "accounts/TMoneyDialog.h"
 #include "common/DialogButtons.h"
@@ -18,6 +17,7 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/JournalBitmaps.h"
+#include "journal/PageTools.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
-#include "accounts/PageTools.h"
+#include "journal/PageTools.h"
 #include "accounts/TreePageRules.h"
 #include "common/DialogButtons.h"
 #include "common/Options.h"

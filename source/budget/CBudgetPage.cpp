@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <functional>
 
-#include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/dataview.h>
 #include <wx/msgdlg.h>
 #include <wx/renderer.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
-#include <wx/stattext.h>
 
 #include "budget/BudgetForm.h"
 #include "budget/CBudgetDialog.h"
@@ -22,7 +20,7 @@
 #include "datamodels/budget/BudgetPeriods.h"
 #include "datamodels/budget/CBudgetModel.h"
 #include "dbengine/Database.h"
-#include "journal/JournalBitmaps.h"
+#include "journal/PageTools.h"
 
 namespace {
 
@@ -63,32 +61,11 @@ void CBudgetPage::BuildContents()
 
     // Tool buttons with their captions below and as tooltips. Save and print
     // have no action on this page.
-    wxFlexGridSizer* tools = new wxFlexGridSizer(4, 4, 4);
-    const struct
-    {
-        wxWindowID Id;
-        const char* Bitmap;
-        const char* Caption;
-    } buttons[] = {{wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
-                   {wxID_ANY, nullptr, nullptr},
-                   {wxID_SAVE, "tool_save", wxTRANSLATE("Сохранить")},
-                   {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
-    for (const auto& button : buttons) {
-        if (!button.Bitmap) {
-            tools->Add(16, 0);
-            continue;
-        }
-        wxBitmapButton* control = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap));
-        SetToolCaption(control, _(button.Caption));
-        tools->Add(control, 0, wxEXPAND);
-    }
-    for (const auto& button : buttons) {
-        if (button.Caption)
-            tools->Add(new wxStaticText(this, wxID_ANY, _(button.Caption)), 0, wxALIGN_CENTER);
-        else
-            tools->Add(16, 0);
-    }
-    top->Add(tools, 0, wxEXPAND);
+    const TPageTool tools[] = {{wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
+                               {wxID_ANY, nullptr, nullptr},
+                               {wxID_SAVE, "tool_save", wxTRANSLATE("Сохранить")},
+                               {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
+    AddPageTools(this, top, tools, WXSIZEOF(tools), PAGE_TOOLS_FIT, 0);
     top->AddStretchSpacer(1);
 
     m_yearSpin = new wxSpinCtrl(this, ID_BUDGET_YEAR, wxString(), wxDefaultPosition, wxSize(100, -1),

@@ -1,11 +1,9 @@
 #include "budget/CPageDebt.h"
 
-#include <wx/bmpbuttn.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
-#include <wx/stattext.h>
 
 #include "budget/DebtPrint.h"
 #include "common/DialogButtons.h"
@@ -16,8 +14,8 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/COperDialog.h"
-#include "journal/JournalBitmaps.h"
 #include "journal/JurnalRows.h"
+#include "journal/PageTools.h"
 
 namespace {
 
@@ -137,7 +135,12 @@ CPageDebt::CPageDebt(wxWindow* parent, wxWindowID id)
 void CPageDebt::BuildContents()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    CreateToolRow(sizer);
+    const TPageTool tools[] = {{wxID_NEW, "tool_add", wxTRANSLATE("Добавить")},
+                               {wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
+                               {wxID_DELETE, "tool_delete", wxTRANSLATE("Удалить")},
+                               {wxID_ANY, nullptr, nullptr},
+                               {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
+    AddPageTools(this, sizer, tools, WXSIZEOF(tools), PAGE_TOOLS_FIT);
 
     m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D, "splitter");
     m_splitter->SetMinimumPaneSize(kMinPane);
@@ -174,39 +177,6 @@ CPageDebt::~CPageDebt()
 {
     delete m_operMenu;
     delete m_addMenu;
-}
-
-void CPageDebt::CreateToolRow(wxSizer* sizer)
-{
-    // The page's tool buttons with their captions (also their tooltips) below.
-    const struct
-    {
-        wxWindowID Id;
-        const char* Bitmap;
-        const char* Caption;
-    } buttons[] = {{wxID_NEW, "tool_add", wxTRANSLATE("Добавить")},
-                   {wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
-                   {wxID_DELETE, "tool_delete", wxTRANSLATE("Удалить")},
-                   {wxID_ANY, nullptr, nullptr},
-                   {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
-    auto* tools = new wxFlexGridSizer(5, 4, 4);
-    for (const auto& button : buttons) {
-        if (!button.Bitmap) {
-            tools->Add(16, 0);
-            continue;
-        }
-        auto* control = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap), wxDefaultPosition,
-                                           wxDefaultSize, wxBU_AUTODRAW);
-        SetToolCaption(control, _(button.Caption));
-        tools->Add(control, 0, wxEXPAND);
-    }
-    for (const auto& button : buttons) {
-        if (button.Caption)
-            tools->Add(new wxStaticText(this, wxID_ANY, _(button.Caption)), 0, wxALIGN_CENTRE);
-        else
-            tools->Add(16, 0);
-    }
-    sizer->Add(tools, 0, wxEXPAND | wxALL, 4);
 }
 
 int CPageDebt::GetClientUid(int row) const

@@ -67,7 +67,6 @@ protected:
     void BuildContents() override;
 
 private:
-    void CreateToolRow(wxSizer* sizer);
     // Shows the operations of the chosen client; nothing without one.
     void FillOperations();
     // The rows' looks from the lists' background and the journal's colours.

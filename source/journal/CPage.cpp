@@ -37,6 +37,11 @@ bool CPage::SaveSettings()
 
 void CPage::BuildContents() {}
 
+void CPage::OnParameterChanged(wxCommandEvent&)
+{
+    UpdatePage();
+}
+
 void CPage::BuildNowOrLater()
 {
     if (gDeferrals > 0) {

@@ -50,6 +50,10 @@ protected:
     // Builds the controls now, or leaves them to EnsureBuilt while a
     // CPageBuildDeferral lives.
     void BuildNowOrLater();
+    // Recomputes the page (UpdatePage) after one of its parameters changed:
+    // a page binds the change events of its choices, date pickers and check
+    // boxes that need nothing more to this handler.
+    void OnParameterChanged(wxCommandEvent& event);
 
 private:
     bool m_built;

@@ -22,6 +22,7 @@
 #include "journal/CPanelStatus.h"
 #include "journal/JournalBitmaps.h"
 #include "journal/JurnalPrint.h"
+#include "journal/PageTools.h"
 #include "journal/StatusRows.h"
 
 namespace {
@@ -60,37 +61,12 @@ CPageJurnal::CPageJurnal(wxWindow* parent, wxWindowID id) : CPage(parent, id), m
     m_sizer = new wxBoxSizer(wxVERTICAL);
 
     // Tool buttons with their captions below; every column as wide as the widest.
-    wxFlexGridSizer* tools = new wxFlexGridSizer(5, 4, 4);
-    tools->SetFlexibleDirection(wxVERTICAL);
-    const struct
-    {
-        wxWindowID Id;
-        const char* Bitmap;
-        const char* Caption;
-    } buttons[] = {{wxID_NEW, "tool_add", wxTRANSLATE("Добавить")},
-                   {wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
-                   {wxID_DELETE, "tool_delete", wxTRANSLATE("Удалить")},
-                   {wxID_ANY, nullptr, nullptr},
-                   {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
-    std::vector<wxWindow*> tabOrder;
-    for (const auto& button : buttons) {
-        if (button.Bitmap) {
-            wxBitmapButton* tool = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap),
-                                                      wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
-            SetToolCaption(tool, _(button.Caption));
-            tools->Add(tool, 0, wxEXPAND);
-            tabOrder.push_back(tool);
-        } else {
-            tools->Add(16, 0);
-        }
-    }
-    for (const auto& button : buttons) {
-        if (button.Caption)
-            tools->Add(new wxStaticText(this, wxID_ANY, _(button.Caption)), 0, wxALIGN_CENTER_HORIZONTAL);
-        else
-            tools->Add(16, 0);
-    }
-    m_sizer->Add(tools, 0, wxALL, 4);
+    const TPageTool tools[] = {{wxID_NEW, "tool_add", wxTRANSLATE("Добавить")},
+                               {wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
+                               {wxID_DELETE, "tool_delete", wxTRANSLATE("Удалить")},
+                               {wxID_ANY, nullptr, nullptr},
+                               {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
+    std::vector<wxWindow*> tabOrder = AddPageTools(this, m_sizer, tools, WXSIZEOF(tools));
 
     // The filter box.
     wxStaticBoxSizer* filter = new wxStaticBoxSizer(wxHORIZONTAL, this, wxString());

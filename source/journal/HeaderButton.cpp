@@ -76,6 +76,17 @@ wxSize CHeaderButton::DoGetBestClientSize() const
     return GetTextExtent(GetLabelText().empty() ? wxString("M") : GetLabelText()) + m_margins;
 }
 
+wxString CHeaderButton::GetShownLabel() const
+{
+    const wxString label = GetLabelText();
+    const int width = GetClientSize().x - m_margins.x / 2;
+    if (width <= 0 || GetTextExtent(label).x <= width)
+        return label;
+    wxClientDC dc(const_cast<CHeaderButton*>(this));
+    dc.SetFont(GetFont());
+    return wxControl::Ellipsize(label, dc, wxELLIPSIZE_START, width);
+}
+
 void CHeaderButton::Click()
 {
     wxCommandEvent event(wxEVT_BUTTON, GetId());
@@ -110,10 +121,9 @@ void CHeaderButton::OnPaint(wxPaintEvent&)
     renderer.DrawPushButton(this, dc, rect, flags);
     dc.SetFont(GetFont());
     dc.SetTextForeground(IsEnabled() ? GetForegroundColour() : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
-    // The text is cut at the frame, as the toolkit's button cuts it.
     const wxRect inside = rect.Deflate(m_margins.x / 4, 0);
     wxDCClipper clip(dc, inside);
-    dc.DrawLabel(GetLabelText(), inside, wxALIGN_CENTER);
+    dc.DrawLabel(GetShownLabel(), inside, wxALIGN_CENTER);
     if (HasFocus())
         renderer.DrawFocusRect(this, dc, rect.Deflate(4, 4), 0);
 }

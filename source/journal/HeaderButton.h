@@ -21,6 +21,10 @@ public:
     // Shows the new label (drawn again only when it differs).
     void SetLabel(const wxString& label) override;
 
+    // The label as drawn at the button's width: whole when it fits, else
+    // cut at its start with "...", so that the sum at its end stays.
+    wxString GetShownLabel() const;
+
     bool AcceptsFocus() const override { return IsShown() && IsEnabled(); }
     wxVisualAttributes GetDefaultAttributes() const override;
 

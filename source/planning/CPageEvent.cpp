@@ -2,13 +2,11 @@
 
 #include <vector>
 
-#include <wx/bmpbuttn.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include "common/DialogButtons.h"
 #include "common/Options.h"
@@ -17,6 +15,7 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/JournalBitmaps.h"
+#include "journal/PageTools.h"
 #include "planning/CEventDialog.h"
 #include "planning/EventRows.h"
 
@@ -32,47 +31,13 @@ const int COLUMN_OPTIONS[3] = {OPT_EVENT_COLUMN_NAME, OPT_EVENT_COLUMN_VALUE, OP
 
 // The tool row's buttons, in their order; a null bitmap stands for the gap
 // before the print button.
-struct TToolButton
-{
-    wxWindowID Id;
-    const char* Bitmap;
-    const char* Caption;
-};
-const TToolButton TOOL_BUTTONS[] = {
+const TPageTool TOOL_BUTTONS[] = {
     {wxID_NEW, "tool_add", wxTRANSLATE("Добавить")},
     {wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
     {wxID_DELETE, "tool_delete", wxTRANSLATE("Удалить")},
     {wxID_ANY, nullptr, nullptr},
     {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")},
 };
-
-// The tool row: each button with its caption under it and as its tooltip.
-wxFlexGridSizer* CreateToolRow(wxWindow* page)
-{
-    const int count = int(sizeof(TOOL_BUTTONS) / sizeof(TOOL_BUTTONS[0]));
-    wxFlexGridSizer* grid = new wxFlexGridSizer(count, 4, 4);
-    grid->SetFlexibleDirection(wxVERTICAL);
-    for (const TToolButton& tool : TOOL_BUTTONS) {
-        if (!tool.Bitmap) {
-            grid->Add(16, 0);
-            continue;
-        }
-        wxBitmapButton* button = new wxBitmapButton(page, tool.Id, GetBitmapOrBlank(tool.Bitmap),
-                                                    wxDefaultPosition, wxDefaultSize,
-                                                    wxBU_AUTODRAW, wxDefaultValidator, "button");
-        SetToolCaption(button, Translate(tool.Caption));
-        grid->Add(button, 0, wxEXPAND);
-    }
-    for (const TToolButton& tool : TOOL_BUTTONS) {
-        if (!tool.Bitmap)
-            grid->Add(16, 0);
-        else
-            grid->Add(new wxStaticText(page, wxID_ANY, Translate(tool.Caption), wxDefaultPosition,
-                                       wxDefaultSize, 0, "staticText"),
-                      0, wxALIGN_CENTER);
-    }
-    return grid;
-}
 
 } // namespace
 
@@ -157,7 +122,7 @@ CPageEvent::CPageEvent(wxWindow* parent, wxWindowID id)
 void CPageEvent::BuildContents()
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(CreateToolRow(this), 0, wxEXPAND | wxALL, 4);
+    AddPageTools(this, sizer, TOOL_BUTTONS, WXSIZEOF(TOOL_BUTTONS));
 
     m_list = new CEventList(this, ID_EVENT_LIST);
     wxImageList* images = new wxImageList(16, 16, true);

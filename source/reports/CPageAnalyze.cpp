@@ -1,7 +1,5 @@
 #include "reports/CPageAnalyze.h"
 
-#include <wx/bmpbuttn.h>
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/statbox.h>
@@ -15,7 +13,8 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
-#include "journal/JournalBitmaps.h"
+#include "journal/PageSave.h"
+#include "journal/PageTools.h"
 #include "library/chart/CChart.h"
 #include "reports/AnalyzeForm.h"
 #include "reports/analyze.h"
@@ -57,27 +56,29 @@ wxBEGIN_EVENT_TABLE(CPageAnalyze, CPage)
     EVT_BUTTON(wxID_SAVE, CPageAnalyze::OnSave)
     EVT_BUTTON(wxID_PRINT, CPageAnalyze::OnPrint)
     EVT_CHOICE(ID_ANALYZE_TYPE, CPageAnalyze::OnTypeChanged)
-    EVT_DATE_CHANGED(ID_ANALYZE_DATE, CPageAnalyze::OnDateChanged)
     EVT_CHOICE(ID_ANALYZE_PERIOD, CPageAnalyze::OnPeriodChanged)
-    EVT_CHOICE(ID_ANALYZE_INTERVAL, CPageAnalyze::OnParamChanged)
-    EVT_CHECKBOX(ID_ANALYZE_DEBTS, CPageAnalyze::OnParamChanged)
-    EVT_CHECKBOX(ID_ANALYZE_PROFIT, CPageAnalyze::OnParamChanged)
-    EVT_CHECKBOX(ID_ANALYZE_PERCENT, CPageAnalyze::OnParamChanged)
-    EVT_CHECKBOX(ID_ANALYZE_AVERAGE, CPageAnalyze::OnParamChanged)
-    EVT_CHECKBOX(ID_ANALYZE_TREND, CPageAnalyze::OnParamChanged)
-    EVT_COMBOBOX(ID_ANALYZE_ACCOUNT, CPageAnalyze::OnParamChanged)
-    EVT_COMBOBOX(ID_ANALYZE_BILL, CPageAnalyze::OnParamChanged)
 wxEND_EVENT_TABLE()
 
 CPageAnalyze::CPageAnalyze(wxWindow* parent, wxWindowID id) : CPage(parent, id)
 {
+    Bind(wxEVT_DATE_CHANGED, &CPageAnalyze::OnParameterChanged, this, ID_ANALYZE_DATE);
+    Bind(wxEVT_CHOICE, &CPageAnalyze::OnParameterChanged, this, ID_ANALYZE_INTERVAL);
+    for (wxWindowID check : {ID_ANALYZE_DEBTS, ID_ANALYZE_PROFIT, ID_ANALYZE_PERCENT, ID_ANALYZE_AVERAGE,
+                             ID_ANALYZE_TREND})
+        Bind(wxEVT_CHECKBOX, &CPageAnalyze::OnParameterChanged, this, check);
+    Bind(wxEVT_COMBOBOX, &CPageAnalyze::OnParameterChanged, this, ID_ANALYZE_ACCOUNT);
+    Bind(wxEVT_COMBOBOX, &CPageAnalyze::OnParameterChanged, this, ID_ANALYZE_BILL);
     BuildNowOrLater();
 }
 
 void CPageAnalyze::BuildContents()
 {
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
-    MakeToolRow(sizer);
+    // Save and print with their captions below; the caption is also the
+    // button's tool tip.
+    const TPageTool tools[] = {{wxID_SAVE, "tool_save", wxTRANSLATE("Сохранить")},
+                               {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
+    AddPageTools(this, sizer, tools, WXSIZEOF(tools), PAGE_TOOLS_FIT);
 
     m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D, "splitter");
     m_splitter->SetMinimumPaneSize(kMinPane);
@@ -152,31 +153,6 @@ void CPageAnalyze::BuildContents()
     SetSizer(sizer);
     sizer->Fit(this);
     sizer->SetSizeHints(this);
-}
-
-void CPageAnalyze::MakeToolRow(wxBoxSizer* sizer)
-{
-    // Save and print with their captions below; the caption is also the
-    // button's tool tip.
-    const struct
-    {
-        wxWindowID Id;
-        const char* Bitmap;
-        const char* Caption;
-    } buttons[] = {{wxID_SAVE, "tool_save", wxTRANSLATE("Сохранить")},
-                   {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
-    wxFlexGridSizer* tools = new wxFlexGridSizer(3, 4, 4);
-    for (const auto& button : buttons) {
-        wxBitmapButton* control = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap),
-                                                     wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
-        SetToolCaption(control, Translate(button.Caption));
-        tools->Add(control, 0, wxEXPAND);
-    }
-    tools->Add(16, 0);
-    for (const auto& button : buttons)
-        tools->Add(new wxStaticText(this, wxID_ANY, Translate(button.Caption)), 0, wxALIGN_CENTER_HORIZONTAL);
-    tools->Add(16, 0);
-    sizer->Add(tools, 0, wxEXPAND | wxALL, 4);
 }
 
 void CPageAnalyze::FillPickers()
@@ -263,16 +239,6 @@ void CPageAnalyze::OnPeriodChanged(wxCommandEvent&)
     UpdatePage();
 }
 
-void CPageAnalyze::OnParamChanged(wxCommandEvent&)
-{
-    UpdatePage();
-}
-
-void CPageAnalyze::OnDateChanged(wxDateEvent&)
-{
-    UpdatePage();
-}
-
 void CPageAnalyze::OnPrint(wxCommandEvent&)
 {
     SetStatusMessage(this, _("Печать анализа"));
@@ -282,25 +248,15 @@ void CPageAnalyze::OnPrint(wxCommandEvent&)
 
 void CPageAnalyze::OnSave(wxCommandEvent&)
 {
-    SetStatusMessage(this, _("Сохранение анализа"));
-    // The chart's title names what is analysed on its first line.
-    const wxString name = MakeSaveFileName(m_chart->GetTitle().BeforeFirst('\n'), m_datePicker->GetValue(), "png");
-    wxFileDialog dialog(this, _("Сохранение анализа"), GetSaveFolder(), name,
-                        _("Рисунок PNG (*.png)|*.png|Рисунок JPEG (*.jpg)|*.jpg|Рисунок BMP (*.bmp)|*.bmp"),
-                        wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
-    dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() != wxID_OK) {
-        SetStatusMessage(this, wxString());
-        return;
-    }
-    RememberSaveFolder(dialog.GetPath());
-    // The picture's kind follows the extension: a name without one takes
-    // that of the kind chosen in the dialog.
-    const char* const extensions[] = {"png", "jpg", "bmp"};
-    const int kind = dialog.GetFilterIndex();
-    const wxString path = WithDefaultExtension(dialog.GetPath(), extensions[kind >= 0 && kind < 3 ? kind : 0]);
-    // Replacing a file the user may still need is asked first; No keeps it.
-    if (!MayReplaceFile(this, path, GetProgramTitle())) {
+    // The chart's title names what is analysed on its first line. The
+    // picture's kind follows the extension: a name without one takes that of
+    // the kind chosen in the dialog.
+    const wxString path = AskPageSavePath(
+        this, {_("Сохранение анализа"), GetProgramTitle(),
+               MakeSaveFileName(m_chart->GetTitle().BeforeFirst('\n'), m_datePicker->GetValue(), "png"),
+               _("Рисунок PNG (*.png)|*.png|Рисунок JPEG (*.jpg)|*.jpg|Рисунок BMP (*.bmp)|*.bmp"),
+               {"png", "jpg", "bmp"}});
+    if (path.empty()) {
         SetStatusMessage(this, wxString());
         return;
     }

@@ -51,15 +51,12 @@ protected:
     void BuildContents() override;
 
 private:
-    void MakeToolRow(wxBoxSizer* sizer);
     void FillPickers();
 
     void OnSave(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnTypeChanged(wxCommandEvent& event);
     void OnPeriodChanged(wxCommandEvent& event);
-    void OnParamChanged(wxCommandEvent& event);
-    void OnDateChanged(wxDateEvent& event);
 
     wxSplitterWindow* m_splitter = nullptr;
     CChart* m_chart = nullptr;

@@ -1,10 +1,8 @@
 #include "reports/CPageReport.h"
 
-#include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/datectrl.h>
 #include <wx/dateevt.h>
-#include <wx/filedlg.h>
 #include <wx/html/htmlwin.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
@@ -18,7 +16,8 @@
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
-#include "journal/JournalBitmaps.h"
+#include "journal/PageSave.h"
+#include "journal/PageTools.h"
 #include "reports/ReportPeriod.h"
 #include "reports/Reports.h"
 
@@ -50,13 +49,13 @@ wxBEGIN_EVENT_TABLE(CPageReport, CPage)
     EVT_BUTTON(wxID_SAVE, CPageReport::OnSave)
     EVT_BUTTON(wxID_PRINT, CPageReport::OnPrint)
     EVT_CHOICE(ID_REPORT_TYPE, CPageReport::OnTypeChoice)
-    EVT_DATE_CHANGED(ID_REPORT_DATE, CPageReport::OnDateChanged)
-    EVT_CHOICE(ID_REPORT_PERIOD, CPageReport::OnParameterChoice)
-    EVT_CHOICE(ID_REPORT_EXPAND, CPageReport::OnParameterChoice)
 wxEND_EVENT_TABLE()
 
 CPageReport::CPageReport(wxWindow* parent, wxWindowID id) : CPage(parent, id)
 {
+    Bind(wxEVT_DATE_CHANGED, &CPageReport::OnParameterChanged, this, ID_REPORT_DATE);
+    Bind(wxEVT_CHOICE, &CPageReport::OnParameterChanged, this, ID_REPORT_PERIOD);
+    Bind(wxEVT_CHOICE, &CPageReport::OnParameterChanged, this, ID_REPORT_EXPAND);
     BuildNowOrLater();
 }
 
@@ -65,25 +64,9 @@ void CPageReport::BuildContents()
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
 
     // The tool buttons, with their captions below and as tooltips.
-    wxFlexGridSizer* tools = new wxFlexGridSizer(3, 4, 4);
-    const struct
-    {
-        wxWindowID Id;
-        const char* Bitmap;
-        const char* Caption;
-    } buttons[] = {{wxID_SAVE, "tool_save", wxTRANSLATE("Сохранить")},
-                   {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
-    for (const auto& button : buttons) {
-        wxBitmapButton* control = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap),
-                                                     wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
-        SetToolCaption(control, _(button.Caption));
-        tools->Add(control, 0, wxEXPAND);
-    }
-    tools->Add(16, 0);
-    for (const auto& button : buttons)
-        tools->Add(new wxStaticText(this, wxID_ANY, _(button.Caption)), 0, wxALIGN_CENTER_HORIZONTAL);
-    tools->Add(16, 0);
-    sizer->Add(tools, 0, wxEXPAND | wxALL, 4);
+    const TPageTool tools[] = {{wxID_SAVE, "tool_save", wxTRANSLATE("Сохранить")},
+                               {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
+    AddPageTools(this, sizer, tools, WXSIZEOF(tools), PAGE_TOOLS_FIT);
 
     m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D, "splitter");
     m_splitter->SetMinimumPaneSize(kMinPane);
@@ -190,16 +173,6 @@ void CPageReport::OnTypeChoice(wxCommandEvent&)
     UpdatePage();
 }
 
-void CPageReport::OnDateChanged(wxDateEvent&)
-{
-    UpdatePage();
-}
-
-void CPageReport::OnParameterChoice(wxCommandEvent&)
-{
-    UpdatePage();
-}
-
 void CPageReport::OnPrint(wxCommandEvent&)
 {
     SetStatusMessage(this, _("Печать отчета..."));
@@ -209,18 +182,11 @@ void CPageReport::OnPrint(wxCommandEvent&)
 
 void CPageReport::OnSave(wxCommandEvent&)
 {
-    SetStatusMessage(this, _("Сохранение отчёта"));
-    wxFileDialog dialog(this, _("Сохранение отчёта"), GetSaveFolder(),
-                        MakeSaveFileName(GetReportTitle(m_typeChoice->GetSelection()), m_datePicker->GetValue(), "html"),
-                        _("Веб-страница (*.html)|*.html"), wxFD_SAVE, wxDefaultPosition, wxDefaultSize, "filedlg");
-    dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    RememberSaveFolder(dialog.GetPath());
-    // Asked here rather than by the dialog: the name it would check may
-    // still get its extension.
-    const wxString path = WithDefaultExtension(dialog.GetPath(), "html");
-    if (!MayReplaceFile(this, path, _("Сохранение отчёта")))
+    const wxString path = AskPageSavePath(
+        this, {_("Сохранение отчёта"), _("Сохранение отчёта"),
+               MakeSaveFileName(GetReportTitle(m_typeChoice->GetSelection()), m_datePicker->GetValue(), "html"),
+               _("Веб-страница (*.html)|*.html"), {"html"}});
+    if (path.empty())
         return;
     if (SaveReportFile(path, BuildCurrentReport())) {
         SetStatusMessage(this, _("Отчёт успешно сохранён"));

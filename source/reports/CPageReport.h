@@ -8,7 +8,6 @@
 
 class wxBoxSizer;
 class wxChoice;
-class wxDateEvent;
 class wxDatePickerCtrl;
 class wxHtmlWindow;
 class wxSplitterWindow;
@@ -41,8 +40,6 @@ private:
     void OnSave(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnTypeChoice(wxCommandEvent& event);
-    void OnDateChanged(wxDateEvent& event);
-    void OnParameterChoice(wxCommandEvent& event);
     // Shows the period rows for the turnover reports, hides them for the
     // current state, which has no period.
     void ShowPeriodRows();

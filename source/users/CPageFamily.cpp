@@ -1,18 +1,16 @@
 #include "users/CPageFamily.h"
 
-#include <wx/bmpbuttn.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
-#include <wx/stattext.h>
 
 #include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
-#include "journal/JournalBitmaps.h"
+#include "journal/PageTools.h"
 #include "users/CAvatarDialog.h"
 #include "users/CUserDialog.h"
 #include "users/FamilyRules.h"
@@ -42,7 +40,10 @@ CPageFamily::CPageFamily(wxWindow* parent, wxWindowID id)
     : CPage(parent, id), m_list(nullptr), m_menu(nullptr), m_images(nullptr)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    CreateToolRow(sizer);
+    const TPageTool tools[] = {{wxID_NEW, "tool_add", wxTRANSLATE("Добавить")},
+                               {wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
+                               {wxID_DELETE, "tool_delete", wxTRANSLATE("Удалить")}};
+    AddPageTools(this, sizer, tools, WXSIZEOF(tools));
     m_list = new wxListCtrl(this, ID_FAMILY_LIST, wxDefaultPosition, wxDefaultSize, wxLC_LIST | wxLC_SINGLE_SEL,
                             wxDefaultValidator, "listCtrl");
     wxFont font = m_list->GetFont();
@@ -70,32 +71,6 @@ CPageFamily::~CPageFamily()
     m_list->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
     delete m_images;
     delete m_menu;
-}
-
-void CPageFamily::CreateToolRow(wxSizer* sizer)
-{
-    // The page's tool buttons with their captions (also their tooltips) below.
-    const struct
-    {
-        wxWindowID Id;
-        const char* Bitmap;
-        const char* Caption;
-    } buttons[] = {{wxID_NEW, "tool_add", wxTRANSLATE("Добавить")},
-                   {wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
-                   {wxID_DELETE, "tool_delete", wxTRANSLATE("Удалить")}};
-    auto* tools = new wxFlexGridSizer(3, 4, 4);
-    tools->SetFlexibleDirection(wxVERTICAL);
-    for (const auto& button : buttons) {
-        auto* control = new wxBitmapButton(this, button.Id, GetBitmapOrBlank(button.Bitmap), wxDefaultPosition,
-                                           wxDefaultSize, wxBU_AUTODRAW, wxDefaultValidator, "button");
-        SetToolCaption(control, _(button.Caption));
-        tools->Add(control, 0, wxEXPAND);
-    }
-    for (const auto& button : buttons)
-        tools->Add(new wxStaticText(this, wxID_ANY, _(button.Caption), wxDefaultPosition, wxDefaultSize, 0,
-                                    "staticText"),
-                   0, wxALIGN_CENTER_HORIZONTAL | wxALIGN_CENTER_VERTICAL);
-    sizer->Add(tools, 0, wxEXPAND | wxALL, 4);
 }
 
 void CPageFamily::RefreshPage()

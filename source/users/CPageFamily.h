@@ -24,7 +24,6 @@ public:
     int GetSelectedUser() const;
 
 private:
-    void CreateToolRow(wxSizer* sizer);
     // The row of the user; -1 when the user is not listed.
     long FindRow(int uid) const;
 

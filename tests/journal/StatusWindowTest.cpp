@@ -194,3 +194,21 @@ TEST_F(StatusWindowTest, NameColumnFillsTheWidthAndNeverGoesNegative)
     guitest::Pump(200);
     EXPECT_EQ(list->GetColumnWidth(0), 0);
 }
+
+TEST_F(StatusWindowTest, HeaderLabelTooWideKeepsItsSumAndLosesItsStart)
+{
+    NewAccount("Вклад", 0, 0, 123456789000);
+    m_panel->RefreshBalances();
+    CHeaderButton* button = m_panel->GetAccountButton();
+    const wxString label = S("Остаток на счетах  -  1234567890.00");
+    ASSERT_EQ(button->GetLabel(), label);
+    EXPECT_EQ(button->GetShownLabel(), label);
+
+    m_panel->SetSize(140, 300);
+    m_panel->Layout();
+    guitest::Pump();
+    ASSERT_LT(button->GetClientSize().x, button->GetTextExtent(label).x);
+    const wxString shown = button->GetShownLabel();
+    EXPECT_TRUE(shown.StartsWith("...")) << shown;
+    EXPECT_TRUE(shown.EndsWith("1234567890.00")) << shown;
+}

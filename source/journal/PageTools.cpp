@@ -1,4 +1,4 @@
-#include "accounts/PageTools.h"
+#include "journal/PageTools.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/sizer.h>
@@ -8,10 +8,15 @@
 #include "common/WindowUtils.h"
 #include "journal/JournalBitmaps.h"
 
-void AddPageTools(wxWindow* page, wxSizer* sizer, const TPageTool* tools, int count)
+std::vector<wxWindow*> AddPageTools(wxWindow* page, wxSizer* sizer, const TPageTool* tools, int count,
+                                    EPageToolColumns columns, int border)
 {
     wxFlexGridSizer* grid = new wxFlexGridSizer(count, 4, 4);
-    grid->SetFlexibleDirection(wxVERTICAL);
+    // With only the rows flexible, the columns all take the width of the
+    // widest.
+    if (columns == PAGE_TOOLS_EVEN)
+        grid->SetFlexibleDirection(wxVERTICAL);
+    std::vector<wxWindow*> buttons;
     for (int i = 0; i < count; ++i) {
         if (!tools[i].Bitmap) {
             grid->Add(16, 0);
@@ -22,6 +27,7 @@ void AddPageTools(wxWindow* page, wxSizer* sizer, const TPageTool* tools, int co
                                                     wxDefaultValidator, "button");
         SetToolCaption(button, _(tools[i].Caption));
         grid->Add(button, 0, wxEXPAND);
+        buttons.push_back(button);
     }
     for (int i = 0; i < count; ++i) {
         if (!tools[i].Bitmap)
@@ -31,5 +37,6 @@ void AddPageTools(wxWindow* page, wxSizer* sizer, const TPageTool* tools, int co
                                        "staticText"),
                       0, wxALIGN_CENTER);
     }
-    sizer->Add(grid, 0, wxEXPAND | wxALL, 4);
+    sizer->Add(grid, 0, wxEXPAND | wxALL, border);
+    return buttons;
 }
