@@ -10,6 +10,7 @@
 #include "accounts/CAccountPage.h"
 #include "app/appFrame.h"
 #include "dbengine/Database.h"
+#include "dbengine/gui/RecordColour.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ void BenchAccountsPage(appFrame* frame, int accounts, int groups)
     for (int made = CountKind(true); made < groups; ++made) {
         TAccount group;
         group.NAME = wxString::Format("Group %03d", made);
-        group.COLOR = *wxBLUE;
+        group.COLOR = FromColour(*wxBLUE);
         group.ENABLE = true;
         if (TAccount* stored = AddAccount(true, group))
             groupIds.push_back(stored->UID);
@@ -45,7 +46,7 @@ void BenchAccountsPage(appFrame* frame, int accounts, int groups)
         account.NAME = wxString::Format("Account %04d", made);
         account.GROUP = groupIds[made % groupIds.size()];
         account.CREDIT = made * 100;
-        account.COLOR = *wxGREEN;
+        account.COLOR = FromColour(*wxGREEN);
         account.ENABLE = true;
         AddAccount(false, account);
     }

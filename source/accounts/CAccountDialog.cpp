@@ -11,6 +11,7 @@
 
 #include "common/Translate.h"
 #include "dbengine/Database.h"
+#include "dbengine/gui/RecordColour.h"
 #include "journal/CComboTree.h"
 
 namespace {
@@ -77,7 +78,7 @@ bool CAccountDialog::EditAccount(TAccount** record, TAccount* parent, bool group
         const TAccountForm form = AccountToForm(*existing);
         m_groupTree->SelectById(form.Group);
         m_name->ChangeValue(form.Name);
-        m_colour->SetColour(form.Color);
+        m_colour->SetColour(ToColour(form.Color));
         SelectMoney(existing->MONEY);
         m_balance->ChangeValue(form.Balance);
         m_enabled->SetValue(form.Enabled);
@@ -111,7 +112,7 @@ TAccountForm CAccountDialog::GetForm() const
     TAccountForm form;
     form.Group = m_groupTree->GetSelectedId();
     form.Name = m_name->GetValue();
-    form.Color = m_colour->GetColour();
+    form.Color = FromColour(m_colour->GetColour());
     const TMoney* money = m_money->GetSelection() == wxNOT_FOUND ? nullptr : GetMoney(m_money->GetSelection());
     form.Money = money ? money->UID : NO_MONEY;
     form.Balance = m_balance->GetValue();

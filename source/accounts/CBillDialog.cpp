@@ -11,6 +11,7 @@
 
 #include "common/Translate.h"
 #include "dbengine/Database.h"
+#include "dbengine/gui/RecordColour.h"
 #include "journal/CComboTree.h"
 
 namespace {
@@ -89,7 +90,7 @@ bool CBillDialog::EditBill(TBill** record, TBill* parent, bool group)
         const TBillForm form = BillToForm(*existing);
         m_groupTree->SelectById(form.Group);
         m_name->ChangeValue(form.Name);
-        m_colour->SetColour(form.Color);
+        m_colour->SetColour(ToColour(form.Color));
         m_weOwe->ChangeValue(form.WeOwe);
         m_owedToUs->ChangeValue(form.OwedToUs);
         m_credit->SetValue(form.Credit);
@@ -114,7 +115,7 @@ TBillForm CBillDialog::GetForm() const
     TBillForm form;
     form.Group = m_groupTree->GetSelectedId();
     form.Name = m_name->GetValue();
-    form.Color = m_colour->GetColour();
+    form.Color = FromColour(m_colour->GetColour());
     form.Credit = m_credit->GetValue();
     form.Income = m_income->GetValue();
     form.Expense = m_expense->GetValue();

@@ -10,13 +10,13 @@
 #include "accounts/MoneyList.h"
 #include "accounts/RecordForms.h"
 #include "accounts/TMoneyDialog.h"
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
-#include "journal/JournalBitmaps.h"
 #include "journal/PageTools.h"
 
 namespace {

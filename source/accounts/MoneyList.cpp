@@ -1,9 +1,9 @@
 #include "accounts/MoneyList.h"
 
 #include "accounts/RecordForms.h"
+#include "common/HtmlText.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
-#include "journal/JurnalPrint.h"
 
 int wxCALLBACK CompareMoneyNames(wxIntPtr first, wxIntPtr second, wxIntPtr)
 {
@@ -34,9 +34,9 @@ wxString GetMoneySummary()
 
 wxString BuildMoneyListHtml(const std::vector<int>& uids)
 {
-    wxString html = "<html><head></head><body><h2 align='center'>" + _("Список валют") +
-                    "</h2><table width='100%' border='0'><tr><th>" + _("Наименование") + "</th><th>" + _("Код") +
-                    "</th><th>" + _("Формат") + "</th><th>" + _("Курс") + "</th></tr>";
+    wxString html = HtmlPageStart(_("Список валют")) +
+                    "<table width='100%' border='0'><tr><th>" + _("Наименование") + "</th><th>" +
+                    _("Код") + "</th><th>" + _("Формат") + "</th><th>" + _("Курс") + "</th></tr>";
     for (int uid : uids) {
         const TMoney* money = FindMoney(uid);
         if (!money)
@@ -45,5 +45,5 @@ wxString BuildMoneyListHtml(const std::vector<int>& uids)
                 "</td><td align='right'>" + EscapeHtml(money->FORMATSTR) + "</td><td align='right'>" +
                 FormatMoneyRate(money) + "</td></tr>";
     }
-    return html + "</table></body></html>";
+    return html + "</table>" + kHtmlPageEnd;
 }

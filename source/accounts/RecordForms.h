@@ -35,7 +35,7 @@ struct TAccountForm
 {
     int Group = 0;            // the parent group chosen (0 the root)
     wxString Name;
-    wxColour Color;
+    TColor Color;
     int Money = NO_MONEY;     // UID of the chosen currency row
     wxString Balance = "0";   // opening balance as typed
     bool Enabled = true;
@@ -47,7 +47,7 @@ struct TBillForm
 {
     int Group = 0;
     wxString Name;
-    wxColour Color;
+    TColor Color;
     bool Credit = false;      // "Кредит": a debtor or creditor
     bool Income = true;       // "Приход"
     bool Expense = true;      // "Расход"

@@ -1,7 +1,7 @@
 #include "accounts/TreePageRules.h"
 
+#include "common/HtmlText.h"
 #include "common/Translate.h"
-#include "journal/JurnalPrint.h"
 
 wxString GetAccountDeleteRefusal(int usage)
 {
@@ -38,19 +38,11 @@ template <class Record> void CountRecords(int count, Record* (*get)(int), int* i
         }
 }
 
-wxString Indent(int depth)
-{
-    wxString text;
-    for (int i = 0; i < depth; ++i)
-        text += "&nbsp;&nbsp;";
-    return text;
-}
-
 void PrintAccountBranch(wxString& html, const AccountTreeNode* node, int depth)
 {
     for (const AccountTreeNode* child : node->m_children) {
         const TAccount* account = child->m_record;
-        html += "<tr><td>" + Indent(depth) + EscapeHtml(account->NAME) + "</td><td>" +
+        html += "<tr><td>" + HtmlIndent(depth) + EscapeHtml(account->NAME) + "</td><td>" +
                 EscapeHtml(GetAccountCurrencyText(account)) + "</td><td align='right'>" +
                 EscapeHtml(GetBalanceText(account)) + "</td></tr>";
         if (child->m_container)
@@ -61,7 +53,7 @@ void PrintAccountBranch(wxString& html, const AccountTreeNode* node, int depth)
 void PrintBillBranch(wxString& html, const BillTreeNode* node, int depth)
 {
     for (const BillTreeNode* child : node->m_children) {
-        html += "<tr><td>" + Indent(depth) + EscapeHtml(child->m_record->NAME) + "</td></tr>";
+        html += "<tr><td>" + HtmlIndent(depth) + EscapeHtml(child->m_record->NAME) + "</td></tr>";
         if (child->m_container)
             PrintBillBranch(html, child, depth + 1);
     }
@@ -88,19 +80,19 @@ wxString GetBillSummary()
 
 wxString BuildAccountTreeHtml(const AccountTreeNode* root)
 {
-    wxString html = "<html><head></head><body><h2 align='center'>" + _("Дерево счетов") +
-                    "</h2><table width='100%' border='0'><tr><th>" + _("Наименование") + "</th><th>" +
+    wxString html = HtmlPageStart(_("Дерево счетов")) +
+                    "<table width='100%' border='0'><tr><th>" + _("Наименование") + "</th><th>" +
                     _("Валюта") + "</th><th>" + _("Остаток") + "</th></tr>";
     if (root)
         PrintAccountBranch(html, root, 0);
-    return html + "</table></body></html>";
+    return html + "</table>" + kHtmlPageEnd;
 }
 
 wxString BuildBillTreeHtml(const BillTreeNode* root)
 {
-    wxString html = "<html><head></head><body><h2 align='center'>" + _("Дерево статей") +
-                    "</h2><table width='100%' border='0'><tr><th>" + _("Наименование") + "</th></tr>";
+    wxString html = HtmlPageStart(_("Дерево статей")) +
+                    "<table width='100%' border='0'><tr><th>" + _("Наименование") + "</th></tr>";
     if (root)
         PrintBillBranch(html, root, 0);
-    return html + "</table></body></html>";
+    return html + "</table>" + kHtmlPageEnd;
 }

@@ -3,6 +3,7 @@
 #include "app/res/about_logo.xpm.h"
 #include "common/DialogButtons.h"
 #include "common/Translate.h"
+#include "common/Version.h"
 #include "common/WindowUtils.h"
 
 #include <wx/button.h>

@@ -4,10 +4,11 @@
 
 #include "app/UpdateRequest.h"
 #include "app/appMain.h"
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Options.h"
-#include "common/Paths.h"
 #include "common/Translate.h"
+#include "common/Version.h"
 #include "common/WindowUtils.h"
 
 #include <wx/button.h>

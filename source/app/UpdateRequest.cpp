@@ -1,7 +1,7 @@
 #include "app/UpdateRequest.h"
 
 #include "common/Options.h"
-#include "common/WindowUtils.h"
+#include "common/Version.h"
 
 #include <wx/module.h>
 #include <wx/socket.h>

@@ -9,6 +9,7 @@
 #include "budget/CPageDebt.h"
 #include "calculators/CCreditCalc.h"
 #include "calculators/CDepositCalc.h"
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Paths.h"

@@ -6,6 +6,7 @@
 #include <wx/splitter.h>
 
 #include "budget/DebtPrint.h"
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/MoneyText.h"
 #include "common/Options.h"

@@ -1,8 +1,8 @@
 #include "budget/DebtPrint.h"
 
+#include "common/HtmlText.h"
 #include "common/MoneyText.h"
 #include "common/Translate.h"
-#include "journal/JurnalPrint.h"
 
 namespace {
 
@@ -15,10 +15,8 @@ wxString Money(int64_t amount) { return EscapeHtml(FormatMoney(amount, wxString(
 // The beginning shared by both printouts.
 wxString Head()
 {
-    return "<html><head></head><body><h2 align='center'>" + Caption(wxTRANSLATE("Должники и кредиторы")) + "</h2>";
+    return HtmlPageStart(Caption(wxTRANSLATE("Должники и кредиторы")));
 }
-
-const char kTail[] = "</body></html>";
 
 } // namespace
 
@@ -40,7 +38,7 @@ wxString BuildDebtListHtml(const std::vector<TDebtClient>& clients)
     html << "<tr><th align='left'>" << Caption(wxTRANSLATE("Итого")) << ":</th>"
          << "<th align='right'>" << Money(debet) << "</th>"
          << "<th align='right'>" << Money(credit) << "</th></tr>"
-         << "</table>" << kTail;
+         << "</table>" << kHtmlPageEnd;
     return html;
 }
 
@@ -65,7 +63,7 @@ wxString BuildDebtCardHtml(const TDebtClient& client, const std::vector<TDebtOpe
              << "<td align='right'>" << cell(DEBT_COLUMN_VALUE) << "</td>"
              << "<td align='left'>" << cell(DEBT_COLUMN_REMARK) << "</td></tr>";
     }
-    html << "</table>" << kTail;
+    html << "</table>" << kHtmlPageEnd;
     return html;
 }
 

@@ -20,13 +20,13 @@
 #include <cmath>
 
 #include "calculators/CalcSchedules.h"
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/MoneyText.h"
 #include "common/Paths.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
-#include "journal/JournalBitmaps.h"
 
 namespace {
 

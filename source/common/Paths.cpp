@@ -4,7 +4,6 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
-#include <wx/log.h>
 #include <wx/stdpaths.h>
 
 namespace {
@@ -112,34 +111,6 @@ wxString MakeConfigFile()
     wxString dir = ConfigDir();
     EnsureDir(dir);
     return dir + "config";
-}
-
-namespace {
-
-// Loads "<bitmaps>/<name>.png" by its content; an empty image when that fails.
-wxImage LoadBitmapImage(const wxString& name)
-{
-    wxLogNull quiet;
-    wxString path = GetBitmapDir() + name + ".png";
-    wxImage image;
-    if (wxIsReadable(path))
-        image.LoadFile(path, wxBITMAP_TYPE_ANY, -1);
-    return image;
-}
-
-} // namespace
-
-wxBitmap GetBitmap(const wxString& name)
-{
-    wxImage image = LoadBitmapImage(name);
-    if (!image.IsOk())
-        return wxBitmap();
-    return wxBitmap(image, -1);
-}
-
-wxImage GetImage(const wxString& name)
-{
-    return LoadBitmapImage(name);
 }
 
 void SetProgramDirForTesting(const wxString& dir)

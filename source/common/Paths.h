@@ -7,9 +7,7 @@
 // path is computed once per process and then returned from a cache.
 #pragma once
 
-#include <wx/bitmap.h>
 #include <wx/datetime.h>
-#include <wx/image.h>
 #include <wx/string.h>
 
 // The folder of the running executable, with its volume.
@@ -52,13 +50,6 @@ wxString MakeSaveFileName(const wxString& title, const wxDateTime& date, const w
 wxString GetSaveFolder();
 // Remembers the folder of the file the user chose in a save dialog.
 void RememberSaveFolder(const wxString& filePath);
-
-// The bitmap "<bitmaps>/<name>.png", or an empty bitmap (IsOk() false) when
-// the file is missing, unreadable or undecodable. Read from disk every time,
-// silently (no log entry, no message box).
-wxBitmap GetBitmap(const wxString& name);
-// The same file as an image, or an empty image.
-wxImage GetImage(const wxString& name);
 
 // Tests only: takes `dir` as the program's folder instead of the executable's
 // and forgets every cached path, so that a test works in a folder of its own.

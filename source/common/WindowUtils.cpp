@@ -29,11 +29,6 @@ namespace {
 wxHtmlHelpController* gHelpController = nullptr;
 bool gHelpBookAdded = false;  // whether the help book went to the controller
 
-const int kVersionMajor = 3;
-const int kVersionMinor = 1;
-const int kVersionRelease = 6;
-const int kBuildNumber = 220;
-
 } // namespace
 
 void SetStatusMessage(wxWindow* window, const wxString& text)
@@ -447,27 +442,4 @@ void DestroyHelpController()
 wxString GetProgramTitle()
 {
     return _("Вердимора");
-}
-
-wxString GetVersion()
-{
-    return wxString::Format("%i.%i.%i", kVersionMajor, kVersionMinor, kVersionRelease);
-}
-
-int GetBuildNumber()
-{
-    return kBuildNumber;
-}
-
-wxString GetOSName()
-{
-#if defined(__WINDOWS__)
-    return "Windows";
-#elif defined(__APPLE__)
-    return "macOS";
-#elif defined(__LINUX__)
-    return "Linux";
-#else
-    return "Unix";
-#endif
 }

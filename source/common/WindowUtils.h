@@ -1,6 +1,6 @@
 // Small services shared by the windows: the status-bar message, row shading,
 // bitmap tinting, list cell text, the help controller, and the program's
-// title, version and platform name.
+// title.
 #pragma once
 
 #include <wx/bitmap.h>
@@ -159,9 +159,3 @@ void DestroyHelpController();
 
 // The program's title in the current interface language.
 wxString GetProgramTitle();
-// The version text, "3.1.6".
-wxString GetVersion();
-// The build number, compared with the update server's newest build.
-int GetBuildNumber();
-// The name of the platform the program runs on: "Linux", "Windows", ...
-wxString GetOSName();

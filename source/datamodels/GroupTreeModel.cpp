@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "common/Paths.h"
+#include "common/Bitmaps.h"
 #include "common/WindowUtils.h"
 
 namespace {

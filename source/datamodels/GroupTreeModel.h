@@ -19,6 +19,8 @@
 #include <wx/dataview.h>
 #include <wx/log.h>
 
+#include "dbengine/gui/RecordColour.h"
+
 // The icon of a tree row, first rule that matches: "disable" for an inactive
 // record (groups and the root too), "list_item" for an item, "list_close_full"
 // for a group with members, "list_close" for an empty one.
@@ -242,7 +244,7 @@ protected:
     static wxVariant SwatchValue(const Node* node)
     {
         wxVariant variant;
-        variant << GetColorSwatch(node->m_record->COLOR);
+        variant << GetColorSwatch(ToColour(node->m_record->COLOR));
         return variant;
     }
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include <wx/colour.h>
 #include <wx/string.h>
 
 #include "dbengine/GroupedTable.h"
+#include "dbengine/TableColor.h"
 
 // One account or account group. Groups have negative ids, accounts positive
 // ones, the root group (all accounts) 0; a group's MONEY and CREDIT are 0.
@@ -21,7 +21,7 @@ struct TAccount
     wxString NAME;        // name shown in lists and trees
     int32_t MONEY = 0;    // id of the account's currency; 0 = the base currency
     int64_t CREDIT = 0;   // opening balance, in hundredths
-    wxColour COLOR;       // colour in trees and charts
+    TColor COLOR;         // colour in trees and charts
     int64_t Balance = 0;     // running balance; computed, not stored
     int64_t Profit = 0;      // money in during a report period; computed
     int64_t Depense = 0;     // money out during a report period; computed

@@ -1,7 +1,7 @@
 #include "dbengine/Backup.h"
 
 #include "common/Paths.h"
-#include "common/WindowUtils.h"
+#include "common/Version.h"
 #include "dbengine/Database.h"
 #include "dbengine/FolderSwap.h"
 #include "dbengine/TDSTable.h"

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-#include <wx/colour.h>
 #include <wx/string.h>
 
 #include "dbengine/GroupedTable.h"
+#include "dbengine/TableColor.h"
 
 // Use mask of an article (TBill::TYPE); any combination.
 enum
@@ -30,7 +30,7 @@ struct TBill
     wxString NAME;        // name
     int64_t CREDIT = 0;   // opening amount the household owes this creditor, hundredths
     int64_t DEBET = 0;    // opening amount this debtor owes the household, hundredths
-    wxColour COLOR;       // colour in trees and charts
+    TColor COLOR;         // colour in trees and charts
     bool ENABLE = false;  // in use; active-only trees leave it out
     int64_t DebetBalance = 0;   // what the debtor owes now; computed, not stored
     int64_t CreditBalance = 0;  // what is owed to the creditor now; computed

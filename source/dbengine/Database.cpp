@@ -3,7 +3,6 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/mstream.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -329,39 +328,23 @@ bool CanSetUserRole(const TUser* user, int role)
     return false;
 }
 
-wxImage GetUserAvatar(const TUser* user)
+std::vector<unsigned char> GetUserAvatar(const TUser* user)
 {
-    wxImage image = GetImage("user_u");
     if (!user || user->AVATAR[0] == 0)
-        return image;
-    wxMemoryInputStream stream(user->AVATAR + 1, USER_AVATAR_DATA);
-    wxImage stored;
-    // Quiet: a picture that does not decode leaves the default one.
-    wxLogNull quiet;
-    if (stored.LoadFile(stream, wxBITMAP_TYPE_ANY) && stored.IsOk())
-        return stored;
-    return image;
+        return {};
+    return std::vector<unsigned char>(user->AVATAR + 1, user->AVATAR + 1 + USER_AVATAR_DATA);
 }
 
-bool SetUserAvatar(TUser* user, const wxImage& image)
+bool SetUserAvatar(TUser* user, const std::vector<unsigned char>& picture)
 {
-    if (!user || !image.IsOk())
-        return false;
-    wxMemoryOutputStream stream;
-    if (!image.SaveFile(stream, wxBITMAP_TYPE_PNG))
-        return false;
-    const size_t size = size_t(stream.GetLength());
     // A picture that does not fit would run past the field: refuse it.
-    if (size == 0 || size > size_t(USER_AVATAR_DATA))
+    if (!user || picture.empty() || picture.size() > size_t(USER_AVATAR_DATA))
         return false;
-    stream.CopyTo(user->AVATAR + 1, size);
+    // The rest of the field keeps what it held: the picture file's own
+    // length ends it when it is read.
+    std::memcpy(user->AVATAR + 1, picture.data(), picture.size());
     user->AVATAR[0] = kAvatarStored;
     return true;
-}
-
-bool SetUserAvatarBitmap(TUser* user, const wxBitmap& bitmap)
-{
-    return bitmap.IsOk() && SetUserAvatar(user, bitmap.ConvertToImage());
 }
 
 int GetCurrentUserId() { return gCurrentUserId; }

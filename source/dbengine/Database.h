@@ -12,13 +12,12 @@
 // answers as for an empty table: counts 0, records null, changes false.
 #pragma once
 
-#include <wx/bitmap.h>
 #include <wx/datetime.h>
-#include <wx/image.h>
 #include <wx/string.h>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dbengine/AccountTable.h"
 #include "dbengine/BillTable.h"
@@ -90,14 +89,17 @@ bool CanDeleteUser(const TUser* user);
 bool DeleteUser(TUser* user);
 // True when the role is 2 (head of the family) or another user is the head.
 bool CanSetUserRole(const TUser* user, int role);
-// The user's picture, or the default picture "user_u" when none is stored or
-// the stored one does not decode.
-wxImage GetUserAvatar(const TUser* user);
-// Stores the picture as PNG in the record in memory (the caller saves it
-// with UpdateUser). False, with the record unchanged, when the PNG does not
-// fit into the record's picture field or cannot be made.
-bool SetUserAvatar(TUser* user, const wxImage& image);
-bool SetUserAvatarBitmap(TUser* user, const wxBitmap& bitmap);
+// The user's stored picture: the picture field after its marker byte, the
+// whole USER_AVATAR_DATA bytes of it (an image file, PNG as the program
+// writes it, then whatever the field held after its end); empty when no
+// user is given or no picture is stored. The windows decode it
+// (users/AvatarImage.h).
+std::vector<unsigned char> GetUserAvatar(const TUser* user);
+// Stores the bytes of a picture file at the start of the record's picture
+// field in memory and marks the field as holding one (the caller saves it
+// with UpdateUser). False, with the record unchanged, when no bytes are
+// given or they do not fit into the field (USER_AVATAR_DATA bytes).
+bool SetUserAvatar(TUser* user, const std::vector<unsigned char>& picture);
 int GetCurrentUserId();
 TUser* GetCurrentUser();
 void SetCurrentUserId(int uid);
@@ -242,6 +244,6 @@ bool DeleteBudget(int year, int billUid);
 #include "dbengine/Balances.h"
 #include "dbengine/DefaultData.h"
 #include "dbengine/Filter.h"
+#include "dbengine/GroupMembership.h"
 #include "dbengine/ListCompare.h"
 #include "dbengine/NextEventDate.h"
-#include "dbengine/TreeFill.h"

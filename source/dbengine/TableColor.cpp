@@ -1,17 +1,14 @@
 #include "dbengine/TableColor.h"
 
-wxColour ColorFromStored(int32_t stored)
+TColor ColorFromStored(int32_t stored)
 {
     const uint32_t bits = static_cast<uint32_t>(stored);
-    return wxColour(bits & 0xFF, (bits >> 8) & 0xFF, (bits >> 16) & 0xFF);
+    return TColor{uint8_t(bits & 0xFF), uint8_t((bits >> 8) & 0xFF), uint8_t((bits >> 16) & 0xFF)};
 }
 
-int32_t ColorToStored(const wxColour& colour)
+int32_t ColorToStored(const TColor& color)
 {
-    if (!colour.IsOk())
-        return 0;
-    const uint32_t bits = uint32_t(colour.Red()) | uint32_t(colour.Green()) << 8 |
-                          uint32_t(colour.Blue()) << 16;
+    const uint32_t bits = uint32_t(color.Red) | uint32_t(color.Green) << 8 | uint32_t(color.Blue) << 16;
     return static_cast<int32_t>(bits);
 }
 
@@ -25,10 +22,10 @@ int NextColorRandom()
     return static_cast<int>((state >> 16) & 0x7FFF);
 }
 
-wxColour NewRecordColor()
+TColor NewRecordColor()
 {
     const int r = NextColorRandom();
-    return wxColour(r % 256, (r / 256) % 256, (r / 65536) % 256);
+    return TColor{uint8_t(r % 256), uint8_t((r / 256) % 256), uint8_t((r / 65536) % 256)};
 }
 
 int32_t BackfilledColor(int32_t uid)

@@ -5,8 +5,8 @@
 
 #include <wx/imaglist.h>
 
-#include "journal/JournalBitmaps.h"
-#include "dbengine/TreeFill.h"
+#include "common/Bitmaps.h"
+#include "dbengine/gui/TreeFill.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/MoneyText.h"
@@ -19,7 +20,6 @@
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
 #include "journal/CounterPlan.h"
-#include "journal/JournalBitmaps.h"
 #include "journal/OperCurrency.h"
 #include "journal/OperSideTree.h"
 #include "journal/RecordEditors.h"

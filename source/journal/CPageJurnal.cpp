@@ -12,6 +12,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
+#include "common/Bitmaps.h"
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
@@ -20,7 +21,6 @@
 #include "journal/CComboTree.h"
 #include "journal/CPanelJurnal.h"
 #include "journal/CPanelStatus.h"
-#include "journal/JournalBitmaps.h"
 #include "journal/JurnalPrint.h"
 #include "journal/PageTools.h"
 #include "journal/StatusRows.h"

@@ -1,48 +1,9 @@
 #include "journal/JurnalPrint.h"
 
+#include "common/HtmlText.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
 #include "journal/JurnalRows.h"
-
-wxString EscapeHtml(const wxString& text)
-{
-    wxString out;
-    out.reserve(text.length());
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-        const wxUniChar c = *it;
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"')
-            out += "&quot;";
-        else if (c == '\'')
-            out += "&#39;";
-        else
-            out += c;
-    }
-    return out;
-}
-
-wxString BreakLongWords(const wxString& text, size_t longest)
-{
-    wxString out;
-    out.reserve(text.length());
-    size_t run = 0;
-    for (wxString::const_iterator it = text.begin(); it != text.end(); ++it) {
-        const wxUniChar c = *it;
-        const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r';
-        if (!space && longest > 0 && run == longest) {
-            out += ' ';
-            run = 0;
-        }
-        run = space ? 0 : run + 1;
-        out += c;
-    }
-    return out;
-}
 
 namespace {
 
@@ -58,8 +19,7 @@ wxString CellText(const wxString& text) { return EscapeHtml(BreakLongWords(text,
 wxString BuildJurnalHtml(const TJurnalPrintFilter& filter, const std::vector<int>& operationUids)
 {
     wxString html;
-    html << "<html><head></head><body><h2 align='center'>" << EscapeHtml(_("Журнал операций"))
-         << "</h2><table width='100%' border='0'><tr><td>";
+    html << HtmlPageStart(EscapeHtml(_("Журнал операций"))) << "<table width='100%' border='0'><tr><td>";
     html << EscapeHtml(_("Дата: ")) << EscapeHtml(filter.Date) << "</td><td>";
     html << EscapeHtml(_("Период: ")) << EscapeHtml(filter.Period) << "</td><td>";
     html << EscapeHtml(_("Счета: ")) << EscapeHtml(filter.Account) << "</td><td>";
@@ -84,6 +44,6 @@ wxString BuildJurnalHtml(const TJurnalPrintFilter& filter, const std::vector<int
             html << CellText(op->COMMENTS);
         html << "</td></tr>";
     }
-    html << "</table></font></body></html>";
+    html << "</table></font>" << kHtmlPageEnd;
     return html;
 }

@@ -15,15 +15,6 @@ struct TJurnalPrintFilter
     wxString Bill;      // the article drop-down's text; empty when none
 };
 
-// The text with "&", "<", ">", '"' and "'" written as HTML entities, so that
-// a name or comment is printed as typed and never read as markup.
-wxString EscapeHtml(const wxString& text);
-
-// The text with a space put into every run of more than `longest`
-// characters without one, so that the printed table can wrap it to the
-// page's width (the HTML printer breaks lines only at spaces).
-wxString BreakLongWords(const wxString& text, size_t longest);
-
 // The journal page's print: a title, the filter line and a table with one
 // row per operation id, in the order given (the list's order). Every text
 // that the user typed (names, comments, the drop-downs' texts) is escaped,

@@ -4,9 +4,9 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "common/Bitmaps.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
-#include "journal/JournalBitmaps.h"
 
 std::vector<wxWindow*> AddPageTools(wxWindow* page, wxSizer* sizer, const TPageTool* tools, int count,
                                     EPageToolColumns columns, int border)

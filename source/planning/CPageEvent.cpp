@@ -8,13 +8,13 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
-#include "journal/JournalBitmaps.h"
 #include "journal/PageTools.h"
 #include "planning/CEventDialog.h"
 #include "planning/EventRows.h"

@@ -9,7 +9,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-#include "journal/JournalBitmaps.h"
+#include "common/Bitmaps.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "planning/EventDates.h"

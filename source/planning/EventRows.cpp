@@ -1,9 +1,9 @@
 #include "planning/EventRows.h"
 
+#include "common/HtmlText.h"
 #include "common/MoneyText.h"
 #include "common/Translate.h"
 #include "dbengine/EventTable.h"
-#include "journal/JurnalPrint.h"
 #include "planning/DoEvent.h"
 
 TEventRow GetEventRow(const TEvent& event)
@@ -17,8 +17,7 @@ TEventRow GetEventRow(const TEvent& event)
 
 wxString BuildEventListHtml(const std::vector<TEventRow>& rows)
 {
-    wxString html = "<html><head></head><body>";
-    html << "<h2 align='center'>" << EscapeHtml(_("Запланированные события")) << "</h2>";
+    wxString html = HtmlPageStart(EscapeHtml(_("Запланированные события")));
     html << "<table width='100%' border='0'>";
     html << "<tr><th align='left'>" << EscapeHtml(_("Событие")) << "</th>"
          << "<th align='right'>" << EscapeHtml(_("Сумма")) << "</th>"
@@ -28,7 +27,7 @@ wxString BuildEventListHtml(const std::vector<TEventRow>& rows)
              << "<td align='right'>" << EscapeHtml(row.Sum) << "</td>"
              << "<td align='right'>" << EscapeHtml(row.Next) << "</td></tr>";
     }
-    html << "</table></body></html>";
+    html << "</table>" << kHtmlPageEnd;
     return html;
 }
 

@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/HtmlText.h"
 #include "common/MoneyText.h"
 #include "common/ReplacementFile.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
-#include "journal/JurnalPrint.h"
 #include "reports/JournalWalk.h"
 #include "reports/ReportPeriod.h"
 
@@ -23,14 +23,6 @@ int MaxDepth(int records)
     return records + 1;
 }
 
-wxString Indent(int depth)
-{
-    wxString text;
-    for (int i = 0; i < depth; ++i)
-        text += "&nbsp;&nbsp;";
-    return text;
-}
-
 // A data row: the name cell, then one right-aligned cell per amount; every
 // cell of a group or a total is bold italic. Amounts are escaped like names:
 // a currency's output pattern is text of the user's (or of an archive's)
@@ -39,7 +31,7 @@ wxString DataRow(bool group, int indent, const wxString& name, std::initializer_
 {
     const wxString open = group ? "<b><i>" : "";
     const wxString close = group ? "</i></b>" : "";
-    wxString row = "<tr><td align=\"left\">" + open + Indent(indent) + EscapeHtml(name);
+    wxString row = "<tr><td align=\"left\">" + open + HtmlIndent(indent) + EscapeHtml(name);
     for (const wxString& amount : amounts)
         row << close << "</td><td align=\"right\">" << open << EscapeHtml(amount);
     row << close << "</td></tr>\n";

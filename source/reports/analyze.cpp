@@ -11,6 +11,7 @@
 #include "common/MoneyText.h"
 #include "common/Translate.h"
 #include "dbengine/Database.h"
+#include "dbengine/gui/RecordColour.h"
 #include "library/chart/CChart.h"
 #include "reports/JournalWalk.h"
 
@@ -681,7 +682,7 @@ TAnalysis ComputeAnalysis(int type, const wxDateTime& date, int period, int inte
         if (sum > 0) {
             CChartItem slice;
             slice.Label = member->NAME;
-            slice.Colour = member->COLOR;
+            slice.Colour = ToColour(member->COLOR);
             slice.Value1 = static_cast<double>(sum);
             result.Items.push_back(slice);
         }

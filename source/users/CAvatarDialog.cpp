@@ -5,11 +5,12 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
-#include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
+#include "users/AvatarImage.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ bool AvatarFits(const wxImage& image)
 {
     // Stored into a record of its own, so that no user is touched.
     TUser probe;
-    return SetUserAvatar(&probe, image);
+    return SetUserAvatarImage(&probe, image);
 }
 
 CAvatarDialog::CAvatarDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxSize&)
@@ -101,7 +102,7 @@ void CAvatarDialog::OnBrowse(wxCommandEvent&)
 wxBitmap GetAvatarBitmap(const TUser* user)
 {
     // Pictures stored by older versions may have another size.
-    const wxImage image = ScaleAvatar(GetUserAvatar(user));
+    const wxImage image = ScaleAvatar(GetUserAvatarImage(user));
     if (image.IsOk())
         return wxBitmap(image);
     wxImage blank(AVATAR_SIZE, AVATAR_SIZE);

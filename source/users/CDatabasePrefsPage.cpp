@@ -11,12 +11,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
-#include "journal/JournalBitmaps.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include "common/Bitmaps.h"
 #include "common/Options.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
-#include "journal/JournalBitmaps.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
-#include "journal/JournalBitmaps.h"
 #include "users/CJurnalSettings.h"
 #include "users/CLangSettings.h"
 #include "users/CUserSettings.h"

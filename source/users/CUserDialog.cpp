@@ -9,11 +9,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
-#include "journal/JournalBitmaps.h"
+#include "users/AvatarImage.h"
 #include "users/CAvatarDialog.h"
 #include "users/CPasswordField.h"
 #include "users/CUserSettings.h"

@@ -6,12 +6,13 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
-#include "journal/JournalBitmaps.h"
+#include "users/AvatarImage.h"
 #include "users/CAvatarDialog.h"
 #include "users/CPasswordField.h"
 

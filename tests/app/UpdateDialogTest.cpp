@@ -5,6 +5,7 @@
 #include "app/UpdateRequest.h"
 #include "common/Options.h"
 #include "common/TempDir.h"
+#include "common/Version.h"
 #include "common/WindowUtils.h"
 #include "support/GuiTestMain.h"
 

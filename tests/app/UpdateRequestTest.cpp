@@ -3,7 +3,7 @@
 #include "LocalUpdateServer.h"
 #include "app/UpdateRequest.h"
 #include "common/Options.h"
-#include "common/WindowUtils.h"
+#include "common/Version.h"
 #include "support/WxBaseEnvironment.h"
 
 #include <gtest/gtest.h>

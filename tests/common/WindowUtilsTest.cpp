@@ -1,4 +1,6 @@
+#include "common/Bitmaps.h"
 #include "common/Paths.h"
+#include "common/Version.h"
 #include "common/WindowUtils.h"
 #include "TempDir.h"
 

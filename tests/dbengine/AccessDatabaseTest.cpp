@@ -3,7 +3,6 @@
 // lines, list comparisons, and the behaviour of a closed database.
 #include <wx/dir.h>
 #include <wx/filename.h>
-#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -17,9 +16,11 @@
 #include "dbengine/RecordFile.h"
 #include "support/FileContents.h"
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -382,47 +383,35 @@ TEST_F(DatabaseTest, UserRolesAndCurrentUser)
 
 TEST_F(DatabaseTest, Avatars)
 {
-    wxInitAllImageHandlers();
-    // The default picture, from the bitmaps folder.
-    const wxString bitmaps = m_dir.Path() + "resources" + wxFileName::GetPathSeparator() + "bitmaps";
-    ASSERT_TRUE(wxFileName::Mkdir(bitmaps, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    wxImage fallback(48, 48);
-    fallback.SetRGB(wxRect(0, 0, 48, 48), 10, 20, 30);
-    ASSERT_TRUE(fallback.SaveFile(bitmaps + wxFileName::GetPathSeparator() + "user_u.png", wxBITMAP_TYPE_PNG));
-
+    // No picture stored: nothing to give.
     TUser* user = GetUser(0);
-    wxImage shown = GetUserAvatar(user);
-    ASSERT_TRUE(shown.IsOk());
-    EXPECT_EQ(shown.GetRed(5, 5), 10);
+    EXPECT_TRUE(GetUserAvatar(user).empty());
+    EXPECT_TRUE(GetUserAvatar(nullptr).empty());
 
-    wxImage picture(16, 16);
-    picture.SetRGB(wxRect(0, 0, 16, 16), 200, 100, 50);
+    // The bytes go after the marker and come back, the field's whole length.
+    const std::vector<unsigned char> picture = {0x89, 'P', 'N', 'G', 0, 7, 0xFF};
     ASSERT_TRUE(SetUserAvatar(user, picture));
     EXPECT_EQ(user->AVATAR[0], 2);
     ASSERT_TRUE(UpdateUser(user));
     Reopen();
     user = GetUser(0);
-    shown = GetUserAvatar(user);
-    ASSERT_TRUE(shown.IsOk());
-    EXPECT_EQ(shown.GetWidth(), 16);
-    EXPECT_EQ(shown.GetGreen(3, 3), 100);
+    std::vector<unsigned char> stored = GetUserAvatar(user);
+    ASSERT_EQ(stored.size(), size_t(USER_AVATAR_DATA));
+    EXPECT_TRUE(std::equal(picture.begin(), picture.end(), stored.begin()));
+    EXPECT_EQ(stored[picture.size()], 0);
 
-    // A picture whose PNG does not fit is refused and changes nothing.
-    wxImage noise(200, 200);
-    unsigned seed = 1;
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 200; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            noise.SetRGB(x, y, seed >> 24, seed >> 16, seed >> 8);
-        }
+    // A picture longer than the field, or none at all, is refused and
+    // changes nothing; one that fills the field exactly is taken.
     unsigned char before[USER_AVATAR_SIZE];
     std::memcpy(before, user->AVATAR, sizeof(before));
-    EXPECT_FALSE(SetUserAvatar(user, noise));
+    EXPECT_FALSE(SetUserAvatar(user, std::vector<unsigned char>(USER_AVATAR_DATA + 1, 0xAB)));
+    EXPECT_FALSE(SetUserAvatar(user, {}));
+    EXPECT_FALSE(SetUserAvatar(nullptr, picture));
     EXPECT_EQ(std::memcmp(before, user->AVATAR, sizeof(before)), 0);
-
-    // Bytes that do not decode show the default picture.
-    std::memset(user->AVATAR + 1, 0xAB, 100);
-    EXPECT_EQ(GetUserAvatar(user).GetRed(5, 5), 10);
+    ASSERT_TRUE(SetUserAvatar(user, std::vector<unsigned char>(USER_AVATAR_DATA, 0xCD)));
+    stored = GetUserAvatar(user);
+    EXPECT_EQ(stored.front(), 0xCD);
+    EXPECT_EQ(stored.back(), 0xCD);
 }
 
 TEST_F(DatabaseTest, BudgetLines)

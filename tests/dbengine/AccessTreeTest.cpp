@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dbengine/AccessTestDb.h"
+#include "dbengine/gui/TreeFill.h"
 #include "support/GuiTestMain.h"
 
 namespace {

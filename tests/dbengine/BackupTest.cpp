@@ -1,6 +1,6 @@
 #include "BackupTestSupport.h"
 
-#include "common/WindowUtils.h"
+#include "common/Version.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 

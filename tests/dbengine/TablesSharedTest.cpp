@@ -39,7 +39,7 @@ struct AccountTraits
         r->NAME = wxString::Format(U8("Счёт %d"), k);
         r->MONEY = k;
         r->CREDIT = -12345 * k;
-        r->COLOR = wxColour(k, 2 * k, 3 * k);
+        r->COLOR = TColor{uint8_t(k), uint8_t(2 * k), uint8_t(3 * k)};
         r->ENABLE = k % 2 == 0;
     }
     static bool Same(const Record& a, const Record& b)
@@ -64,7 +64,7 @@ struct BillTraits
         r->NAME = wxString::Format(U8("Статья %d"), k);
         r->CREDIT = 500 * k;
         r->DEBET = -7 * k;
-        r->COLOR = wxColour(255, k, 0);
+        r->COLOR = TColor{255, uint8_t(k), 0};
         r->ENABLE = k % 2 == 0;
     }
     static bool Same(const Record& a, const Record& b)

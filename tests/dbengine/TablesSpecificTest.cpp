@@ -56,7 +56,7 @@ TEST_F(TableTest, AccountIdsCountDownForGroupsAndUpForAccounts)
     const TAccount* root = table.Item(0);
     EXPECT_EQ(root->UID, 0);
     EXPECT_EQ(root->NAME, _("Все счета"));
-    EXPECT_EQ(root->COLOR, wxColour(255, 255, 255));
+    EXPECT_EQ(root->COLOR, (TColor{255, 255, 255}));
     EXPECT_TRUE(root->ENABLE);
 
     EXPECT_EQ(table.Add(true)->UID, -1);
@@ -66,8 +66,8 @@ TEST_F(TableTest, AccountIdsCountDownForGroupsAndUpForAccounts)
     EXPECT_EQ(first->NAME, _("Новый счет"));
     EXPECT_EQ(first->GROUP, 0);
     EXPECT_TRUE(first->ENABLE);
-    EXPECT_EQ(first->COLOR.Blue(), 0);
-    EXPECT_LT(first->COLOR.Green(), 128);
+    EXPECT_EQ(first->COLOR.Blue, 0);
+    EXPECT_LT(first->COLOR.Green, 128);
     EXPECT_EQ(table.Add(false)->UID, 2);
     EXPECT_EQ(table.Item(0)->UID, -2);  // groups first in id order
 
@@ -211,7 +211,7 @@ TEST_F(TableTest, MissingRootIsAppendedToAFileWithRecords)
     ASSERT_TRUE(table.Load());
     ASSERT_EQ(table.GetCount(), 3);
     EXPECT_EQ(table.Item(1)->UID, 0);
-    EXPECT_EQ(table.Item(1)->COLOR, wxColour(255, 255, 255));
+    EXPECT_EQ(table.Item(1)->COLOR, (TColor{255, 255, 255}));
     EXPECT_EQ(RecordCount("bill.table"), 3);
 }
 

@@ -10,7 +10,7 @@
 #include "support/GuiTestMain.h"
 #include "journal/JournalTestDb.h"
 #include "journal/TreeClick.h"
-#include "dbengine/TreeFill.h"
+#include "dbengine/gui/TreeFill.h"
 #include "journal/CComboTree.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The printed journal's HTML: the exact text for a small journal, and names
 // and comments printed as typed, never as markup.
+#include "common/HtmlText.h"
 #include "journal/JurnalPrint.h"
 #include "journal/JurnalTestDb.h"
 

@@ -2,6 +2,7 @@
 // their labels, the values of each analysis, the titles, and the answers to
 // an empty journal and to records deleted while chosen.
 #include <gtest/gtest.h>
+#include <wx/gdicmn.h>
 
 #include "dbengine/AccessTestDb.h"
 #include "reports/analyze.h"
@@ -229,7 +230,7 @@ TEST_F(AnalyzeTest, PiesOfAGroupsMembers)
     const int dollars = NewAccount("Доллары", 0, usd)->UID;
     const int home = NewBill("Дом", 0, 0, true)->UID;
     TBill* rent = NewBill("Аренда", home, BILL_EXPENSE);
-    rent->COLOR = *wxRED;
+    rent->COLOR = TColor{255, 0, 0};
     ASSERT_TRUE(UpdateBill(rent));
     const int power = NewBill("Свет", home, BILL_EXPENSE)->UID;
     const int water = NewBill("Вода", home, BILL_EXPENSE)->UID;

@@ -206,7 +206,7 @@ THousehold SameFiguresTest::Make(const TZoneCase& zone)
     // that every record made before in the process has moved on.
     for (int i = 0; i < GetBillCount(); ++i) {
         TBill* bill = GetBill(i);
-        bill->COLOR = wxColour((i * 37) % 256, (i * 91) % 256, (i * 53) % 256);
+        bill->COLOR = TColor{uint8_t((i * 37) % 256), uint8_t((i * 91) % 256), uint8_t((i * 53) % 256)};
         EXPECT_TRUE(UpdateBill(bill));
     }
     house.ArticleGroup = home;

@@ -30,11 +30,11 @@ int Account(const char* name, int group, int money, int64_t credit, bool isGroup
     a.MONEY = money;
     a.CREDIT = credit;
     a.ENABLE = true;
-    a.COLOR = wxColour(0, 160, 0);
+    a.COLOR = TColor{0, 160, 0};
     return AddAccount(isGroup, a)->UID;
 }
 
-int Bill(const char* name, int group, int type, const wxColour& colour = wxColour(200, 0, 0), bool isGroup = false)
+int Bill(const char* name, int group, int type, const TColor& colour = TColor{200, 0, 0}, bool isGroup = false)
 {
     TBill b;
     b.NAME = U(name);
@@ -74,9 +74,9 @@ SampleHousehold SeedSampleHousehold()
     s.euroCard = Account("Евро", s.cards, s.euro, 100000);
     // 35 characters: the account turnover report is wider than a page.
     Account("Сберегательный счёт на квартиру №12", s.cards, 0, 12345678900);
-    s.home = Bill("Дом", 0, 0, *wxLIGHT_GREY, true);
-    s.food = Bill("Продукты", s.home, BILL_EXPENSE, wxColour(220, 90, 60));
-    s.rent = Bill("Квартплата", s.home, BILL_EXPENSE, wxColour(70, 120, 210));
+    s.home = Bill("Дом", 0, 0, TColor{192, 192, 192}, true);
+    s.food = Bill("Продукты", s.home, BILL_EXPENSE, TColor{220, 90, 60});
+    s.rent = Bill("Квартплата", s.home, BILL_EXPENSE, TColor{70, 120, 210});
     s.salary = Bill("Зарплата", 0, BILL_INCOME);
     s.bonus = Bill("Премия <b>&", 0, BILL_INCOME);
     s.anna = Bill("Анна Петровна", 0, BILL_CREDIT | BILL_INCOME | BILL_EXPENSE);

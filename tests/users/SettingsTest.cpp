@@ -11,10 +11,12 @@
 
 #include <random>
 
+#include "common/Bitmaps.h"
 #include "common/LanguageSwitch.h"
 #include "common/MD5.h"
 #include "common/Options.h"
 #include "dbengine/AccessTestDb.h"
+#include "users/AvatarImage.h"
 #include "users/CAvatarDialog.h"
 #include "users/CJurnalSettings.h"
 #include "users/CLangSettings.h"
@@ -337,7 +339,7 @@ TEST_F(SettingsTest, AnAvatarChosenInThePickerIsStoredOnOK)
         PressOK();
     });
     EXPECT_TRUE(result);
-    const wxImage stored = GetUserAvatar(GetUser(0));
+    const wxImage stored = GetUserAvatarImage(GetUser(0));
     ASSERT_EQ(stored.GetSize(), chosen.GetSize());
     EXPECT_EQ(0, memcmp(stored.GetData(), chosen.GetData(), size_t(chosen.GetWidth() * chosen.GetHeight() * 3)));
 }

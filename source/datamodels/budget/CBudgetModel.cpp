@@ -4,8 +4,8 @@
 
 #include <wx/log.h>
 
+#include "common/Bitmaps.h"
 #include "common/MoneyText.h"
-#include "common/Paths.h"
 #include "datamodels/budget/BudgetPeriods.h"
 #include "datamodels/budget/BudgetPlan.h"
 #include "dbengine/Database.h"

@@ -1,4 +1,4 @@
-#include "dbengine/TreeFill.h"
+#include "dbengine/gui/TreeFill.h"
 
 #include <set>
 
@@ -6,15 +6,14 @@
 
 namespace {
 
-// The table functions that the fill and the membership test need, so that
-// one algorithm serves accounts and articles.
+// The table functions that the fill needs, so that one algorithm serves
+// accounts and articles.
 template <class R> struct TreeTable;
 
 template <> struct TreeTable<TBill>
 {
     static TBill* Root() { return GetRootBill(); }
     static TBill* Find(int uid) { return FindBill(uid); }
-    static int Count() { return GetBillCount(); }
     static void Select(int group) { SelectBillGroup(group); }
     static int GroupCount() { return GetBillGroupCount(); }
     static TBill* GroupItem(int i) { return GetBillGroupItem(i); }
@@ -28,7 +27,6 @@ template <> struct TreeTable<TAccount>
 {
     static TAccount* Root() { return GetRootAccount(); }
     static TAccount* Find(int uid) { return FindAccount(uid); }
-    static int Count() { return GetAccountCount(); }
     static void Select(int group) { SelectAccountGroup(group); }
     static int GroupCount() { return GetAccountGroupCount(); }
     static TAccount* GroupItem(int i) { return GetAccountGroupItem(i); }
@@ -110,28 +108,6 @@ template <class R> void FillTree(wxTreeCtrl* tree, int mask, bool groupsOnly, bo
     tree->Thaw();
 }
 
-template <class R> bool InGroup(const R* record, int groupUid)
-{
-    if (!record)
-        return false;
-    if (groupUid == 0)
-        return true;
-    if (groupUid > 0)
-        return record->UID == groupUid;
-    // Walk up the GROUP links. A chain longer than the table has records
-    // runs in a circle; a link to a missing group ends the walk.
-    int group = record->GROUP;
-    for (int steps = TreeTable<R>::Count(); group != 0 && steps >= 0; --steps) {
-        if (group == groupUid)
-            return true;
-        const R* parent = TreeTable<R>::Find(group);
-        if (!parent)
-            return false;
-        group = parent->GROUP;
-    }
-    return false;
-}
-
 } // namespace
 
 void FillBillTree(wxTreeCtrl* tree, int typeMask, bool groupsOnly, bool enabledOnly)
@@ -156,14 +132,4 @@ void FillAccountTreeBranch(wxTreeCtrl* tree, const wxTreeItemId& parent, int gro
 {
     std::set<int> filled;
     FillBranch<TAccount>(tree, parent, groupUid, mask, groupsOnly, enabledOnly, filled);
-}
-
-bool IsBillInGroup(const TBill* bill, int groupUid)
-{
-    return InGroup(bill, groupUid);
-}
-
-bool IsAccountInGroup(const TAccount* account, int groupUid)
-{
-    return InGroup(account, groupUid);
 }

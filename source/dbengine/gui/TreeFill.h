@@ -1,5 +1,5 @@
-// The account and article trees: filling a tree control, and membership of
-// a record in a group.
+// Filling a tree control with the account or article tree. The engine's
+// one window call, kept apart from it: only the windows link this.
 #pragma once
 
 #include <wx/treectrl.h>
@@ -39,10 +39,3 @@ void FillBillTreeBranch(wxTreeCtrl* tree, const wxTreeItemId& parent, int groupU
 void FillAccountTree(wxTreeCtrl* tree, int mask, bool groupsOnly, bool enabledOnly);
 void FillAccountTreeBranch(wxTreeCtrl* tree, const wxTreeItemId& parent, int groupUid, int mask,
                            bool groupsOnly, bool enabledOnly);
-
-// Whether the record matches groupUid: every record matches 0, a positive id
-// matches the record with that UID, a negative id every record below that
-// group at any depth (not the group record itself). A chain of GROUP links
-// that names a missing group, or runs in a circle, ends with false.
-bool IsBillInGroup(const TBill* bill, int groupUid);
-bool IsAccountInGroup(const TAccount* account, int groupUid);

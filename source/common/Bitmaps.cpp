@@ -1,12 +1,24 @@
-#include "journal/JournalBitmaps.h"
+#include "common/Bitmaps.h"
 
-#include <wx/image.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
 
 #include "common/Paths.h"
 
 namespace {
 
 constexpr int BLANK_SIZE = 16;
+
+// Loads "<bitmaps>/<name>.png" by its content; an empty image when that fails.
+wxImage LoadBitmapImage(const wxString& name)
+{
+    wxLogNull quiet;
+    wxString path = GetBitmapDir() + name + ".png";
+    wxImage image;
+    if (wxIsReadable(path))
+        image.LoadFile(path, wxBITMAP_TYPE_ANY, -1);
+    return image;
+}
 
 wxBitmap BlankBitmap(int size)
 {
@@ -16,6 +28,19 @@ wxBitmap BlankBitmap(int size)
 }
 
 } // namespace
+
+wxBitmap GetBitmap(const wxString& name)
+{
+    wxImage image = LoadBitmapImage(name);
+    if (!image.IsOk())
+        return wxBitmap();
+    return wxBitmap(image, -1);
+}
+
+wxImage GetImage(const wxString& name)
+{
+    return LoadBitmapImage(name);
+}
 
 wxBitmap GetBitmapOrBlank(const char* name)
 {
