@@ -47,33 +47,16 @@ public:
     explicit CAccountTable(const wxString& folder = GetDatabaseDir());
     ~CAccountTable();
 
-    // Brings the file to the current schema, ensures the root group and
-    // reads every record. False when a file step fails.
-    bool Load();
-
-    // Writes the record's fields over the file record with the same UID.
-    bool Update(TAccount* record);
-
-    // A new group (UID one below the smallest) or account (one above the
-    // largest), stored and added; null when a file step fails.
-    // With `filled`, the new record is a copy of it under the new UID
-    // (the UID of `filled` is ignored), stored in one step.
-    TAccount* Add(bool isGroup, const TAccount* filled = nullptr);
-
-    // Add, then sets the parent group and the name and stores them (a failed
-    // second store is ignored: the record keeps Add's values in the file).
+    // Add of a new account or group under `groupUid` named `name`, with
+    // the defaults of a new record, stored in one step.
     TAccount* AddNamed(int groupUid, const wxString& name, bool isGroup);
 
-    // Copy between the engine's current record and a record.
-    bool ReadRecord(TAccount* record);
-    bool WriteRecord(const TAccount* record);
-
 private:
-    int16_t m_fUID = -1;
-    int16_t m_fGROUP = -1;
-    int16_t m_fNAME = -1;
-    int16_t m_fMONEY = -1;
-    int16_t m_fCREDIT = -1;
-    int16_t m_fCOLOR = -1;
-    int16_t m_fENABLE = -1;
+    bool EnsureFields() override;
+    void ReadOwnFields(const TDSTable& table, TAccount* record) const override;
+    void WriteOwnFields(TDSTable& table, const TAccount* record) const override;
+    wxString RootName() const override;
+    wxString NewName(bool isGroup) const override;
+
+    int16_t m_fMONEY = -1;  // position of MONEY in the file's records
 };

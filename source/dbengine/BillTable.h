@@ -54,34 +54,19 @@ public:
     explicit CBillTable(const wxString& folder = GetDatabaseDir());
     ~CBillTable();
 
-    // Brings the file to the current schema, ensures the root group and
-    // reads every record. False when a file step fails.
-    bool Load();
-
-    // Writes the record's fields over the file record with the same UID.
-    bool Update(TBill* record);
-
-    // A new group (UID one below the smallest) or article (one above the
-    // largest), with TYPE 0, stored and added; null when a file step fails.
-    // With `filled`, the new record is a copy of it under the new UID
-    // (the UID of `filled` is ignored), stored in one step.
-    TBill* Add(bool isGroup, const TBill* filled = nullptr);
-
-    // Add, then sets the parent group, the name and the type mask and stores
-    // them (a failed second store is ignored).
+    // Add of a new article or group under `groupUid` named `name`, with
+    // the type mask `type` and the defaults of a new record, stored in one
+    // step.
     TBill* AddNamed(int groupUid, const wxString& name, int type, bool isGroup);
 
-    // Copy between the engine's current record and a record.
-    bool ReadRecord(TBill* record);
-    bool WriteRecord(const TBill* record);
-
 private:
-    int16_t m_fUID = -1;
+    bool EnsureFields() override;
+    void ReadOwnFields(const TDSTable& table, TBill* record) const override;
+    void WriteOwnFields(TDSTable& table, const TBill* record) const override;
+    wxString RootName() const override;
+    wxString NewName(bool isGroup) const override;
+
+    // Positions of TYPE and DEBET in the file's records.
     int16_t m_fTYPE = -1;
-    int16_t m_fGROUP = -1;
-    int16_t m_fNAME = -1;
-    int16_t m_fCREDIT = -1;
     int16_t m_fDEBET = -1;
-    int16_t m_fCOLOR = -1;
-    int16_t m_fENABLE = -1;
 };

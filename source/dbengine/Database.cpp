@@ -32,13 +32,6 @@ int gCurrentUserId = 0;
 // Marker of a stored picture in the first byte of the user's picture field.
 const unsigned char kAvatarStored = 2;
 
-// The journal filter; made with the operation table and released with it.
-std::unique_ptr<CFilter> gJurnalFilter;
-
-// True while every operation's Visible flag is the journal filter's result:
-// a change of the journal, the accounts or the articles clears it.
-bool gFilterCurrent = false;
-
 // Why the last OpenDatabase failed; empty after a success.
 wxString gOpenFailure;
 
@@ -110,13 +103,8 @@ template <class T, class... A> auto AddRecord(const std::unique_ptr<T>& table, A
 template <class R> R Invalidating(R result)
 {
     InvalidateBalances();
-    gFilterCurrent = false;
+    JurnalFilterOutdated();
     return result;
-}
-
-bool SameDate(const wxDateTime& a, const wxDateTime& b)
-{
-    return a.IsValid() == b.IsValid() && (!a.IsValid() || a == b);
 }
 
 // Whether an operation or an event of kind type uses the account uid on
@@ -276,8 +264,7 @@ bool OpenDatabase()
     }
     InvalidateBalances();
     gKeptDates = TKeptDateBounds();
-    gFilterCurrent = false;
-    gJurnalFilter = std::make_unique<CFilter>();
+    ResetJurnalFilter(true);
     return true;
 }
 
@@ -285,7 +272,7 @@ void CloseDatabase()
 {
     InvalidateBalances();
     gKeptDates = TKeptDateBounds();
-    gJurnalFilter.reset();
+    ResetJurnalFilter(false);
     gBudgetTable.reset();
     gOperationTable.reset();
     gEventTable.reset();
@@ -524,7 +511,7 @@ TOperation* FindOperation(int uid) { return Find(gOperationTable, uid); }
 TOperation* AddOperation()
 {
     TOperation* added = AddRecord(gOperationTable);
-    gFilterCurrent = false;
+    JurnalFilterOutdated();
     if (added) {
         BalancesAddOperation(*added);
         gKeptDates.Add(*added);
@@ -535,7 +522,7 @@ TOperation* AddOperation()
 TOperation* AddOperation(const TOperation& filled)
 {
     TOperation* added = AddRecord(gOperationTable, &filled);
-    gFilterCurrent = false;
+    JurnalFilterOutdated();
     if (added) {
         BalancesAddOperation(*added);
         gKeptDates.Add(*added);
@@ -549,7 +536,7 @@ bool UpdateOperation(TOperation* operation)
         return false;
     // The record in memory holds the new values already; the old ones are
     // read from the file record as it is overwritten.
-    gFilterCurrent = false;
+    JurnalFilterOutdated();
     TOperation before;
     if (!gOperationTable->Update(operation, &before)) {
         // Memory and file now differ in a way the kept sums cannot follow.
@@ -588,77 +575,6 @@ wxDateTime GetLastOperationDate()
     return last;
 }
 void GetOperationDateBounds(wxDateTime& first, wxDateTime& last) { OperationDateBounds(first, last); }
-
-void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid, const wxString& text)
-{
-    SetJurnalFilter(date, periodKind, accountUid, billUid, text, nullptr);
-}
-
-namespace {
-
-// The least number of operations that one stretch of the filter tests; a
-// journal shorter than two of them is tested by the calling thread alone.
-size_t gFilterStretch = size_t(1) << 15;
-
-// Tests the operations of positions [first, last) against the filter, sets
-// their Visible flags and calls pass(position, operation) for each that
-// passes. Only reads the tables besides the flags of its own stretch, so
-// that stretches can be tested side by side.
-template <class Pass> void FilterStretch(size_t first, size_t last, bool narrowing, bool everything, Pass pass)
-{
-    for (size_t i = first; i < last; ++i) {
-        TOperation* op = GetOperation(int(i));
-        if (narrowing && !op->Visible)
-            continue;
-        const bool visible = everything || gJurnalFilter->Match(op);
-        // Written only when it changes: a flag that stays as it was leaves
-        // the record's memory clean, which matters across a million records.
-        if (op->Visible != visible)
-            op->Visible = visible;
-        if (visible)
-            pass(i, *op);
-    }
-}
-
-} // namespace
-
-void SetJurnalFilterStretchForTesting(int operations)
-{
-    gFilterStretch = operations > 0 ? size_t(operations) : size_t(1) << 15;
-}
-
-int GetJurnalFilterStretches()
-{
-    return StretchCount(size_t(GetOperationCount()), gFilterStretch);
-}
-
-void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid, const wxString& text,
-                     const std::function<void(int, int, const TOperation&)>& shown)
-{
-    if (!gOperationTable || !gJurnalFilter)
-        return;
-    // A search text that grows (typing on) with the rest of the filter
-    // unchanged can only hide operations: only those shown are tested.
-    const CFilter& was = *gJurnalFilter;
-    const bool narrowing = gFilterCurrent && was.Kind == periodKind && was.Account == accountUid
-                           && was.Bill == billUid && SameDate(was.Date, date)
-                           && UpperText(text).find(was.Text) != wxString::npos;
-    gJurnalFilter->Set(date, periodKind, accountUid, billUid, text);
-    // With no limit at all every operation passes: the test is left out.
-    const bool everything = periodKind == PERIOD_ALL && accountUid == 0 && billUid == 0
-                            && gJurnalFilter->Text.empty();
-    // A long journal is tested on several cores, each thread over a
-    // stretch of its own (above all the comment search of the first letter
-    // typed), and what passes is handed on from the thread of its stretch.
-    const size_t count = size_t(GetOperationCount());
-    OnStretches(GetJurnalFilterStretches(), count, [&](int stretch, size_t first, size_t last) {
-        FilterStretch(first, last, narrowing, everything, [&](size_t i, const TOperation& op) {
-            if (shown)
-                shown(stretch, int(i), op);
-        });
-    });
-    gFilterCurrent = true;
-}
 
 // ---- Scheduled events ----
 

@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "common/Stretches.h"
 #include "dbengine/Database.h"
 
 namespace {
@@ -363,4 +365,110 @@ bool CFilter::Match(const TOperation* operation) const
             return false;
     }
     return Text.empty() || m_needle.FoundIn(operation->COMMENTS.Utf8());
+}
+
+// ---- The journal filter of the open database ----
+
+namespace {
+
+// The journal filter; made as the database opens and dropped as it closes.
+std::unique_ptr<CFilter> gJurnalFilter;
+
+// True while every operation's Visible flag is the journal filter's result:
+// a change of the journal, the accounts or the articles clears it.
+bool gFilterCurrent = false;
+
+bool SameDate(const wxDateTime& a, const wxDateTime& b)
+{
+    return a.IsValid() == b.IsValid() && (!a.IsValid() || a == b);
+}
+
+} // namespace
+
+void ResetJurnalFilter(bool open)
+{
+    gFilterCurrent = false;
+    if (open)
+        gJurnalFilter = std::make_unique<CFilter>();
+    else
+        gJurnalFilter.reset();
+}
+
+void JurnalFilterOutdated()
+{
+    gFilterCurrent = false;
+}
+
+void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid, const wxString& text)
+{
+    SetJurnalFilter(date, periodKind, accountUid, billUid, text, nullptr);
+}
+
+namespace {
+
+// The least number of operations that one stretch of the filter tests; a
+// journal shorter than two of them is tested by the calling thread alone.
+size_t gFilterStretch = size_t(1) << 15;
+
+// Tests the operations of positions [first, last) against the filter, sets
+// their Visible flags and calls pass(position, operation) for each that
+// passes. Only reads the tables besides the flags of its own stretch, so
+// that stretches can be tested side by side.
+template <class Pass> void FilterStretch(size_t first, size_t last, bool narrowing, bool everything, Pass pass)
+{
+    // The table's own accessor, which inlines: a call per operation into
+    // the access layer (GetOperation) showed in the filter's times.
+    const COperationTable& table = *gOperationTable;
+    for (size_t i = first; i < last; ++i) {
+        TOperation* op = table.Item(unsigned(i));
+        if (narrowing && !op->Visible)
+            continue;
+        const bool visible = everything || gJurnalFilter->Match(op);
+        // Written only when it changes: a flag that stays as it was leaves
+        // the record's memory clean, which matters across a million records.
+        if (op->Visible != visible)
+            op->Visible = visible;
+        if (visible)
+            pass(i, *op);
+    }
+}
+
+} // namespace
+
+void SetJurnalFilterStretchForTesting(int operations)
+{
+    gFilterStretch = operations > 0 ? size_t(operations) : size_t(1) << 15;
+}
+
+int GetJurnalFilterStretches()
+{
+    return StretchCount(size_t(GetOperationCount()), gFilterStretch);
+}
+
+void SetJurnalFilter(wxDateTime date, int periodKind, int accountUid, int billUid, const wxString& text,
+                     const std::function<void(int, int, const TOperation&)>& shown)
+{
+    if (!gOperationTable || !gJurnalFilter)
+        return;
+    // A search text that grows (typing on) with the rest of the filter
+    // unchanged can only hide operations: only those shown are tested.
+    const CFilter& was = *gJurnalFilter;
+    const bool narrowing = gFilterCurrent && was.Kind == periodKind && was.Account == accountUid
+                           && was.Bill == billUid && SameDate(was.Date, date)
+                           && UpperText(text).find(was.Text) != wxString::npos;
+    gJurnalFilter->Set(date, periodKind, accountUid, billUid, text);
+    // With no limit at all every operation passes: the test is left out.
+    const bool everything = periodKind == PERIOD_ALL && accountUid == 0 && billUid == 0
+                            && gJurnalFilter->Text.empty();
+    // A long journal is tested on several cores, each thread over a
+    // stretch of its own (above all the comment search of the first letter
+    // typed), and what passes is handed on from the thread of its stretch.
+    const size_t count = size_t(GetOperationCount());
+    OnStretches(GetJurnalFilterStretches(), count, [&](int stretch, size_t first, size_t last) {
+        FilterStretch(first, last, narrowing, everything, [&](size_t i, const TOperation& op) {
+            if (shown)
+                shown(stretch, int(i), op);
+        });
+    });
+    gFilterCurrent = true;
 }

@@ -1,9 +1,10 @@
 // The journal filter: which operations the journal page shows.
 //
 // A filter holds a period around a date, an account or account group, an
-// article or article group and a text to find in the comment. The operation
-// table owns one; SetJurnalFilter sets it and flags every operation with the
-// result of Match.
+// article or article group and a text to find in the comment. The open
+// database has one, kept here; SetJurnalFilter (Database.h) sets it and
+// flags every operation with the result of Match, on several threads for a
+// long journal.
 #pragma once
 
 #include <string>
@@ -93,3 +94,12 @@ bool ContainsUpper(const wxString& text, const wxString& upperNeedle);
 // The characters whose upper-case form is c, into `found` (at most `room`);
 // how many there are, which may be more than `room`.
 int UpperPreimages(wchar_t c, wchar_t* found, int room);
+
+// The journal filter of the open database, for the access layer: made anew
+// (the current month, any account, article and text) as the database opens
+// (open true) and dropped as it closes.
+void ResetJurnalFilter(bool open);
+// Says that the journal, the accounts or the articles changed, so that the
+// operations' Visible flags may no longer be the filter's result and the
+// next SetJurnalFilter tests every operation.
+void JurnalFilterOutdated();

@@ -4,15 +4,12 @@
 // with its default data change several table files. Each builds the new
 // files complete in the pending folder (the folder "pending" inside the
 // database folder), loads them there as the database would, and only then
-// puts them in place. Before the first file is moved, an intent file beside
-// the pending folder (see IntentFile.h) names the files and says which way
-// the change goes; after the last it is removed. A process killed at any
-// moment in between leaves the intent file, and the next opening of the
-// database finishes the change (or, when it was being undone, undoes it)
-// before it reads a table: the folder holds the old set of tables or the
-// new one, never a mix. A step that fails, there or while undoing, keeps the
-// intent and every file of the pending folder, and the database is not
-// opened until a later try has finished the change.
+// puts them in place. The replacement keeps an intent (IntentFile.h, whose
+// rules it follows), "pending.intent" beside the pending folder: it names
+// the files and says which way the change goes. Finishing it moves the files
+// forward or, when it was being undone, back, so that the folder holds the
+// old set of tables or the new one, never a mix; while a step fails, every
+// file of the pending folder stays with the intent.
 #pragma once
 
 #include <wx/string.h>

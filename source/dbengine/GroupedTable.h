@@ -11,6 +11,8 @@
 
 #include "dbengine/RecordTable.h"
 
+class TDSTable;
+
 // The fields that older account and article files lack, added when missing
 // and then filled in every record: COLOR with the record's UID times a fresh
 // value of the colour sequence (the root thus black), ENABLE with true.
@@ -30,10 +32,32 @@ int CompareGroupItems(const R* a, const R* b)
     return a->UID < b->UID ? -1 : (a->UID > b->UID ? 1 : 0);
 }
 
+// The record table of accounts or articles. What the two share lives here:
+// the fields every grouped record has (UID, GROUP, NAME, CREDIT, COLOR,
+// ENABLE), the root group, loading, storing and adding; each table adds its
+// own fields, their place in a new file, and its texts. Instantiated for
+// TAccount and TBill in GroupedTable.cpp.
 template <class R>
 class TGroupedTable : public TRecordTable<R>
 {
 public:
+    // Brings the file to the current schema, ensures the root group and
+    // reads every record. False when a file step fails.
+    bool Load();
+
+    // Writes the record's fields over the file record with the same UID.
+    bool Update(R* record);
+
+    // A new group (UID one below the smallest) or item (one above the
+    // largest), stored and added; null when a file step fails. With
+    // `filled`, the new record is a copy of it under the new UID (the UID of
+    // `filled` is ignored), stored in one step.
+    R* Add(bool isGroup, const R* filled = nullptr);
+
+    // Copy between the engine's current record and a record.
+    bool ReadRecord(R* record);
+    bool WriteRecord(const R* record);
+
     // Rebuilds the selection with the direct members of group `groupUid`,
     // groups first, each block in name order. The root record is never a
     // member, not even of group 0. Always true.
@@ -84,6 +108,26 @@ public:
 
 protected:
     explicit TGroupedTable(const wxString& fileName) : TRecordTable<R>(fileName) {}
+    ~TGroupedTable() = default;
+
+    // ---- What each table adds ----
+
+    // Adds the missing fields of the open file, the shared ones among them,
+    // in the order a new file gets them, and notes the positions of the
+    // table's own fields. False when a file step fails.
+    virtual bool EnsureFields() = 0;
+    // Copy of the table's own fields between the engine's current record
+    // and a record.
+    virtual void ReadOwnFields(const TDSTable& table, R* record) const = 0;
+    virtual void WriteOwnFields(TDSTable& table, const R* record) const = 0;
+    // Name of the root group, in the current interface language.
+    virtual wxString RootName() const = 0;
+    // Name of a new group or item added without a filled record.
+    virtual wxString NewName(bool isGroup) const = 0;
+
+    // A new record of group `groupUid` named `name`: in use, with the next
+    // colour of the sequence.
+    static R NewRecord(int groupUid, const wxString& name);
 
     // The id of a new group (one below the smallest id, counting down from
     // the root's 0) or item (one above the largest); false when the ids of
@@ -101,4 +145,13 @@ protected:
 
     // References to records of the table; the table owns the records.
     std::vector<R*> m_Group;
+
+private:
+    // Positions of the shared fields in the file's records.
+    int16_t m_fUID = -1;
+    int16_t m_fGROUP = -1;
+    int16_t m_fNAME = -1;
+    int16_t m_fCREDIT = -1;
+    int16_t m_fCOLOR = -1;
+    int16_t m_fENABLE = -1;
 };

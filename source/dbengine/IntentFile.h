@@ -1,25 +1,34 @@
 // An intent file: the few lines that a change spanning several files writes
 // into the database folder before it touches the first of them, so that a
 // run that dies in the middle is finished or undone by the next opening.
-//
-// Every change that keeps an intent follows the same rules:
-// - The intent is whole and on the disk before the first step: written
-//   beside its place, synced, renamed into place, the folder synced, and
-//   read back. A change whose intent cannot be written does not begin.
-// - Each step can be carried out again from any point of the list and ends
-//   the same way, so that whoever finishes the change may run the whole list
-//   whatever was done already.
-// - The run that wrote the intent removes it before it goes on: after the
+// Every change that keeps one goes through this unit: the replacement of
+// table files ("pending.intent", FolderSwap.h) and the changes that span
+// two tables, the event changes that touch the journal and the deletion of
+// an article with its budget lines ("change.intent", TableChanges.h, which
+// also reads "event.intent", the name under which earlier builds wrote the
+// same lines). Each says what its lines mean; the rules are these, the same
+// for all:
+// - Written: before the first step, whole and on the disk (written beside
+//   its place, synced, renamed into place, the folder synced, and read
+//   back). A change whose intent cannot be written does not begin.
+// - Steps: each can be carried out again from any point of the list and
+//   ends the same way, so that whoever finishes the change may run the whole
+//   list whatever was done already.
+// - Removed: by the run that wrote it, before that run goes on: after the
 //   last step, or after it undid the steps it had done when one failed (and
-//   then reports the failure). The intent outlives that run only when the
-//   run dies first, or when the disk refuses both a step and its undo; no
-//   other change of the database is made then until the intent is settled.
-// - The next opening settles an intent before the tables are used, and
-//   does not open the database while it cannot.
+//   then reports the failure). An intent therefore never outlives the run
+//   that wrote it unless that run died, or the disk refused both a step and
+//   its undo; then the run makes no other change of the database until the
+//   intent is settled.
+// - The next opening settles an intent before any table is used: the change
+//   is carried out (or its undo carried on) when it had begun, dropped when
+//   it had not, and the intent removed; the database is not opened while
+//   that cannot be done.
 // - An intent that cannot be read or understood moves nothing.
-// - A restore or the clearing of the database replaces the change intent
-//   together with the tables (see FolderSwap.h): an intent never applies to
-//   tables that it was not written for.
+// - An intent never applies to tables it was not written for: a restore
+//   from an archive or the clearing of the database puts an empty change
+//   intent in place together with the new tables (InstallPendingTables), and
+//   neither begins while a replacement's intent is unsettled.
 #pragma once
 
 #include <wx/string.h>

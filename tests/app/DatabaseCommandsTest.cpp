@@ -20,7 +20,7 @@
 #include "support/FileContents.h"
 #include "support/GuiTestMain.h"
 
-#include "dbengine/FileFaults.h"
+#include "support/FileFaults.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

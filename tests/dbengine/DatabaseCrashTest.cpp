@@ -7,7 +7,7 @@
 // k-th one. The parent then opens the folder as a start would and compares.
 
 #include "BackupTestSupport.h"
-#include "FileFaults.h"
+#include "support/FileFaults.h"
 #include "TableFiles.h"
 
 #include "dbengine/Backup.h"

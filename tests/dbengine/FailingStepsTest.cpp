@@ -8,7 +8,7 @@
 // write returns EIO.
 
 #include "BackupTestSupport.h"
-#include "FileFaults.h"
+#include "support/FileFaults.h"
 
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"

@@ -2,7 +2,7 @@
 // the tables exactly as they were at the snapshot. The writer is paused
 // inside its reads (a test seam) so that the changes land at known moments.
 #include "BackupTestSupport.h"
-#include "FileFaults.h"
+#include "support/FileFaults.h"
 
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"

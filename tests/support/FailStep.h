@@ -1,16 +1,17 @@
 // Failing file steps and a full disk, for the tests of what a failed save
 // leaves behind.
 //
-//   FailStep     one kind of file step fails (with the shim FailShim.cpp)
+//   FailStep     one kind of file step fails (with FileFaults.h)
 //   OnSmallDisk  a body run on a freshly mounted, nearly full file system
 #pragma once
+
+#include "support/FileFaults.h"
 
 #include <wx/string.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <functional>
 #include <sched.h>
@@ -20,21 +21,23 @@
 #include <unistd.h>
 
 // While it lives, the step ("write", "fsync", "rename" or "read") fails with
-// EIO for every file whose path holds `pathPart`. Needs the shim loaded:
-// the test's CMake entry names it in failing_steps.
+// EIO for every file whose path holds `pathPart`. Needs FileFaults.cpp linked
+// in: the test's CMake entry names it in failing_steps. Takes the place of
+// every other rule of FileFaults.h while it lives.
 class FailStep
 {
 public:
     FailStep(const char* step, const wxString& pathPart)
     {
-        ::setenv("VARNICOTT_FAIL", (wxString(step) + ":" + pathPart).utf8_str(), 1);
+        filefaults::Clear();
+        filefaults::FailWherePathHolds(step, std::string(pathPart.utf8_str()));
     }
-    ~FailStep() { ::unsetenv("VARNICOTT_FAIL"); }
+    ~FailStep() { filefaults::Clear(); }
     FailStep(const FailStep&) = delete;
     FailStep& operator=(const FailStep&) = delete;
 
-    // True when the shim is loaded into this process.
-    static bool ShimLoaded() { return ::dlsym(RTLD_DEFAULT, "varnicott_fail_shim_loaded") != nullptr; }
+    // True when the failing steps reach the calls this process makes.
+    static bool ShimLoaded() { return filefaults::StandInFront(); }
 };
 
 namespace smalldisk_detail {

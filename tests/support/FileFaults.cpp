@@ -1,4 +1,4 @@
-#include "FileFaults.h"
+#include "support/FileFaults.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +15,8 @@ struct Rule
     char call[8];
     char suffix[256];
     int skip;
-    int times;  // -1: without end
+    int times;      // -1: without end
+    bool anywhere;  // the suffix may stand anywhere in the path
 };
 
 Rule gRules[8];
@@ -35,6 +36,11 @@ bool EndsWith(const char* path, const char* suffix)
     return length >= tail && std::strcmp(path + length - tail, suffix) == 0;
 }
 
+bool Names(const Rule& rule, const char* path)
+{
+    return rule.anywhere ? path && std::strstr(path, rule.suffix) : EndsWith(path, rule.suffix);
+}
+
 // True when a rule makes this call fail; it then counts the failure.
 bool Fails(const char* call, const char* path, const char* other = nullptr)
 {
@@ -42,7 +48,7 @@ bool Fails(const char* call, const char* path, const char* other = nullptr)
     for (int i = 0; i < gRuleCount; ++i)
     {
         Rule& rule = gRules[i];
-        if (std::strcmp(rule.call, call) != 0 || !(EndsWith(path, rule.suffix) || EndsWith(other, rule.suffix)))
+        if (std::strcmp(rule.call, call) != 0 || !(Names(rule, path) || Names(rule, other)))
             continue;
         ++gSeen;
         if (rule.times == 0)
@@ -80,20 +86,32 @@ template <class F> F Next(const char* name)
 {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }
+
+void AddRule(const char* call, const std::string& text, int times, int skip, bool anywhere)
+{
+    std::lock_guard<std::mutex> lock(gRulesMutex);
+    if (gRuleCount == int(sizeof gRules / sizeof gRules[0]))
+        return;
+    Rule& rule = gRules[gRuleCount];
+    std::snprintf(rule.call, sizeof rule.call, "%s", call);
+    std::snprintf(rule.suffix, sizeof rule.suffix, "%s", text.c_str());
+    rule.skip = skip;
+    rule.times = times;
+    rule.anywhere = anywhere;
+    ++gRuleCount;
+}
 } // namespace
 
 namespace filefaults
 {
 void Fail(const char* call, const std::string& suffix, int times, int skip)
 {
-    if (gRuleCount == int(sizeof gRules / sizeof gRules[0]))
-        return;
-    Rule& rule = gRules[gRuleCount];
-    std::snprintf(rule.call, sizeof rule.call, "%s", call);
-    std::snprintf(rule.suffix, sizeof rule.suffix, "%s", suffix.c_str());
-    rule.skip = skip;
-    rule.times = times;
-    ++gRuleCount;
+    AddRule(call, suffix, times, skip, false);
+}
+
+void FailWherePathHolds(const char* call, const std::string& part, int times, int skip)
+{
+    AddRule(call, part, times, skip, true);
 }
 
 void Clear()
@@ -111,6 +129,17 @@ int Failed()
 int Seen()
 {
     return gSeen;
+}
+
+bool StandInFront()
+{
+    Clear();
+    const char name[] = "/nonexistent-folder/file-faults-probe";
+    FailWherePathHolds("rename", "file-faults-probe");
+    errno = 0;
+    const bool failed = ::rename(name, name) != 0 && errno == EIO;
+    Clear();
+    return failed;
 }
 } // namespace filefaults
 
@@ -136,6 +165,18 @@ extern "C" ssize_t pwrite(int fd, const void* data, size_t count, off_t offset)
 {
     static const auto next = Next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
     return FdFails(fd, "write") ? -1 : next(fd, data, count, offset);
+}
+
+extern "C" ssize_t read(int fd, void* dest, size_t count)
+{
+    static const auto next = Next<ssize_t (*)(int, void*, size_t)>("read");
+    return FdFails(fd, "read") ? -1 : next(fd, dest, count);
+}
+
+extern "C" int fsync(int fd)
+{
+    static const auto next = Next<int (*)(int)>("fsync");
+    return FdFails(fd, "fsync") ? -1 : next(fd);
 }
 
 extern "C" ssize_t pread(int fd, void* dest, size_t count, off_t offset)
