@@ -43,7 +43,8 @@ if [ "${SAMPLE:-}" = 1 ]; then
   [ -x "$maker" ] || { echo "$maker is not built (cmake --build build --target sample_folder)" >&2; exit 1; }
   folder=$(mktemp -d)
   trap 'cleanup; rm -rf -- "$folder"' EXIT
-  "$maker" "$folder" >/dev/null
+  # The base currency follows the system language when a database is made.
+  LANG="${LANGUAGE:-ru_RU}.UTF-8" "$maker" "$folder" >/dev/null
   for part in bitmaps locale help; do
     ln -s "$(realpath build/resources/$part)" "$folder/resources/$part"
   done
