@@ -78,12 +78,17 @@ wxSize CHeaderButton::DoGetBestClientSize() const
 
 wxString CHeaderButton::GetShownLabel() const
 {
-    const wxString label = GetLabelText();
-    const int width = GetClientSize().x - m_margins.x / 2;
-    if (width <= 0 || GetTextExtent(label).x <= width)
-        return label;
     wxClientDC dc(const_cast<CHeaderButton*>(this));
     dc.SetFont(GetFont());
+    return ShownLabel(dc);
+}
+
+wxString CHeaderButton::ShownLabel(const wxDC& dc) const
+{
+    const wxString label = GetLabelText();
+    const int width = GetClientSize().x - m_margins.x / 2;
+    if (width <= 0 || dc.GetTextExtent(label).x <= width)
+        return label;
     return wxControl::Ellipsize(label, dc, wxELLIPSIZE_START, width);
 }
 
@@ -123,7 +128,7 @@ void CHeaderButton::OnPaint(wxPaintEvent&)
     dc.SetTextForeground(IsEnabled() ? GetForegroundColour() : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
     const wxRect inside = rect.Deflate(m_margins.x / 4, 0);
     wxDCClipper clip(dc, inside);
-    dc.DrawLabel(GetShownLabel(), inside, wxALIGN_CENTER);
+    dc.DrawLabel(ShownLabel(dc), inside, wxALIGN_CENTER);
     if (HasFocus())
         renderer.DrawFocusRect(this, dc, rect.Deflate(4, 4), 0);
 }

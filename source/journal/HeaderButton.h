@@ -13,6 +13,8 @@
 
 #include <wx/control.h>
 
+class wxDC;
+
 class CHeaderButton : public wxControl
 {
 public:
@@ -32,6 +34,8 @@ protected:
     wxSize DoGetBestClientSize() const override;
 
 private:
+    // The label as drawn with the dc's font at the button's width.
+    wxString ShownLabel(const wxDC& dc) const;
     void Click();
     // Sets the pressed look; draws again when it changed.
     void SetPressed(bool pressed);
