@@ -317,7 +317,11 @@ bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeInt
         if (!MoveBack(files, &failed))
             return false;
     }
-    if (!kIntent.Remove())
+    // Once every file went forward the new tables are in place: an intent
+    // that cannot be removed only says so again at the next opening, which
+    // finds nothing left to move and removes it; the pending folder stays
+    // while it is there.
+    if (!kIntent.Remove() && !moved)
         return false;
     // The empty change intents put in place said only that nothing is left
     // to finish; without them that is said all the same.

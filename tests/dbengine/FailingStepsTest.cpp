@@ -401,4 +401,22 @@ TEST_F(FailingSteps, AnUndoThatFailsKeepsTheOldTablesAndOpensNothing)
     EXPECT_FALSE(wxDirExists(GetPendingFolder()));
     EXPECT_FALSE(wxFileExists(m_db + "pending.intent"));
 }
+
+// A restore whose every table went in is a restore done, even when its
+// intent could not be removed at once: it is reported as done, and the
+// opening that follows removes the intent and the kept old tables.
+TEST_F(FailingSteps, ARestoreDoneIsNotReportedFailedForItsIntent)
+{
+    ASSERT_TRUE(BackupDatabase(Archive()));
+    const wxString archived = DumpRecords();
+    ChangeSomething();
+
+    filefaults::Fail("unlink", "pending.intent", 1);
+    EXPECT_TRUE(RestoreDatabase(Archive()));
+    EXPECT_EQ(filefaults::Failed(), 1);
+    ASSERT_TRUE(IsDatabaseOpen()) << GetDatabaseOpenFailure();
+    EXPECT_EQ(DumpRecords(), archived);
+    EXPECT_FALSE(wxFileExists(m_db + "pending.intent"));
+    EXPECT_FALSE(wxDirExists(GetPendingFolder()));
+}
 } // namespace
