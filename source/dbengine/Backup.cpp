@@ -384,7 +384,7 @@ bool StartSnapshotBackup(const wxString& zipPath, const wxString& reuseFrom,
     settings.reuseFrom = reuseFrom;
     settings.niceness = kSnapshotNiceness;
     // One processor is left to the window's thread.
-    settings.threads = std::max(1u, std::thread::hardware_concurrency() - 1);
+    settings.threads = std::max(2u, std::thread::hardware_concurrency()) - 1;
     gSnapshotWritten = false;
     gSnapshotStats = ziparchive::WriteStats();
     gSnapshotWriting = true;

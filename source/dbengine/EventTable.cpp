@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "common/MoneyText.h"
 #include "common/Translate.h"
 #include "dbengine/TDSTable.h"
 
@@ -15,15 +16,7 @@ constexpr int kMaskBytes = EVENT_MASK_WORDS * 4;
 
 int64_t StoredEventSum(double hundredths)
 {
-    if (std::isnan(hundredths))
-        return 0;
-    // 2^63 as a double; every double below it converts exactly.
-    const double limit = 9223372036854775808.0;
-    if (hundredths >= limit)
-        return std::numeric_limits<int64_t>::max();
-    if (hundredths < -limit)
-        return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(hundredths);
+    return TruncateMoney(hundredths);
 }
 
 int CompareEventIds(const TEvent* a, const TEvent* b)

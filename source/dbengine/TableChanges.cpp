@@ -275,15 +275,6 @@ bool PlansNothing(const TBudget& line)
     return true;
 }
 
-bool HasLinkedOperations(int eventUid)
-{
-    const int operations = GetOperationCount();
-    for (int i = 0; i < operations; ++i)
-        if (GetOperation(i)->EVENT == eventUid)
-            return true;
-    return false;
-}
-
 // Why a change left unfinished before cannot be settled, and what to do.
 wxString ChangeFailure()
 {
@@ -320,9 +311,6 @@ bool DeleteEvent(TEvent* event)
     if (!gEventTable || !event || FindEvent(event->UID) != event || !MayChangeTables())
         return false;
     const int uid = event->UID;
-    // A copy or an event never carried out touches its own table only.
-    if (!HasLinkedOperations(uid))
-        return gEventTable->Delete(event);
     std::vector<TChangeStep> steps;
     const int operations = GetOperationCount();
     for (int i = 0; i < operations; ++i) {
@@ -330,6 +318,9 @@ bool DeleteEvent(TEvent* event)
         if (op->EVENT == uid)
             steps.push_back({[op] { return StoreLink(op, 0); }, [op, uid] { return StoreLink(op, uid); }});
     }
+    // A copy or an event never carried out touches its own table only.
+    if (steps.empty())
+        return gEventTable->Delete(event);
     steps.push_back({[uid] { return DeleteEventRecord(uid); }, nullptr});
     return MakeChange({wxString::Format("unlink %d", uid), wxString::Format("delete %d", uid)}, steps);
 }
