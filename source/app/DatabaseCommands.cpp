@@ -2,6 +2,7 @@
 
 #include "app/AutoBackup.h"
 #include "app/SafetyArchive.h"
+#include "common/SaveDialog.h"
 #include "common/DialogButtons.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
@@ -153,13 +154,9 @@ wxString FileRestoreQuestion(const wxString& path)
 
 void BackupToChosenFile(wxWindow* parent)
 {
-    wxFileDialog dialog(parent, _("Создание резервной копии"), GetSaveFolder(),
-                        GetDailyBackupName(wxDateTime::Today()), BackupFileWildcard(), wxFD_SAVE);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    RememberSaveFolder(dialog.GetPath());
-    wxString path = WithBackupExtension(dialog.GetPath());
-    if (!MayReplaceFile(parent, path, _("Резервное копирование")))
+    const wxString path = AskSavePath(parent, {_("Создание резервной копии"), _("Резервное копирование"),
+                                               GetDailyBackupName(wxDateTime::Today()), BackupFileWildcard(), {"zip"}});
+    if (path.empty())
         return;
     WaitForDailyBackup(parent);
     if (!BackupDatabase(path)) {

@@ -165,7 +165,7 @@ bool WriteSafetyArchive(SafetyReason reason, wxString* path)
         return false;
     // The newest daily archive (today's included) lends the blocks that did
     // not change since it was written.
-    const wxString tomorrow = (wxDateTime::Today() + wxDateSpan::Day()).Format("%Y-%m-%d") + kExtension;
+    const wxString tomorrow = GetDailyBackupName(wxDateTime::Today() + wxDateSpan::Day());
     if (!BackupDatabase(target, NewestDailyBackupBefore(folder, tomorrow)))
         return false;
     *path = target;

@@ -3,7 +3,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/html/htmlwin.h>
 #include <wx/msgdlg.h>
@@ -20,6 +19,7 @@
 #include <cmath>
 
 #include "calculators/CalcSchedules.h"
+#include "common/SaveDialog.h"
 #include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
 #include "common/MoneyText.h"
@@ -193,17 +193,11 @@ void CCalcDialog::OnPrint(wxCommandEvent&)
 
 void CCalcDialog::OnSave(wxCommandEvent&)
 {
-    wxFileDialog dialog(this, _("Сохранение результатов"), GetSaveFolder(),
-                        MakeSaveFileName(GetTitle(), wxDateTime::Today(), "html"), _("Веб-страница (*.html)|*.html"),
-                        wxFD_SAVE);
-    dialog.Centre();
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    RememberSaveFolder(dialog.GetPath());
-    const wxString path = WithDefaultExtension(dialog.GetPath(), "html");
-    // Replacing a file is asked first: a calculation is easily saved over
-    // something else of the same name.
-    if (!MayReplaceFile(this, path, _("Сохранение результатов")))
+    const wxString path =
+        AskSavePath(this, {_("Сохранение результатов"), _("Сохранение результатов"),
+                           MakeSaveFileName(GetTitle(), wxDateTime::Today(), "html"), _("Веб-страница (*.html)|*.html"),
+                           {"html"}});
+    if (path.empty())
         return;
     if (!SaveHtmlFile(path, MakeHtml()))
         ShowMessageBox(_("Не удалось сохранить результаты"), _("Сохранение результатов"), wxOK | wxICON_ERROR);

@@ -13,7 +13,7 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
-#include "journal/PageSave.h"
+#include "common/SaveDialog.h"
 #include "journal/PageTools.h"
 #include "library/chart/CChart.h"
 #include "reports/AnalyzeForm.h"
@@ -251,7 +251,7 @@ void CPageAnalyze::OnSave(wxCommandEvent&)
     // The chart's title names what is analysed on its first line. The
     // picture's kind follows the extension: a name without one takes that of
     // the kind chosen in the dialog.
-    const wxString path = AskPageSavePath(
+    const wxString path = AskSavePath(
         this, {_("Сохранение анализа"), GetProgramTitle(),
                MakeSaveFileName(m_chart->GetTitle().BeforeFirst('\n'), m_datePicker->GetValue(), "png"),
                _("Рисунок PNG (*.png)|*.png|Рисунок JPEG (*.jpg)|*.jpg|Рисунок BMP (*.bmp)|*.bmp"),

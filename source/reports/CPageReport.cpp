@@ -16,7 +16,7 @@
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
-#include "journal/PageSave.h"
+#include "common/SaveDialog.h"
 #include "journal/PageTools.h"
 #include "reports/ReportPeriod.h"
 #include "reports/Reports.h"
@@ -182,7 +182,7 @@ void CPageReport::OnPrint(wxCommandEvent&)
 
 void CPageReport::OnSave(wxCommandEvent&)
 {
-    const wxString path = AskPageSavePath(
+    const wxString path = AskSavePath(
         this, {_("Сохранение отчёта"), _("Сохранение отчёта"),
                MakeSaveFileName(GetReportTitle(m_typeChoice->GetSelection()), m_datePicker->GetValue(), "html"),
                _("Веб-страница (*.html)|*.html"), {"html"}});

@@ -1,14 +1,14 @@
-#include "journal/PageSave.h"
+#include "common/SaveDialog.h"
 
 #include <wx/filedlg.h>
 
 #include "common/Paths.h"
 #include "common/WindowUtils.h"
 
-wxString AskPageSavePath(wxWindow* page, const TPageSave& save)
+wxString AskSavePath(wxWindow* parent, const TSaveRequest& save)
 {
-    SetStatusMessage(page, save.Title);
-    wxFileDialog dialog(page, save.Title, GetSaveFolder(), save.Name, save.Wildcard, wxFD_SAVE, wxDefaultPosition,
+    SetStatusMessage(parent, save.Title);
+    wxFileDialog dialog(parent, save.Title, GetSaveFolder(), save.Name, save.Wildcard, wxFD_SAVE, wxDefaultPosition,
                         wxDefaultSize, "filedlg");
     dialog.Centre(wxBOTH);
     if (dialog.ShowModal() != wxID_OK)
@@ -20,7 +20,7 @@ wxString AskPageSavePath(wxWindow* page, const TPageSave& save)
     const size_t kind = size_t(dialog.GetFilterIndex());
     const wxString& extension = kind < save.Extensions.size() ? save.Extensions[kind] : save.Extensions.front();
     const wxString path = WithDefaultExtension(dialog.GetPath(), extension);
-    if (!MayReplaceFile(page, path, save.QuestionTitle))
+    if (!MayReplaceFile(parent, path, save.QuestionTitle))
         return wxString();
     return path;
 }
