@@ -338,6 +338,26 @@ void HoldWriter(const wxString&, uint64_t, size_t)
     gHoldChanged.notify_all();
     gHoldChanged.wait(lock, [] { return gReleased; });
 }
+
+// Sets HoldWriter as the snapshot read hook while it lives; on leaving, even
+// through a failed assertion, it lets a held writer go and removes the hook,
+// so that later cases see neither.
+class HoldingWriters
+{
+public:
+    HoldingWriters() { SetSnapshotReadHookForTesting(HoldWriter); }
+    ~HoldingWriters()
+    {
+        {
+            std::lock_guard<std::mutex> lock(gHoldMutex);
+            gReleased = true;
+            gHoldChanged.notify_all();
+        }
+        SetSnapshotReadHookForTesting(nullptr);
+    }
+    HoldingWriters(const HoldingWriters&) = delete;
+    HoldingWriters& operator=(const HoldingWriters&) = delete;
+};
 } // namespace
 
 // The day's archive is being written when a restore or the clearing is
@@ -355,7 +375,7 @@ TEST_F(DatabaseCommandsTest, RestoreAndClearingWaitForTheDailyArchive)
             std::lock_guard<std::mutex> lock(gHoldMutex);
             gHeld = gReleased = false;
         }
-        SetSnapshotReadHookForTesting(HoldWriter);
+        const HoldingWriters holding;
         SnapshotDailyBackup();
         const wxString today = PendingDailyBackup();
         ASSERT_FALSE(today.empty());
@@ -378,11 +398,11 @@ TEST_F(DatabaseCommandsTest, RestoreAndClearingWaitForTheDailyArchive)
                           ExpectFile(chosen), ExpectBox("ask", wxYES),
                           ExpectBox("info", wxOK));
         }
+        // Joined before any assertion can leave the case with it running.
+        release.join();
         EXPECT_FALSE(IsSnapshotBackupRunning());
         ASSERT_TRUE(wxFileExists(today)) << "the command did not wait for the archive";
         EXPECT_EQ(atOpen, ArchivedBytes(today));
-        release.join();
-        SetSnapshotReadHookForTesting(nullptr);
         wxRemoveFile(today);
     }
 }
