@@ -246,21 +246,11 @@ int main(int argc, char** argv)
         cpu.ms.push_back(run.cpuMs);
         afterCpu.ms.push_back(run.afterCpuMs);
     }
-    if (limit > 0) {
+    if (limit > 0)
         ReportRuns("CPU from exec to idle", cpu, limit, "ms");
-    } else {
-        std::printf("%-52s %9.1f ms median [%.1f-%.1f]   runs:", "CPU from exec to idle", cpu.Median(), cpu.Min(),
-                    cpu.Max());
-        for (double ms : cpu.ms)
-            std::printf(" %.1f", ms);
-        std::printf("\n");
-    }
-    if (after) {
-        std::printf("%-52s %9.1f ms median [%.1f-%.1f]   runs:", "CPU from the action to idle", afterCpu.Median(),
-                    afterCpu.Min(), afterCpu.Max());
-        for (double ms : afterCpu.ms)
-            std::printf(" %.1f", ms);
-        std::printf("\n");
-    }
+    else
+        PrintRuns("CPU from exec to idle", cpu, "ms");
+    if (after)
+        PrintRuns("CPU from the action to idle", afterCpu, "ms");
     return 0;
 }
