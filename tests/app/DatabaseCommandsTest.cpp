@@ -15,6 +15,7 @@
 #include "dbengine/TDSFile.h"
 #include "dbengine/TableSnapshot.h"
 #include "dbengine/ZipWriter.h"
+#include "support/ArchiveEntries.h"
 #include "support/ExpectFile.h"
 #include "support/FailStep.h"
 #include "support/FileContents.h"
@@ -31,8 +32,6 @@
 #include <wx/menu.h>
 #include <wx/stdpaths.h>
 #include <wx/testing.h>
-#include <wx/wfstream.h>
-#include <wx/zipstrm.h>
 #include <wx/filedlg.h>
 
 #include <chrono>
@@ -119,29 +118,12 @@ void WriteArchiveStamped(const wxString& path, const wxDateTime& when)
 }
 
 // The bytes of every table file of the database folder.
-std::map<std::string, std::string> TableBytes()
+std::map<wxString, std::string> TableBytes()
 {
-    std::map<std::string, std::string> bytes;
+    std::map<wxString, std::string> bytes;
     for (const char* name : kTableFileNames)
         bytes[name] = ReadFileBytes(GetDatabaseDir() + name);
     return bytes;
-}
-
-// The entries of the archive at path by name, as its reader gives them.
-std::map<std::string, std::string> ArchivedBytes(const wxString& path)
-{
-    std::map<std::string, std::string> archived;
-    wxFileInputStream file(path);
-    if (!file.IsOk())
-        return archived;
-    wxZipInputStream zip(file);
-    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-        std::string& bytes = archived[entry->GetName().utf8_string()];
-        char buffer[65536];
-        while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
-            bytes.append(buffer, zip.LastRead());
-    }
-    return archived;
 }
 
 class DatabaseCommandsTest : public ::testing::Test
@@ -370,7 +352,7 @@ TEST_F(DatabaseCommandsTest, RestoreAndClearingWaitForTheDailyArchive)
     ASSERT_TRUE(BackupDatabase(chosen));
     for (const char* command : {"clear", "restore"}) {
         SCOPED_TRACE(command);
-        const std::map<std::string, std::string> atOpen = TableBytes();
+        const std::map<wxString, std::string> atOpen = TableBytes();
         {
             std::lock_guard<std::mutex> lock(gHoldMutex);
             gHeld = gReleased = false;
@@ -402,7 +384,7 @@ TEST_F(DatabaseCommandsTest, RestoreAndClearingWaitForTheDailyArchive)
         release.join();
         EXPECT_FALSE(IsSnapshotBackupRunning());
         ASSERT_TRUE(wxFileExists(today)) << "the command did not wait for the archive";
-        EXPECT_EQ(atOpen, ArchivedBytes(today));
+        EXPECT_EQ(atOpen, ArchiveEntries(today));
         wxRemoveFile(today);
     }
 }
@@ -413,7 +395,7 @@ TEST_F(DatabaseCommandsTest, RestoreAndClearingWaitForTheDailyArchive)
 // were taken whatever changed since.
 TEST_F(DatabaseCommandsTest, TheDailyArchiveStartsOnceTheWindowIsDrawn)
 {
-    const std::map<std::string, std::string> atOpen = TableBytes();
+    const std::map<wxString, std::string> atOpen = TableBytes();
     SnapshotDailyBackup();
     const wxString today = PendingDailyBackup();
     ASSERT_FALSE(today.empty());
@@ -426,7 +408,7 @@ TEST_F(DatabaseCommandsTest, TheDailyArchiveStartsOnceTheWindowIsDrawn)
         guitest::Pump(10);
     EXPECT_TRUE(wxFileExists(today)) << "the drawn window did not start the archive";
     FinishDailyBackup();
-    EXPECT_EQ(atOpen, ArchivedBytes(today));
+    EXPECT_EQ(atOpen, ArchiveEntries(today));
     ASSERT_TRUE(wxRemoveFile(today));
     guitest::DestroyAllTopLevels();
 
@@ -440,7 +422,7 @@ TEST_F(DatabaseCommandsTest, TheDailyArchiveStartsOnceTheWindowIsDrawn)
     ASSERT_TRUE(AddOperation(added));
     EXPECT_FALSE(wxFileExists(today));
     FinishDailyBackup();
-    EXPECT_EQ(atOpen, ArchivedBytes(today));
+    EXPECT_EQ(atOpen, ArchiveEntries(today));
 }
 
 TEST_F(DatabaseCommandsTest, RestoreFromADailyArchive)
@@ -769,7 +751,7 @@ TEST_F(DatabaseMenuTest, FullBackupDiskRefusesRestoreAndClearing)
         while (filler.Write(block.data(), block.size()) == block.size()) {
         }
     }
-    const std::map<std::string, std::string> tables = TableBytes();
+    const std::map<wxString, std::string> tables = TableBytes();
     const std::set<wxString> files = [&] {
         wxArrayString found;
         wxDir::GetAllFiles(backup, &found, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
