@@ -247,15 +247,6 @@ bool TimeStart(bool expectArchive, StartFigures& figures)
     return pending == expectArchive && written == expectArchive;
 }
 
-// The median, the range and every run of a figure that has no limit of its own.
-void PrintRuns(const char* what, const RunTimes& times)
-{
-    std::printf("%-40s %9.1f ms median [%.1f-%.1f]   runs:", what, times.Median(), times.Min(), times.Max());
-    for (double ms : times.ms)
-        std::printf(" %.1f", ms);
-    std::printf("\n");
-}
-
 void ReportStart(const char* what, const StartFigures& first, const StartFigures& normal, double goal)
 {
     const auto ratios = [](const RunTimes& a, const RunTimes& b) {
@@ -265,20 +256,20 @@ void ReportStart(const char* what, const StartFigures& first, const StartFigures
         return ratio;
     };
     std::printf("first start of a day, %s:\n", what);
-    PrintRuns("  window shown, first start", first.window);
-    PrintRuns("  window shown, ordinary start", normal.window);
+    PrintRuns("  window shown, first start", first.window, "ms");
+    PrintRuns("  window shown, ordinary start", normal.window, "ms");
     const double windowRatio = first.window.Median() / std::max(normal.window.Median(), 1.0);
     std::printf("  window time against an ordinary start: %.2fx of the medians (goal <= %.2fx) %s;"
                 " per run pair:", windowRatio, goal, windowRatio <= goal ? "ok" : "OVER");
     for (double r : ratios(first.window, normal.window).ms)
         std::printf(" %.2f", r);
     std::printf("\n");
-    PrintRuns("  cpu to the window, first start", first.windowCpu);
-    PrintRuns("  cpu to the window, ordinary start", normal.windowCpu);
+    PrintRuns("  cpu to the window, first start", first.windowCpu, "ms");
+    PrintRuns("  cpu to the window, ordinary start", normal.windowCpu, "ms");
     std::printf("  cpu to the window against an ordinary start: %.2fx\n",
                 first.windowCpu.Median() / std::max(normal.windowCpu.Median(), 1.0));
-    PrintRuns("  archive in place, from the start", first.archiveDone);
-    PrintRuns("  cpu to the archive in place", first.archiveCpu);
+    PrintRuns("  archive in place, from the start", first.archiveDone, "ms");
+    PrintRuns("  cpu to the archive in place", first.archiveCpu, "ms");
     std::printf("  cpu with the archive against an ordinary start: %.2fx (%zu of %zu blocks taken "
                 "from the earlier archive)\n",
                 first.archiveCpu.Median() / std::max(normal.windowCpu.Median(), 1.0), first.reused,
@@ -432,8 +423,8 @@ int main(int argc, char** argv)
             const double ratio = backupTimes.Median() / std::max(zipTimes.Median(), 1.0);
             std::printf("operations %ld, table files %s bytes\n", options.operations,
                         TableBytes(files).ToString().utf8_string().c_str());
-            PrintRuns("backup", backupTimes);
-            PrintRuns("zip -6", zipTimes);
+            PrintRuns("backup", backupTimes, "ms");
+            PrintRuns("zip -6", zipTimes, "ms");
             std::printf("backup %s, zip -6 %s, ratio of the medians %.2f\n",
                         wxFileName::GetHumanReadableSize(wxFileName::GetSize(ours)).utf8_string().c_str(),
                         wxFileName::GetHumanReadableSize(wxFileName::GetSize(wxString::FromUTF8(theirs))).utf8_string().c_str(),

@@ -86,9 +86,10 @@ double CpuMs(clockid_t clock)
 
 // Samples the process's CPU clock every 10 ms from `start`, when it had used
 // `startCpu` ms, until the rule finds it idle; false when the process ends
-// or the timeout passes first.
+// or the timeout passes first. When it ends, it is reaped here and `reaped`
+// is set: its pid is no longer ours to signal or wait for.
 bool SampleUntilIdle(pid_t pid, clockid_t clock, const timespec& start, double startCpu, double timeoutS,
-                     CpuIdleRule& rule, const char* name)
+                     CpuIdleRule& rule, const char* name, bool& reaped)
 {
     double lastCpu = startCpu;
     timespec next = start;
@@ -97,6 +98,7 @@ bool SampleUntilIdle(pid_t pid, clockid_t clock, const timespec& start, double s
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
         int status;
         if (waitpid(pid, &status, WNOHANG) == pid) {
+            reaped = true;
             std::fprintf(stderr, "%s ended by itself (status %d) before it was idle\n", name, status);
             return false;
         }
@@ -145,8 +147,9 @@ RunResult RunOnce(char** command, double timeoutS, const char* output, const cha
         return RunResult();
     }
     CpuIdleRule rule;
+    bool reaped = false;
     // A new process's CPU clock starts at zero.
-    bool idle = SampleUntilIdle(pid, clock, start, 0, timeoutS, rule, command[0]);
+    bool idle = SampleUntilIdle(pid, clock, start, 0, timeoutS, rule, command[0], reaped);
     RunResult result;
     if (idle) {
         result.cpuMs = rule.CpuToIdleMs();
@@ -165,11 +168,12 @@ RunResult RunOnce(char** command, double timeoutS, const char* output, const cha
         clock_gettime(CLOCK_MONOTONIC, &actionStart);
         CpuIdleRule afterRule(true);
         idle = status == 0 && actionCpu >= 0 &&
-               SampleUntilIdle(pid, clock, actionStart, actionCpu, timeoutS, afterRule, command[0]);
+               SampleUntilIdle(pid, clock, actionStart, actionCpu, timeoutS, afterRule, command[0], reaped);
         result.afterCpuMs = afterRule.CpuToIdleMs();
         result.afterIdleAt = afterRule.IdleAtMs();
     }
-    EndChild(pid);
+    if (!reaped)
+        EndChild(pid);
     result.ok = idle;
     return result;
 }
@@ -242,21 +246,11 @@ int main(int argc, char** argv)
         cpu.ms.push_back(run.cpuMs);
         afterCpu.ms.push_back(run.afterCpuMs);
     }
-    if (limit > 0) {
+    if (limit > 0)
         ReportRuns("CPU from exec to idle", cpu, limit, "ms");
-    } else {
-        std::printf("%-52s %9.1f ms median [%.1f-%.1f]   runs:", "CPU from exec to idle", cpu.Median(), cpu.Min(),
-                    cpu.Max());
-        for (double ms : cpu.ms)
-            std::printf(" %.1f", ms);
-        std::printf("\n");
-    }
-    if (after) {
-        std::printf("%-52s %9.1f ms median [%.1f-%.1f]   runs:", "CPU from the action to idle", afterCpu.Median(),
-                    afterCpu.Min(), afterCpu.Max());
-        for (double ms : afterCpu.ms)
-            std::printf(" %.1f", ms);
-        std::printf("\n");
-    }
+    else
+        PrintRuns("CPU from exec to idle", cpu, "ms");
+    if (after)
+        PrintRuns("CPU from the action to idle", afterCpu, "ms");
     return 0;
 }

@@ -171,8 +171,7 @@ int main(int argc, char** argv)
             std::printf("database: %d operations, %d accounts, %d articles\n", operations, accounts, articles);
             CopyBitmaps();
             const RunTimes read = TimeRuns(kRuns, [] { ReadFiles(GetDatabaseDir()); });
-            std::printf("%-52s %9.2f ms median [%.2f-%.2f]\n", "raw read of the table files", read.Median(),
-                        read.Min(), read.Max());
+            PrintRuns("raw read of the table files", read, "ms");
 
             // The database opened and the main window shown, five times over:
             // each run after the last one's window and database are gone. The

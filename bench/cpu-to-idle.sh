@@ -22,7 +22,10 @@
 set -euo pipefail
 operations=${1:-100000}
 runs=${2:-5}
-cd "$(dirname "$0")/.."
+# The script's own path, taken before the cd: it runs itself again below,
+# and a path relative to the caller's folder would name nothing from here.
+self=$(realpath -- "$0")
+cd "$(dirname "$self")/.."
 build=$(realpath -m -- "${BUILD:-build}")
 program=$(realpath -m -- "${PROGRAM:-$build/varnicott}")
 for tool in "$program" "$build/bench/bench_makedb" "$build/bench/bench_cpuidle"; do
@@ -31,7 +34,7 @@ done
 
 # Without a display of its own the script runs itself on a virtual one.
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$self" "$@"
 fi
 
 folder=$build/bench/cpu-idle-$operations

@@ -6,6 +6,7 @@
 #include "common/Translate.h"
 #include "dbengine/Backup.h"
 
+#include "support/ArchiveEntries.h"
 #include "support/FileContents.h"
 #include "support/WxBaseEnvironment.h"
 
@@ -252,15 +253,7 @@ TEST_F(DailyBackup, SafetyArchiveHoldsTheCurrentTables)
     wxFileInputStream file(second);
     wxZipInputStream zip(file);
     EXPECT_EQ(zip.GetComment(), GetArchiveComment());
-    std::map<wxString, std::string> entries;
-    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-        std::string bytes;
-        char buffer[4096];
-        while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
-            bytes.append(buffer, zip.LastRead());
-        entries[entry->GetName()] = bytes;
-    }
-    EXPECT_EQ(entries, (std::map<wxString, std::string>{{"account.table", "accounts"},
+    EXPECT_EQ(ArchiveEntries(second), (std::map<wxString, std::string>{{"account.table", "accounts"},
                                                         {"operation.table", std::string(5000, 'o')}}));
 
     wxRemoveFile(GetDatabaseDir() + "account.table");

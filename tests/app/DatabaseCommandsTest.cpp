@@ -15,6 +15,7 @@
 #include "dbengine/TDSFile.h"
 #include "dbengine/TableSnapshot.h"
 #include "dbengine/ZipWriter.h"
+#include "support/ArchiveEntries.h"
 #include "support/ExpectFile.h"
 #include "support/FailStep.h"
 #include "support/FileContents.h"
@@ -31,8 +32,6 @@
 #include <wx/menu.h>
 #include <wx/stdpaths.h>
 #include <wx/testing.h>
-#include <wx/wfstream.h>
-#include <wx/zipstrm.h>
 #include <wx/filedlg.h>
 
 #include <chrono>
@@ -119,29 +118,12 @@ void WriteArchiveStamped(const wxString& path, const wxDateTime& when)
 }
 
 // The bytes of every table file of the database folder.
-std::map<std::string, std::string> TableBytes()
+std::map<wxString, std::string> TableBytes()
 {
-    std::map<std::string, std::string> bytes;
+    std::map<wxString, std::string> bytes;
     for (const char* name : kTableFileNames)
         bytes[name] = ReadFileBytes(GetDatabaseDir() + name);
     return bytes;
-}
-
-// The entries of the archive at path by name, as its reader gives them.
-std::map<std::string, std::string> ArchivedBytes(const wxString& path)
-{
-    std::map<std::string, std::string> archived;
-    wxFileInputStream file(path);
-    if (!file.IsOk())
-        return archived;
-    wxZipInputStream zip(file);
-    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-        std::string& bytes = archived[entry->GetName().utf8_string()];
-        char buffer[65536];
-        while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
-            bytes.append(buffer, zip.LastRead());
-    }
-    return archived;
 }
 
 class DatabaseCommandsTest : public ::testing::Test
@@ -338,6 +320,26 @@ void HoldWriter(const wxString&, uint64_t, size_t)
     gHoldChanged.notify_all();
     gHoldChanged.wait(lock, [] { return gReleased; });
 }
+
+// Sets HoldWriter as the snapshot read hook while it lives; on leaving, even
+// through a failed assertion, it lets a held writer go and removes the hook,
+// so that later cases see neither.
+class HoldingWriters
+{
+public:
+    HoldingWriters() { SetSnapshotReadHookForTesting(HoldWriter); }
+    ~HoldingWriters()
+    {
+        {
+            std::lock_guard<std::mutex> lock(gHoldMutex);
+            gReleased = true;
+            gHoldChanged.notify_all();
+        }
+        SetSnapshotReadHookForTesting(nullptr);
+    }
+    HoldingWriters(const HoldingWriters&) = delete;
+    HoldingWriters& operator=(const HoldingWriters&) = delete;
+};
 } // namespace
 
 // The day's archive is being written when a restore or the clearing is
@@ -350,12 +352,12 @@ TEST_F(DatabaseCommandsTest, RestoreAndClearingWaitForTheDailyArchive)
     ASSERT_TRUE(BackupDatabase(chosen));
     for (const char* command : {"clear", "restore"}) {
         SCOPED_TRACE(command);
-        const std::map<std::string, std::string> atOpen = TableBytes();
+        const std::map<wxString, std::string> atOpen = TableBytes();
         {
             std::lock_guard<std::mutex> lock(gHoldMutex);
             gHeld = gReleased = false;
         }
-        SetSnapshotReadHookForTesting(HoldWriter);
+        const HoldingWriters holding;
         SnapshotDailyBackup();
         const wxString today = PendingDailyBackup();
         ASSERT_FALSE(today.empty());
@@ -378,11 +380,11 @@ TEST_F(DatabaseCommandsTest, RestoreAndClearingWaitForTheDailyArchive)
                           ExpectFile(chosen), ExpectBox("ask", wxYES),
                           ExpectBox("info", wxOK));
         }
+        // Joined before any assertion can leave the case with it running.
+        release.join();
         EXPECT_FALSE(IsSnapshotBackupRunning());
         ASSERT_TRUE(wxFileExists(today)) << "the command did not wait for the archive";
-        EXPECT_EQ(atOpen, ArchivedBytes(today));
-        release.join();
-        SetSnapshotReadHookForTesting(nullptr);
+        EXPECT_EQ(atOpen, ArchiveEntries(today));
         wxRemoveFile(today);
     }
 }
@@ -393,7 +395,7 @@ TEST_F(DatabaseCommandsTest, RestoreAndClearingWaitForTheDailyArchive)
 // were taken whatever changed since.
 TEST_F(DatabaseCommandsTest, TheDailyArchiveStartsOnceTheWindowIsDrawn)
 {
-    const std::map<std::string, std::string> atOpen = TableBytes();
+    const std::map<wxString, std::string> atOpen = TableBytes();
     SnapshotDailyBackup();
     const wxString today = PendingDailyBackup();
     ASSERT_FALSE(today.empty());
@@ -406,7 +408,7 @@ TEST_F(DatabaseCommandsTest, TheDailyArchiveStartsOnceTheWindowIsDrawn)
         guitest::Pump(10);
     EXPECT_TRUE(wxFileExists(today)) << "the drawn window did not start the archive";
     FinishDailyBackup();
-    EXPECT_EQ(atOpen, ArchivedBytes(today));
+    EXPECT_EQ(atOpen, ArchiveEntries(today));
     ASSERT_TRUE(wxRemoveFile(today));
     guitest::DestroyAllTopLevels();
 
@@ -420,7 +422,7 @@ TEST_F(DatabaseCommandsTest, TheDailyArchiveStartsOnceTheWindowIsDrawn)
     ASSERT_TRUE(AddOperation(added));
     EXPECT_FALSE(wxFileExists(today));
     FinishDailyBackup();
-    EXPECT_EQ(atOpen, ArchivedBytes(today));
+    EXPECT_EQ(atOpen, ArchiveEntries(today));
 }
 
 TEST_F(DatabaseCommandsTest, RestoreFromADailyArchive)
@@ -749,7 +751,7 @@ TEST_F(DatabaseMenuTest, FullBackupDiskRefusesRestoreAndClearing)
         while (filler.Write(block.data(), block.size()) == block.size()) {
         }
     }
-    const std::map<std::string, std::string> tables = TableBytes();
+    const std::map<wxString, std::string> tables = TableBytes();
     const std::set<wxString> files = [&] {
         wxArrayString found;
         wxDir::GetAllFiles(backup, &found, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);

@@ -63,10 +63,12 @@ TEST(CpuIdleRule, IdleAfterTheLastBusyStepBeforeAQuietSecond)
     EXPECT_DOUBLE_EQ(paused.cpuMs, 480);
     EXPECT_DOUBLE_EQ(paused.atMs, 1100);
 
-    // A timer's step of 2 ms now and then after the work is not work.
-    Outcome ticks = Feed(Repeat({8}, 50), 0.02);
+    // A timer's step of 2 ms now and then after the work (every 200 ms, just
+    // under a busy step and 10 ms a second) is not work.
+    Outcome ticks = Feed(Join(Repeat({8}, 50), Repeat(Join({2}, Repeat({0}, 19)), 30)));
     ASSERT_TRUE(ticks.idle);
     EXPECT_DOUBLE_EQ(ticks.cpuMs, 400);
+    EXPECT_DOUBLE_EQ(ticks.atMs, 500);
 
     // An animation of 3.5 ms in every other step keeps the program busy
     // until it stops, and its CPU counts.

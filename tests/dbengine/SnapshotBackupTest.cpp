@@ -2,6 +2,7 @@
 // the tables exactly as they were at the snapshot. The writer is paused
 // inside its reads (a test seam) so that the changes land at known moments.
 #include "BackupTestSupport.h"
+#include "support/ArchiveEntries.h"
 #include "support/FileFaults.h"
 
 #include "dbengine/Backup.h"
@@ -10,8 +11,6 @@
 #include "dbengine/TDSTable.h"
 #include "dbengine/TableSnapshot.h"
 
-#include <wx/wfstream.h>
-#include <wx/zipstrm.h>
 
 #include <zlib.h>
 
@@ -28,26 +27,6 @@ using namespace backuptest;
 
 namespace
 {
-// The inflated entries of an archive by name; empty when it does not read
-// back whole.
-std::map<wxString, Bytes> ArchiveEntries(const wxString& path)
-{
-    std::map<wxString, Bytes> entries;
-    wxFileInputStream file(path);
-    if (!file.IsOk())
-        return {};
-    wxZipInputStream zip(file);
-    while (std::unique_ptr<wxZipEntry> entry{zip.GetNextEntry()}) {
-        Bytes& bytes = entries[entry->GetName()];
-        char buffer[65536];
-        while (zip.Read(buffer, sizeof buffer).LastRead() > 0)
-            bytes.append(buffer, zip.LastRead());
-        if (zip.GetLastError() != wxSTREAM_EOF)
-            return {};
-    }
-    return entries;
-}
-
 std::map<wxString, Bytes> TableFiles(const wxString& folder)
 {
     std::map<wxString, Bytes> tables;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <atomic>
 #include <dlfcn.h>
 #include <mutex>
 #include <stdio.h>
@@ -19,12 +20,15 @@ struct Rule
     bool anywhere;  // the suffix may stand anywhere in the path
 };
 
+// The rules and counters are read and changed under gRulesMutex: calls come
+// from several threads at once, backup threads that a test started among
+// them (constant-initialised, so usable before any constructor runs).
 Rule gRules[8];
-int gRuleCount = 0;
+// Changed only under the mutex; atomic so that FdFails can skip the mutex
+// and the path lookup while there is no rule at all.
+std::atomic<int> gRuleCount{0};
 int gFailed = 0;
 int gSeen = 0;
-// Reads come from several threads at once (constant-initialised, so usable
-// before any constructor runs).
 std::mutex gRulesMutex;
 
 bool EndsWith(const char* path, const char* suffix)
@@ -45,7 +49,8 @@ bool Names(const Rule& rule, const char* path)
 bool Fails(const char* call, const char* path, const char* other = nullptr)
 {
     std::lock_guard<std::mutex> lock(gRulesMutex);
-    for (int i = 0; i < gRuleCount; ++i)
+    const int count = gRuleCount.load(std::memory_order_relaxed);
+    for (int i = 0; i < count; ++i)
     {
         Rule& rule = gRules[i];
         if (std::strcmp(rule.call, call) != 0 || !(Names(rule, path) || Names(rule, other)))
@@ -70,7 +75,8 @@ bool Fails(const char* call, const char* path, const char* other = nullptr)
 // True when a rule makes a call (a write or a read) on the open file fail.
 bool FdFails(int fd, const char* call)
 {
-    if (gRuleCount == 0)
+    // The cheap test of every write and read; Fails looks again under the lock.
+    if (gRuleCount.load(std::memory_order_relaxed) == 0)
         return false;
     char link[64];
     char path[4096];
@@ -90,15 +96,16 @@ template <class F> F Next(const char* name)
 void AddRule(const char* call, const std::string& text, int times, int skip, bool anywhere)
 {
     std::lock_guard<std::mutex> lock(gRulesMutex);
-    if (gRuleCount == int(sizeof gRules / sizeof gRules[0]))
+    const int count = gRuleCount.load(std::memory_order_relaxed);
+    if (count == int(sizeof gRules / sizeof gRules[0]))
         return;
-    Rule& rule = gRules[gRuleCount];
+    Rule& rule = gRules[count];
     std::snprintf(rule.call, sizeof rule.call, "%s", call);
     std::snprintf(rule.suffix, sizeof rule.suffix, "%s", text.c_str());
     rule.skip = skip;
     rule.times = times;
     rule.anywhere = anywhere;
-    ++gRuleCount;
+    gRuleCount.store(count + 1, std::memory_order_relaxed);
 }
 } // namespace
 
@@ -116,18 +123,21 @@ void FailWherePathHolds(const char* call, const std::string& part, int times, in
 
 void Clear()
 {
-    gRuleCount = 0;
+    std::lock_guard<std::mutex> lock(gRulesMutex);
+    gRuleCount.store(0, std::memory_order_relaxed);
     gFailed = 0;
     gSeen = 0;
 }
 
 int Failed()
 {
+    std::lock_guard<std::mutex> lock(gRulesMutex);
     return gFailed;
 }
 
 int Seen()
 {
+    std::lock_guard<std::mutex> lock(gRulesMutex);
     return gSeen;
 }
 
