@@ -231,8 +231,9 @@ TEST_F(SnapshotBackup, ArchiveHoldsTheTablesOfTheSnapshotWhateverChangesMeanwhil
 
     const std::map<wxString, Bytes> now = TableFiles(m_db);
     for (const auto& [name, bytes] : atOpen)
-        if (name != "family.table" && name != "operation.table" && name != "budget.table")
+        if (name != "family.table" && name != "operation.table" && name != "budget.table") {
             EXPECT_NE(now.at(name), bytes) << name << " was not changed: the test proves nothing";
+        }
     EXPECT_GT(now.at("operation.table").size(), atOpen.at("operation.table").size());
     EXPECT_EQ(ArchiveEntries(zip), atOpen);
 }
@@ -308,8 +309,9 @@ TEST_F(SnapshotBackup, TheOpenNotesBlockChecksumsThatTheArchiveUses)
                 EXPECT_EQ(sums.adler, uint32_t(adler32(1, block, uInt(length))))
                     << file->Name() << " block at " << at;
             }
-            if (file->Name() == "operation.table")
+            if (file->Name() == "operation.table") {
                 EXPECT_GE(known, 3u) << "every block but the first, which the open reads in pieces";
+            }
         }
     }
 
@@ -325,9 +327,10 @@ TEST_F(SnapshotBackup, TheOpenNotesBlockChecksumsThatTheArchiveUses)
         ASSERT_TRUE(snapshot);
         for (const auto& file : snapshot->Files()) {
             ziparchive::Checksums sums;
-            if (file->Name() == "operation.table")
+            if (file->Name() == "operation.table") {
                 for (uint64_t at = 0; at < 3 * kSnapshotBlockSize; at += kSnapshotBlockSize)
                     EXPECT_FALSE(file->KnownChecksums(at, kSnapshotBlockSize, sums)) << "noted before the write";
+            }
         }
     }
 
