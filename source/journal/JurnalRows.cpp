@@ -101,23 +101,40 @@ TJurnalColours ReadJurnalColours()
 
 namespace {
 
+// The sums of the journal totals that an operation adds to.
+enum TTotalSlot { TOTAL_INCOME, TOTAL_EXPENSE, TOTAL_TRANSFER };
+
+// The one rule of what an operation adds to the journal totals: calls
+// take(slot, amount) once. An income counts its source sum, an expense its
+// destination sum; a transfer the side whose account is in the base currency
+// (id 0), the source side first, and between two other currencies the source
+// sum at the source currency's rate. moneyOf(uid) gives an account's currency.
+// A template, not a std::function: it runs per operation of the journal and
+// has to inline into each caller, where the slot then folds away.
+template <class MoneyOf, class Take> inline void TakeTotal(const TOperation& op, const MoneyOf& moneyOf, Take take)
+{
+    if (op.TYPE > 0) {
+        take(TOTAL_INCOME, double(op.SRCSUM));
+    } else if (op.TYPE < 0) {
+        take(TOTAL_EXPENSE, double(op.DSTSUM));
+    } else {
+        const int sourceMoney = moneyOf(op.SOURCE);
+        if (sourceMoney == 0)
+            take(TOTAL_TRANSFER, double(op.SRCSUM));
+        else if (moneyOf(op.DEST) == 0)
+            take(TOTAL_TRANSFER, double(op.DSTSUM));
+        else
+            take(TOTAL_TRANSFER, double(op.SRCSUM) * GetMoneyRate(FindMoney(sourceMoney)));
+    }
+}
+
 // AddToJurnalTotals with the currency of an account looked up by moneyOf.
 template <class MoneyOf> void AddTotals(TJurnalTotals& totals, const TOperation& op, const MoneyOf& moneyOf)
 {
     ++totals.Count;
-    if (op.TYPE > 0) {
-        totals.Income += double(op.SRCSUM);
-    } else if (op.TYPE < 0) {
-        totals.Expense += double(op.DSTSUM);
-    } else {
-        const int sourceMoney = moneyOf(op.SOURCE);
-        if (sourceMoney == 0)
-            totals.Transfer += double(op.SRCSUM);
-        else if (moneyOf(op.DEST) == 0)
-            totals.Transfer += double(op.DSTSUM);
-        else
-            totals.Transfer += double(op.SRCSUM) * GetMoneyRate(FindMoney(sourceMoney));
-    }
+    TakeTotal(op, moneyOf, [&](TTotalSlot slot, double amount) {
+        (slot == TOTAL_INCOME ? totals.Income : slot == TOTAL_EXPENSE ? totals.Expense : totals.Transfer) += amount;
+    });
 }
 
 // The currency of every account by UID, taken once for a walk over the whole
@@ -409,19 +426,9 @@ public:
     template <class MoneyOf> void Add(const TOperation& op, const MoneyOf& moneyOf)
     {
         ++Count;
-        if (op.TYPE > 0) {
-            Take(Income, double(op.SRCSUM));
-        } else if (op.TYPE < 0) {
-            Take(Expense, double(op.DSTSUM));
-        } else {
-            const int sourceMoney = moneyOf(op.SOURCE);
-            if (sourceMoney == 0)
-                Take(Transfer, double(op.SRCSUM));
-            else if (moneyOf(op.DEST) == 0)
-                Take(Transfer, double(op.DSTSUM));
-            else
-                Take(Transfer, double(op.SRCSUM) * GetMoneyRate(FindMoney(sourceMoney)));
-        }
+        TakeTotal(op, moneyOf, [this](TTotalSlot slot, double amount) {
+            Take(slot == TOTAL_INCOME ? Income : slot == TOTAL_EXPENSE ? Expense : Transfer, amount);
+        });
     }
 
     // Adds another stretch's totals.
@@ -494,11 +501,15 @@ constexpr size_t kStretchDays = size_t(1) << 16;
 // stretch, in ascending positions, on a thread per stretch.
 template <class Take> void ForShown(const std::vector<StretchRows>& parts, Take take)
 {
+    // The table's own accessor, which inlines, as the filter's walk does: a
+    // call per operation into the access layer (GetOperation) costs time
+    // here. A stretch shows operations only while the table is open.
+    const COperationTable* table = gOperationTable.get();
     // A range of one place per stretch: each thread takes its own.
     OnStretches(int(parts.size()), parts.size(), [&](int s, size_t, size_t) {
         const StretchRows& part = parts[size_t(s)];
         for (int i = part.First; i >= 0 && i <= part.Last; ++i) {
-            const TOperation* op = GetOperation(i);
+            const TOperation* op = table->Item(unsigned(i));
             if (op->Visible)
                 take(s, *op);
         }
@@ -594,11 +605,15 @@ void FilterJurnalRows(const wxDateTime& date, int kind, int account, int bill, c
         totals.Transfer = double(whole.Transfer);
     } else {
         // Amounts at rates: added up in one walk in UID order.
+        // The table's inlined accessor, as in ForShown.
+        const COperationTable* table = gOperationTable.get();
         TJurnalTotals walked;
         for (const StretchRows& part : parts)
-            for (int i = part.First; i >= 0 && i <= part.Last; ++i)
-                if (GetOperation(i)->Visible)
-                    AddTotals(walked, *GetOperation(i), moneyOf);
+            for (int i = part.First; i >= 0 && i <= part.Last; ++i) {
+                const TOperation* op = table->Item(unsigned(i));
+                if (op->Visible)
+                    AddTotals(walked, *op, moneyOf);
+            }
         totals = walked;
     }
 
