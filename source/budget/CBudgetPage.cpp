@@ -54,7 +54,9 @@ CBudgetPage::CBudgetPage(wxWindow* parent, wxWindowID id)
 
 void CBudgetPage::BuildContents()
 {
-    m_model = new CBudgetModel();
+    // Filled by the first RefreshPage, which follows whenever the page is
+    // shown: filled here as well, the first show would walk the journal twice.
+    m_model = new CBudgetModel(false);
 
     wxBoxSizer* sizer = new wxBoxSizer(wxVERTICAL);
     wxBoxSizer* top = new wxBoxSizer(wxHORIZONTAL);
@@ -138,7 +140,9 @@ bool CBudgetPage::LoadSettings()
 
 void CBudgetPage::FitNameColumn()
 {
-    if (!m_nameFit.IsFitting() || m_dataView->GetColumnCount() == 0)
+    // Before the first fill the tree holds the root alone: the names are
+    // measured once they are there.
+    if (!m_nameFit.IsFitting() || m_dataView->GetColumnCount() == 0 || !m_model->IsFilled())
         return;
     // The tree indents the root by its expander and 4 pixels and each level
     // below by the expander and 2 (GTK); the icon and its gap follow.

@@ -233,6 +233,27 @@ TEST_F(BudgetModelTest, TreeLeavesOutDebtsAndUnplannedDisabledArticles)
     model->DecRef();
 }
 
+TEST_F(BudgetModelTest, AnUnfilledModelHoldsTheRootAloneUntilItsFirstRebuild)
+{
+    const int cash = NewAccount("Касса")->UID;
+    TBill* rent = NewBill("Аренда", 0, BILL_EXPENSE);
+    NewOperation(OPER_EXPENSE, Day(2016, 3, 31), cash, rent->UID, 25000, 25000);
+
+    CBudgetModel* model = new CBudgetModel(false);
+    EXPECT_FALSE(model->IsFilled());
+    EXPECT_EQ(model->GetRoot()->GetName(), FindBill(0)->NAME);
+    EXPECT_EQ(model->GetRoot()->GetChildCount(), 0u);
+    EXPECT_EQ(model->GetRoot()->GetFactDepense(), 0);
+
+    model->SetYear(2016);
+    model->SetPeriod(2);
+    model->Rebuild();
+    EXPECT_TRUE(model->IsFilled());
+    EXPECT_EQ(Names(model->GetRoot()), (std::vector<wxString>{S("Аренда")}));
+    EXPECT_EQ(model->GetRoot()->GetFactDepense(), 25000);
+    model->DecRef();
+}
+
 TEST_F(BudgetModelTest, SumsFactsAndPlansIntoGroupsAndSpreadsEdits)
 {
     const int cash = NewAccount("Касса")->UID;

@@ -250,6 +250,37 @@ TEST_F(BudgetPageTest, AnEditShowsAtOnceOnEveryRowUpToTheRoot)
     m_page->GetModel()->RemoveNotifier(changed);
 }
 
+// Counts the rows the model adds and removes.
+class AddedRows : public ChangedRows
+{
+public:
+    bool ItemAdded(const wxDataViewItem&, const wxDataViewItem&) override { return ++Added, true; }
+    bool ItemDeleted(const wxDataViewItem&, const wxDataViewItem&) override { return ++Deleted, true; }
+    int Added = 0;
+    int Deleted = 0;
+};
+
+TEST_F(BudgetPageTest, TheFirstShowFillsTheTreeOnce)
+{
+    // As the main window shows a page: built, its settings, then refreshed.
+    // The tree is filled by the refresh alone, not first by the building.
+    CBudgetPage* page = new CBudgetPage(m_frame, wxID_ANY);
+    page->LoadSettings();
+    EXPECT_EQ(page->GetModel()->GetRoot()->GetChildCount(), 0u);
+    AddedRows* rows = new AddedRows;
+    page->GetModel()->AddNotifier(rows);
+    page->RefreshPage();
+    EXPECT_EQ(rows->Deleted, 0);
+    EXPECT_EQ(rows->Added, 3) << "Дом, Аренда, Зарплата";
+    page->GetModel()->RemoveNotifier(rows);
+    // A new page starts on the current period: March 2016 has the figures.
+    page->GetModel()->SetYear(2016);
+    page->GetModel()->SetPeriod(2);
+    const CBudgetNode* root = page->GetModel()->GetRoot();
+    EXPECT_EQ(root->GetPlanProfit(), 20000);
+    EXPECT_EQ(root->GetFactDepense(), 25000);
+}
+
 TEST_F(BudgetPageTest, OpenGroupsStayOpenAcrossYearsAndPeriods)
 {
     const wxDataViewItem home = Select(m_home);

@@ -4,8 +4,8 @@
 
 #include <wx/log.h>
 
-#include "common/Bitmaps.h"
 #include "common/MoneyText.h"
+#include "datamodels/GroupTreeModel.h"
 #include "datamodels/budget/BudgetPeriods.h"
 #include "datamodels/budget/BudgetPlan.h"
 #include "dbengine/Database.h"
@@ -104,12 +104,13 @@ int64_t GetPlanDepense(const TBill* bill, int year, int row)
 
 // ---- CBudgetModel --------------------------------------------------------
 
-CBudgetModel::CBudgetModel()
+CBudgetModel::CBudgetModel(bool fill)
 {
     s_year = wxDateTime::Today().GetYear();
     s_period = static_cast<int>(GetMonthPeriodRow(wxDateTime::Today().GetMonth()));
     m_root = new CBudgetNode(nullptr, FindBill(0));
-    Rebuild();
+    if (fill)
+        Rebuild();
 }
 
 CBudgetModel::~CBudgetModel()
@@ -182,6 +183,7 @@ bool CBudgetModel::Rebuild()
     m_root->SetBill(FindBill(0));
     m_root->ClearSums();
     AddChildren(m_root);
+    m_filled = true;
     return Recalc();
 }
 
@@ -233,14 +235,6 @@ wxString CBudgetModel::GetColumnType(unsigned int column) const
     return column == BUDGET_COLUMN_NAME ? "wxDataViewIconText" : "string";
 }
 
-const wxBitmap& CBudgetModel::Icon(const char* name) const
-{
-    auto found = m_icons.find(name);
-    if (found == m_icons.end())
-        found = m_icons.emplace(name, GetBitmap(name)).first;
-    return found->second;
-}
-
 void CBudgetModel::GetValue(wxVariant& value, const wxDataViewItem& item, unsigned int column) const
 {
     const CBudgetNode* node = NodeOf(item);
@@ -249,15 +243,12 @@ void CBudgetModel::GetValue(wxVariant& value, const wxDataViewItem& item, unsign
         return;
     }
     switch (column) {
-    case BUDGET_COLUMN_NAME: {
-        const char* icon = !node->IsEnabled()      ? "disable"
-                           : !node->IsContainer()  ? "list_item"
-                           : node->GetChildCount() ? "list_close_full"
-                                                   : "list_close";
-        const wxBitmap& bitmap = Icon(icon);
-        value << wxDataViewIconText(node->GetName(), bitmap.IsOk() ? wxBitmapBundle(bitmap) : wxBitmapBundle());
+    case BUDGET_COLUMN_NAME:
+        // The trees' one icon rule and their bundles, made once per name: the
+        // view asks for every visible cell at every repaint.
+        value << wxDataViewIconText(node->GetName(), GetTreeIcon(GetTreeIconName(node->IsEnabled(), node->IsContainer(),
+                                                                                 node->GetChildCount() != 0)));
         return;
-    }
     case BUDGET_COLUMN_PLAN_PROFIT: value = node->GetPlanProfitText(); return;
     case BUDGET_COLUMN_FACT_PROFIT: value = node->GetFactProfitText(); return;
     case BUDGET_COLUMN_EXEC_PROFIT: value = node->GetExecProfitText(); return;

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include <wx/dataview.h>
@@ -93,8 +92,11 @@ enum
 class CBudgetModel : public wxDataViewModel
 {
 public:
-    // Starts on the current year and the current month's period row.
-    CBudgetModel();
+    // Starts on the current year and the current month's period row. Unless
+    // `fill` is false the rows and their figures are filled at once; without
+    // it the root stands alone until the first Rebuild, so that a page which
+    // rebuilds whenever it is shown walks the journal once at its first show.
+    explicit CBudgetModel(bool fill = true);
     ~CBudgetModel() override;
 
     static int GetYear() { return s_year; }
@@ -104,6 +106,8 @@ public:
     // Stores the period row and recalculates; the rows stay.
     void SetPeriod(int row);
     CBudgetNode* GetRoot() const { return m_root; }
+    // Whether a Rebuild has filled the rows since the model was made.
+    bool IsFilled() const { return m_filled; }
 
     // Rebuilds every row below the root from the article table, then
     // recalculates. The root takes the table's root record afresh: a
@@ -144,11 +148,9 @@ private:
     void AddChildren(CBudgetNode* node);
     void RecalcBranch(CBudgetNode* node);
     bool SetPlan(TBill* bill, int64_t amount, bool profit);
-    const wxBitmap& Icon(const char* name) const;
 
     CBudgetNode* m_root;
-    // Icons by name, loaded once: the view asks for them on every draw.
-    mutable std::map<wxString, wxBitmap> m_icons;
+    bool m_filled = false;  // a Rebuild has run
 
     static int s_year;
     static int s_period;
