@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <functional>
+#include <type_traits>
 
 #include "accounts/CAccountDialog.h"
 #include "accounts/CBillDialog.h"
@@ -372,35 +373,26 @@ void Run(const SampleHousehold& sample, TEvent* event)
     });
     // The calculators with a sum and a rate typed in, over terms whose
     // month takes each form of the heading.
-    for (const char* term : {"1", "2", "5"}) {
+    auto calculator = [&](auto* kind, const wxString& name, const char* term) {
+        using Calc = std::remove_pointer_t<decltype(kind)>;
         WhileModal(
-            wxString("credit-") + term,
+            name,
             [&] {
-                CCreditCalc dialog(frame, wxID_ANY);
+                Calc dialog(frame, wxID_ANY);
                 dialog.ShowModal();
             },
             [&](wxDialog* dialog) {
-                auto* calc = static_cast<CCreditCalc*>(dialog);
+                auto* calc = static_cast<Calc*>(dialog);
                 TypeOver(calc->GetSumField(), "100000");
                 TypeOver(calc->GetRateField(), "12");
                 TypeOver(calc->GetTermField(), term);
-                Shot(dialog, wxString("credit-") + term);
-                ShotPreview(dialog, wxString("credit-") + term);
+                Shot(dialog, name);
+                ShotPreview(dialog, name);
             });
-        WhileModal(
-            wxString("deposit-") + term,
-            [&] {
-                CDepositCalc dialog(frame, wxID_ANY);
-                dialog.ShowModal();
-            },
-            [&](wxDialog* dialog) {
-                auto* calc = static_cast<CDepositCalc*>(dialog);
-                TypeOver(calc->GetSumField(), "100000");
-                TypeOver(calc->GetRateField(), "8");
-                TypeOver(calc->GetTermField(), term);
-                Shot(dialog, wxString("deposit-") + term);
-                ShotPreview(dialog, wxString("deposit-") + term);
-            });
+    };
+    for (const char* term : {"1", "2", "5"}) {
+        calculator(static_cast<CCreditCalc*>(nullptr), wxString("credit-") + term, term);
+        calculator(static_cast<CDepositCalc*>(nullptr), wxString("deposit-") + term, term);
     }
     // The toolkit's message box is no window of the program's own: the
     // picture is of the whole screen, and Escape closes it.
