@@ -59,23 +59,44 @@ void PrintBillBranch(wxString& html, const BillTreeNode* node, int depth)
     }
 }
 
+// The two counts of a summary agree each with its own noun ("Всего 2 счёта
+// в 1 группе"), so the line is built of two plural texts in a frame.
+wxString Summary(const wxString& items, int groups)
+{
+    // TRANSLATORS: the accounts or articles page's summary; the first %s is
+    // the number of accounts or articles ("5 счетов"), the second the number
+    // of groups they are in ("2 группах").
+    return wxString::Format(_("Всего %s в %s"), items,
+                            wxString::Format(wxPLURAL("%i группе", "%i группах", groups), groups));
+}
+
 } // namespace
 
 void CountAccounts(int* items, int* groups) { CountRecords(GetAccountCount(), &GetAccount, items, groups); }
 void CountBills(int* items, int* groups) { CountRecords(GetBillCount(), &GetBill, items, groups); }
 
+wxString FormatAccountSummary(int accounts, int groups)
+{
+    return Summary(wxString::Format(wxPLURAL("%i счёт", "%i счетов", accounts), accounts), groups);
+}
+
+wxString FormatBillSummary(int articles, int groups)
+{
+    return Summary(wxString::Format(wxPLURAL("%i статья", "%i статей", articles), articles), groups);
+}
+
 wxString GetAccountSummary()
 {
     int items, groups;
     CountAccounts(&items, &groups);
-    return wxString::Format(_("Всего %i счетов в %i группах"), items, groups);
+    return FormatAccountSummary(items, groups);
 }
 
 wxString GetBillSummary()
 {
     int items, groups;
     CountBills(&items, &groups);
-    return wxString::Format(_("Всего %i статей в %i группах"), items, groups);
+    return FormatBillSummary(items, groups);
 }
 
 wxString BuildAccountTreeHtml(const AccountTreeNode* root)

@@ -42,9 +42,14 @@ wxString GetBillDeleteRefusal(int usage);
 void CountAccounts(int* items, int* groups);
 void CountBills(int* items, int* groups);
 
-// "Всего %i счетов в %i группах" and "Всего %i статей в %i группах", translated.
+// The pages' summaries of the tables, "Всего 5 счетов в 2 группах",
+// "Всего 1 статья в 1 группе": the counts of items and groups in the current
+// language, each noun in the form that its count asks for.
 wxString GetAccountSummary();
 wxString GetBillSummary();
+// The same lines for given counts.
+wxString FormatAccountSummary(int accounts, int groups);
+wxString FormatBillSummary(int articles, int groups);
 
 // The printed trees: every node below the root, members of collapsed groups
 // too, indented by two non-breaking spaces per level; names are escaped.

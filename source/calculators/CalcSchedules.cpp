@@ -60,8 +60,9 @@ wxString BuildCreditHtml(const CreditInputs& in, bool& overflow)
     FiniteCheck finite;
 
     wxString html = PageHead(_("Кредитный калькулятор"), _("Расчет стоимости кредита"),
-                             wxString::Format(_("Кредит %.2f на %d месяцев под %.2f%% годовых"), finite(P), n,
-                                              finite(r)));
+                             wxString::Format(wxPLURAL("Кредит %.2f на %d месяц под %.2f%% годовых",
+                                                       "Кредит %.2f на %d месяцев под %.2f%% годовых", n),
+                                              finite(P), n, finite(r)));
     html << "<table border='1'><tr align='center'><td>" << _("Номер платежа") << "</td><td>"
          << _("Задолженность по кредиту") << "</td><td>" << _("Платёж по кредиту") << "</td><td>"
          << _("Проценты по кредиту") << "</td><td>";
@@ -117,8 +118,9 @@ wxString BuildDepositHtml(const DepositInputs& in, bool& overflow)
     FiniteCheck finite;
 
     wxString html = PageHead(_("Депозитный калькулятор"), _("Расчет доходности депозита"),
-                             wxString::Format(_("Депозит %.2f на %d месяцев под %.2f%% годовых"), finite(D0), n,
-                                              finite(r)));
+                             wxString::Format(wxPLURAL("Депозит %.2f на %d месяц под %.2f%% годовых",
+                                                       "Депозит %.2f на %d месяцев под %.2f%% годовых", n),
+                                              finite(D0), n, finite(r)));
     html << "<table border='1'><tr align='center'><td>" << _("Номер месяца") << "</td><td>"
          << _("Сумма на счёте") << "</td><td>";
     if (topUpColumn)

@@ -19,6 +19,19 @@ inline wxString Translate(const char* text)
     return wxGetTranslation(wxString::FromUTF8(text));
 }
 
+// The translation of a text that holds a count: the catalogue's form for
+// `count` (Russian has three, French and the others two, each with its own
+// rule in the catalogue's header). The keys are the Russian singular and
+// plural forms; without a catalogue entry the singular comes back for 1 and
+// the plural for any other count.
+inline wxString TranslatePlural(const char* singular, const char* plural, unsigned count)
+{
+    return wxGetTranslation(wxString::FromUTF8(singular), wxString::FromUTF8(plural), count);
+}
+
 #ifndef _
 #define _(s) Translate(s)
+#endif
+#ifndef wxPLURAL
+#define wxPLURAL(singular, plural, count) TranslatePlural(singular, plural, count)
 #endif

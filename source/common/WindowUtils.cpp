@@ -14,6 +14,7 @@
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/statusbr.h>
 #include <wx/time.h>
 
@@ -304,6 +305,20 @@ void PlaceDialog(wxWindow* dialog, const wxPoint& kept)
     }
     dialog->Move(kept);
     KeepPositionWhenShown(dialog, kept);
+}
+
+void FollowSpinCount(wxSpinCtrl* spin, const std::function<void(int)>& changed)
+{
+    spin->Bind(wxEVT_SPINCTRL, [changed](wxSpinEvent& event) {
+        changed(event.GetPosition());
+        event.Skip();
+    });
+    spin->Bind(wxEVT_TEXT, [spin, changed](wxCommandEvent& event) {
+        long count = 0;
+        if (event.GetString().ToLong(&count) && count >= spin->GetMin() && count <= spin->GetMax())
+            changed(int(count));
+        event.Skip();
+    });
 }
 
 bool DismissOpenPopup(wxWindow* top)

@@ -9,10 +9,12 @@
 #include <wx/image.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 class wxHtmlHelpController;
 class wxListCtrl;
+class wxSpinCtrl;
 class wxStatusBar;
 class wxWindow;
 
@@ -104,6 +106,14 @@ void FitToContent(wxWindow* dialog);
 // size. A window manager may place a new dialog where it likes: the kept
 // position is asked for again once the dialog is shown.
 void PlaceDialog(wxWindow* dialog, const wxPoint& kept);
+
+// Calls `changed` with a spin control's count each time it changes, by its
+// arrows or by typing, so that the words beside a count agree with it while
+// the user types, before the control takes the number in. A typed text that
+// is no number within the control's range is passed over: the control brings
+// it into range when it takes it, and that count is passed then. Setting the
+// value from the program calls nothing.
+void FollowSpinCount(wxSpinCtrl* spin, const std::function<void(int)>& changed);
 
 // Closes the first open drop-down (a wxComboCtrl popup, the calendar of a
 // date field included) among the window's descendants. True when one was

@@ -1,5 +1,7 @@
 #include "planning/CDoEventDialog.h"
 
+#include <algorithm>
+
 #include <wx/choice.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
@@ -80,11 +82,20 @@ CDoEventDialog::CDoEventDialog(wxWindow* parent, wxWindowID id, const wxPoint&, 
     delayRow->Add(m_spinCount, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     m_choiceUnit = new wxChoice(box, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
                                 wxDefaultValidator, "unit");
-    m_choiceUnit->Append(_("дней"));
-    m_choiceUnit->Append(_("недель"));
-    m_choiceUnit->Append(_("месяцев"));
-    m_choiceUnit->Append(_("лет"));
+    // The rows' words agree with the count, so the choice is as wide as
+    // their widest forms (those of 1, 2 and 5 cover every language's rule)
+    // and does not change its width while the count changes.
+    for (int unit = 0; unit < DELAY_UNITS; ++unit)
+        m_choiceUnit->Append(wxString());
+    int width = 0;
+    for (int count : {2, 5, 1}) {
+        ShowUnitsFor(count);
+        m_choiceUnit->InvalidateBestSize();
+        width = std::max(width, m_choiceUnit->GetBestSize().x);
+    }
+    m_choiceUnit->SetMinSize(wxSize(width, -1));
     m_choiceUnit->SetSelection(DELAY_DAYS);
+    FollowSpinCount(m_spinCount, [this](int count) { ShowUnitsFor(count); });
     delayRow->Add(m_choiceUnit, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     action->Add(delayRow, 0, wxALIGN_CENTER_HORIZONTAL);
     m_radioSkip = new wxRadioButton(box, ID_DO_SKIP, _("Пропустить этот платёж"),
@@ -143,6 +154,15 @@ bool CDoEventDialog::Execute(TEvent* event)
         ShowMessageBox(_("Не удалось сохранить изменения события"), GetTitle(),
                        wxOK | wxICON_ERROR, GetParent());
     return true;
+}
+
+void CDoEventDialog::ShowUnitsFor(int count)
+{
+    // The rows stay chosen by their place: only their words change.
+    const int chosen = m_choiceUnit->GetSelection();
+    for (int unit = 0; unit < DELAY_UNITS; ++unit)
+        m_choiceUnit->SetString(unit, GetDelayUnitLabel(TDelayUnit(unit), count));
+    m_choiceUnit->SetSelection(chosen);
 }
 
 void CDoEventDialog::OnRadio(wxCommandEvent&)

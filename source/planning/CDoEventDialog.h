@@ -30,6 +30,8 @@ public:
 
 private:
     void OnRadio(wxCommandEvent& event);
+    // Puts the unit rows' words in the forms that the count asks for.
+    void ShowUnitsFor(int count);
 
     wxRadioButton* m_radioDo;
     wxRadioButton* m_radioDelay;

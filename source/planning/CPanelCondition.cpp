@@ -54,7 +54,10 @@ CPanelCondition::CPanelCondition(wxWindow* parent, wxWindowID id, const wxPoint&
                              wxSP_ARROW_KEYS | wxALIGN_RIGHT, CONDITION_COUNT_MIN,
                              CONDITION_COUNT_MAX, CONDITION_COUNT_MIN, "countfield");
     rows[CONDITION_COUNT]->Add(m_count, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    rows[CONDITION_COUNT]->Add(label(_("раз")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    m_countWord = new wxStaticText(this, wxID_ANY, GetConditionCountLabel(CONDITION_COUNT_MIN), wxDefaultPosition,
+                                   wxDefaultSize, wxALIGN_RIGHT, "countword");
+    rows[CONDITION_COUNT]->Add(m_countWord, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    FollowSpinCount(m_count, [this](int count) { ShowCountWord(count); });
 
     m_from = CreateEventDatePicker(this, "from");
     rows[CONDITION_RANGE]->Add(m_from, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
@@ -82,6 +85,7 @@ void CPanelCondition::Load(const TEvent* event)
         m_radio[form.Row]->SetValue(true);
     if (form.Row == CONDITION_COUNT)
         m_count->SetValue(form.Count);
+    ShowCountWord(m_count->GetValue());
     if (form.Row == CONDITION_RANGE) {
         m_from->SetValue(form.From);
         m_to->SetValue(form.To);
@@ -126,6 +130,12 @@ TConditionForm CPanelCondition::GetForm() const
 void CPanelCondition::OnRadio(wxCommandEvent&)
 {
     ApplyRadio();
+}
+
+void CPanelCondition::ShowCountWord(int count)
+{
+    m_countWord->SetLabel(GetConditionCountLabel(count));
+    Layout();
 }
 
 void CPanelCondition::ApplyRadio()

@@ -9,6 +9,7 @@
 class wxDatePickerCtrl;
 class wxRadioButton;
 class wxSpinCtrl;
+class wxStaticText;
 class wxTextCtrl;
 struct TEvent;
 
@@ -32,9 +33,12 @@ public:
 private:
     void OnRadio(wxCommandEvent& event);
     void ApplyRadio();
+    // Puts the word after the count field in the form that the count asks for.
+    void ShowCountWord(int count);
 
     wxRadioButton* m_radio[CONDITION_ROWS];
     wxSpinCtrl* m_count;
+    wxStaticText* m_countWord;
     wxDatePickerCtrl* m_from;
     wxDatePickerCtrl* m_to;
     wxTextCtrl* m_sum;

@@ -83,12 +83,17 @@ CPanelShedule::CPanelShedule(wxWindow* parent, wxWindowID id, const wxPoint& pos
     box->Add(m_dateRow, 0, wxALL, 2);
 
     m_everyRow = new wxBoxSizer(wxHORIZONTAL);
-    m_everyRow->Add(new wxStaticText(boxParent, wxID_ANY, _("Каждый")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    m_everyBefore = new wxStaticText(boxParent, wxID_ANY, GetEveryLabelBefore(SHEDULE_EVERY_MIN),
+                                     wxDefaultPosition, wxDefaultSize, 0, "everybefore");
+    m_everyRow->Add(m_everyBefore, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
     m_every = new wxSpinCtrl(boxParent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                              wxSP_ARROW_KEYS | wxALIGN_RIGHT, SHEDULE_EVERY_MIN, SHEDULE_EVERY_MAX,
                              SHEDULE_EVERY_MIN, "every");
     m_everyRow->Add(m_every, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
-    m_everyRow->Add(new wxStaticText(boxParent, wxID_ANY, _("день")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    m_everyAfter = new wxStaticText(boxParent, wxID_ANY, GetEveryLabelAfter(SHEDULE_EVERY_MIN),
+                                    wxDefaultPosition, wxDefaultSize, 0, "everyafter");
+    m_everyRow->Add(m_everyAfter, 0, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    FollowSpinCount(m_every, [this](int every) { ShowEveryWords(every); });
     box->Add(m_everyRow, 0, wxALL, 2);
 
     m_weekGrid = new wxFlexGridSizer(2, 0, 0);
@@ -165,6 +170,7 @@ void CPanelShedule::Load(const TEvent* event)
     if (form.Date.IsValid())
         m_date->SetValue(form.Date);
     m_every->SetValue(form.Every);
+    ShowEveryWords(m_every->GetValue());
     for (int day = 0; day < WEEKDAYS; ++day)
         m_weekdays[day]->SetValue(form.Weekdays[day]);
     UpdateWeekGroups();
@@ -205,6 +211,13 @@ TSheduleForm CPanelShedule::GetForm() const
     for (int m = 0; m < EVENT_MASK_WORDS; ++m)
         form.YearMask[m] = m_yearMask[m];
     return form;
+}
+
+void CPanelShedule::ShowEveryWords(int every)
+{
+    m_everyBefore->SetLabel(GetEveryLabelBefore(every));
+    m_everyAfter->SetLabel(GetEveryLabelAfter(every));
+    Layout();
 }
 
 void CPanelShedule::OnPeriodChoice(wxCommandEvent&)

@@ -17,6 +17,7 @@ class wxGridSizer;
 class wxFlexGridSizer;
 class wxSpinCtrl;
 class wxStaticBoxSizer;
+class wxStaticText;
 struct TEvent;
 
 class CPanelShedule : public wxPanel
@@ -54,6 +55,8 @@ private:
     void ShowMonth(int month);
     void MoveMonth(int step);
     void UpdateWeekGroups();
+    // Puts the words around the every-N field in the forms that N asks for.
+    void ShowEveryWords(int every);
 
     wxBoxSizer* m_column;
     wxStaticBoxSizer* m_box;
@@ -66,6 +69,8 @@ private:
     wxButton* m_monthButton;
     wxDatePickerCtrl* m_date;
     wxSpinCtrl* m_every;
+    wxStaticText* m_everyBefore;
+    wxStaticText* m_everyAfter;
     wxCheckBox* m_workDays;
     wxCheckBox* m_weekEnd;
     wxCheckBox* m_weekdays[WEEKDAYS];

@@ -76,6 +76,12 @@ wxString GetConditionFaultMessage(TConditionFault fault)
     return wxString();
 }
 
+wxString GetConditionCountLabel(int count)
+{
+    // TRANSLATORS: after "выполнить" and the number of executions.
+    return wxPLURAL("раз", "раз", count);
+}
+
 void ConditionFormToRecord(const TConditionForm& form, TEvent* event)
 {
     if (form.Row < 0 || form.Row >= CONDITION_ROWS)

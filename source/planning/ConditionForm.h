@@ -55,5 +55,9 @@ TConditionFault ValidateConditionForm(const TConditionForm& form);
 // The status-bar message of a fault.
 wxString GetConditionFaultMessage(TConditionFault fault);
 
+// The word after the count field ("выполнить 1 раз / 2 раза / 5 раз"), in
+// the form that the count asks for.
+wxString GetConditionCountLabel(int count);
+
 // Writes CONDITION and the chosen condition's fields; without a row nothing.
 void ConditionFormToRecord(const TConditionForm& form, TEvent* event);

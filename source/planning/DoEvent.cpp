@@ -153,6 +153,22 @@ wxString GetPostponedSuffix()
     return _(" ( отложено ) ");
 }
 
+wxString GetDelayUnitLabel(TDelayUnit unit, int count)
+{
+    switch (unit) {
+    // TRANSLATORS: after "Отложить на" and a number of days.
+    case DELAY_DAYS: return wxPLURAL("день", "дней", count);
+    // TRANSLATORS: after "Отложить на" and a number of weeks.
+    case DELAY_WEEKS: return wxPLURAL("неделю", "недель", count);
+    // TRANSLATORS: after "Отложить на" and a number of months.
+    case DELAY_MONTHS: return wxPLURAL("месяц", "месяцев", count);
+    // TRANSLATORS: after "Отложить на" and a number of years.
+    case DELAY_YEARS: return wxPLURAL("год", "лет", count);
+    case DELAY_UNITS: break;
+    }
+    return wxString();
+}
+
 TDoEventResult DoEventAction(TEvent* event, TDoEventAction action, int count, TDelayUnit unit,
                              const TOperationEditor& edit, const wxDateTime& today)
 {

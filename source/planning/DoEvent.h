@@ -50,6 +50,10 @@ TOperation MakeEventOperation(const TEvent& event, const wxDateTime& today);
 // The suffix that marks a postponed copy's name, translated.
 wxString GetPostponedSuffix();
 
+// The unit choice's row for a postponement by `count` units, in the form
+// that the count asks for ("Отложить на 1 день / 2 дня / 5 дней").
+wxString GetDelayUnitLabel(TDelayUnit unit, int count);
+
 // Carries out, postpones or skips the event. `count` and `unit` are read for
 // the postponement only; `edit` is called for carrying out only.
 //

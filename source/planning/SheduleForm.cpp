@@ -1,6 +1,7 @@
 #include "planning/SheduleForm.h"
 
 #include "common/DaySerial.h"
+#include "common/Translate.h"
 #include "planning/EventDates.h"
 
 namespace {
@@ -157,4 +158,16 @@ void SheduleFormToRecord(const TSheduleForm& form, TEvent* event)
     default:
         break;
     }
+}
+
+wxString GetEveryLabelBefore(int every)
+{
+    // TRANSLATORS: before the number of days of a rule "every N days".
+    return wxPLURAL("Каждый", "Каждые", every);
+}
+
+wxString GetEveryLabelAfter(int every)
+{
+    // TRANSLATORS: after the number of days of a rule "every N days".
+    return wxPLURAL("день", "дней", every);
 }

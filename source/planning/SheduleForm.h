@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include <wx/datetime.h>
+#include <wx/string.h>
 
 #include "dbengine/EventTable.h"
 
@@ -82,3 +83,8 @@ TSheduleFault ValidateSheduleForm(const TSheduleForm& form);
 // Writes PERIOD and MASK of the chosen row; every word the row does not use
 // becomes 0. Without a row PERIOD stays and MASK is 0.
 void SheduleFormToRecord(const TSheduleForm& form, TEvent* event);
+
+// The words before and after the every-N field ("Каждый 1 день", "Каждые 2
+// дня", "Каждые 5 дней"), in the forms that N asks for.
+wxString GetEveryLabelBefore(int every);
+wxString GetEveryLabelAfter(int every);

@@ -34,6 +34,7 @@
 #include "journal/CComboTree.h"
 #include "journal/COperDialog.h"
 #include "journal/RecordEditors.h"
+#include "support/CatalogueLanguage.h"
 #include "support/GuiTestMain.h"
 
 namespace {
@@ -164,10 +165,11 @@ protected:
 
 TEST_F(PagesWindowTest, AccountPageAddsEditsAndDeletesThroughTheEditor)
 {
+    CatalogueLanguage russian("ru");
     TAccount* group = NewAccount("Группа", 0, 0, 0, true);
     NewAccount("Член", group->UID);
     CAccountPage* page = MakePage<CAccountPage>();
-    EXPECT_EQ(Status(), S("Всего 1 счетов в 1 группах"));
+    EXPECT_EQ(Status(), S("Всего 1 счёт в 1 группе"));
     EXPECT_EQ(page->GetDataView()->GetColumnCount(), 5u);
     AccountTreeNode* root = page->GetModel()->GetRoot();
     AccountTreeNode* groupNode = Child(root, "Группа");
@@ -189,7 +191,7 @@ TEST_F(PagesWindowTest, AccountPageAddsEditsAndDeletesThroughTheEditor)
     EXPECT_EQ(added->m_record->GROUP, group->UID);
     EXPECT_EQ(added->m_record->CREDIT, 123450);
     EXPECT_EQ(page->GetSelectedNode(), added);
-    EXPECT_EQ(Status(), S("Всего 2 счетов в 1 группах"));
+    EXPECT_EQ(Status(), S("Всего 2 счёта в 1 группе"));
 
     // A group added with nothing selected goes under the root.
     Select(page, nullptr);
@@ -322,7 +324,7 @@ TEST_F(PagesWindowTest, ArticlePageOnDefaultDataDeletesWithBudget)
     int items, groups;
     CountBills(&items, &groups);
     EXPECT_GT(items, 0);
-    EXPECT_EQ(Status(), wxString::Format(S("Всего %i статей в %i группах"), items, groups));
+    EXPECT_EQ(Status(), FormatBillSummary(items, groups));
 
     BillTreeNode* root = page->GetModel()->GetRoot();
     page->GetDataView()->UnselectAll();

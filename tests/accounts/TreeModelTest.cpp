@@ -8,6 +8,7 @@
 
 #include "accounts/TreePageRules.h"
 #include "dbengine/AccessTestDb.h"
+#include "support/CatalogueLanguage.h"
 
 namespace {
 
@@ -97,7 +98,40 @@ TEST_F(TreeModelTest, LevelListsGroupsFirstThenItemsByCodeUnits)
     wxObjectDataPtr<AccountTreeModel> model(new AccountTreeModel());
     const std::vector<wxString> expected = {S("Наличные"), S("Zeta"), S("Альфа"), S("Банк"), S("банк")};
     EXPECT_EQ(ChildNames(model->GetRoot()), expected);
-    EXPECT_EQ(GetAccountSummary(), S("Всего 4 счетов в 1 группах"));
+    CatalogueLanguage russian("ru");
+    EXPECT_EQ(GetAccountSummary(), S("Всего 4 счёта в 1 группе"));
+}
+
+// Each count of a summary agrees with its own noun, in Russian (three forms)
+// and in French (0 and 1 singular).
+TEST(TreeSummary, EachCountAgreesWithItsNoun)
+{
+    const struct
+    {
+        const char* language;
+        int items, groups;
+        const char* accounts;
+        const char* articles;
+    } cases[] = {
+        {"ru", 1, 1, "Всего 1 счёт в 1 группе", "Всего 1 статья в 1 группе"},
+        {"ru", 2, 3, "Всего 2 счёта в 3 группах", "Всего 2 статьи в 3 группах"},
+        {"ru", 5, 0, "Всего 5 счетов в 0 группах", "Всего 5 статей в 0 группах"},
+        {"ru", 11, 21, "Всего 11 счетов в 21 группе", "Всего 11 статей в 21 группе"},
+        {"ru", 21, 11, "Всего 21 счёт в 11 группах", "Всего 21 статья в 11 группах"},
+        {"ru", 22, 111, "Всего 22 счёта в 111 группах", "Всего 22 статьи в 111 группах"},
+        {"ru", 25, 101, "Всего 25 счетов в 101 группе", "Всего 25 статей в 101 группе"},
+        {"fr", 0, 0, "0 compte au total dans 0 groupe", "0 catégorie au total dans 0 groupe"},
+        {"fr", 1, 2, "1 compte au total dans 2 groupes", "1 catégorie au total dans 2 groupes"},
+        {"fr", 2, 1, "2 comptes au total dans 1 groupe", "2 catégories au total dans 1 groupe"},
+        {"en_GB", 1, 2, "1 account in all, in 2 groups", "1 category in all, in 2 groups"},
+        {"de", 2, 1, "Insgesamt 2 Konten in 1 Gruppe", "Insgesamt 2 Kategorien in 1 Gruppe"},
+        {"es", 1, 0, "1 cuenta en total en 0 grupos", "1 categoría en total en 0 grupos"},
+    };
+    for (const auto& c : cases) {
+        CatalogueLanguage language(c.language);
+        EXPECT_EQ(FormatAccountSummary(c.items, c.groups), S(c.accounts)) << c.language;
+        EXPECT_EQ(FormatBillSummary(c.items, c.groups), S(c.articles)) << c.language;
+    }
 }
 
 TEST_F(TreeModelTest, IconsFollowActiveStateAndMembers)

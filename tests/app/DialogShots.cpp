@@ -14,6 +14,8 @@
 #include <wx/notebook.h>
 #include <wx/print.h>
 #include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
@@ -21,6 +23,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <functional>
+#include <type_traits>
 
 #include "accounts/CAccountDialog.h"
 #include "accounts/CBillDialog.h"
@@ -67,16 +70,19 @@ bool Wanted(const wxString& name) { return gOnly.empty() || name.Contains(gOnly)
 
 wxString U(const char* text) { return wxString::FromUTF8(text); }
 
-// The X window of a top-level window, through the toolkit's own calls.
-unsigned long XWindowOf(wxWindow* window)
+// The X window of a GTK widget, through the toolkit's own calls.
+unsigned long XWindowOf(void* widget)
 {
     using WidgetWindowFn = void* (*)(void*);
     using XidFn = unsigned long (*)(void*);
     static auto widgetWindow = reinterpret_cast<WidgetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
     static auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    void* gdk = widgetWindow ? widgetWindow(window->GetHandle()) : nullptr;
+    void* gdk = widgetWindow ? widgetWindow(widget) : nullptr;
     return gdk && xid ? xid(gdk) : 0;
 }
+
+// The X window of a top-level window.
+unsigned long XWindowOf(wxWindow* window) { return XWindowOf(static_cast<void*>(window->GetHandle())); }
 
 // A picture of the window with its frame, or of the whole screen for none.
 // A window is taken by itself: a dialog of its own visual shows black in a
@@ -95,6 +101,55 @@ void Shot(wxWindow* window, const wxString& name)
         std::fflush(stdout);
     }
     wxExecute("sh -c 'xwd " + source + " | /usr/bin/convert xwd:- " + file + "'", wxEXEC_SYNC);
+}
+
+// The user types the text over a field's text and leaves the field (a count
+// field takes its number when it loses the focus).
+void TypeOver(wxWindow* field, const char* text)
+{
+    if (auto* spin = wxDynamicCast(field, wxSpinCtrl)) {
+        guitest::TypeCount(spin, text);
+    } else {
+        field->SetFocus();
+        if (auto* entry = wxDynamicCast(field, wxTextCtrl))
+            entry->SelectAll();
+        guitest::Pump(30);
+        wxUIActionSimulator().Text(text);
+    }
+    wxUIActionSimulator().Char(WXK_TAB);
+    guitest::Pump(200);
+}
+
+// A picture of the open drop-down list of a choice: a popup window of the
+// toolkit's own, which a picture of the whole screen shows black.
+void ShotPopup(const wxString& name)
+{
+    struct GList
+    {
+        void* data;
+        GList* next;
+        GList* prev;
+    };
+    using ListFn = GList* (*)();
+    using FreeFn = void (*)(GList*);
+    using IntFn = int (*)(void*);
+    static auto list = reinterpret_cast<ListFn>(dlsym(RTLD_DEFAULT, "gtk_window_list_toplevels"));
+    static auto freeList = reinterpret_cast<FreeFn>(dlsym(RTLD_DEFAULT, "g_list_free"));
+    static auto windowType = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gtk_window_get_window_type"));
+    static auto visible = reinterpret_cast<IntFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_visible"));
+    if (!list || !freeList || !windowType || !visible)
+        return;
+    const int kPopup = 1; // GTK_WINDOW_POPUP
+    GList* windows = list();
+    unsigned long id = 0;
+    for (GList* item = windows; item && !id; item = item->next)
+        if (windowType(item->data) == kPopup && visible(item->data))
+            id = XWindowOf(item->data);
+    freeList(windows);
+    if (id)
+        wxExecute(wxString::Format("sh -c 'xwd -id %lu | /usr/bin/convert xwd:- %s/%s-%s.png'", id, gOut, name,
+                                   gLanguage),
+                  wxEXEC_SYNC);
 }
 
 // The modal dialog open now, or null.
@@ -242,11 +297,45 @@ void Run(const SampleHousehold& sample, TEvent* event)
                 notebook->SetSelection(page);
                 Shot(dialog, pages[page]);
             }
+            if (!notebook)
+                return;
+            // The words beside the counts, as the user types them.
+            notebook->SetSelection(1);
+            guitest::Choose(wxDynamicCast(dialog->FindWindow("choice"), wxChoice), 1);
+            for (const char* count : {"1", "2", "5", "21"}) {
+                TypeOver(dialog->FindWindow("every"), count);
+                Shot(dialog, wxString("event-every-") + count);
+            }
+            notebook->SetSelection(2);
+            guitest::Click(dialog->FindWindow("count"));
+            for (const char* count : {"1", "3", "12"}) {
+                TypeOver(dialog->FindWindow("countfield"), count);
+                Shot(dialog, wxString("event-count-") + count);
+            }
         });
-    ShotModal("due-event", [&] {
-        CDoEventDialog dialog(frame, wxID_ANY);
-        dialog.Execute(event);
-    });
+    WhileModal(
+        "due-event",
+        [&] {
+            CDoEventDialog dialog(frame, wxID_ANY);
+            dialog.Execute(event);
+        },
+        [&](wxDialog* dialog) {
+            Shot(dialog, "due-event");
+            // Postponed by a count the user types: the unit rows follow it,
+            // shown open for each count (a picture of the screen).
+            guitest::Click(dialog->FindWindow("postpone"));
+            auto* unit = wxDynamicCast(dialog->FindWindow("unit"), wxChoice);
+            guitest::Choose(unit, 2);
+            for (const char* count : {"1", "2", "5", "21"}) {
+                TypeOver(dialog->FindWindow("count"), count);
+                Shot(dialog, wxString("due-event-") + count);
+                guitest::Click(unit);
+                guitest::Pump(300);
+                ShotPopup(wxString("due-event-rows-") + count);
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+                guitest::Pump(200);
+            }
+        });
     WhileModal(
         "settings",
         [&] {
@@ -282,20 +371,29 @@ void Run(const SampleHousehold& sample, TEvent* event)
         TUpdateDialog dialog(frame, wxID_ANY);
         dialog.ShowModal();
     });
-    ShotModal("credit", [&] {
-        CCreditCalc dialog(frame, wxID_ANY);
-        dialog.ShowModal();
-    });
-    WhileModal(
-        "deposit",
-        [&] {
-            CDepositCalc dialog(frame, wxID_ANY);
-            dialog.ShowModal();
-        },
-        [&](wxDialog* dialog) {
-            Shot(dialog, "deposit");
-            ShotPreview(dialog, "deposit");
-        });
+    // The calculators with a sum and a rate typed in, over terms whose
+    // month takes each form of the heading.
+    auto calculator = [&](auto* kind, const wxString& name, const char* term) {
+        using Calc = std::remove_pointer_t<decltype(kind)>;
+        WhileModal(
+            name,
+            [&] {
+                Calc dialog(frame, wxID_ANY);
+                dialog.ShowModal();
+            },
+            [&](wxDialog* dialog) {
+                auto* calc = static_cast<Calc*>(dialog);
+                TypeOver(calc->GetSumField(), "100000");
+                TypeOver(calc->GetRateField(), "12");
+                TypeOver(calc->GetTermField(), term);
+                Shot(dialog, name);
+                ShotPreview(dialog, name);
+            });
+    };
+    for (const char* term : {"1", "2", "5"}) {
+        calculator(static_cast<CCreditCalc*>(nullptr), wxString("credit-") + term, term);
+        calculator(static_cast<CDepositCalc*>(nullptr), wxString("deposit-") + term, term);
+    }
     // The toolkit's message box is no window of the program's own: the
     // picture is of the whole screen, and Escape closes it.
     wxTimer escape;
@@ -329,11 +427,14 @@ void Run(const SampleHousehold& sample, TEvent* event)
                     {PAGE_MONEY, "currencies"}, {PAGE_DEBT, "debts"}, {PAGE_REPORT, "report"},
                     {PAGE_EVENT, "planning"}};
     for (const auto& preview : previews) {
-        if (!Wanted(wxString("preview-") + preview.name))
+        if (!Wanted(wxString("preview-") + preview.name) && !Wanted(wxString("page-") + preview.name))
             continue;
         CPage* page = frame->GetPage(preview.page);
         notebook->SetSelection(notebook->FindPage(page));
         guitest::Pump(300);
+        // The page with its summary in the status bar.
+        if (preview.page == PAGE_ACCOUNT || preview.page == PAGE_BILL)
+            Shot(frame, wxString("page-") + preview.name);
         if (preview.page == PAGE_REPORT) {
             auto* report = static_cast<CPageReport*>(page);
             guitest::Choose(report->GetTypeChoice(), 1);

@@ -11,6 +11,7 @@
 
 #include "calculators/CalcSchedules.h"
 #include "common/TempDir.h"
+#include "support/CatalogueLanguage.h"
 
 namespace {
 
@@ -226,10 +227,44 @@ TEST(DepositHtml, SchedulesAndTotals)
             EXPECT_EQ(rows[row.first], wxString::Format("<tr align='right'><td> %d </td>", int(row.first + 1)) + row.second + "</tr>");
         EXPECT_EQ(Totals(html), c.totals);
     }
+    CatalogueLanguage russian("ru");
     EXPECT_NE(MakeDepositHtml(Deposit(1000, 3, 6, 100, true))
-                  .Find(U("<h4>Депозит 1000.00 на 3 месяцев под 6.00% годовых</h4><table border='1'><tr align='center'>"
+                  .Find(U("<h4>Депозит 1000.00 на 3 месяца под 6.00% годовых</h4><table border='1'><tr align='center'>"
                         "<td>Номер месяца</td><td>Сумма на счёте</td><td>Дополнительные вклады</td><td>Начисленные проценты</td></tr>")),
               wxNOT_FOUND);
+}
+
+// The heading's month agrees with the term: three Russian forms, and the
+// singular for one month in the other languages.
+TEST(CalculatorHeadings, MonthsAgreeWithTheTerm)
+{
+    const struct
+    {
+        const char* language;
+        int term;
+        const char* credit;
+        const char* deposit;
+    } cases[] = {
+        {"ru", 1, "Кредит 100.00 на 1 месяц под 5.00% годовых", "Депозит 100.00 на 1 месяц под 5.00% годовых"},
+        {"ru", 3, "Кредит 100.00 на 3 месяца под 5.00% годовых", "Депозит 100.00 на 3 месяца под 5.00% годовых"},
+        {"ru", 11, "Кредит 100.00 на 11 месяцев под 5.00% годовых", "Депозит 100.00 на 11 месяцев под 5.00% годовых"},
+        {"ru", 21, "Кредит 100.00 на 21 месяц под 5.00% годовых", "Депозит 100.00 на 21 месяц под 5.00% годовых"},
+        {"ru", 24, "Кредит 100.00 на 24 месяца под 5.00% годовых", "Депозит 100.00 на 24 месяца под 5.00% годовых"},
+        {"ru", 111, "Кредит 100.00 на 111 месяцев под 5.00% годовых", "Депозит 100.00 на 111 месяцев под 5.00% годовых"},
+        {"fr", 1, "Crédit de 100.00 sur 1 mois à 5.00% par an", "Dépôt de 100.00 sur 1 mois à 5.00% par an"},
+        {"en_GB", 1, "Credit of 100.00 over 1 month at 5.00% a year", "Deposit of 100.00 over 1 month at 5.00% a year"},
+        {"en_GB", 2, "Credit of 100.00 over 2 months at 5.00% a year", "Deposit of 100.00 over 2 months at 5.00% a year"},
+        {"de", 1, "Kredit 100.00 über 1 Monat zu 5.00% p. a.", "Einlage 100.00 über 1 Monat zu 5.00% p. a."},
+        {"es", 2, "Crédito de 100.00 a 2 meses al 5.00% anual", "Depósito de 100.00 a 2 meses al 5.00% anual"},
+    };
+    for (const auto& c : cases) {
+        CatalogueLanguage language(c.language);
+        const wxString where = wxString::Format("%s %d", c.language, c.term);
+        EXPECT_NE(MakeCreditHtml(Credit(100, c.term, 5, 0)).Find("<h4>" + U(c.credit) + "</h4>"), wxNOT_FOUND) << where;
+        EXPECT_NE(MakeDepositHtml(Deposit(100, c.term, 5, 0, false)).Find("<h4>" + U(c.deposit) + "</h4>"),
+                  wxNOT_FOUND)
+            << where;
+    }
 }
 
 TEST(DepositHtml, GatesAndOverflow)

@@ -12,6 +12,7 @@
 #include <wx/modalhook.h>
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/testing.h>
 #include <wx/textctrl.h>
@@ -28,6 +29,7 @@
 #include "planning/CPanelShedule.h"
 #include "planning/DoEvent.h"
 #include "planning/SheduleForm.h"
+#include "support/CatalogueLanguage.h"
 #include "support/EditorDialogTest.h"
 #include "support/GuiTestMain.h"
 
@@ -49,14 +51,7 @@ protected:
     wxNotebook* Notebook() { return Find<wxNotebook>("notebook"); }
 
     // The user clicks a check box or radio button with the mouse.
-    static void Click(wxWindow* window)
-    {
-        wxUIActionSimulator sim;
-        sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(6, window->GetSize().y / 2));
-        guitest::Pump(30);
-        sim.MouseClick();
-        guitest::Pump(150);
-    }
+    static void Click(wxWindow* window) { guitest::Click(window); }
 
     static void TypeInto(wxTextCtrl* field, const char* text)
     {
@@ -247,6 +242,56 @@ TEST_F(EventDialogTest, YearlyEditorKeepsEachMonthsDays)
         EXPECT_EQ(panel->GetForm().YearMask[2], 1u << 14);
     });
     EXPECT_FALSE(m_dialog->EditEvent(nullptr, nullptr));
+}
+
+// The words beside the every-N field and the count field agree with their
+// counts: an opened event shows the forms of its own counts, and typing
+// changes them.
+TEST_F(EventDialogTest, WordsBesideTheCountsFollowThem)
+{
+    CatalogueLanguage russian("ru");
+    m_dialog->Destroy();
+    m_dialog = new CEventDialog(m_panel);
+    TEvent filled;
+    filled.NAME = "Rent";
+    filled.TYPE = -1;
+    filled.SOURCE = testdb::WALLET;
+    filled.DEST = testdb::FOOD;
+    filled.PERIOD = 'D';
+    filled.MASK[0] = 2;
+    filled.CONDITION = 'C';
+    filled.COND0 = 5;
+    TEvent* event = AddEvent(filled);
+    ASSERT_TRUE(event);
+    auto label = [this](const char* name) { return Find<wxStaticText>(name)->GetLabel(); };
+    WhileOpen([&] {
+        Notebook()->SetSelection(CEventDialog::PAGE_SHEDULE);
+        guitest::Pump(50);
+        EXPECT_EQ(label("everybefore") + " 2 " + label("everyafter"), U("Каждые 2 дня"));
+        const struct
+        {
+            const char* typed;
+            const char* words;
+        } every[] = {{"21", "Каждый 21 день"}, {"11", "Каждые 11 дней"}, {"1", "Каждый 1 день"}, {"24", "Каждые 24 дня"}};
+        for (const auto& c : every) {
+            guitest::TypeCount(Find<wxSpinCtrl>("every"), c.typed);
+            EXPECT_EQ(label("everybefore") + " " + c.typed + " " + label("everyafter"), U(c.words));
+        }
+
+        Notebook()->SetSelection(CEventDialog::PAGE_CONDITION);
+        guitest::Pump(50);
+        EXPECT_EQ(label("countword"), U("раз"));
+        const struct
+        {
+            const char* typed;
+            const char* word;
+        } times[] = {{"3", "раза"}, {"1", "раз"}, {"22", "раза"}, {"12", "раз"}};
+        for (const auto& c : times) {
+            guitest::TypeCount(Find<wxSpinCtrl>("countfield"), c.typed);
+            EXPECT_EQ(label("countword"), U(c.word)) << c.typed;
+        }
+    });
+    EXPECT_FALSE(m_dialog->EditEvent(event, nullptr));
 }
 
 // Stands in for the user at the operation editor: a credit given with the

@@ -26,6 +26,8 @@
 #include "planning/CDoEventDialog.h"
 #include "planning/CEventDialog.h"
 #include "planning/CPageEvent.h"
+#include "planning/EventDates.h"
+#include "support/CatalogueLanguage.h"
 #include "support/GuiTestMain.h"
 
 namespace {
@@ -95,6 +97,14 @@ protected:
         wxUIActionSimulator sim;
         sim.Char(key);
         guitest::Pump(300);
+    }
+
+    static std::vector<wxString> Rows(const wxChoice* choice)
+    {
+        std::vector<wxString> rows;
+        for (unsigned row = 0; row < choice->GetCount(); ++row)
+            rows.push_back(choice->GetString(row));
+        return rows;
     }
 
     JournalTestDb m_db;
@@ -233,6 +243,69 @@ TEST_F(PageEventTest, CarryingOutGoesThroughTheOperationEditor)
     EXPECT_EQ(GetOperation(0)->SRCSUM, 100);
     EXPECT_EQ(GetOperation(0)->EVENT, uid);
     EXPECT_EQ(FindEvent(uid)->NEXT, wxDateTime::Today() + wxDateSpan::Day());
+}
+
+// The unit rows' words follow the count as the user types it, in the forms
+// of the language; the chosen row stays chosen, the arrow key changes the
+// count too, and OK postpones by the count in the field.
+TEST_F(PageEventTest, UnitRowsFollowTheTypedCount)
+{
+    const struct
+    {
+        const char* language;
+        std::vector<std::pair<const char*, std::vector<const char*>>> typed; // text, rows after it
+        const char* afterArrowDown;                                          // the months row then
+    } cases[] = {
+        {"ru",
+         {{"2", {"дня", "недели", "месяца", "года"}},
+          {"5", {"дней", "недель", "месяцев", "лет"}},
+          {"11", {"дней", "недель", "месяцев", "лет"}},
+          {"111", {"дней", "недель", "месяцев", "лет"}},
+          {"21", {"день", "неделю", "месяц", "год"}},
+          {"25", {"дней", "недель", "месяцев", "лет"}},
+          {"22", {"дня", "недели", "месяца", "года"}}},
+         "месяц"},
+        {"fr",
+         {{"2", {"jours", "semaines", "mois", "ans"}},
+          {"1", {"jour", "semaine", "mois", "an"}},
+          {"22", {"jours", "semaines", "mois", "ans"}}},
+         "mois"},
+    };
+    m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(600, 400));
+    guitest::ShowAndWait(m_frame);
+    const wxDateTime today = wxDateTime::Today();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        CatalogueLanguage language(c.language);
+        TEvent* rent = NewEvent("Rent", -1, testdb::WALLET, testdb::FOOD, 100, today);
+        const int uid = rent->UID;
+        CDoEventDialog dialog(m_frame);
+        auto* count = dynamic_cast<wxSpinCtrl*>(wxWindow::FindWindowByName("count", &dialog));
+        auto* unit = dynamic_cast<wxChoice*>(wxWindow::FindWindowByName("unit", &dialog));
+        ASSERT_TRUE(count && unit);
+        guitest::WhileModal(&dialog, [&] {
+            guitest::Click(wxWindow::FindWindowByName("postpone", &dialog));
+            ASSERT_TRUE(count->IsEnabled());
+            guitest::Choose(unit, DELAY_MONTHS);
+            for (const auto& step : c.typed) {
+                guitest::TypeCount(count, step.first);
+                std::vector<wxString> expected;
+                for (const char* row : step.second)
+                    expected.push_back(U(row));
+                EXPECT_EQ(Rows(unit), expected) << step.first;
+                EXPECT_EQ(unit->GetSelection(), DELAY_MONTHS) << step.first;
+            }
+            wxUIActionSimulator().Char(WXK_DOWN);
+            guitest::Pump(150);
+            EXPECT_EQ(unit->GetString(DELAY_MONTHS), U(c.afterArrowDown));
+            guitest::Click(wxWindow::FindWindowById(wxID_OK, &dialog));
+        });
+        EXPECT_TRUE(dialog.Execute(rent));
+        const TEvent* copy = GetEvent(GetEventCount() - 1);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->STATUS, uid);
+        EXPECT_EQ(copy->NEXT, ShiftDueDate(today, 21, DELAY_MONTHS));
+    }
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "dbengine/EventTable.h"
 #include "dbengine/OperationTable.h"
 #include "planning/ConditionForm.h"
+#include "planning/DoEvent.h"
 #include "planning/EventForm.h"
 #include "planning/SheduleForm.h"
+#include "support/CatalogueLanguage.h"
 #include "support/WxBaseEnvironment.h"
 
 namespace {
@@ -260,3 +262,45 @@ TEST(ConditionFormTest, RangeAndSumChecks)
 }
 
 } // namespace
+
+// The words beside the planning windows' count fields agree with the count:
+// the due-event dialog's units, the every-N rule and the number of
+// executions, in Russian (three forms) and French (0 and 1 singular).
+TEST(CountWordsTest, FollowTheCount)
+{
+    const struct
+    {
+        const char* language;
+        int count;
+        std::vector<const char*> units; // days, weeks, months, years
+        const char* before;             // the every-N rule's words
+        const char* after;
+        const char* times;              // the number of executions
+    } cases[] = {
+        {"ru", 1, {"день", "неделю", "месяц", "год"}, "Каждый", "день", "раз"},
+        {"ru", 2, {"дня", "недели", "месяца", "года"}, "Каждые", "дня", "раза"},
+        {"ru", 5, {"дней", "недель", "месяцев", "лет"}, "Каждые", "дней", "раз"},
+        {"ru", 11, {"дней", "недель", "месяцев", "лет"}, "Каждые", "дней", "раз"},
+        {"ru", 21, {"день", "неделю", "месяц", "год"}, "Каждый", "день", "раз"},
+        {"ru", 22, {"дня", "недели", "месяца", "года"}, "Каждые", "дня", "раза"},
+        {"ru", 25, {"дней", "недель", "месяцев", "лет"}, "Каждые", "дней", "раз"},
+        {"ru", 111, {"дней", "недель", "месяцев", "лет"}, "Каждые", "дней", "раз"},
+        {"fr", 1, {"jour", "semaine", "mois", "an"}, "Tous les", "jour", "fois"},
+        {"fr", 2, {"jours", "semaines", "mois", "ans"}, "Tous les", "jours", "fois"},
+        {"en_GB", 1, {"day", "week", "month", "year"}, "Every", "day", "time"},
+        {"en_GB", 3, {"days", "weeks", "months", "years"}, "Every", "days", "times"},
+        {"de", 1, {"Tag", "Woche", "Monat", "Jahr"}, "Jeden", "Tag", "Mal"},
+        {"de", 2, {"Tage", "Wochen", "Monate", "Jahre"}, "Alle", "Tage", "Mal"},
+        {"es", 1, {"día", "semana", "mes", "año"}, "Cada", "día", "vez"},
+        {"es", 2, {"días", "semanas", "meses", "años"}, "Cada", "días", "veces"},
+    };
+    for (const auto& c : cases) {
+        CatalogueLanguage language(c.language);
+        SCOPED_TRACE(std::string(c.language) + " " + std::to_string(c.count));
+        for (int unit = 0; unit < DELAY_UNITS; ++unit)
+            EXPECT_EQ(GetDelayUnitLabel(TDelayUnit(unit), c.count), U(c.units[unit])) << unit;
+        EXPECT_EQ(GetEveryLabelBefore(c.count), U(c.before));
+        EXPECT_EQ(GetEveryLabelAfter(c.count), U(c.after));
+        EXPECT_EQ(GetConditionCountLabel(c.count), U(c.times));
+    }
+}

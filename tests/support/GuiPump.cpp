@@ -5,6 +5,8 @@
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
+#include <wx/spinctrl.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -41,6 +43,25 @@ void Choose(wxChoice* choice, int row)
     event.SetEventObject(choice);
     event.SetInt(row);
     choice->GetEventHandler()->ProcessEvent(event);
+}
+
+void Click(wxWindow* window)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(6, window->GetSize().y / 2));
+    Pump(30);
+    sim.MouseClick();
+    Pump(150);
+}
+
+void TypeCount(wxSpinCtrl* field, const char* text)
+{
+    field->SetFocus();
+    field->SetSelection(-1, -1);
+    Pump(30);
+    wxUIActionSimulator sim;
+    sim.Text(text);
+    Pump(150);
 }
 
 void Screenshot(wxWindow* window, const char* name)

@@ -7,6 +7,7 @@
 
 class wxChoice;
 class wxDialog;
+class wxSpinCtrl;
 
 namespace guitest {
 
@@ -27,6 +28,14 @@ void WhileModal(wxDialog* dialog, std::function<void()> script);
 // The user picks a row of the choice: it is selected and the choice sends its
 // event, as a click on the row would.
 void Choose(wxChoice* choice, int row);
+
+// The user clicks the window with the mouse, near its left edge (where a
+// check box or radio button has its box), through the X test extension.
+void Click(wxWindow* window);
+
+// The user replaces the text of a count field by typing, through the X test
+// extension; the field keeps the focus.
+void TypeCount(wxSpinCtrl* field, const char* text);
 
 // Saves what the screen shows around the window as DIR/name.png when the
 // environment variable VARNICOTT_SCREENSHOTS names a folder DIR (for looking
