@@ -648,6 +648,26 @@ TEST_F(SnapshotBackup, RefusedThreadsGiveTheSameArchiveOrNoneAtAll)
     EXPECT_EQ(ArchiveEntries(zip), TableFiles(m_db));
 }
 
+// The archive is compressed on as many threads as there are processors
+// that the process may run on (one fewer for the day's archive, whose
+// window keeps one), not as many as the machine has.
+TEST_F(SnapshotBackup, TheArchiveRunsOnTheProcessorsThatTheProcessMayUse)
+{
+    GrowJournal(1500);
+    threadfaults::HeldToProcessors held(2);
+    if (!held.Held())
+        GTEST_SKIP() << "fewer than two processors";
+    threadfaults::Scope counting;
+    threadfaults::Clear();
+    ASSERT_TRUE(BackupDatabase(m_dir.Path() + "chosen.zip"));
+    EXPECT_EQ(threadfaults::Asked(), 2);
+    ASSERT_TRUE(SnapshotForBackup());
+    threadfaults::Clear();
+    ASSERT_TRUE(StartSnapshotBackup(m_dir.Path() + "today.zip"));
+    ASSERT_TRUE(FinishSnapshotBackup());
+    EXPECT_EQ(threadfaults::Asked(), 2) << "the writer and one compressing thread";
+}
+
 // Waiting for an archive whose writer is held: the wait ends with the
 // archive complete (the end of the program waits so).
 TEST_F(SnapshotBackup, FinishWaitsForTheArchiveBeingWritten)

@@ -16,10 +16,12 @@ bool gArmed = false;
 int gSkip = 0;
 int gTimes = 0;  // -1: without end
 int gRefused = 0;
+int gAsked = 0;
 
 bool RefusesNow()
 {
     std::lock_guard<std::mutex> lock(gMutex);
+    ++gAsked;
     if (!gArmed || gTimes == 0)
         return false;
     if (gSkip > 0) {
@@ -53,6 +55,7 @@ void Refuse(int times, int skip)
     gTimes = times;
     gSkip = skip;
     gRefused = 0;
+    gAsked = 0;
 }
 
 void Clear()
@@ -62,12 +65,19 @@ void Clear()
     gTimes = 0;
     gSkip = 0;
     gRefused = 0;
+    gAsked = 0;
 }
 
 int Refused()
 {
     std::lock_guard<std::mutex> lock(gMutex);
     return gRefused;
+}
+
+int Asked()
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    return gAsked;
 }
 
 bool StandInFront()

@@ -7,6 +7,8 @@
 // does at its limit.
 #pragma once
 
+#include <sched.h>
+
 namespace threadfaults
 {
 // Refuses thread starts: the first `skip` from now pass, then `times` are
@@ -16,6 +18,9 @@ void Refuse(int times = -1, int skip = 0);
 void Clear();
 // How many starts were refused since the last Refuse or Clear.
 int Refused();
+// How many starts were asked for since the last Refuse or Clear, refused or
+// not.
+int Asked();
 // True when the stand-in is the pthread_create that std::thread calls: a
 // refused start throws, as the system's refusal does. Clears the rule.
 bool StandInFront();
@@ -28,5 +33,38 @@ struct Scope
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
     ~Scope() { Clear(); }
+};
+
+// Holds the calling thread, and the threads it starts, to the first `count`
+// of its processors while it lives, as a launcher or a container may hold
+// the program.
+class HeldToProcessors
+{
+public:
+    explicit HeldToProcessors(int count)
+    {
+        m_held = ::sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        cpu_set_t narrower;
+        CPU_ZERO(&narrower);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < count; ++cpu)
+            if (CPU_ISSET(cpu, &m_before)) {
+                CPU_SET(cpu, &narrower);
+                ++taken;
+            }
+        m_held = m_held && CPU_COUNT(&narrower) == count && ::sched_setaffinity(0, sizeof narrower, &narrower) == 0;
+    }
+    ~HeldToProcessors()
+    {
+        if (m_held)
+            ::sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    HeldToProcessors(const HeldToProcessors&) = delete;
+    HeldToProcessors& operator=(const HeldToProcessors&) = delete;
+    // False when the process has fewer processors, or may not be held.
+    bool Held() const { return m_held; }
+
+private:
+    cpu_set_t m_before;
+    bool m_held = false;
 };
 } // namespace threadfaults
