@@ -157,6 +157,18 @@ protected:
         return tables;
     }
 
+    // Expects the archive at zip to hold exactly the tables, the journal
+    // (megabytes not worth printing) first with `journalWrong` for its
+    // failure.
+    static void ExpectArchiveHolds(const wxString& zip, const std::map<wxString, Bytes>& tables,
+                                   const char* journalWrong)
+    {
+        const std::map<wxString, Bytes> archived = ArchiveEntries(zip);
+        ASSERT_EQ(archived.size(), tables.size());
+        EXPECT_TRUE(archived.at("operation.table") == tables.at("operation.table")) << journalWrong;
+        EXPECT_TRUE(archived == tables);
+    }
+
     // Adds, updates and deletes records of every table through the access
     // layer; what lands in the operation table's second block hits the block
     // the writer is reading.
@@ -440,11 +452,7 @@ TEST_F(SnapshotBackup, ABlockWithYesterdaysCrcButOtherBytesIsNotTakenOver)
     ziparchive::WriteStats stats;
     const std::map<wxString, Bytes> today = ArchiveAsAFirstStart(yesterday, zip, stats);
     EXPECT_GE(stats.reused, 2u) << "the blocks around it are taken over";
-    const std::map<wxString, Bytes> archived = ArchiveEntries(zip);
-    ASSERT_EQ(archived.size(), today.size());
-    EXPECT_TRUE(archived.at("operation.table") == today.at("operation.table"))
-        << "the archive holds yesterday's block";
-    EXPECT_TRUE(archived == today);
+    ExpectArchiveHolds(zip, today, "the archive holds yesterday's block");
 }
 
 // While the open notes block checksums, reader threads read the tables
@@ -569,11 +577,7 @@ TEST_F(SnapshotBackup, ATableReplacedTwiceByTheOpenIsArchivedAsItIsNow)
     SetFileIdentityHookForTesting(nullptr);
     ASSERT_NE(today.at("operation.table"), before) << "the open did not bring the journal up to date";
     EXPECT_GT(stats.reused, 0u) << "the unchanged tables' blocks come from yesterday's archive";
-    const std::map<wxString, Bytes> archived = ArchiveEntries(zip);
-    ASSERT_EQ(archived.size(), today.size());
-    EXPECT_TRUE(archived.at("operation.table") == today.at("operation.table"))
-        << "the archive holds blocks of the replaced journal";
-    EXPECT_TRUE(archived == today);
+    ExpectArchiveHolds(zip, today, "the archive holds blocks of the replaced journal");
 }
 
 // The system refuses threads: to the readers of the open (nothing is
