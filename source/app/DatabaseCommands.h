@@ -69,12 +69,13 @@ void BackupToChosenFile(wxWindow* parent);
 
 // The restore commands. Each asks first (No is the default answer), then
 // saves the current database as a safety archive (see SafetyArchive.h) and
-// restores. A daily archive that is no longer there (deleted since the menu
-// was built) is not asked about: an error box says it is missing. Each returns true when the database was restored and the
-// program must restart; the success box says where the data as it was is
-// kept. When the safety archive cannot be written, the restore is refused
-// with an error box and nothing changes; when the restore fails, the error
-// box is shown and a database that was open is open again. False then.
+// restores. A daily archive that is no longer there (deleted since the
+// menu was built) is not asked about: an error box says it is missing.
+// Each returns true when the database was restored and the program must
+// restart; the success box says where the data as it was is kept. When the
+// safety archive cannot be written, the restore is refused with an error
+// box and nothing changes; when the restore fails, the error box is shown
+// and a database that was open is open again. False then.
 bool RestoreFromChosenFile(const DatabaseCommandContext& context);
 bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxString& path);
 
