@@ -7,6 +7,7 @@
 #include "dbengine/TDSFile.h"
 #include "dbengine/TableSnapshot.h"
 
+#include <wx/app.h>
 #include <wx/busyinfo.h>
 #include <wx/datetime.h>
 #include <wx/dir.h>
@@ -25,8 +26,26 @@ namespace
 // Today's archive, named when the state of the tables was taken; empty
 // when none is to be written.
 wxString gDailyTarget;
-// The same, from then until FinishDailyBackup.
+// The same, from then until the archive is done with.
 wxString gDailyPending;
+// Told on the GUI thread when the daily archives may have changed.
+std::function<void()> gArchivesChanged;
+
+// From any thread: on the GUI thread, when the toolkit next handles its
+// events, today's archive at `target` is no longer pending (it is in place,
+// or it failed or never started), and whoever lists the archives hears of
+// it. Only a name still pending for that very archive is dropped.
+void PostDailyArchiveDone(const wxString& target)
+{
+    if (!wxTheApp)
+        return;
+    wxTheApp->CallAfter([target] {
+        if (gDailyPending == target)
+            gDailyPending.clear();
+        if (gArchivesChanged)
+            gArchivesChanged();
+    });
+}
 
 // The path of today's archive when it is still to be written; empty when
 // it exists already or the backup folder cannot be made.
@@ -77,9 +96,15 @@ void StartDailyBackup()
     gDailyTarget.clear();
     const wxString name = wxFileName(target).GetFullName();
     // The old archives go only once the new one is in place (or failed).
-    if (!StartSnapshotBackup(target, NewestDailyBackupBefore(folder, name),
-                             [folder](bool) { PruneDailyBackups(folder, kDailyBackupsKept); }))
+    // An archive that cannot start (no thread to be had) is not pending.
+    if (!StartSnapshotBackup(target, NewestDailyBackupBefore(folder, name), [folder, target](bool) {
+            PruneDailyBackups(folder, kDailyBackupsKept);
+            PostDailyArchiveDone(target);
+        })) {
+        gDailyPending.clear();
         PruneDailyBackups(folder, kDailyBackupsKept);
+        PostDailyArchiveDone(target);
+    }
 }
 
 namespace
@@ -125,6 +150,11 @@ void WaitForDailyBackup(wxWindow* parent)
 wxString PendingDailyBackup()
 {
     return gDailyPending;
+}
+
+void SetDailyArchivesChangedHandler(const std::function<void()>& handler)
+{
+    gArchivesChanged = handler;
 }
 
 void AutoBackup()

@@ -6,6 +6,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
+#include <functional>
+
 class wxWindow;
 
 // How many daily archives the backup folder keeps.
@@ -46,9 +48,15 @@ void FinishDailyBackup();
 // command waits.
 void WaitForDailyBackup(wxWindow* parent);
 // The path of today's archive from the moment the tables' state is taken
-// for it until FinishDailyBackup: the restore menu, built meanwhile, lists
-// it (a restore from it waits for it); empty otherwise.
+// for it until it is in place, failed or could not start (or
+// FinishDailyBackup): the restore menu, built meanwhile, lists it (a
+// restore from it waits for it); empty otherwise.
 wxString PendingDailyBackup();
+// A function called on the GUI thread once today's archive is done with
+// (written or failed, and the old ones pruned; or not started, for want of
+// a thread): the daily archives of the backup folder may have changed, and
+// the restore menu is built again. Empty: none.
+void SetDailyArchivesChangedHandler(const std::function<void()>& handler);
 // The three steps after the open at once: the start's daily archive
 // written before the call returns.
 void AutoBackup();

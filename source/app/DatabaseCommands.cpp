@@ -233,6 +233,13 @@ bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxStri
 {
     // The archive chosen may be today's, still being written.
     WaitForDailyBackup(context.parent);
+    // The menu was built before: the archive may have been pruned, deleted
+    // or never written since.
+    if (!wxFileExists(path)) {
+        ShowMessageBox(wxString::Format(_("Архив %s не найден: его удалили или переместили."), path),
+                       _("Восстановление"), wxOK | wxICON_ERROR, context.parent);
+        return false;
+    }
     if (!AskYesNo(context.parent, DailyRestoreQuestion(path), _("Восстановление базы данных"),
                   YesIs::Destructive))
         return false;

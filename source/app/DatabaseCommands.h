@@ -36,8 +36,8 @@ wxString ArchiveLabel(const wxString& path);
 // with a fresh id; returns the id of every item with the path of its archive.
 // The daily archives (and any other "*.zip" of the folder) come first, by
 // name; the archives saved before a restore or clearing follow after a
-// separator, oldest first, labelled with their time and reason. The menu is
-// built once: archives written later appear at the next start.
+// separator, oldest first, labelled with their time and reason. The main
+// window builds its items again whenever the archives change.
 std::map<int, wxString> AppendArchiveItems(wxMenu* menu, const wxString& backupDir);
 
 // When the archive was written: the time stamp of its first entry (the
@@ -69,11 +69,13 @@ void BackupToChosenFile(wxWindow* parent);
 
 // The restore commands. Each asks first (No is the default answer), then
 // saves the current database as a safety archive (see SafetyArchive.h) and
-// restores. Each returns true when the database was restored and the
-// program must restart; the success box says where the data as it was is
-// kept. When the safety archive cannot be written, the restore is refused
-// with an error box and nothing changes; when the restore fails, the error
-// box is shown and a database that was open is open again. False then.
+// restores. A daily archive that is no longer there (deleted since the
+// menu was built) is not asked about: an error box says it is missing.
+// Each returns true when the database was restored and the program must
+// restart; the success box says where the data as it was is kept. When the
+// safety archive cannot be written, the restore is refused with an error
+// box and nothing changes; when the restore fails, the error box is shown
+// and a database that was open is open again. False then.
 bool RestoreFromChosenFile(const DatabaseCommandContext& context);
 bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxString& path);
 

@@ -1,5 +1,6 @@
 #include "app/appFrame.h"
 
+#include "app/AutoBackup.h"
 #include "app/CAboutDialog.h"
 #include "app/DueEvents.h"
 #include "app/DatabaseCommands.h"
@@ -132,6 +133,10 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
     CreateNotebook();
     CreatePages();
 
+    // Today's archive, written while the user works, and the pruning that
+    // follows it change the archives the restore menu lists.
+    SetDailyArchivesChangedHandler([this] { RebuildArchiveItems(); });
+
     // Connected only now, so that adding the pages refreshed none of them.
     Bind(wxEVT_MENU, &appFrame::OnQuit, this, wxID_EXIT);
     Bind(wxEVT_MENU, &appFrame::OnAbout, this, wxID_ABOUT);
@@ -159,6 +164,7 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
 
 appFrame::~appFrame()
 {
+    SetDailyArchivesChangedHandler({});
     SaveSettings();
 }
 
@@ -182,10 +188,8 @@ void appFrame::CreateMenus()
     restoreMenu->Append(appid::RestoreFile, _("Из файла..."),
                         _("Восстановление базы из ранее созданной резервной копии"));
     restoreMenu->AppendSeparator();
-    // The daily archives as they are now; the list is built once per run.
-    m_archives = AppendArchiveItems(restoreMenu, GetBackupDir());
-    for (const auto& archive : m_archives)
-        Bind(wxEVT_MENU, &appFrame::OnRestoreAuto, this, archive.first);
+    m_restoreMenu = restoreMenu;
+    RebuildArchiveItems();
 
     auto* databaseMenu = new wxMenu;
     databaseMenu->Append(appid::Backup, _("Резервное копирование"),
@@ -214,6 +218,19 @@ void appFrame::CreateMenus()
     menuBar->Append(serviceMenu, _("Сервис"));
     menuBar->Append(helpMenu, _("Помощь"));
     SetMenuBar(menuBar);
+}
+
+void appFrame::RebuildArchiveItems()
+{
+    // Everything below "Из файла..." and its separator is the archives'.
+    const size_t fixedItems = 2;
+    while (m_restoreMenu->GetMenuItemCount() > fixedItems)
+        m_restoreMenu->Destroy(m_restoreMenu->FindItemByPosition(fixedItems));
+    for (const auto& archive : m_archives)
+        Unbind(wxEVT_MENU, &appFrame::OnRestoreAuto, this, archive.first);
+    m_archives = AppendArchiveItems(m_restoreMenu, GetBackupDir());
+    for (const auto& archive : m_archives)
+        Bind(wxEVT_MENU, &appFrame::OnRestoreAuto, this, archive.first);
 }
 
 void appFrame::CreateNotebook()
@@ -384,15 +401,23 @@ void appFrame::OnCreditCalc(wxCommandEvent&)
 
 // --- Database commands and the update dialog ---
 
+// After each database command the restore menu is built again: a backup
+// may have gone into the backup folder, a restore or clearing that did not
+// end in a restart may have left a safety archive, and a daily archive
+// chosen may have turned out to be gone.
+
 void appFrame::OnBackup(wxCommandEvent&)
 {
     BackupToChosenFile(this);
+    RebuildArchiveItems();
 }
 
 void appFrame::OnRestoreFile(wxCommandEvent&)
 {
     if (RestoreFromChosenFile(DatabaseCommandContext{this, [this] { ReloadPages(); }}))
         Restart();
+    else
+        RebuildArchiveItems();
 }
 
 void appFrame::OnRestoreAuto(wxCommandEvent& event)
@@ -401,15 +426,20 @@ void appFrame::OnRestoreAuto(wxCommandEvent& event)
     auto archive = m_archives.find(event.GetId());
     if (archive == m_archives.end())
         return;
-    if (RestoreFromDailyArchive(DatabaseCommandContext{this, [this] { ReloadPages(); }},
-                                archive->second))
+    // A copy: the items and their paths are built anew meanwhile.
+    const wxString path = archive->second;
+    if (RestoreFromDailyArchive(DatabaseCommandContext{this, [this] { ReloadPages(); }}, path))
         Restart();
+    else
+        RebuildArchiveItems();
 }
 
 void appFrame::OnClearDatabase(wxCommandEvent&)
 {
     if (ClearDatabaseWithQuestions(DatabaseCommandContext{this, [this] { ReloadPages(); }}))
         Restart();
+    else
+        RebuildArchiveItems();
 }
 
 void appFrame::OnCheckUpdate(wxCommandEvent&)

@@ -8,6 +8,7 @@
 #include <map>
 
 class CPage;
+class wxMenu;
 class wxNotebook;
 
 // The pages of the notebook, in notebook order; a page's index is also the
@@ -74,6 +75,9 @@ public:
 
 private:
     void CreateMenus();
+    // Lists the archives of the backup folder in the restore submenu as
+    // they are now, in place of the items listed before.
+    void RebuildArchiveItems();
     void CreateNotebook();
     // The pages of the program, each made with the notebook as parent.
     void CreatePages();
@@ -105,5 +109,6 @@ private:
     wxNotebook* m_notebook;
     CPage* m_pages[PAGE_COUNT];  // null for a page that is not part of the window
     CPage* m_pageJurnal;         // the journal page, refreshed after the due events
-    std::map<int, wxString> m_archives;  // restore submenu: item id -> archive path
+    wxMenu* m_restoreMenu = nullptr;     // the restore submenu, owned by the menu bar
+    std::map<int, wxString> m_archives;  // its archive items: item id -> archive path
 };

@@ -2,17 +2,19 @@
 // cut into even stretches that run side by side, one thread each.
 #pragma once
 
+#include "common/WorkerThreads.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <thread>
 #include <vector>
 
 // The number of stretches for `count` positions when each stretch takes at
-// least `least` of them: one per core up to eight, and 1 for a range too
-// short to be worth a thread.
+// least `least` of them: one per usable processor (up to eight), and 1 for
+// a range too short to be worth a thread.
 inline int StretchCount(size_t count, size_t least)
 {
-    const size_t cores = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
+    const size_t cores = UsableProcessors();
     return int(std::max<size_t>(1, std::min(cores, least > 0 ? count / least : cores)));
 }
 
@@ -25,16 +27,26 @@ inline size_t StretchBegin(int stretch, int stretches, size_t count)
 
 // Runs part(s, first, last) for every stretch s of [0, count), each on a
 // thread of its own (the first on the calling thread), and returns when all
-// are done.
+// are done. A stretch whose thread the system refuses runs on the calling
+// thread after the first: every stretch runs once, on one thread, whatever
+// the threads to be had, so the result is the same.
 template <class Part> void OnStretches(int stretches, size_t count, Part part)
 {
+    const auto run = [&part, stretches, count](int s) {
+        part(s, StretchBegin(s, stretches, count), StretchBegin(s + 1, stretches, count));
+    };
     std::vector<std::thread> workers;
     workers.reserve(size_t(std::max(0, stretches - 1)));
-    for (int s = 1; s < stretches; ++s)
-        workers.emplace_back([&, s] {
-            part(s, StretchBegin(s, stretches, count), StretchBegin(s + 1, stretches, count));
-        });
-    part(0, size_t(0), StretchBegin(1, stretches, count));
+    int started = 1;
+    for (; started < stretches; ++started) {
+        std::thread worker = TryStartThread([&run, s = started] { run(s); });
+        if (!worker.joinable())
+            break;
+        workers.push_back(std::move(worker));
+    }
+    run(0);
+    for (int s = started; s < stretches; ++s)
+        run(s);
     for (std::thread& worker : workers)
         worker.join();
 }

@@ -2,6 +2,7 @@
 
 #include "common/Paths.h"
 #include "common/Version.h"
+#include "common/WorkerThreads.h"
 #include "dbengine/Database.h"
 #include "dbengine/FolderSwap.h"
 #include "dbengine/TDSTable.h"
@@ -384,12 +385,14 @@ bool StartSnapshotBackup(const wxString& zipPath, const wxString& reuseFrom,
     settings.reuseFrom = reuseFrom;
     settings.niceness = kSnapshotNiceness;
     // One processor is left to the window's thread.
-    settings.threads = std::max(2u, std::thread::hardware_concurrency()) - 1;
+    settings.threads = std::max(2u, UsableProcessors()) - 1;
     gSnapshotWritten = false;
     gSnapshotStats = ziparchive::WriteStats();
     gSnapshotWriting = true;
-    gSnapshotWriter = std::thread([snapshot = std::move(snapshot), tables = std::move(tables), settings,
-                                   target = wxString(zipPath.wc_str()), after]() mutable {
+    // A writer that the system refuses leaves nothing running or pending:
+    // the snapshot goes with the refused thread's function.
+    gSnapshotWriter = TryStartThread([snapshot = std::move(snapshot), tables = std::move(tables), settings,
+                                      target = wxString(zipPath.wc_str()), after]() mutable {
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kSnapshotNiceness);
         ziparchive::WriteStats stats;
         const bool written = WriteArchiveFile(target, tables, settings, &stats);
@@ -402,6 +405,10 @@ bool StartSnapshotBackup(const wxString& zipPath, const wxString& reuseFrom,
             after(written);
         gSnapshotWriting = false;
     });
+    if (!gSnapshotWriter.joinable()) {
+        gSnapshotWriting = false;
+        return false;
+    }
     return true;
 }
 

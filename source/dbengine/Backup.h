@@ -49,7 +49,9 @@ bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom = wxStrin
 //
 // False when the snapshot cannot be taken or one is pending already.
 bool SnapshotForBackup();
-// Starts writing the snapshot's archive; false when no snapshot waits.
+// Starts writing the snapshot's archive; false when no snapshot waits, and
+// when the system refuses the writer's thread (the snapshot is dropped
+// then: nothing is being written, and nothing waits to be).
 bool StartSnapshotBackup(const wxString& zipPath, const wxString& reuseFrom = wxString(),
                          const std::function<void(bool written)>& after = {});
 // True while a started archive is being written.

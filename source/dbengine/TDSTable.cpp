@@ -626,6 +626,9 @@ bool TDSTable::RewriteTable(const TDSField* added, int16_t removed, const std::f
             ReadRecord(m_cursor);
         return false;
     }
+    // The checksums that the open noted are of the file being replaced.
+    if (m_watch)
+        tablewatch::Forget(*m_watch);
     Close();
     const bool replaced = out.Commit();
     const bool reopened = Open();

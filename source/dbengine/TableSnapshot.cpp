@@ -1,5 +1,6 @@
 #include "dbengine/TableSnapshot.h"
 
+#include "common/WorkerThreads.h"
 #include "dbengine/TDSFile.h"
 
 #include <wx/dir.h>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace tablewatch
@@ -44,6 +46,10 @@ public:
     std::mutex mutex;  // guards the sums and the snapshot's members
 
     // --- Checksums noted by the open ---
+    // The file they are noted of, held open: its inode number, the key it
+    // is found by, cannot pass to another file (one that replaces it under
+    // its name, say) while they are kept.
+    int heldFd = -1;
     // Every write drops them; a file written while they were noted has none.
     bool sumsValid = true;
     // The checksums of each chunk read ahead, by its offset; a block's are
@@ -75,9 +81,14 @@ public:
     std::map<uint64_t, std::vector<unsigned char>> saved;  // old bytes by offset, disjoint
     size_t savedBytes = 0;
 
-    ~WatchedFile() { dsfile::CloseFd(fd); }
+    ~WatchedFile()
+    {
+        dsfile::CloseFd(fd);
+        dsfile::CloseFd(heldFd);
+    }
 
-    // Notes the sums of bytes read at offset, a chunk.
+    // Notes the sums of bytes read at offset, a chunk; they replace what an
+    // earlier read noted there.
     void AddChunk(int64_t offset, const unsigned char* data, size_t size)
     {
         ziparchive::Checksums sums;
@@ -85,7 +96,7 @@ public:
         sums.adler = libdeflate_adler32(1, data, size);
         std::lock_guard<std::mutex> lock(mutex);
         if (sumsValid)
-            segments.emplace(uint64_t(offset), Segment{size, sums});
+            segments[uint64_t(offset)] = Segment{size, sums};
     }
 
     // The checksums of [offset, end) from stretches that join exactly there.
@@ -163,12 +174,19 @@ struct FileId
     }
 };
 
+FileIdentityHook gIdentityHook = nullptr;
+
 bool IdOf(int fd, FileId& id)
 {
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0)
         return false;
     id = {st.st_dev, st.st_ino};
+    if (gIdentityHook) {
+        uint64_t device = uint64_t(id.dev), inode = uint64_t(id.ino);
+        gIdentityHook(fd, device, inode);
+        id = {dev_t(device), ino_t(inode)};
+    }
     return true;
 }
 
@@ -286,8 +304,25 @@ std::shared_ptr<WatchedFile> Watch(int fd)
     if (!gRecording)
         return nullptr;
     auto file = std::make_shared<WatchedFile>();
+    file->heldFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (file->heldFd < 0)
+        return nullptr;  // not noted: the archive reads the file instead
     gFiles.emplace(id, file);
     return file;
+}
+
+void Forget(WatchedFile& file)
+{
+    std::lock_guard<std::mutex> lock(gMutex);
+    // A snapshot's file keeps its bytes and sums under its own descriptor,
+    // whatever takes its name.
+    if (file.inSnapshot)
+        return;
+    for (auto it = gFiles.begin(); it != gFiles.end();)
+        it = it->second.get() == &file ? gFiles.erase(it) : std::next(it);
+    std::lock_guard<std::mutex> sums(file.mutex);
+    file.sumsValid = false;
+    file.segments.clear();
 }
 
 void BeforeWrite(WatchedFile& file, int64_t offset, size_t count)
@@ -492,11 +527,18 @@ void RecordBlockChecksums()
     if (gSnapshotAlive)
         return;  // the snapshot's files are watched for their old bytes
     gFiles.clear();
-    gRecording = true;
-    gReaderRunning = kReaders;
+    // The readers wait for gMutex; they run on as many threads as the
+    // system grants. Without any, nothing is noted: the archive then reads
+    // the blocks it compares.
+    for (int i = 0; i < kReaders; ++i) {
+        std::thread reader = TryStartThread(ReaderThread);
+        if (!reader.joinable())
+            break;
+        gThreads.push_back(std::move(reader));
+    }
+    gReaderRunning = int(gThreads.size());
+    gRecording = gReaderRunning > 0;
     UpdateActive();
-    for (int i = 0; i < kReaders; ++i)
-        gThreads.emplace_back(ReaderThread);
 }
 
 void StopRecordingBlockChecksums()
@@ -518,4 +560,9 @@ void StopRecordingBlockChecksums()
 void SetSnapshotReadHookForTesting(SnapshotReadHook hook)
 {
     tablewatch::gReadHook = hook;
+}
+
+void SetFileIdentityHookForTesting(FileIdentityHook hook)
+{
+    tablewatch::gIdentityHook = hook;
 }

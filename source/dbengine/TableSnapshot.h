@@ -19,7 +19,12 @@
 // tables ahead of the open and take the sums, and the open takes its
 // records from what they read: the files are read once, and the open's own
 // thread does no more than on any other start. A write to a file while its
-// sums are being noted drops them: such a block is simply read again.
+// sums are being noted drops them: such a block is simply read again. The
+// sums are kept with a descriptor of the very file they were taken from, so
+// that no other file can pass for it: a file that replaces a table under
+// its name is told apart even when the file system gives it the inode
+// number the old one had, and the engine forgets the sums of a file it
+// replaces (adding or dropping a field).
 //
 // Writes are seen only when they go through the table engine (TDSTable);
 // which file a write hits is told by its device and inode, whatever path
@@ -91,6 +96,13 @@ void StopRecordingBlockChecksums();
 using SnapshotReadHook = void (*)(const wxString& name, uint64_t offset, size_t count);
 void SetSnapshotReadHookForTesting(SnapshotReadHook hook);
 
+// Tests only: a function that may change the device and inode numbers by
+// which the file open under fd is known (a test gives a table's files one
+// number, as a file system that hands a freed inode to the next file
+// does). Null: none.
+using FileIdentityHook = void (*)(int fd, uint64_t& device, uint64_t& inode);
+void SetFileIdentityHookForTesting(FileIdentityHook hook);
+
 // The table engine's side: defined in TableSnapshot.cpp, called by TDSTable.
 namespace tablewatch
 {
@@ -100,6 +112,9 @@ std::shared_ptr<WatchedFile> Watch(int fd);
 // Before the engine writes count bytes at offset of the watched file: the
 // noted checksums are dropped and a snapshot saves the old bytes.
 void BeforeWrite(WatchedFile& file, int64_t offset, size_t count);
+// The engine is about to replace the watched file by a new one under its
+// name: what was noted of it goes (a snapshot's file keeps its own).
+void Forget(WatchedFile& file);
 // While checksums are noted, a reader thread reads the file ahead of the
 // engine `owner` (on its descriptor fd, up to end) in chunks and takes
 // their sums, and the engine takes its records from those chunks instead

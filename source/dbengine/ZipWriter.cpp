@@ -1,5 +1,6 @@
 #include "dbengine/ZipWriter.h"
 
+#include "common/WorkerThreads.h"
 #include "dbengine/DeflateWalk.h"
 #include "dbengine/TDSFile.h"
 #include "dbengine/ZipFormat.h"
@@ -323,21 +324,29 @@ private:
 
 // Threads that deflate the blocks in order of their index, at most a fixed
 // number ahead of the block that the writer has taken last, so that memory
-// stays bounded whatever the size of the files.
+// stays bounded whatever the size of the files. It runs on the threads the
+// system grants; with none at all, the writer's own thread handles each
+// block as it needs it: the archive is the same, only slower.
 class DeflatePool
 {
 public:
     DeflatePool(const Entries& entries, std::vector<Block>& blocks, size_t blockSize,
                 unsigned threads, const EarlierArchive* earlier, int niceness)
-        : m_entries(entries), m_blocks(blocks), m_ahead(size_t(threads) * 4)
+        : m_entries(entries), m_blocks(blocks), m_blockSize(blockSize), m_earlier(earlier)
     {
-        for (unsigned i = 0; i < threads; ++i)
-            m_threads.emplace_back([this, blockSize, earlier, niceness] {
+        std::lock_guard<std::mutex> lock(m_mutex);  // the threads wait for m_ahead
+        for (unsigned i = 0; i < threads; ++i) {
+            std::thread thread = TryStartThread([this, blockSize, earlier, niceness] {
                 // On Linux a thread has a priority of its own.
                 if (niceness != 0)
                     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), niceness);
                 Work(blockSize, earlier);
             });
+            if (!thread.joinable())
+                break;
+            m_threads.push_back(std::move(thread));
+        }
+        m_ahead = m_threads.size() * 4;
     }
     ~DeflatePool()
     {
@@ -355,6 +364,14 @@ public:
     // Waits until block k is deflated; false when it or an earlier one failed.
     bool Wait(size_t k)
     {
+        if (m_threads.empty()) {
+            if (!m_own)
+                m_own = std::make_unique<BlockWorker>(m_blockSize, m_earlier);
+            Block& block = m_blocks[k];
+            block.ok = m_own->Handle(*m_entries[block.entry].source, block);
+            block.done = true;
+            return block.ok;
+        }
         std::unique_lock<std::mutex> lock(m_mutex);
         m_finished.wait(lock, [&] { return m_blocks[k].done || m_stop; });
         return m_blocks[k].done && m_blocks[k].ok;
@@ -404,7 +421,10 @@ private:
 
     const Entries& m_entries;
     std::vector<Block>& m_blocks;
-    const size_t m_ahead;  // how many blocks may wait deflated or be in work
+    const size_t m_blockSize;
+    const EarlierArchive* const m_earlier;
+    size_t m_ahead = 0;  // how many blocks may wait deflated or be in work
+    std::unique_ptr<BlockWorker> m_own;  // the writer's, when no thread was granted
     std::mutex m_mutex;
     std::condition_variable m_room;      // a thread may take the next block
     std::condition_variable m_finished;  // a block is done
@@ -616,7 +636,7 @@ bool WriteZipArchive(dsfile::ReplacementFile& out, const std::vector<SourceFile>
     if (!Plan(files, blockSize, settings.forceZip64, earlier, entries, blocks))
         return false;
 
-    unsigned threads = settings.threads ? settings.threads : std::thread::hardware_concurrency();
+    unsigned threads = settings.threads ? settings.threads : UsableProcessors();
     threads = static_cast<unsigned>(std::min<size_t>(std::max(threads, 1u), std::max<size_t>(blocks.size(), 1)));
 
     WriteStats counted;

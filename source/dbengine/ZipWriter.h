@@ -82,7 +82,7 @@ struct SourceFile
 struct WriteSettings
 {
     size_t blockSize = kDefaultBlockSize;  // bytes of a file deflated as one piece
-    unsigned threads = 0;                // compressing threads; 0: one per processor
+    unsigned threads = 0;                // compressing threads; 0: UsableProcessors()
     bool forceZip64 = false;             // zip64 records even where nothing needs them
     // An earlier archive of this writer whose deflated blocks may be taken
     // over where the data is unchanged; empty: none. One that cannot be read,

@@ -22,6 +22,7 @@
 #include "support/GuiTestMain.h"
 
 #include "support/FileFaults.h"
+#include "support/ThreadFaults.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@
 #include <wx/testing.h>
 #include <wx/filedlg.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -464,17 +466,16 @@ TEST_F(DatabaseCommandsTest, RestoreFromADailyArchive)
     EXPECT_EQ(Utf8("База данных успешно восстановлена из резервной копии.\n\n") + SavedText(saved),
               ExpectBox::m_texts.at(1));
 
-    // An archive deleted since the menu was built: no time to name, the
-    // error box, no restart, and the database still open on what it held;
-    // nothing was replaced, so nothing was saved.
+    // An archive deleted since the menu was built: no question, the error
+    // box says it is missing, no restart, and the database still open on
+    // what it held; nothing was replaced, so nothing was saved.
     wxRemoveFile(archive);
     const size_t savedNow = SafetyArchives().size();
     gSteps.clear();
     ExpectBox::m_texts.clear();
-    wxTEST_DIALOG(EXPECT_FALSE(RestoreFromDailyArchive(m_context, archive)),
-                  ExpectBox("ask", wxYES), ExpectBox("error", wxOK));
-    EXPECT_EQ((std::vector<std::string>{"ask", "reload", "error"}), gSteps);
-    EXPECT_EQ(Utf8("Вы действительно хотите восстановить базу данных на выбранную дату?"),
+    wxTEST_DIALOG(EXPECT_FALSE(RestoreFromDailyArchive(m_context, archive)), ExpectBox("error", wxOK));
+    EXPECT_EQ((std::vector<std::string>{"error"}), gSteps);
+    EXPECT_EQ(Utf8("Архив ") + archive + Utf8(" не найден: его удалили или переместили."),
               ExpectBox::m_texts.at(0));
     EXPECT_TRUE(IsDatabaseOpen());
     EXPECT_EQ(m_full, Counts());
@@ -641,6 +642,24 @@ protected:
         wxMenuItem* item = frame->GetMenuBar()->FindItem(appid::RestoreMenu);
         return item ? item->GetSubMenu() : nullptr;
     }
+
+    // The labels of the restore menu's items, "---" for a separator.
+    static std::vector<wxString> RestoreLabels(wxFrame* frame)
+    {
+        std::vector<wxString> labels;
+        for (wxMenuItem* item : RestoreMenu(frame)->GetMenuItems())
+            labels.push_back(item->IsSeparator() ? wxString("---") : item->GetItemLabelText());
+        return labels;
+    }
+
+    // The item of the restore menu with that label; null when there is none.
+    static wxMenuItem* RestoreItem(wxFrame* frame, const wxString& label)
+    {
+        for (wxMenuItem* item : RestoreMenu(frame)->GetMenuItems())
+            if (!item->IsSeparator() && item->GetItemLabelText() == label)
+                return item;
+        return nullptr;
+    }
 };
 
 TEST_F(DatabaseMenuTest, RestoreMenuListsTheArchivesAndItsItemsAsk)
@@ -656,12 +675,12 @@ TEST_F(DatabaseMenuTest, RestoreMenuListsTheArchivesAndItsItemsAsk)
     EXPECT_EQ("2026-12-01", menu->FindItemByPosition(2)->GetItemLabelText());
     EXPECT_EQ("2026-12-02", menu->FindItemByPosition(3)->GetItemLabelText());
 
+    wxTEST_DIALOG(Command(frame, menu->FindItemByPosition(2)->GetId()), ExpectBox("ask", wxNO));
+    EXPECT_TRUE(gStarted.empty());
     // The label is only what the user reads: a renamed item still restores
     // its own archive.
     wxMenuItem* item = menu->FindItemByPosition(2);
     item->SetItemLabel("../../elsewhere");
-    wxTEST_DIALOG(Command(frame, item->GetId()), ExpectBox("ask", wxNO));
-    EXPECT_TRUE(gStarted.empty());
     wxTEST_DIALOG(Command(frame, item->GetId()), ExpectBox("ask", wxYES),
                   ExpectBox("info", wxOK));
     EXPECT_EQ(1u, gStarted.size());
@@ -685,10 +704,7 @@ TEST_F(DatabaseMenuTest, SafetyArchivesFollowTheDailyOnes)
     auto* frame = new appFrame(nullptr, wxID_ANY);
     wxMenu* menu = RestoreMenu(frame);
     ASSERT_TRUE(menu);
-    std::vector<wxString> labels;
-    for (wxMenuItem* item : menu->GetMenuItems())
-        labels.push_back(item->IsSeparator() ? wxString("---") : item->GetItemLabelText());
-    EXPECT_EQ(labels, (std::vector<wxString>{Utf8("Из файла..."), "---", "2026-12-01", "---",
+    EXPECT_EQ(RestoreLabels(frame), (std::vector<wxString>{Utf8("Из файла..."), "---", "2026-12-01", "---",
                                              Utf8("2026-12-02 18:00 перед восстановлением"),
                                              Utf8("2026-12-03 09:15 перед очисткой"),
                                              Utf8("2026-12-03 09:15 перед восстановлением")}));
@@ -707,6 +723,92 @@ TEST_F(DatabaseMenuTest, SafetyArchivesFollowTheDailyOnes)
     ASSERT_TRUE(RestoreDatabase(kept[2]));
     EXPECT_EQ(m_bare[0], GetAccountCount());
     EXPECT_EQ(m_bare[2], GetBillCount());
+}
+
+// The restore menu follows the backup folder while the program runs:
+// today's archive is listed from the start, as it is being written; once
+// it is in place the oldest daily archive, pruned after it, leaves the
+// menu. A backup written into the backup folder joins it. An archive
+// deleted meanwhile, when chosen, is said to be missing (no question, no
+// restore) and leaves the menu.
+TEST_F(DatabaseMenuTest, RestoreMenuFollowsTheBackupFolder)
+{
+    const wxString folder = GetBackupDir();
+    std::vector<wxString> dated;
+    for (size_t day = 1; day <= kDailyBackupsKept; ++day) {
+        dated.push_back(wxString::Format("2020-01-%02d", int(day)));
+        ASSERT_TRUE(BackupDatabase(folder + dated.back() + ".zip"));
+    }
+    SnapshotDailyBackup();
+    const wxString today = PendingDailyBackup();
+    ASSERT_FALSE(today.empty());
+    const wxString todayLabel = ArchiveLabel(today);
+    std::vector<wxString> expected = {Utf8("Из файла..."), "---"};
+    expected.insert(expected.end(), dated.begin(), dated.end());
+    expected.push_back(todayLabel);
+
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    EXPECT_EQ(RestoreLabels(frame), expected);
+    StartDailyBackupOnceDrawn(frame);
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    expected.erase(expected.begin() + 2);  // the oldest is pruned
+    for (int i = 0; i < 500 && RestoreLabels(frame) != expected; ++i)
+        guitest::Pump(10);
+    EXPECT_EQ(RestoreLabels(frame), expected);
+    EXPECT_TRUE(wxFileExists(today));
+    EXPECT_FALSE(wxFileExists(folder + dated[0] + ".zip"));
+    EXPECT_TRUE(PendingDailyBackup().empty());
+
+    wxTEST_DIALOG(Command(frame, appid::Backup), ExpectFile(folder + "mine.zip"));
+    expected.push_back("mine");
+    EXPECT_EQ(RestoreLabels(frame), expected);
+
+    wxMenuItem* gone = RestoreItem(frame, dated[1]);
+    ASSERT_TRUE(gone);
+    const wxString path = folder + dated[1] + ".zip";
+    ASSERT_TRUE(wxRemoveFile(path));
+    gSteps.clear();
+    wxTEST_DIALOG(Command(frame, gone->GetId()), ExpectBox("error", wxOK));
+    EXPECT_EQ(std::vector<std::string>{"error"}, gSteps) << "no question about a missing archive";
+    EXPECT_TRUE(ExpectBox::m_texts.at(0).Contains(path));
+    EXPECT_TRUE(gStarted.empty());
+    EXPECT_EQ(m_full, Counts());
+    expected.erase(std::find(expected.begin(), expected.end(), dated[1]));
+    EXPECT_EQ(RestoreLabels(frame), expected);
+}
+
+// The system refuses the daily archive's writer a thread: no archive is
+// written, and none is pending (listed, or waited for by the commands or
+// the end of the program); the old ones are pruned all the same.
+TEST_F(DatabaseMenuTest, ADailyArchiveRefusedItsThreadIsNotListed)
+{
+    ASSERT_TRUE(threadfaults::StandInFront());
+    const wxString folder = GetBackupDir();
+    for (int day = 1; day <= int(kDailyBackupsKept) + 1; ++day)
+        ASSERT_TRUE(BackupDatabase(folder + wxString::Format("2020-01-%02d.zip", day)));
+    SnapshotDailyBackup();
+    const wxString today = PendingDailyBackup();
+    ASSERT_FALSE(today.empty());
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    ASSERT_TRUE(RestoreItem(frame, ArchiveLabel(today)));
+    {
+        threadfaults::Scope refusing;
+        threadfaults::Refuse(1);
+        StartDailyBackup();
+        EXPECT_EQ(threadfaults::Refused(), 1);
+    }
+    EXPECT_FALSE(IsSnapshotBackupRunning());
+    EXPECT_TRUE(PendingDailyBackup().empty());
+    for (int i = 0; i < 100 && RestoreItem(frame, ArchiveLabel(today)); ++i)
+        guitest::Pump(10);
+    EXPECT_FALSE(RestoreItem(frame, ArchiveLabel(today)));
+    EXPECT_FALSE(RestoreItem(frame, "2020-01-01")) << "the oldest was not pruned";
+    EXPECT_EQ(RestoreMenu(frame)->GetMenuItemCount(), 2 + kDailyBackupsKept);
+    FinishDailyBackup();
+    EXPECT_FALSE(wxFileExists(today));
+    // The next snapshot can be taken: nothing of the refused one is held.
+    EXPECT_TRUE(SnapshotForBackup());
+    FinishSnapshotBackup();
 }
 
 // Set in the child process of the test below: the folder that is a small

@@ -4,6 +4,7 @@
 #include "BackupTestSupport.h"
 #include "support/ArchiveEntries.h"
 #include "support/FileFaults.h"
+#include "support/ThreadFaults.h"
 
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
@@ -20,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include <climits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +155,18 @@ protected:
         EXPECT_TRUE(StartSnapshotBackup(zip, yesterday));
         EXPECT_TRUE(FinishSnapshotBackup(&stats));
         return tables;
+    }
+
+    // Expects the archive at zip to hold exactly the tables, the journal
+    // (megabytes not worth printing) first with `journalWrong` for its
+    // failure.
+    static void ExpectArchiveHolds(const wxString& zip, const std::map<wxString, Bytes>& tables,
+                                   const char* journalWrong)
+    {
+        const std::map<wxString, Bytes> archived = ArchiveEntries(zip);
+        ASSERT_EQ(archived.size(), tables.size());
+        EXPECT_TRUE(archived.at("operation.table") == tables.at("operation.table")) << journalWrong;
+        EXPECT_TRUE(archived == tables);
     }
 
     // Adds, updates and deletes records of every table through the access
@@ -438,11 +452,7 @@ TEST_F(SnapshotBackup, ABlockWithYesterdaysCrcButOtherBytesIsNotTakenOver)
     ziparchive::WriteStats stats;
     const std::map<wxString, Bytes> today = ArchiveAsAFirstStart(yesterday, zip, stats);
     EXPECT_GE(stats.reused, 2u) << "the blocks around it are taken over";
-    const std::map<wxString, Bytes> archived = ArchiveEntries(zip);
-    ASSERT_EQ(archived.size(), today.size());
-    EXPECT_TRUE(archived.at("operation.table") == today.at("operation.table"))
-        << "the archive holds yesterday's block";
-    EXPECT_TRUE(archived == today);
+    ExpectArchiveHolds(zip, today, "the archive holds yesterday's block");
 }
 
 // While the open notes block checksums, reader threads read the tables
@@ -522,6 +532,144 @@ TEST_F(SnapshotBackup, RecordsReadAheadAreTheFilesRecords)
             ASSERT_TRUE(table.Post());
         }
     }
+}
+
+namespace
+{
+// Every file open under the journal's name is known by one inode number,
+// as if the file system handed each new journal file the number of the one
+// it replaced.
+void OneNumberForTheJournal(int fd, uint64_t&, uint64_t& inode)
+{
+    char link[64];
+    char path[PATH_MAX];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = ::readlink(link, path, sizeof path - 1);
+    if (length > 0 && std::string(path, size_t(length)).find("operation.table") != std::string::npos)
+        inode = 1;
+}
+} // namespace
+
+// Yesterday's archive holds the journal of a version with another schema
+// (an OWNER field, no EVENT field); today's open brings it up to date and
+// so replaces its file twice while it notes the block checksums, each new
+// file under the number of the one it replaced. The checksums of a
+// replaced file are not taken for its successor: the archive holds the
+// journal as it is now, not yesterday's blocks where its bytes differ.
+TEST_F(SnapshotBackup, ATableReplacedTwiceByTheOpenIsArchivedAsItIsNow)
+{
+    GrowJournal(1500);
+    CloseDatabase();
+    {
+        TDSTable table;
+        ASSERT_TRUE(table.OpenFile(m_db + "operation.table"));
+        ASSERT_TRUE(table.DeleteField("EVENT"));
+        ASSERT_TRUE(table.AddFixedField("OWNER", dsInteger));
+    }
+    const wxString yesterday = m_dir.Path() + "yesterday.zip";
+    ASSERT_TRUE(BackupDatabase(yesterday));
+    const Bytes before = TableFiles(m_db).at("operation.table");
+
+    SetFileIdentityHookForTesting(OneNumberForTheJournal);
+    const wxString zip = m_dir.Path() + "today.zip";
+    ziparchive::WriteStats stats;
+    const std::map<wxString, Bytes> today = ArchiveAsAFirstStart(yesterday, zip, stats);
+    SetFileIdentityHookForTesting(nullptr);
+    ASSERT_NE(today.at("operation.table"), before) << "the open did not bring the journal up to date";
+    EXPECT_GT(stats.reused, 0u) << "the unchanged tables' blocks come from yesterday's archive";
+    ExpectArchiveHolds(zip, today, "the archive holds blocks of the replaced journal");
+}
+
+// The system refuses threads: to the readers of the open (nothing is
+// noted; the open reads for itself), to the archive's compressing threads
+// (some or all: the archive is written on those granted, or by its writer
+// alone) and to the archive's writer (it does not start: nothing is
+// pending or being written, and the next one can be taken). Every archive
+// written holds the tables; nothing waits for a thread that never ran.
+TEST_F(SnapshotBackup, RefusedThreadsGiveTheSameArchiveOrNoneAtAll)
+{
+    ASSERT_TRUE(threadfaults::StandInFront());
+    GrowJournal(1500);
+    const wxString yesterday = m_dir.Path() + "yesterday.zip";
+    ASSERT_TRUE(BackupDatabase(yesterday));
+    ChangeSomething();
+    CloseDatabase();
+    const struct
+    {
+        const char* what;
+        bool readers;  // the readers of the open are refused
+        int granted;   // threads granted to the archive, its writer first; -1: all
+    } cases[] = {
+        {"no reader for the open", true, -1},
+        {"two compressing threads", false, 3},
+        {"no compressing thread", false, 1},
+        {"no writer", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        threadfaults::Scope refusing;
+        if (c.readers)
+            threadfaults::Refuse();
+        RecordBlockChecksums();
+        int refused = threadfaults::Refused();
+        threadfaults::Clear();
+        ASSERT_TRUE(OpenDatabase());
+        const std::map<wxString, Bytes> tables = TableFiles(m_db);
+        ASSERT_TRUE(SnapshotForBackup());
+        if (c.granted >= 0)
+            threadfaults::Refuse(-1, c.granted);
+        const wxString zip = m_dir.Path() + "today.zip";
+        const bool started = StartSnapshotBackup(zip, yesterday);
+        ziparchive::WriteStats stats;
+        const bool written = FinishSnapshotBackup(&stats);
+        refused += threadfaults::Refused();
+        threadfaults::Clear();
+        EXPECT_GT(refused, 0) << "no thread was refused: the case proves nothing";
+        if (c.granted == 0) {
+            EXPECT_FALSE(started);
+            EXPECT_FALSE(written);
+            EXPECT_FALSE(IsSnapshotBackupRunning());
+            EXPECT_FALSE(wxFileExists(zip));
+            EXPECT_TRUE(SnapshotForBackup()) << "the refused archive's snapshot is still held";
+            FinishSnapshotBackup();
+        } else {
+            EXPECT_TRUE(started && written);
+            EXPECT_GT(stats.reused, 0u);
+            EXPECT_EQ(ArchiveEntries(zip), tables);
+            wxRemoveFile(zip);
+        }
+        StopRecordingBlockChecksums();
+        CloseDatabase();
+    }
+
+    // A backup to a file with no thread granted at all.
+    threadfaults::Scope refusing;
+    threadfaults::Refuse();
+    const wxString zip = m_dir.Path() + "chosen.zip";
+    EXPECT_TRUE(BackupDatabase(zip, yesterday));
+    EXPECT_GT(threadfaults::Refused(), 0);
+    threadfaults::Clear();
+    EXPECT_EQ(ArchiveEntries(zip), TableFiles(m_db));
+}
+
+// The archive is compressed on as many threads as there are processors
+// that the process may run on (one fewer for the day's archive, whose
+// window keeps one), not as many as the machine has.
+TEST_F(SnapshotBackup, TheArchiveRunsOnTheProcessorsThatTheProcessMayUse)
+{
+    GrowJournal(1500);
+    threadfaults::HeldToProcessors held(2);
+    if (!held.Held())
+        GTEST_SKIP() << "fewer than two processors";
+    threadfaults::Scope counting;
+    threadfaults::Clear();
+    ASSERT_TRUE(BackupDatabase(m_dir.Path() + "chosen.zip"));
+    EXPECT_EQ(threadfaults::Asked(), 2);
+    ASSERT_TRUE(SnapshotForBackup());
+    threadfaults::Clear();
+    ASSERT_TRUE(StartSnapshotBackup(m_dir.Path() + "today.zip"));
+    ASSERT_TRUE(FinishSnapshotBackup());
+    EXPECT_EQ(threadfaults::Asked(), 2) << "the writer and one compressing thread";
 }
 
 // Waiting for an archive whose writer is held: the wait ends with the

@@ -38,6 +38,7 @@
 
 #include "datamodels/budget/BudgetPeriods.h"
 #include "dbengine/ZonedTestDb.h"
+#include "support/ThreadFaults.h"
 #include "reports/JournalWalk.h"
 #include "reports/Reports.h"
 #include "reports/analyze.h"
@@ -406,10 +407,23 @@ TEST_P(SameFiguresTest, EveryFigureAsItsDigestRecordsIt)
     const auto texts = Figures(zone, house);
     SetReportStretchForTesting(50);
     const auto stretched = Figures(zone, house);
-    SetReportStretchForTesting(0);
     ASSERT_EQ(texts.size(), stretched.size());
     for (const auto& [name, text] : texts)
         EXPECT_EQ(stretched.at(name), text) << name << ": the stretches change the figure";
+    // The same when the system refuses the walks' threads, every one or all
+    // but the first two: the stretches that get none run on the walking
+    // thread.
+    ASSERT_TRUE(threadfaults::StandInFront());
+    for (int granted : {0, 2}) {
+        threadfaults::Scope refusing;
+        threadfaults::Refuse(-1, granted);
+        const auto refused = Figures(zone, house);
+        EXPECT_GT(threadfaults::Refused(), 0);
+        ASSERT_EQ(texts.size(), refused.size());
+        for (const auto& [name, text] : texts)
+            EXPECT_EQ(refused.at(name), text) << name << ": with " << granted << " threads granted";
+    }
+    SetReportStretchForTesting(0);
 
     if (const char* dump = std::getenv("VARNICOTT_FIGURES_DUMP")) {
         wxFileName::Mkdir(wxString::FromUTF8(dump), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
