@@ -18,16 +18,15 @@ const int kTextWidth = 360;
 } // namespace
 
 CClosingCopyDialog::CClosingCopyDialog(wxWindow* parent, const std::function<DatabaseLockState()>& tryLock)
-    : wxDialog(parent, wxID_ANY, GetProgramTitle()), m_tryLock(tryLock), m_timer(this)
+    : wxDialog(parent, wxID_ANY, GetProgramTitle()),
+      // The same words as the reason an engine call gives when it meets
+      // such a copy, then what this start does about it.
+      m_message(_("Другая копия программы заканчивает работу с базой данных: дописывает ежедневный архив.")
+                + "\n\n" + _("Программа запустится, как только она закончит.")),
+      m_tryLock(tryLock), m_timer(this)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    // The same words as the reason an engine call gives when it meets such
-    // a copy, then what this start does about it.
-    auto* text = new wxStaticText(this, wxID_ANY,
-                                  _("Другая копия программы заканчивает работу с базой данных: дописывает "
-                                    "ежедневный архив.")
-                                      + "\n\n" + _("Программа запустится, как только она закончит."),
-                                  wxDefaultPosition, wxDefaultSize, 0, "text");
+    auto* text = new wxStaticText(this, wxID_ANY, m_message, wxDefaultPosition, wxDefaultSize, 0, "text");
     text->Wrap(FromDIP(kTextWidth));
     sizer->Add(text, 0, wxALL, FromDIP(kMargin));
     auto* buttons = new wxStdDialogButtonSizer;

@@ -25,6 +25,8 @@ public:
     // Failed when the lock went elsewhere or broke, Closing while waiting and
     // after Cancel.
     DatabaseLockState GetState() const { return m_state; }
+    // What the dialog says, as one text (on screen it is wrapped).
+    wxString GetMessage() const { return m_message; }
 
     // How often the lock is tried, in milliseconds.
     static constexpr int kTryInterval = 100;
@@ -32,6 +34,7 @@ public:
 private:
     void OnTimer(wxTimerEvent& event);
 
+    wxString m_message;
     std::function<DatabaseLockState()> m_tryLock;
     wxTimer m_timer;
     DatabaseLockState m_state = DatabaseLockState::Closing;

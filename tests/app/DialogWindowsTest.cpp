@@ -6,6 +6,7 @@
 #include "accounts/CBillDialog.h"
 #include "accounts/TMoneyDialog.h"
 #include "app/CAboutDialog.h"
+#include "app/ClosingCopyDialog.h"
 #include "app/LanguageChooser.h"
 #include "app/UpdateDialog.h"
 #include "budget/CBudgetDialog.h"
@@ -338,6 +339,12 @@ protected:
                  chooser.ShowModal();
              },
              true, false},
+            {"wait for a closing copy",
+             [](wxWindow*) {
+                 CClosingCopyDialog wait(nullptr, [] { return DatabaseLockState::Closing; });
+                 wait.ShowModal();
+             },
+             false, true},
         };
     }
 
