@@ -191,15 +191,13 @@ wxString GetDatabaseLockFailure()
 
 void MarkDatabaseClosing()
 {
-    const std::string key = FolderKey(GetDatabaseDir());
     TLockState& state = State();
     std::lock_guard<std::mutex> guard(state.mutex);
-    auto it = state.locks.find(key);
-    if (it == state.locks.end())
-        return;
     // Without the mark another start is refused instead of waiting: no harm
     // to the data, so a write that fails is not reported.
     const ssize_t length = ssize_t(sizeof kClosingMark - 1);
-    if (::pwrite(it->second.fd, kClosingMark, size_t(length), 0) != length) {
+    for (const auto& folder : state.locks) {
+        if (::pwrite(folder.second.fd, kClosingMark, size_t(length), 0) != length) {
+        }
     }
 }

@@ -79,7 +79,7 @@ private:
 // empty after a Take that gave Taken.
 wxString GetDatabaseLockFailure();
 
-// Marks the lock file of the database folder as closing, when this process
-// holds its lock: the window is gone, and what is left is the end of the
-// work (the day's archive, the configuration).
+// Marks the lock files that this process holds as closing: its window is
+// gone, and what is left is the end of its work (the day's archive, the
+// configuration). Nothing when it holds none.
 void MarkDatabaseClosing();

@@ -334,6 +334,7 @@ TEST_F(StartupTest, UsageEndsWithoutCreatingTheDatabase)
         EXPECT_NE(run.stderrText.Find("restore database from backup archive"), wxNOT_FOUND)
             << args << ": " << run.stderrText;
         EXPECT_EQ(TableFileCount(), 0) << args;
+        EXPECT_FALSE(wxDirExists(DatabaseDir())) << args;
         EXPECT_FALSE(wxDirExists(BackupDir()) && wxDir(BackupDir()).HasFiles()) << args;
     }
 }
