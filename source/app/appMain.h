@@ -18,7 +18,7 @@ public:
     // Marks the database as closing, finishes the day's archive, writes the
     // application options (not when another copy owns the database) and
     // frees the language, the help controller and the printer, in this
-    // order; the database's lock goes last.
+    // order; the program's hold on the database folder ends last.
     ~appMain() override;
 
     appMain(const appMain&) = delete;

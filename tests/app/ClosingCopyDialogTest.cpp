@@ -8,12 +8,11 @@
 #include "common/TempDir.h"
 #include "support/ChildProcess.h"
 #include "support/GuiTestMain.h"
+#include "support/TestLanguage.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
-#include <wx/intl.h>
-#include <wx/log.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -60,23 +59,6 @@ void WhileWaiting(const std::function<void()>& wait, const std::function<void(CC
     });
     wait();
 }
-
-// The interface in a language with the program's catalogue.
-class Language
-{
-public:
-    explicit Language(int language)
-    {
-        wxLogNull quiet;
-        wxLocale::AddCatalogLookupPathPrefix(BuiltProgramDir() + "/resources/locale");
-        m_ok = m_locale.Init(language) && m_locale.AddCatalog("tamblin");
-    }
-    bool IsOk() const { return m_ok; }
-
-private:
-    wxLocale m_locale;
-    bool m_ok = false;
-};
 
 struct ClosingCopyDialogTest : ::testing::Test
 {
@@ -156,7 +138,7 @@ TEST_F(ClosingCopyDialogTest, EndsWithWhatTheLastTryFound)
 // VARNICOTT_SCREENSHOTS).
 TEST_F(ClosingCopyDialogTest, SpeaksTheInterfaceLanguage)
 {
-    Language german(wxLANGUAGE_GERMAN);
+    TestLanguage german(wxLANGUAGE_GERMAN);
     ASSERT_TRUE(german.IsOk());
     CClosingCopyDialog dialog(nullptr, [] { return DatabaseLockState::Closing; });
     guitest::WhileModal(&dialog, [&dialog] {
