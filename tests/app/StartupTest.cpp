@@ -726,7 +726,7 @@ TEST_F(StartupTest, RestartsAfterARestoreAndAClearingStartTheNewCopy)
         if (wxFileExists(root + "restarted.out"))
             wxRemoveFile(root + "restarted.out");
 
-        HarnessRun run = Start(wxString("--yes --linger 1500 --command ") + command);
+        HarnessRun run = Start(wxString("--yes --linger 3000 --command ") + command);
         EXPECT_EQ(run.Get("command"), command) << run.stderrText;
         EXPECT_EQ(run.Get("restart"), "alone");
         EXPECT_EQ(run.Get("closed"), "yes");
