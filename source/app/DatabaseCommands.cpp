@@ -9,6 +9,7 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
+#include "dbengine/DatabaseLock.h"
 #include "dbengine/DefaultData.h"
 #include "dbengine/FolderSwap.h"
 
@@ -327,6 +328,10 @@ std::vector<wxString> RestartCommand()
 
 bool StartNewInstance()
 {
+    // This copy keeps the database until its end (the options and the day's
+    // archive are still to be written); the new one, finding it marked as
+    // closing, waits for that instead of being turned away.
+    MarkDatabaseClosing();
     return gLauncher(RestartCommand());
 }
 

@@ -98,6 +98,8 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context);
 
 // Starts a new process of the program: the running executable's full path,
 // no arguments, no shell, not waited for. False when it could not start.
+// The database is marked as closing first: this copy keeps it until it
+// ends, and the new one waits for that.
 bool StartNewInstance();
 
 // The command that StartNewInstance runs: the executable path alone.

@@ -1,6 +1,7 @@
 #include "app/appMain.h"
 
 #include "app/AutoBackup.h"
+#include "app/ClosingCopyDialog.h"
 #include "app/DatabaseCommands.h"
 #include "app/LanguageChooser.h"
 #include "app/StartupSteps.h"
@@ -69,12 +70,17 @@ appMain::appMain() : m_locale(nullptr), m_printer(nullptr)
 
 appMain::~appMain()
 {
-    // The window is gone; the day's archive, still being written (or not
-    // even started, when the window was never drawn), is finished before the
-    // process ends (a process killed meanwhile leaves none, and the next
-    // start writes it).
+    // The window is gone: a copy started meanwhile waits for this one's
+    // end instead of being turned away.
+    MarkDatabaseClosing();
+    // The day's archive, still being written (or not even started, when
+    // the window was never drawn), is finished before the process ends (a
+    // process killed meanwhile leaves none, and the next start writes it).
     FinishDailyBackup();
-    COptions::Destroy();
+    if (m_saveOptions)
+        COptions::Destroy();
+    else
+        COptions::Discard();
     delete m_locale;
     m_locale = nullptr;
     DestroyHelpController();
@@ -83,6 +89,7 @@ appMain::~appMain()
     SetLanguageSwitch(TLanguageSwitch());
     delete m_printer;
     m_printer = nullptr;
+    m_database.Release();
 }
 
 bool appMain::OnInit()
@@ -127,30 +134,17 @@ bool appMain::StartUp()
     COptions::LoadApplication();
     wxLocale::AddCatalogLookupPathPrefix(GetLocaleDir());
 
-    // The system language is set only where it is seen: for the chooser, and
-    // when the stored language cannot be set. A start with a language that
-    // loads goes straight to it, without loading the system's catalogues
-    // first only to replace them.
+    // The system language is set only where it is seen: for the chooser (and
+    // what is said before it), and when the stored language cannot be set. A
+    // start with a language that loads goes straight to it, without loading
+    // the system's catalogues first only to replace them.
     wxString language = COptions::GetString(OPT_LANGUAGE);
     if (language.empty()) {
         SetLanguage(wxLANGUAGE_DEFAULT);
-        language = ChooseLanguage();
-        COptions::SetString(OPT_LANGUAGE, language);
-    }
-    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(language);
-    if (!info || !SetLanguage(info->Language)) {
         if (!m_locale)
-            SetLanguage(wxLANGUAGE_DEFAULT);
-        // Cleared, as the settings' language page does, so that the next
-        // start asks for a language instead of failing the same way again.
-        COptions::SetString(OPT_LANGUAGE, wxString());
-        ShowMessageBox(wxString::Format("Failed to set language to %s, using default system language",
-                                        language),
-                       "Failed to change language", wxOK | wxICON_WARNING, nullptr);
-    }
-    if (!m_locale) {
-        // Without a locale the C library would read narrow text as ASCII.
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+    } else {
+        UseStoredLanguage(language);
     }
 
     // The help book is read when Help is first opened (ShowHelpBook).
@@ -161,6 +155,15 @@ bool appMain::StartUp()
     if (command == StartCommand::ShowUsage) {
         wxMessageOutput::Get()->Output(usage);
         return false;
+    }
+    // One database, one program: before anything reads the folder. A
+    // second copy asks nothing (no language either) and goes.
+    if (!TakeDatabase())
+        return false;
+    if (language.empty()) {
+        language = ChooseLanguage();
+        COptions::SetString(OPT_LANGUAGE, language);
+        UseStoredLanguage(language);
     }
     // What a crash interrupted is finished before the folder is judged, or
     // saved before a restore; while it cannot be, the folder holds the files
@@ -236,6 +239,43 @@ bool appMain::StartUp()
     }
     frame->ShowDueEvents();
     return true;
+}
+
+void appMain::UseStoredLanguage(const wxString& language)
+{
+    const wxLanguageInfo* info = wxLocale::FindLanguageInfo(language);
+    if (!info || !SetLanguage(info->Language)) {
+        if (!m_locale)
+            SetLanguage(wxLANGUAGE_DEFAULT);
+        // Cleared, as the settings' language page does, so that the next
+        // start asks for a language instead of failing the same way again.
+        COptions::SetString(OPT_LANGUAGE, wxString());
+        ShowMessageBox(wxString::Format("Failed to set language to %s, using default system language",
+                                        language),
+                       "Failed to change language", wxOK | wxICON_WARNING, nullptr);
+    }
+    if (!m_locale) {
+        // Without a locale the C library would read narrow text as ASCII.
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+    }
+}
+
+bool appMain::TakeDatabase()
+{
+    DatabaseLockState state = m_database.Take();
+    if (state == DatabaseLockState::Closing)
+        state = WaitForClosingCopy(m_database);
+    if (state == DatabaseLockState::Taken)
+        return true;
+    // The other copy writes the options at its end, and reads them at its
+    // next start: this one leaves them alone.
+    if (state != DatabaseLockState::Failed)
+        m_saveOptions = false;
+    // Closing still: the user cancelled the wait, and knows why.
+    if (state != DatabaseLockState::Closing)
+        ShowMessageBox(DatabaseOpenFailureMessage(GetDatabaseDir(), GetDatabaseLockFailure()),
+                       GetProgramTitle(), wxOK | wxICON_ERROR, nullptr);
+    return false;
 }
 
 wxString appMain::AskArchivePath()

@@ -2,6 +2,8 @@
 // window may ask of it (the interface language and the shared HTML printer).
 #pragma once
 
+#include "dbengine/DatabaseLock.h"
+
 #include <wx/app.h>
 #include <wx/string.h>
 
@@ -13,8 +15,10 @@ class appMain : public wxApp
 public:
     // Creates the options table with its defaults; reads nothing yet.
     appMain();
-    // Writes the application options and frees the language, the help
-    // controller and the printer, in this order.
+    // Marks the database as closing, finishes the day's archive, writes the
+    // application options (not when another copy owns the database) and
+    // frees the language, the help controller and the printer, in this
+    // order; the program's hold on the database folder ends last.
     ~appMain() override;
 
     appMain(const appMain&) = delete;
@@ -45,6 +49,15 @@ protected:
 private:
     // The steps of the start-up, for OnInit.
     bool StartUp();
+    // Sets the stored language `language` (a canonical name such as
+    // "ru_RU"); when it cannot be set, warns in English, keeps the system
+    // language and clears the option so that the next start asks.
+    void UseStoredLanguage(const wxString& language);
+    // Takes the database folder for this copy of the program, waiting for
+    // a copy that is closing. False when another copy has it (it is told
+    // in a message, and this copy writes no options at its end), the wait
+    // was cancelled, or the lock could not be taken.
+    bool TakeDatabase();
     // Tells the user that an unexpected error broke off the program.
     void ShowUnexpectedError(const wxString& detail);
     // Restore asked for on the command line: the user logs on to the
@@ -62,6 +75,8 @@ private:
 
     wxLocale* m_locale;             // the current language; null when none is set
     wxHtmlEasyPrinting* m_printer;  // the shared printer; null until first asked for
+    CDatabaseHold m_database;       // the program's hold on the database folder, start to end
+    bool m_saveOptions = true;      // false when another copy owns the database and its options
 };
 
 wxDECLARE_APP(appMain);

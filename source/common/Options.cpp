@@ -91,6 +91,8 @@ const int kInterfaceFirst = OPT_DATABASEPATH;
 const int kInterfaceLast = OPT_BUDGET_COLUMN_EXEC;
 
 COptions* gOptions = nullptr;
+// False while Discard deletes the options object: it then saves nothing.
+bool gSaveAtEnd = true;
 
 // Which entries hold a value of their own (read or set) rather than the
 // table's default.
@@ -153,7 +155,8 @@ void SaveGroup(const wxString& path, int first, int last)
 
 COptions::~COptions()
 {
-    SaveApplication();
+    if (gSaveAtEnd)
+        SaveApplication();
 }
 
 void COptions::Create()
@@ -166,6 +169,13 @@ void COptions::Destroy()
 {
     delete gOptions;
     gOptions = nullptr;
+}
+
+void COptions::Discard()
+{
+    gSaveAtEnd = false;
+    Destroy();
+    gSaveAtEnd = true;
 }
 
 void COptions::LoadApplication()

@@ -106,6 +106,9 @@ public:
     static void Create();
     // Deletes the options object, which saves the application group.
     static void Destroy();
+    // Deletes the options object without saving anything: for a run that
+    // must leave the file to the copy of the program that owns it.
+    static void Discard();
 
     static void LoadApplication();
     static void LoadInterface();

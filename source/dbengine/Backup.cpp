@@ -4,6 +4,7 @@
 #include "common/Version.h"
 #include "common/WorkerThreads.h"
 #include "dbengine/Database.h"
+#include "dbengine/DatabaseLock.h"
 #include "dbengine/FolderSwap.h"
 #include "dbengine/TDSTable.h"
 #include "dbengine/TDSFile.h"
@@ -318,6 +319,7 @@ bool WriteArchiveFile(const wxString& zipPath, const std::vector<ziparchive::Sou
 
 // The archive written from a snapshot while the program goes on.
 std::shared_ptr<TableSnapshot> gPendingSnapshot;  // taken, not yet started
+CDatabaseHold gSnapshotHold;                      // from the snapshot to the writer's end
 std::thread gSnapshotWriter;                      // writes it once started
 std::atomic<bool> gSnapshotWriting{false};        // until the writer is done
 bool gSnapshotWritten = false;                    // its result, read after the join
@@ -347,6 +349,9 @@ bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom)
     if (zipPath.empty() || IsTableOfDatabase(zipPath))
         return false;
 
+    CDatabaseHold hold;
+    if (hold.Take() != DatabaseLockState::Taken)
+        return false;
     const wxString folder = GetDatabaseDir();
     wxDir dir(folder);
     if (!dir.IsOpened())
@@ -366,7 +371,12 @@ bool SnapshotForBackup()
     JoinFinishedWriter();
     if (gPendingSnapshot || gSnapshotWriter.joinable())
         return false;
+    // Another process's writes would reach the archive unseen.
+    if (gSnapshotHold.Take() != DatabaseLockState::Taken)
+        return false;
     gPendingSnapshot = TableSnapshot::Take(GetDatabaseDir());
+    if (!gPendingSnapshot)
+        gSnapshotHold.Release();
     return gPendingSnapshot != nullptr;
 }
 
@@ -390,9 +400,11 @@ bool StartSnapshotBackup(const wxString& zipPath, const wxString& reuseFrom,
     gSnapshotStats = ziparchive::WriteStats();
     gSnapshotWriting = true;
     // A writer that the system refuses leaves nothing running or pending:
-    // the snapshot goes with the refused thread's function.
+    // the snapshot and the hold on the folder go with the refused thread's
+    // function.
     gSnapshotWriter = TryStartThread([snapshot = std::move(snapshot), tables = std::move(tables), settings,
-                                      target = wxString(zipPath.wc_str()), after]() mutable {
+                                      target = wxString(zipPath.wc_str()), after,
+                                      hold = std::move(gSnapshotHold)]() mutable {
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), kSnapshotNiceness);
         ziparchive::WriteStats stats;
         const bool written = WriteArchiveFile(target, tables, settings, &stats);
@@ -403,6 +415,7 @@ bool StartSnapshotBackup(const wxString& zipPath, const wxString& reuseFrom,
         gSnapshotStats = stats;
         if (after)
             after(written);
+        hold.Release();
         gSnapshotWriting = false;
     });
     if (!gSnapshotWriter.joinable()) {
@@ -420,6 +433,7 @@ bool IsSnapshotBackupRunning()
 bool FinishSnapshotBackup(ziparchive::WriteStats* stats)
 {
     gPendingSnapshot.reset();
+    gSnapshotHold.Release();
     if (!gSnapshotWriter.joinable())
         return false;
     gSnapshotWriter.join();
@@ -431,6 +445,11 @@ bool FinishSnapshotBackup(ziparchive::WriteStats* stats)
 bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace)
 {
     wxLogNull quiet;  // the zip stream logs damaged entries; the result says it
+    // Held from the first read to the opening on the new tables: no other
+    // process comes between the close, the replacement and the opening.
+    CDatabaseHold hold;
+    if (hold.Take() != DatabaseLockState::Taken)
+        return false;
     // Everything is read, checked and loaded in the pending folder first:
     // the database's own files change only when the whole archive passed.
     int users = 0;

@@ -3,7 +3,11 @@
 // An archive holds every "*.table" file of the database folder as an entry
 // with its bare name, stamped with the time of the backup, and carries the
 // comment "tamblin <version> <platform>" that marks it as ours. Neither
-// function shows a message: the callers word the result.
+// function shows a message: the callers word the result. Both hold the
+// folder's lock (DatabaseLock.h) while they run, a restore from its first
+// read to the opening on the new tables, and so does an archive from its
+// snapshot to the end of its writer; each fails, with nothing changed,
+// while another process holds it.
 #pragma once
 
 #include "dbengine/ZipWriter.h"

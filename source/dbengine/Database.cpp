@@ -11,6 +11,7 @@
 #include "common/MoneyText.h"
 #include "common/Paths.h"
 #include "common/Stretches.h"
+#include "dbengine/DatabaseLock.h"
 #include "dbengine/FolderSwap.h"
 #include "dbengine/TableChanges.h"
 #include "dbengine/TDSTable.h"
@@ -34,6 +35,10 @@ const unsigned char kAvatarStored = 2;
 
 // Why the last OpenDatabase failed; empty after a success.
 wxString gOpenFailure;
+
+// The open database's hold on the folder's lock: no other process works on
+// the tables while this one has them in memory.
+CDatabaseHold gOpenHold;
 
 // Constructs a table into its global and loads it; a failure is noted in
 // words that name the file.
@@ -241,11 +246,17 @@ bool OpenDatabase()
 {
     CloseDatabase();
     gOpenFailure.clear();
+    if (gOpenHold.Take() != DatabaseLockState::Taken) {
+        gOpenFailure = GetDatabaseLockFailure();
+        return false;
+    }
     // A replacement of table files that a crash interrupted is finished
     // (or undone) before any table is read; a folder that may hold a mix of
     // old and new tables is not opened.
-    if (!RecoverDatabaseFolder(&gOpenFailure))
+    if (!RecoverDatabaseFolder(&gOpenFailure)) {
+        CloseDatabase();
         return false;
+    }
     SetBaseMoneyPatternSource(BaseMoneyPattern);
     const bool loaded = LoadTable(gFamilyTable) && LoadTable(gMoneyTable) && LoadTable(gBillTable)
                         && LoadTable(gAccountTable) && LoadTable(gEventTable)
@@ -280,6 +291,7 @@ void CloseDatabase()
     gBillTable.reset();
     gMoneyTable.reset();
     gFamilyTable.reset();
+    gOpenHold.Release();
 }
 
 wxString GetDatabaseOpenFailure()

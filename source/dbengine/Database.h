@@ -43,9 +43,12 @@ extern std::unique_ptr<CBudgetTable> gBudgetTable;
 // finishes a change of two tables that a crash cut short (TableChanges.h).
 // A deletion that a crash interrupted is completed as its table loads. On a
 // failure, also when either of those cannot be finished, nothing stays open:
-// the tables already loaded are released and false comes back.
+// the tables already loaded are released and false comes back. The open
+// database holds the folder's lock (DatabaseLock.h) until CloseDatabase;
+// while another process holds it, nothing is read and the open fails.
 bool OpenDatabase();
-// Releases the tables; every record pointer becomes invalid. Writes nothing.
+// Releases the tables, and the open database's hold on the folder's lock;
+// every record pointer becomes invalid. Writes nothing.
 void CloseDatabase();
 // True between a successful OpenDatabase and CloseDatabase.
 bool IsDatabaseOpen();

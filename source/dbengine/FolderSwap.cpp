@@ -4,6 +4,7 @@
 #include "common/Translate.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
+#include "dbengine/DatabaseLock.h"
 #include "dbengine/DefaultData.h"
 #include "dbengine/IntentFile.h"
 #include "dbengine/TableChanges.h"
@@ -335,6 +336,12 @@ bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeInt
 bool RecoverDatabaseFolder(wxString* failure)
 {
     wxLogNull quiet;
+    CDatabaseHold hold;
+    if (hold.Take() != DatabaseLockState::Taken) {
+        if (failure)
+            *failure = GetDatabaseLockFailure();
+        return false;
+    }
     wxString direction;
     std::vector<TSwapFile> files;
     wxString failed;
@@ -377,6 +384,11 @@ bool RecoverDatabaseFolder(wxString* failure)
 
 bool ResetDatabase()
 {
+    // Held from the close to the opening again: no other process comes
+    // between.
+    CDatabaseHold hold;
+    if (hold.Take() != DatabaseLockState::Taken)
+        return false;
     CloseDatabase();
     bool done = MakePendingFolder() && LoadTablesIn(GetPendingFolder());
     if (done) {
@@ -390,6 +402,9 @@ bool ResetDatabase()
 
 bool CreateDefaultDatabase()
 {
+    CDatabaseHold hold;
+    if (hold.Take() != DatabaseLockState::Taken)
+        return false;
     const std::vector<wxString> names = {"account.table", "bill.table"};
     bool done = CopyIntoPending(names);
     if (done) {

@@ -10,6 +10,10 @@
 // forward or, when it was being undone, back, so that the folder holds the
 // old set of tables or the new one, never a mix; while a step fails, every
 // file of the pending folder stays with the intent.
+//
+// RecoverDatabaseFolder, ResetDatabase and CreateDefaultDatabase hold the
+// folder's lock (DatabaseLock.h) while they run, and fail with nothing
+// changed while another process holds it.
 #pragma once
 
 #include <wx/string.h>

@@ -6,6 +6,7 @@
 #include "accounts/CBillDialog.h"
 #include "accounts/TMoneyDialog.h"
 #include "app/CAboutDialog.h"
+#include "app/ClosingCopyDialog.h"
 #include "app/LanguageChooser.h"
 #include "app/UpdateDialog.h"
 #include "budget/CBudgetDialog.h"
@@ -22,6 +23,7 @@
 #include "planning/CDoEventDialog.h"
 #include "planning/CEventDialog.h"
 #include "support/GuiTestMain.h"
+#include "support/TestLanguage.h"
 #include "users/CAvatarDialog.h"
 #include "users/CDialogLogon.h"
 #include "users/CSettingsDialog.h"
@@ -338,6 +340,12 @@ protected:
                  chooser.ShowModal();
              },
              true, false},
+            {"wait for a closing copy",
+             [](wxWindow*) {
+                 CClosingCopyDialog wait(nullptr, [] { return DatabaseLockState::Closing; });
+                 wait.ShowModal();
+             },
+             false, true},
         };
     }
 
@@ -345,24 +353,6 @@ protected:
     wxFrame* m_frame = nullptr;
     int m_credit = 0;
     int m_event = 0;
-};
-
-// The interface in a language with the program's catalogue and the
-// toolkit's own, as the program sets it.
-class Language
-{
-public:
-    explicit Language(int language)
-    {
-        wxLogNull quiet;
-        wxLocale::AddCatalogLookupPathPrefix(BuiltProgramDir() + "/resources/locale");
-        m_ok = m_locale.Init(language) && m_locale.AddCatalog("tamblin");
-    }
-    bool IsOk() const { return m_ok; }
-
-private:
-    wxLocale m_locale;
-    bool m_ok = false;
 };
 
 } // namespace
@@ -375,7 +365,7 @@ TEST_F(DialogWindowsTest, EveryDialogHoldsItsContentAndShowsTheProgramsButtons)
     const int languages[] = {wxLANGUAGE_RUSSIAN, wxLANGUAGE_GERMAN, wxLANGUAGE_FRENCH, wxLANGUAGE_ENGLISH_UK,
                              wxLANGUAGE_SPANISH};
     for (int language : languages) {
-        Language interface(language);
+        TestLanguage interface(language);
         ASSERT_TRUE(interface.IsOk()) << wxLocale::GetLanguageCanonicalName(language);
         // Each language's first opening.
         CCreditCalc::ForgetKeptValues();

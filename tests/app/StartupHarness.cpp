@@ -14,7 +14,16 @@
 // --about   also opens the About box and reports its texts
 // --hold    keeps the windows on screen this long before closing (screenshots)
 // --throw   std|other: the archive dialog of a restore throws an exception
+// --command clear|restore: once the main window shows, clears the database
+//           or restores it from the first archive of the restore menu
+//           (answering as --yes says); the restart that follows starts this
+//           harness again on the same folder, its report in ROOT/restarted.out
+// --linger  after the windows have closed, waits this long before the
+//           application object ends (as the day's archive would keep it)
+// --cancel-wait: cancels the wait for a copy that is closing (else it waits)
 #include "app/CAboutDialog.h"
+#include "app/ClosingCopyDialog.h"
+#include "app/DatabaseCommands.h"
 #include "app/ToolkitAnimations.h"
 #include "app/appFrame.h"
 #include "app/appMain.h"
@@ -36,10 +45,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -96,10 +107,15 @@ public:
     bool yes = false;
     wxString password;
     bool typePassword = false;
+    bool cancelWait = false;
 
 protected:
     int Enter(wxDialog* dialog) override
     {
+        if (auto* wait = dynamic_cast<CClosingCopyDialog*>(dialog)) {
+            Report("wait", wait->GetMessage());
+            return cancelWait ? wxID_CANCEL : wxID_NONE;
+        }
         if (auto* choice = dynamic_cast<wxSingleChoiceDialog*>(dialog)) {
             Report("chooser.title", choice->GetTitle());
             Report("chooser.selection", wxString::Format("%d", choice->GetSelection()));
@@ -160,6 +176,38 @@ void ReportMenu(const wxString& prefix, wxMenu* menu)
     }
 }
 
+// The restart's new copy: this harness again, on the same folder, its report
+// in a file of its own. `command` is the program's own restart command.
+wxString gRoot;
+bool RelaunchHarness(const std::vector<wxString>& command)
+{
+    Report("restart", command.size() == 1 ? "alone" : "with arguments");
+    return LaunchDetached({"/bin/sh", "-c", "exec \"$0\" --root \"$1\" >\"$1/restarted.out\" 2>&1",
+                           command.at(0), gRoot});
+}
+
+// Runs a command of the Database menu on the main window.
+void RunDatabaseCommand(wxFrame* frame, const wxString& command)
+{
+    int id = wxID_NONE;
+    if (command == "clear") {
+        id = appid::ClearDatabase;
+    } else if (command == "restore") {
+        wxMenuItem* restore = frame->GetMenuBar()->FindItem(appid::RestoreMenu);
+        wxMenuItem* first = restore && restore->GetSubMenu()->GetMenuItemCount() > 2
+                                ? restore->GetSubMenu()->FindItemByPosition(2)
+                                : nullptr;
+        if (first)
+            id = first->GetId();
+    }
+    Report("command", id == wxID_NONE ? "missing" : command);
+    if (id == wxID_NONE)
+        return;
+    SetProcessLauncherForTesting(RelaunchHarness);
+    wxCommandEvent event(wxEVT_MENU, id);
+    frame->GetEventHandler()->ProcessEvent(event);
+}
+
 wxString HelpBookCount()
 {
     return wxString::Format("%zu", GetHelpController()->GetHelpData()->GetBookRecArray().size());
@@ -185,6 +233,9 @@ int main(int argc, char** argv)
     wxString password;
     bool typePassword = false;
     int hold = 0;
+    int linger = 0;
+    bool cancelWait = false;
+    wxString command;
     std::vector<char*> programArgs = {argv[0]};
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--") == 0) {
@@ -202,6 +253,12 @@ int main(int argc, char** argv)
             archive = wxString::FromUTF8(argv[++i]);
         else if (std::strcmp(argv[i], "--throw") == 0 && i + 1 < argc)
             throwWhat = wxString::FromUTF8(argv[++i]);
+        else if (std::strcmp(argv[i], "--linger") == 0 && i + 1 < argc)
+            linger = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--command") == 0 && i + 1 < argc)
+            command = wxString::FromUTF8(argv[++i]);
+        else if (std::strcmp(argv[i], "--cancel-wait") == 0)
+            cancelWait = true;
         else if (std::strcmp(argv[i], "--about") == 0)
             about = true;
         else if (std::strcmp(argv[i], "--yes") == 0)
@@ -213,6 +270,7 @@ int main(int argc, char** argv)
     }
     programArgs.push_back(nullptr);
     SetProgramDirForTesting(root);
+    gRoot = root;
 
     int programArgc = static_cast<int>(programArgs.size()) - 1;
     if (!wxEntryStart(programArgc, programArgs.data())) {
@@ -224,6 +282,7 @@ int main(int argc, char** argv)
     answerer.yes = yes;
     answerer.password = password;
     answerer.typePassword = typePassword;
+    answerer.cancelWait = cancelWait;
     static_cast<HarnessApp*>(wxTheApp)->archive = archive;
     static_cast<HarnessApp*>(wxTheApp)->throwWhat = throwWhat;
     answerer.Register();
@@ -234,7 +293,10 @@ int main(int argc, char** argv)
     if (started) {
         auto* frame = dynamic_cast<appFrame*>(wxTheApp->GetTopWindow());
         Report("frame", frame ? "yes" : "no");
-        if (frame) {
+        if (frame && !command.empty()) {
+            guitest::Pump(200);
+            RunDatabaseCommand(frame, command);
+        } else if (frame) {
             guitest::Pump(200);
             Report("frame.title", frame->GetTitle());
             Report("frame.shown", frame->IsShown() ? "yes" : "no");
@@ -292,6 +354,7 @@ int main(int argc, char** argv)
         Report("closed", wxTopLevelWindows.empty() ? "yes" : "no");
         wxTheApp->OnExit();
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(linger));
     wxEntryCleanup();
     Report("ended", "yes");
     return 0;

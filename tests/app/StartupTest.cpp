@@ -6,6 +6,7 @@
 #include "common/Paths.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
+#include "dbengine/DatabaseLock.h"
 #include "support/FileContents.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,12 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Shows texts readably in failure messages.
@@ -60,6 +63,15 @@ struct HarnessRun
         for (auto it = range.first; it != range.second; ++it)
             all.push_back(it->second);
         return all;
+    }
+    // Takes the "key=value" lines of a report.
+    void Read(const wxString& text)
+    {
+        for (const wxString& line : wxSplit(text, '\n', 0)) {
+            int eq = line.Find('=');
+            if (eq != wxNOT_FOUND)
+                values.emplace(line.Left(eq).ToStdString(), line.Mid(eq + 1));
+        }
     }
 };
 
@@ -102,13 +114,24 @@ struct StartupTest : ::testing::Test
                                             VARNICOTT_STARTUP_HARNESS, root, harnessArgs,
                                             programArgs, out, err);
         run.status = std::system(command.utf8_str());
-        wxString text = ReadUtf8File(out);
-        for (const wxString& line : wxSplit(text, '\n', 0)) {
-            int eq = line.Find('=');
-            if (eq != wxNOT_FOUND)
-                run.values.emplace(line.Left(eq).ToStdString(), line.Mid(eq + 1));
-        }
+        run.Read(ReadUtf8File(out));
         run.stderrText = ReadUtf8File(err);
+        return run;
+    }
+
+    // The report of the copy that a restart started, once it has ended
+    // (within a minute).
+    HarnessRun RestartedRun() const
+    {
+        HarnessRun run;
+        const wxString out = root + "restarted.out";
+        for (int i = 0; i < 600; ++i) {
+            run = HarnessRun();
+            run.Read(ReadUtf8File(out));
+            if (run.Get("ended") == "yes")
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
         return run;
     }
 
@@ -311,6 +334,7 @@ TEST_F(StartupTest, UsageEndsWithoutCreatingTheDatabase)
         EXPECT_NE(run.stderrText.Find("restore database from backup archive"), wxNOT_FOUND)
             << args << ": " << run.stderrText;
         EXPECT_EQ(TableFileCount(), 0) << args;
+        EXPECT_FALSE(wxDirExists(DatabaseDir())) << args;
         EXPECT_FALSE(wxDirExists(BackupDir()) && wxDir(BackupDir()).HasFiles()) << args;
     }
 }
@@ -599,4 +623,126 @@ TEST_F(StartupTest, AboutBoxTexts)
     EXPECT_EQ(run.Get("about.title"), L"О программе");
     EXPECT_EQ(run.All("about.line"),
               (std::vector<wxString>{L"Вердимора", L"версия 3.1.6 для Linux"}));
+}
+
+namespace {
+
+// What a start says while it waits for a copy that is closing.
+const wchar_t kWaitText[] = L"Другая копия программы заканчивает работу с базой данных: дописывает "
+                            L"ежедневный архив.\\n\\nПрограмма запустится, как только она закончит.";
+
+} // namespace
+
+// A second copy started while the first has the database says so, in the
+// language of the configuration (or the system's, asking nothing, when none
+// is stored yet), and ends without touching a table or the configuration.
+TEST_F(StartupTest, SecondCopyIsTurnedAwayInItsLanguageAndChangesNothing)
+{
+    WriteConfig("Language=de_DE\nLastUpdate=" + Today() + "\n");
+    ASSERT_EQ(Start("").Get("started"), "yes");
+    SetProgramDirForTesting(root);
+    CDatabaseHold first;  // the first copy's
+    ASSERT_EQ(first.Take(), DatabaseLockState::Taken);
+    const std::map<std::string, std::string> tables = TableBytes();
+    struct Case
+    {
+        const char* language;
+        const wchar_t* title;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"de_DE", L"Verdimora",
+         L"Die Datenbank im Ordner %s konnte nicht geöffnet werden\\n\\nDie Datenbank ist in einer anderen "
+         L"Kopie des Programms geöffnet. Wechseln Sie zu deren Fenster oder schließen Sie sie und starten "
+         L"Sie das Programm erneut."},
+        {"", L"Вердимора",
+         L"Не удалось открыть базу данных в папке %s\\n\\nБаза данных открыта в другой копии программы. "
+         L"Перейдите в её окно или закройте её и запустите программу снова."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        WriteConfig(wxString("Language=") + c.language + "\nLastUpdate=" + Today() + "\n");
+        const std::string config = ReadFileBytes(ConfigPath());
+        HarnessRun run = Start("");
+        EXPECT_EQ(run.status, 0) << run.stderrText;
+        EXPECT_EQ(run.Get("started"), "no");
+        EXPECT_EQ(run.All("message"), std::vector<wxString>{wxString::Format(c.message, DatabaseDir())});
+        EXPECT_EQ(run.Get("message.title"), c.title);
+        EXPECT_EQ(run.Get("chooser.title"), "");
+        EXPECT_EQ(run.Get("ended"), "yes");
+        EXPECT_EQ(ReadFileBytes(ConfigPath()), config);
+        EXPECT_EQ(TableBytes(), tables);
+    }
+    first.Release();
+    SetProgramDirForTesting(wxString());
+}
+
+// A copy whose window has closed may still write the day's archive: a start
+// meanwhile waits for it, with a message, and starts once it is gone; Cancel
+// ends the start instead, writing nothing.
+TEST_F(StartupTest, StartWaitsForACopyThatIsClosing)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    ASSERT_EQ(Start("").Get("started"), "yes");
+    // Its window closed, that start marked the lock as closing before it
+    // finished the day's archive; the mark stays in the file.
+    EXPECT_EQ(ReadFileBytes(DatabaseDir() + kDatabaseLockName), "closing\n");
+    SetProgramDirForTesting(root);
+    const std::string config = ReadFileBytes(ConfigPath());
+    CDatabaseHold closing;  // the closing copy's
+    ASSERT_EQ(closing.Take(), DatabaseLockState::Taken);
+    MarkDatabaseClosing();
+
+    HarnessRun cancelled = Start("--cancel-wait");
+    EXPECT_EQ(cancelled.Get("wait"), kWaitText);
+    EXPECT_EQ(cancelled.Get("message"), "");
+    EXPECT_EQ(cancelled.Get("started"), "no");
+    EXPECT_EQ(ReadFileBytes(ConfigPath()), config);
+
+    std::thread end([&closing] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        closing.Release();
+    });
+    HarnessRun run = Start("");
+    end.join();
+    EXPECT_EQ(run.Get("wait"), kWaitText);
+    EXPECT_EQ(run.Get("message"), "");
+    EXPECT_EQ(run.Get("started"), "yes") << run.stderrText;
+    EXPECT_EQ(run.Get("frame.shown"), "yes");
+    SetProgramDirForTesting(wxString());
+}
+
+// The program restarts after a restore and after a clearing: the old copy
+// keeps the database until its end (here it lingers, as a day's archive
+// would keep it), and the new one waits for that and then starts on the
+// restored or cleared tables.
+TEST_F(StartupTest, RestartsAfterARestoreAndAClearingStartTheNewCopy)
+{
+    for (const char* command : {"restore", "clear"}) {
+        SCOPED_TRACE(command);
+        FirstStartAndOpen();
+        AddSafe();
+        CloseStartedDatabase();
+        if (wxFileExists(root + "restarted.out"))
+            wxRemoveFile(root + "restarted.out");
+
+        HarnessRun run = Start(wxString("--yes --linger 3000 --command ") + command);
+        EXPECT_EQ(run.Get("command"), command) << run.stderrText;
+        EXPECT_EQ(run.Get("restart"), "alone");
+        EXPECT_EQ(run.Get("closed"), "yes");
+        EXPECT_EQ(run.Get("ended"), "yes");
+
+        HarnessRun restarted = RestartedRun();
+        EXPECT_EQ(restarted.Get("wait"), kWaitText);
+        EXPECT_EQ(restarted.Get("message"), "");
+        EXPECT_EQ(restarted.Get("started"), "yes") << ReadUtf8File(root + "restarted.out");
+        EXPECT_EQ(restarted.Get("frame.shown"), "yes");
+        EXPECT_EQ(restarted.Get("ended"), "yes");
+
+        SetProgramDirForTesting(root);
+        ASSERT_TRUE(OpenDatabase());
+        EXPECT_TRUE(IsAccountNameFree(L"Сейф"));
+        EXPECT_FALSE(IsAccountNameFree(L"Кошелёк"));
+        CloseStartedDatabase();
+    }
 }

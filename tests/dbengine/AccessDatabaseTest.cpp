@@ -13,6 +13,7 @@
 #include "common/MoneyText.h"
 #include "common/Paths.h"
 #include "dbengine/AccessTestDb.h"
+#include "dbengine/DatabaseLock.h"
 #include "dbengine/RecordFile.h"
 #include "support/FileContents.h"
 
@@ -120,7 +121,9 @@ TEST_F(DatabaseTest, FreshDefaultDatabaseFileSizes)
     for (const Expected& e : expected)
         EXPECT_EQ(wxFileName::GetSize(folder + e.file), wxULongLong(e.size)) << e.file;
     wxArrayString files;
-    EXPECT_EQ(wxDir::GetAllFiles(folder, &files), 7u) << "no other file in the database folder";
+    // The seven tables and the lock of the folder, which stays.
+    EXPECT_EQ(wxDir::GetAllFiles(folder, &files), 8u) << "no other file in the database folder";
+    EXPECT_TRUE(wxFileExists(folder + kDatabaseLockName));
     ASSERT_TRUE(OpenDatabase());
 }
 

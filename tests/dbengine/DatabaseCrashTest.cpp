@@ -571,6 +571,7 @@ TEST_F(DatabaseCrash, OpeningClearsWhatInterruptedWritersLeft)
     for (const auto& file : FolderFiles(m_db))
         names.push_back(file.first);
     EXPECT_FALSE(wxDirExists(m_db + "pending"));
-    EXPECT_EQ(names, (std::vector<wxString>{"account.table", "bill.table", "budget.table", "event.table",
-                                            "family.table", "money.table", "notes.previous-x", "operation.table"}));
+    EXPECT_EQ(names, (std::vector<wxString>{"account.table", "bill.table", "budget.table", "database.lock",
+                                            "event.table", "family.table", "money.table", "notes.previous-x",
+                                            "operation.table"}));
 }
