@@ -404,8 +404,7 @@ TEST_F(DatabaseCommandsTest, TheDailyArchiveStartsOnceTheWindowIsDrawn)
     guitest::Pump(300);
     EXPECT_FALSE(IsSnapshotBackupRunning() || wxFileExists(today)) << "started before the window was drawn";
     ASSERT_TRUE(guitest::ShowAndWait(frame));
-    for (int i = 0; i < 300 && !wxFileExists(today); ++i)
-        guitest::Pump(10);
+    guitest::PumpUntil([&today] { return wxFileExists(today); });
     EXPECT_TRUE(wxFileExists(today)) << "the drawn window did not start the archive";
     FinishDailyBackup();
     EXPECT_EQ(atOpen, ArchiveEntries(today));
@@ -594,8 +593,7 @@ TEST(RestartTest, ArgumentsReachTheProgramAsTheyAre)
     // is one file name.
     const wxString name = dir.Path() + "a b;c";
     ASSERT_TRUE(LaunchDetached({"/usr/bin/touch", name}));
-    for (int i = 0; i < 300 && !wxFileExists(name); ++i)
-        guitest::Pump(10);
+    guitest::PumpUntil([&name] { return wxFileExists(name); });
     EXPECT_TRUE(wxFileExists(name));
     EXPECT_FALSE(wxFileExists(dir.Path() + "a"));
     EXPECT_FALSE(LaunchDetached({}));
