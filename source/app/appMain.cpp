@@ -89,14 +89,30 @@ bool appMain::OnInit()
 {
     // Whatever breaks off the start-up ends in words the user can read, not
     // in the toolkit's "unhandled exception" on the console.
+    bool started = false;
     try {
-        return StartUp();
+        started = StartUp();
     } catch (const std::exception& error) {
         ShowUnexpectedError(wxString::FromUTF8(error.what()));
     } catch (...) {
         ShowUnexpectedError(wxString());
     }
-    return false;
+    // No event loop and no OnExit follow a start that ends here.
+    if (!started)
+        SaveOptionsAtEnd();
+    return started;
+}
+
+int appMain::OnExit()
+{
+    SaveOptionsAtEnd();
+    return wxApp::OnExit();
+}
+
+void appMain::SaveOptionsAtEnd()
+{
+    COptions::Destroy();
+    ReportOptionsSaveFailure(nullptr);
 }
 
 void appMain::OnUnhandledException()

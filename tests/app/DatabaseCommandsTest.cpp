@@ -20,6 +20,7 @@
 #include "support/FailStep.h"
 #include "support/FileContents.h"
 #include "support/GuiTestMain.h"
+#include "users/CSettingsDialog.h"
 
 #include "support/FileFaults.h"
 
@@ -792,6 +793,39 @@ TEST_F(DatabaseMenuTest, ClearingSavesTheOptionsThenRestartsAndCloses)
     // And this window goes away.
     guitest::Pump(100);
     EXPECT_TRUE(wxTopLevelWindows.empty());
+}
+
+// A configuration that cannot be written (here a folder stands where the
+// file belongs) is told by the commands that save it, in words that name
+// the file and the reason: the update dialog's date, the settings' OK, the
+// restart. One trouble is told once, and again after a save succeeded.
+TEST_F(DatabaseMenuTest, AConfigurationThatCannotBeWrittenIsToldOnce)
+{
+    const wxString path = GetConfigFile();
+    ASSERT_TRUE(wxFileName::Mkdir(path, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString failure = wxString::Format(Utf8("Не удалось сохранить настройки в файл %s: %s"), path,
+                                              wxSysErrorMsgStr(EISDIR));
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    wxTEST_DIALOG(Command(frame, appid::CheckUpdate), ExpectBox("error", wxOK),
+                  wxExpectDismissableModal<TUpdateDialog>(wxID_CANCEL));
+    wxTEST_DIALOG(Command(frame, wxID_PREFERENCES), wxExpectDismissableModal<CSettingsDialog>(wxID_OK));
+    EXPECT_EQ(std::vector<wxString>{failure}, ExpectBox::m_texts);
+
+    ASSERT_TRUE(wxFileName::Rmdir(path));
+    wxTEST_DIALOG(Command(frame, wxID_PREFERENCES), wxExpectDismissableModal<CSettingsDialog>(wxID_OK));
+    EXPECT_TRUE(wxFileExists(path)) << "the settings are stored at OK";
+
+    ASSERT_TRUE(wxRemoveFile(path));
+    ASSERT_TRUE(wxFileName::Mkdir(path));
+    ExpectBox::m_texts.clear();
+    wxTEST_DIALOG(Command(frame, appid::ClearDatabase), ExpectBox("ask", wxYES), ExpectBox("ask", wxNO),
+                  ExpectBox("error", wxOK));
+    ASSERT_EQ(3u, ExpectBox::m_texts.size());
+    EXPECT_EQ(failure, ExpectBox::m_texts[2]);
+    EXPECT_EQ(1u, gStarted.size());
+    guitest::Pump(100);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+    ASSERT_TRUE(wxFileName::Rmdir(path));
 }
 
 TEST_F(DatabaseMenuTest, HelpMenuShowsTheUpdateDialogWhateverTheDate)

@@ -590,6 +590,30 @@ TEST_F(StartupTest, UnfinishedReplacementEndsTheStartWithWhatToDo)
     }
 }
 
+// A configuration folder that cannot be written: the program ends as usual
+// and tells, once and before it ends, that the settings were not saved,
+// naming the file and the reason; also when the start itself ends early.
+TEST_F(StartupTest, ASaveOfTheSettingsThatFailsAtTheEndIsTold)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    const wxString before = ReadUtf8File(ConfigPath());
+    wrapper = "unshare -rm sh -c 'mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && "
+              "exec \"$@\"' '" + root + "resources/config'";
+    for (const char* programArgs : {"", "-?"}) {
+        SCOPED_TRACE(programArgs);
+        HarnessRun run = Start("", programArgs);
+        EXPECT_EQ(run.status, 0) << run.stderrText;
+        EXPECT_EQ(run.Get("started"), *programArgs ? "no" : "yes") << run.stderrText;
+        const std::vector<wxString> messages = run.All("message");
+        ASSERT_EQ(messages.size(), 1u) << run.stderrText;
+        EXPECT_TRUE(messages[0].StartsWith(L"Не удалось сохранить настройки в файл " + ConfigPath() + ": "))
+            << messages[0];
+        EXPECT_GT(messages[0].length(), (L"Не удалось сохранить настройки в файл " + ConfigPath() + ": ").length());
+        EXPECT_EQ(run.Get("ended"), "yes");
+        EXPECT_EQ(ReadUtf8File(ConfigPath()), before);
+    }
+}
+
 // The About box shows the title and the version line in the current language.
 TEST_F(StartupTest, AboutBoxTexts)
 {
