@@ -421,8 +421,11 @@ bool FinishSnapshotBackup(ziparchive::WriteStats* stats)
     return gSnapshotWritten;
 }
 
-bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace)
+bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace,
+                     TRestoreOutcome* outcome)
 {
+    TRestoreOutcome ignored;
+    TRestoreOutcome& result = outcome ? *outcome : ignored;
     wxLogNull quiet;  // the zip stream logs damaged entries; the result says it
     // Everything is read, checked and loaded in the pending folder first:
     // the database's own files change only when the whole archive passed.
@@ -439,12 +442,16 @@ bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& befor
         ready = false;
     if (!ready) {
         RemovePendingFolder();
+        result = TRestoreOutcome::Refused;
         return false;
     }
     CloseDatabase();
     const std::vector<wxString> names(kTableFileNames, kTableFileNames + kTableFileCount);
     const bool installed = InstallPendingTables(names);
-    return OpenDatabase() && installed;
+    const bool opened = OpenDatabase();
+    result = !installed ? TRestoreOutcome::NotReplaced
+                        : opened ? TRestoreOutcome::Restored : TRestoreOutcome::NotOpened;
+    return installed && opened;
 }
 
 bool CopyFileSafely(const wxString& from, const wxString& to)

@@ -555,7 +555,8 @@ TEST_F(StartupTest, FailedRestoreAtStartEndsWithAMessage)
     HarnessRun run = Start("--yes --archive '" + archive + "'", "--restore");
     EXPECT_EQ(run.Get("message"), L"Восстановить базу данных из файла «" + archive +
                                       L"»? Текущие данные будут заменены.");
-    EXPECT_EQ(run.All("message").at(1), L"Не удалось восстановить базу данных из резервной копии");
+    EXPECT_EQ(run.All("message").at(1),
+              L"Не удалось восстановить базу данных из резервной копии\\n\\nБаза данных не изменена.");
     EXPECT_EQ(run.All("message.title").at(1), L"Восстановление");
     EXPECT_EQ(run.Get("started"), "no");
     EXPECT_EQ(TableFileCount(), 0);
