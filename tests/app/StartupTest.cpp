@@ -457,7 +457,8 @@ TEST_F(StartupTest, RestoreAtStartBringsBackTheArchive)
 
 // A restore asked for on the command line replaces the tables before the
 // start's own log-on: whoever asks for it logs on to the tables it replaces
-// first, when they have a password. A user table that cannot be read guards
+// first, when they have a password, also with the temporary folder full (the
+// user table is read where it is). A user table that cannot be read guards
 // nothing. The replaced tables are saved, and the user is told where.
 TEST_F(StartupTest, RestoreAtStartLogsOnToTheTablesItReplaces)
 {
@@ -480,6 +481,17 @@ TEST_F(StartupTest, RestoreAtStartLogsOnToTheTablesItReplaces)
     EXPECT_EQ(refused.Get("started"), "no");
     EXPECT_EQ(TableBytes(), before);
     EXPECT_TRUE(SafetyArchives().empty());
+
+    // The same with a temporary folder that is full.
+    ASSERT_TRUE(wxFileName::Mkdir(root + "tmp"));
+    wrapper = "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs \"$0\" && "
+              "(cat /dev/zero >\"$0/filler\") 2>/dev/null; TMPDIR=\"$0\" exec \"$@\"' '" + root + "tmp'";
+    HarnessRun fullTemporary = Start("--yes --archive '" + archive + "'", "-r");
+    wrapper.clear();
+    EXPECT_EQ(fullTemporary.Get("dialog"), L"Вердимора") << fullTemporary.stderrText;
+    EXPECT_EQ(fullTemporary.Get("filedialog.title"), "");
+    EXPECT_EQ(fullTemporary.Get("started"), "no");
+    EXPECT_EQ(TableBytes(), before);
 
     // Logged on, the question answered No: nothing changes.
     HarnessRun declined = Start("--password secret --archive '" + archive + "'", "-r");
