@@ -426,6 +426,9 @@ bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& befor
 {
     TRestoreOutcome ignored;
     TRestoreOutcome& result = outcome ? *outcome : ignored;
+    // Until the tables are put in place, whatever stops the restore has
+    // changed nothing.
+    result = TRestoreOutcome::Refused;
     wxLogNull quiet;  // the zip stream logs damaged entries; the result says it
     // Everything is read, checked and loaded in the pending folder first:
     // the database's own files change only when the whole archive passed.
@@ -442,7 +445,6 @@ bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& befor
         ready = false;
     if (!ready) {
         RemovePendingFolder();
-        result = TRestoreOutcome::Refused;
         return false;
     }
     CloseDatabase();
