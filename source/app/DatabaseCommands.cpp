@@ -210,9 +210,10 @@ bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& pat
         },
         &outcome);
     // A failed restore leaves the old tables; a database that was open is
-    // open again, for the pages to show.
-    if (wasOpen && !IsDatabaseOpen())
-        OpenDatabase();
+    // open again, for the pages to show (on the new tables, when a second
+    // try opens what the restore put in place).
+    if (wasOpen && !IsDatabaseOpen() && OpenDatabase() && outcome == TRestoreOutcome::NotOpened)
+        outcome = TRestoreOutcome::Restored;
     // The archive just read may have been the oldest safety archive: only
     // now may it go.
     PruneSafetyArchives(GetBackupDir());
