@@ -4,8 +4,9 @@
 //
 // Makes a database in a temporary folder (by default 100,000 operations over
 // 50 accounts and 200 articles), then prints the time of
-//  - opening the whole database, against a raw read of its files (limit: 3x),
-//    and the heap in use after it (limit: 120 MiB);
+//  - opening the whole database, against a raw read of its files served
+//    from the page cache, as the opens are (limit: 3x), and the heap in use
+//    after it (limit: 120 MiB);
 //  - the balances of all accounts and debts as of a date, with the total in
 //    the base currency (limit: 20 ms);
 //  - the journal filter over all operations (limit: 20 ms).
@@ -43,7 +44,7 @@ int main(int argc, char** argv)
         std::printf("database: %d operations, %d accounts, %d articles\n", operations, accounts, articles);
         const wxString database = GetDatabaseDir();
         size_t bytes = 0;
-        const RunTimes read = TimeRuns(kRuns, [&] { bytes = ReadFiles(database); });
+        const RunTimes read = TimeRawRead(database, kRuns, &bytes);
         // The program opens its database once, at start, on a fresh heap:
         // the first open is that case, and can be timed only once. Later
         // ones reopen after freeing a whole journal, as a restore does.

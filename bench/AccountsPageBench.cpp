@@ -1,10 +1,15 @@
 #include "AccountsPageBench.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/notebook.h>
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include "BenchDatabase.h"
 #include "accounts/CAccountPage.h"
@@ -22,6 +27,53 @@ int CountKind(bool groups)
             ++count;
     return count;
 }
+
+// The processor time of this thread, in milliseconds: the toolkit draws on
+// it, and waiting for the display's next frame costs none.
+double ThreadCpuMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Counts the times GTK draws a widget, through its "draw" signal, looked up
+// in the toolkit's libraries (the program is built without GTK's headers).
+class DrawCounter
+{
+public:
+    explicit DrawCounter(void* widget) : m_widget(widget)
+    {
+        using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void*, int);
+        const auto connect = reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+        // After the widget's own drawing (G_CONNECT_AFTER).
+        if (connect && m_widget)
+            m_handler = connect(m_widget, "draw", reinterpret_cast<void (*)()>(&Drawn), &m_draws, nullptr, 1);
+    }
+    ~DrawCounter()
+    {
+        using Disconnect = void (*)(void*, unsigned long);
+        const auto disconnect = reinterpret_cast<Disconnect>(dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"));
+        if (disconnect && m_handler)
+            disconnect(m_widget, m_handler);
+    }
+    DrawCounter(const DrawCounter&) = delete;
+    DrawCounter& operator=(const DrawCounter&) = delete;
+
+    bool Works() const { return m_handler != 0; }
+    int Draws() const { return m_draws; }
+
+private:
+    static int Drawn(void*, void*, void* draws)
+    {
+        ++*static_cast<int*>(draws);
+        return 0;  // the drawing goes on
+    }
+
+    void* m_widget;
+    unsigned long m_handler = 0;
+    int m_draws = 0;
+};
 
 } // namespace
 
@@ -63,7 +115,14 @@ void BenchAccountsPage(appFrame* frame, int accounts, int groups)
     ReportRuns("refresh the accounts page", refresh, 20, "ms");
 
     // Moves the first member of the first group back and forth between the
-    // first two groups, as a drop does (store the record, move the node).
+    // first two groups, as a user's drop does: the drag begins and its hint
+    // is drawn, then the drop stores the record and moves the node, and the
+    // toolkit's frame clock lays the tree out and draws it once, when its
+    // next frame comes. What is timed is the processor time from the drop
+    // until that drawing is done and nothing is left to do: neither the
+    // wait for the frame, nor a drawing forced out of turn (a window's
+    // Update() drew the tree before the toolkit had laid it out, and the
+    // frame clock then drew it again, in some runs inside the timing).
     AccountTreeNode* root = page->GetModel()->GetRoot();
     std::vector<AccountTreeNode*> targets;
     for (AccountTreeNode* child : root->m_children)
@@ -73,15 +132,41 @@ void BenchAccountsPage(appFrame* frame, int accounts, int groups)
         return;
     AccountTreeNode* moving = targets[0]->m_children.front();
     int side = 1;
-    const RunTimes drop = TimeRuns(5, [&] {
+    DrawCounter tree(page->GetDataView()->GtkGetTreeView());
+    if (!tree.Works()) {
+        std::printf("drop of an account: the tree's drawing cannot be watched\n");
+        return;
+    }
+    wxGUIEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    // Until the loop has nothing left to do, a frame's drawing included.
+    const auto settle = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        while (std::chrono::steady_clock::now() < until)
+            loop.DispatchTimeout(20);
+    };
+    RunTimes drop;
+    for (int run = 0; run < 5; ++run) {
         wxDataViewEvent begin(wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, page->GetDataView(),
                               AccountTreeModel::ItemOf(moving));
         page->GetDataView()->GetEventHandler()->ProcessEvent(begin);
+        delete begin.GetDataObject();  // the toolkit's drag would own it
+        settle();
+        const int drawn = tree.Draws();
+        const double start = ThreadCpuMs();
         page->DropOn(AccountTreeModel::ItemOf(targets[side]), "ACCOUNT");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (tree.Draws() == drawn && std::chrono::steady_clock::now() < deadline)
+            loop.DispatchTimeout(100);
+        while (loop.Pending())
+            loop.Dispatch();
+        drop.ms.push_back(ThreadCpuMs() - start);
+        if (tree.Draws() == drawn) {
+            std::printf("drop of an account: the tree was not drawn again\n");
+            return;
+        }
         moving = page->GetSelectedNode();
         side = 1 - side;
-        page->Update();
-        wxTheApp->Yield(true);
-    });
-    ReportRuns("drag and drop of an account into another group", drop, 5, "ms");
+    }
+    ReportRuns("drop of an account into another group, to the drawn tree", drop, 5, "ms CPU");
 }

@@ -177,6 +177,14 @@ bool MakeJournal(int operations, const std::vector<int>& accountIds, const std::
 
 // Reads every table file from start to end in blocks of 1 MB, as plainly as
 // a file can be read; the bytes read.
+RunTimes TimeRawRead(const wxString& folder, int runs, size_t* bytes)
+{
+    const size_t read = ReadFiles(folder);
+    if (bytes)
+        *bytes = read;
+    return TimeRuns(runs, [&] { ReadFiles(folder); });
+}
+
 size_t ReadFiles(const wxString& folder)
 {
     size_t total = 0;

@@ -59,6 +59,14 @@ bool MakeJournal(int operations, const std::vector<int>& accountIds, const std::
 // as plainly as a file can be read; the bytes read.
 size_t ReadFiles(const wxString& folder);
 
+// The raw read that an open of the database is held against: ReadFiles
+// timed `runs` times, after one read that is not timed, so that every timed
+// read is served from the page cache, as the opens that follow it are (the
+// files of a database just copied or made may not be there yet, and a read
+// from the disk took 1.45 s against 0.26 s from the cache at a million
+// operations). `bytes` receives the bytes of one read.
+RunTimes TimeRawRead(const wxString& folder, int runs, size_t* bytes = nullptr);
+
 // A temporary folder that serves as the program's folder while it lives.
 class BenchFolder
 {

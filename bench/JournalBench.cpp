@@ -7,8 +7,8 @@
 // then prints the time of
 //  - opening the database and showing the program's main window on its
 //    journal page with the list and balances drawn (the daily backup left
-//    out), less a raw read of the table files (limit: 1 s), and the heap in
-//    use after the first open (limit: 120 MiB);
+//    out), less a raw read of the table files from the page cache (limit:
+//    1 s), and the heap in use after the first open (limit: 120 MiB);
 //  - rebuilding the operation list with the period "all": filter, totals,
 //    sort, list and its drawing (limit: 30 ms), and the heap in use with
 //    that list;
@@ -19,8 +19,9 @@
 //    walk over the due events (limit: 10 ms) and the rebuild of the
 //    planning page's list (limit: 20 ms).
 //  - the accounts page with [page accounts] accounts in [page groups] groups
-//    (by default 1000 in 100): its refresh (limit: 20 ms) and a drag-and-drop
-//    move (limit: 5 ms).
+//    (by default 1000 in 100): its refresh (limit: 20 ms) and the drop of a
+//    dragged account into another group, as the processor time from the
+//    drop until the toolkit has drawn the tree anew (limit: 5 ms).
 // Each time is measured in five runs and judged on their median; every run
 // is printed. The program only reports; it fails only when the database
 // cannot be made or opened.
@@ -43,6 +44,7 @@
 #include "app/appFrame.h"
 #include "app/appMain.h"
 #include "app/DueEvents.h"
+#include "app/ToolkitAnimations.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/WindowUtils.h"
@@ -161,6 +163,10 @@ int main(int argc, char** argv)
         return 1;
     }
     std::setlocale(LC_CTYPE, "C.UTF-8");
+    // As the program does before its first window: without it the toolkit
+    // fades scroll bars in and out for a second after a change, drawing at
+    // sixty frames a second into the figures.
+    SetToolkitAnimations(false);
     wxInitAllImageHandlers();
 
     int status = 0;
@@ -170,7 +176,7 @@ int main(int argc, char** argv)
         if (status == 0) {
             std::printf("database: %d operations, %d accounts, %d articles\n", operations, accounts, articles);
             CopyBitmaps();
-            const RunTimes read = TimeRuns(kRuns, [] { ReadFiles(GetDatabaseDir()); });
+            const RunTimes read = TimeRawRead(GetDatabaseDir(), kRuns);
             PrintRuns("raw read of the table files", read, "ms");
 
             // The database opened and the main window shown, five times over:

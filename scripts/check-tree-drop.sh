@@ -2,8 +2,8 @@
 # Development check: the accounts tree's drag and drop with xdotool as the
 # pointer, under the openbox window manager on a virtual display, as a user
 # drags (the window test of CI drives the same drags through the X test
-# extension on a bare display). Needs openbox and xdotool, and a build with
-# the test (scripts/build.sh).
+# extension on a bare display). Needs openbox and xdotool (scripts/setup.sh
+# installs them), and a build with the test (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 test_program=./build/tests/bin/test_accounts_drop_pointer

@@ -5,7 +5,7 @@
 # WAIT (seconds, default 4) sets how long the program gets to draw.
 # With SAMPLE=1 the program runs in a program folder of its own holding the
 # sample household (made by build/tests/bin/sample_folder, target
-# sample_folder) and a configuration that opens no dialog (LANGUAGE, default
+# sample_folder, built here when it is missing) and a configuration that opens no dialog (LANGUAGE, default
 # ru_RU; a window of 1000 x 640 inside), and the picture is cut to the
 # window; the README's picture is made so:
 #   SAMPLE=1 scripts/screenshot.sh docs/journal.png
@@ -40,7 +40,9 @@ done
 
 if [ "${SAMPLE:-}" = 1 ]; then
   maker=./build/tests/bin/sample_folder
-  [ -x "$maker" ] || { echo "$maker is not built (cmake --build build --target sample_folder)" >&2; exit 1; }
+  # Not among what scripts/build.sh builds: made on request.
+  [ -x "$maker" ] || cmake --build build --target sample_folder >/dev/null
+  [ -x "$maker" ] || { echo "$maker could not be built (cmake --build build --target sample_folder)" >&2; exit 1; }
   folder=$(mktemp -d)
   trap 'cleanup; rm -rf -- "$folder"' EXIT
   # The base currency follows the system language when a database is made.

@@ -5,7 +5,7 @@ set -euo pipefail
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 packages="cmake ninja-build g++ python3 libgtest-dev libwxgtk3.2-dev wx3.2-i18n gettext locales
-          xvfb xauth fonts-dejavu-core zip unzip imagemagick x11-apps xdotool zlib1g-dev
+          xvfb xauth fonts-dejavu-core zip unzip imagemagick x11-apps xdotool openbox zlib1g-dev
           libdeflate-dev tzdata"
 missing=""
 for p in $packages; do

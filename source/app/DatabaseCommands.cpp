@@ -2,6 +2,7 @@
 
 #include "app/AutoBackup.h"
 #include "app/SafetyArchive.h"
+#include "app/StartupSteps.h"
 #include "common/SaveDialog.h"
 #include "common/DialogButtons.h"
 #include "common/Paths.h"
@@ -32,12 +33,29 @@ namespace {
 
 ProcessLauncher gLauncher = LaunchDetached;
 
-// The default accounts and articles, added to the database as one change.
-bool CreateDefaultsInOpenDatabase()
+// Why the database is not open, as the start-up words it.
+wxString OpenFailureText()
 {
-    CloseDatabase();
-    const bool created = CreateDefaultDatabase();
-    return OpenDatabase() && created;
+    return DatabaseOpenFailureMessage(GetDatabaseDir(), GetDatabaseOpenFailure());
+}
+
+// Where the data as it was before a replacement that did not happen is
+// kept; empty when nothing was saved.
+wxString SavedBeforeText(SafetyReason reason, const wxString& saved)
+{
+    if (saved.empty())
+        return wxString();
+    return "\n\n" + wxString::Format(reason == SafetyReason::Restore
+                                         ? _("Перед восстановлением текущие данные сохранены в %s.")
+                                         : _("Перед очисткой текущие данные сохранены в %s."),
+                                     saved);
+}
+
+// Where the replaced data is kept, after a replacement; empty when nothing
+// was saved.
+wxString SavedText(const wxString& saved)
+{
+    return saved.empty() ? wxString() : "\n\n" + SafetyArchiveSavedText(saved);
 }
 
 // A Yes/No question. A question whose Yes destroys data has No as its
@@ -184,14 +202,19 @@ bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& pat
     // nothing and needs none.
     wxString saved;
     bool savedOk = true;
-    const bool restored = RestoreDatabase(path, [&] {
-        savedOk = WriteSafetyArchive(SafetyReason::Restore, &saved);
-        return savedOk;
-    });
+    TRestoreOutcome outcome = TRestoreOutcome::Refused;
+    RestoreDatabase(
+        path,
+        [&] {
+            savedOk = WriteSafetyArchive(SafetyReason::Restore, &saved);
+            return savedOk;
+        },
+        &outcome);
     // A failed restore leaves the old tables; a database that was open is
-    // open again, for the pages to show.
-    if (wasOpen && !IsDatabaseOpen())
-        OpenDatabase();
+    // open again, for the pages to show (on the new tables, when a second
+    // try opens what the restore put in place).
+    if (wasOpen && !IsDatabaseOpen() && OpenDatabase() && outcome == TRestoreOutcome::NotOpened)
+        outcome = TRestoreOutcome::Restored;
     // The archive just read may have been the oldest safety archive: only
     // now may it go.
     PruneSafetyArchives(GetBackupDir());
@@ -202,20 +225,37 @@ bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& pat
     if (!savedOk) {
         ShowMessageBox(SafetyArchiveFailedText(SafetyReason::Restore), _("Восстановление"),
                        wxOK | wxICON_ERROR);
-    } else if (restored) {
-        wxString text = _("База данных успешно восстановлена из резервной копии.");
-        if (!saved.empty())
-            text += "\n\n" + SafetyArchiveSavedText(saved);
-        ShowMessageBox(text, _("Восстановление"), wxOK | wxICON_INFORMATION);
-    } else {
-        wxString text = _("Не удалось восстановить базу данных из резервной копии");
-        // A replacement whose undo failed too leaves the database closed:
-        // the user hears why and what to do.
-        if (wasOpen && !IsDatabaseOpen())
-            text += "\n\n" + GetDatabaseOpenFailure();
-        ShowMessageBox(text, _("Восстановление"), wxOK | wxICON_ERROR);
+        return false;
     }
-    return restored;
+    const wxString failed = _("Не удалось восстановить базу данных из резервной копии");
+    switch (outcome) {
+    case TRestoreOutcome::Restored:
+        ShowMessageBox(_("База данных успешно восстановлена из резервной копии.") + SavedText(saved),
+                       _("Восстановление"), wxOK | wxICON_INFORMATION);
+        return true;
+    case TRestoreOutcome::Refused:
+        ShowMessageBox(failed + "\n\n" + _("База данных не изменена."), _("Восстановление"),
+                       wxOK | wxICON_ERROR);
+        return false;
+    case TRestoreOutcome::NotReplaced: {
+        // The old tables are back; or, when putting them back failed too,
+        // the database stays closed and the user hears why and what to do.
+        const wxString notPlaced = _("Таблицы из резервной копии не удалось поставить на место.");
+        const wxString what = IsDatabaseOpen() ? notPlaced + " " + _("База данных не изменена.")
+                                               : notPlaced + "\n\n" + OpenFailureText();
+        ShowMessageBox(failed + "\n\n" + what + SavedBeforeText(SafetyReason::Restore, saved),
+                       _("Восстановление"), wxOK | wxICON_ERROR);
+        return false;
+    }
+    case TRestoreOutcome::NotOpened:
+        // The archive's tables are the database now, and the next start
+        // uses them: the program restarts as after a restore.
+        ShowMessageBox(_("Таблицы из резервной копии поставлены на место, но открыть базу данных не удалось.") +
+                           "\n\n" + OpenFailureText() + SavedText(saved),
+                       _("Восстановление"), wxOK | wxICON_ERROR);
+        return true;
+    }
+    return false;
 }
 
 bool RestoreFromChosenFile(const DatabaseCommandContext& context)
@@ -272,11 +312,22 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
     const bool opened = IsDatabaseOpen();
     if (context.reloadPages)
         context.reloadPages();
-    if (!cleared || !opened) {
-        // Not "cleared": say what went wrong; the restart that follows opens
-        // the folder again, or ends with the same message.
-        ShowMessageBox(wxString::Format(_("Не удалось открыть базу данных в папке %s"),
-                                        GetDatabaseDir()),
+    if (!cleared) {
+        // The old tables stay (or, when putting them back failed, wait to
+        // be put back at the next opening, and the user hears what to do).
+        const wxString notCleared =
+            _("Не удалось очистить базу данных: новые таблицы не удалось создать или поставить на место.");
+        const wxString what =
+            opened ? notCleared + " " + _("База данных не изменена.") : notCleared + "\n\n" + OpenFailureText();
+        ShowMessageBox(what + SavedBeforeText(SafetyReason::Clear, saved), title, wxOK | wxICON_ERROR,
+                       context.parent);
+        return false;
+    }
+    if (!opened) {
+        // The empty tables are the database now; the restart that follows
+        // opens them again, or ends with the reason.
+        ShowMessageBox(_("База данных очищена, но открыть её не удалось.") + "\n\n" + OpenFailureText() +
+                           SavedText(saved),
                        title, wxOK | wxICON_ERROR, context.parent);
         return true;
     }
@@ -288,10 +339,20 @@ bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context)
                  YesIs::Harmless)) {
         // The database is closed and opened around it: the pages reload
         // whatever the outcome.
-        const bool created = CreateDefaultsInOpenDatabase();
+        CloseDatabase();
+        const bool created = CreateDefaultDatabase();
+        const bool reopened = OpenDatabase();
         if (context.reloadPages)
             context.reloadPages();
-        if (created)
+        if (!created)
+            ShowMessageBox(_("Не удалось создать стандартные счета и статьи: база данных осталась пустой.") +
+                               (reopened ? wxString() : "\n\n" + OpenFailureText()),
+                           title, wxOK | wxICON_ERROR);
+        else if (!reopened)
+            ShowMessageBox(_("Стандартные счета и статьи созданы, но открыть базу данных не удалось.") +
+                               "\n\n" + OpenFailureText(),
+                           title, wxOK | wxICON_ERROR);
+        else
             ShowMessageBox(_("База данных создана."), title, wxOK | wxICON_INFORMATION);
     }
     return true;

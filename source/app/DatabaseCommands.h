@@ -71,11 +71,13 @@ void BackupToChosenFile(wxWindow* parent);
 // saves the current database as a safety archive (see SafetyArchive.h) and
 // restores. A daily archive that is no longer there (deleted since the
 // menu was built) is not asked about: an error box says it is missing.
-// Each returns true when the database was restored and the program must
-// restart; the success box says where the data as it was is kept. When the
+// Each returns true when the archive's tables were put in place and the
+// program must restart; the box says where the data as it was is kept
+// (and, when the database did not open on the new tables, why). When the
 // safety archive cannot be written, the restore is refused with an error
-// box and nothing changes; when the restore fails, the error box is shown
-// and a database that was open is open again. False then.
+// box and nothing changes; when the restore fails, the error box says
+// whether the database is as it was (and open again) or, when putting the
+// old tables back failed, why it is closed and what to do. False then.
 bool RestoreFromChosenFile(const DatabaseCommandContext& context);
 bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxString& path);
 
@@ -92,8 +94,10 @@ bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& pat
 
 // The clearing command with its two questions. Returns true when the user
 // confirmed it and the database was cleared (the program must restart),
-// false when the first answer was not Yes or the safety archive could not
-// be written (an error box says so), with nothing changed.
+// false when the first answer was not Yes, the safety archive could not be
+// written or the empty tables could not be put in place (an error box says
+// so, and where the data was saved), with nothing changed. Every failure
+// after it, also of the standard accounts and articles asked for, is told.
 bool ClearDatabaseWithQuestions(const DatabaseCommandContext& context);
 
 // Starts a new process of the program: the running executable's full path,

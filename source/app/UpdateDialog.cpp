@@ -279,6 +279,7 @@ bool TUpdateDialog::Run(bool automatic)
         return false;
     COptions::SetString(OPT_LASTUPDATE, wxDateTime::Today().Format("%Y-%m-%d"));
     COptions::SaveAll();
+    ReportOptionsSaveFailure(GetParent());
     ShowModal();
     return true;
 }

@@ -344,6 +344,13 @@ void SetHostLookupForTesting(HostLookup lookup)
     gHostLookup = lookup ? lookup : LookUpHost;
 }
 
+bool WaitForRequestsOutsideSocketsForTesting(int milliseconds)
+{
+    SocketGate& gate = Gate();
+    std::unique_lock<std::mutex> lock(gate.mutex);
+    return gate.left.wait_for(lock, std::chrono::milliseconds(milliseconds), [&gate] { return gate.inside == 0; });
+}
+
 UpdateServer GetUpdateServer()
 {
     return gServer;

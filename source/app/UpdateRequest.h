@@ -78,6 +78,11 @@ wxString VersionForDisplay(const wxString& version);
 using HostLookup = bool (*)(wxIPV4address& address, const wxString& host);
 void SetHostLookupForTesting(HostLookup lookup);
 
+// Tests only: waits until no request's thread uses the toolkit's sockets
+// (a request given up leaves them within a wait slice, once its thread
+// runs), at most `milliseconds`; true when none does.
+bool WaitForRequestsOutsideSocketsForTesting(int milliseconds);
+
 // One request to the update server: a GET of the path and query over the
 // toolkit's socket client, made on a thread of its own so that a window
 // waiting for it stays responsive, and given up after kUpdateTimeoutSeconds

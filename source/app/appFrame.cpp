@@ -373,6 +373,10 @@ void appFrame::OnSettings(wxCommandEvent&)
     CSettingsDialog dialog(this, wxID_ANY, wxDefaultPosition, wxDefaultSize);
     if (!dialog.Execute())
         return;
+    // Stored at once (language and colours), so that a configuration that
+    // cannot be written is told now, not when the program ends.
+    COptions::SaveAll();
+    ReportOptionsSaveFailure(this);
     // The current page shows the stored settings at once (the journal its
     // new colours).
     const int selection = m_notebook->GetSelection();
@@ -461,6 +465,7 @@ void appFrame::Restart()
     // The new copy reads the options as it starts: write them all first.
     SaveSettings();
     COptions::SaveApplication();
+    ReportOptionsSaveFailure(this);
     if (!StartNewInstance())
         ShowMessageBox(_("Не удалось перезапустить программу. Запустите её снова."),
                        GetProgramTitle(), wxOK | wxICON_ERROR);

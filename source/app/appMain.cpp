@@ -70,8 +70,8 @@ appMain::appMain() : m_locale(nullptr), m_printer(nullptr)
 
 appMain::~appMain()
 {
-    // The window is gone: a copy started meanwhile waits for this one's
-    // end instead of being turned away.
+    // Marked already when OnExit or OnInit wrote the options; again here
+    // for an end that came another way.
     MarkDatabaseClosing();
     // The day's archive, still being written (or not even started, when
     // the window was never drawn), is finished before the process ends (a
@@ -96,14 +96,38 @@ bool appMain::OnInit()
 {
     // Whatever breaks off the start-up ends in words the user can read, not
     // in the toolkit's "unhandled exception" on the console.
+    bool started = false;
     try {
-        return StartUp();
+        started = StartUp();
     } catch (const std::exception& error) {
         ShowUnexpectedError(wxString::FromUTF8(error.what()));
     } catch (...) {
         ShowUnexpectedError(wxString());
     }
-    return false;
+    // No event loop and no OnExit follow a start that ends here.
+    if (!started)
+        SaveOptionsAtEnd();
+    return started;
+}
+
+int appMain::OnExit()
+{
+    SaveOptionsAtEnd();
+    return wxApp::OnExit();
+}
+
+void appMain::SaveOptionsAtEnd()
+{
+    // The window is gone: a copy started from here on waits for this one's
+    // end instead of being turned away.
+    MarkDatabaseClosing();
+    // A copy turned away (another one has the database) writes nothing.
+    if (!m_saveOptions) {
+        COptions::Discard();
+        return;
+    }
+    COptions::Destroy();
+    ReportOptionsSaveFailure(nullptr);
 }
 
 void appMain::OnUnhandledException()

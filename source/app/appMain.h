@@ -16,9 +16,10 @@ public:
     // Creates the options table with its defaults; reads nothing yet.
     appMain();
     // Marks the database as closing, finishes the day's archive, writes the
-    // application options (not when another copy owns the database) and
-    // frees the language, the help controller and the printer, in this
-    // order; the program's hold on the database folder ends last.
+    // application options when OnExit or a failed OnInit has not written
+    // them already (never when another copy owns the database), and frees
+    // the language, the help controller and the printer, in this order; the
+    // program's hold on the database folder ends last.
     ~appMain() override;
 
     appMain(const appMain&) = delete;
@@ -30,6 +31,9 @@ public:
     bool OnInit() override;
     // An exception that nothing else caught: the same message box.
     void OnUnhandledException() override;
+    // The end of the event loop: the application options are written, and a
+    // failure to write them told.
+    int OnExit() override;
 
     // Sets the interface language (a wxLanguage value, wxLANGUAGE_DEFAULT for
     // the system's). A language is taken only when both the toolkit's locale
@@ -60,6 +64,11 @@ private:
     bool TakeDatabase();
     // Tells the user that an unexpected error broke off the program.
     void ShowUnexpectedError(const wxString& detail);
+    // Marks the database as closing, writes the application options
+    // (destroying the options object; a copy turned away writes none) and
+    // tells the user when that failed: while the application still runs, for
+    // the destructor comes when no message box can be shown any more.
+    void SaveOptionsAtEnd();
     // Restore asked for on the command line: the user logs on to the
     // current tables when they have a password, picks an archive, confirms,
     // and the database is restored from it (and left open), after a safety

@@ -310,8 +310,12 @@ bool ReadConfigFile(const wxString& path, TConfigText& config)
     if (fd < 0)
         return errno == ENOENT;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (!stated || !S_ISREG(st.st_mode)) {
+        // A folder, a pipe or a device where the file belongs says so.
+        const int error = !stated ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
+        errno = error;
         return false;
     }
     // One byte more than is taken tells a file that goes on beyond it.

@@ -86,10 +86,12 @@ wxString FormatConfigText(const TConfigText& config);
 
 // Reads and parses the file at `path` (at most kMaxConfigFileBytes of it)
 // into `config`. A missing file gives an empty configuration and true; a
-// file that is there but cannot be read, false (and what was read).
+// file that is there but cannot be read, false (and what was read), with
+// errno saying why.
 bool ReadConfigFile(const wxString& path, TConfigText& config);
 
 // Writes the configuration to `path` as UTF-8 through the whole-file writer:
 // a failure leaves the file as it was. False when that fails, also when a
-// value has no UTF-8 form (the file is then not made shorter).
+// value has no UTF-8 form (the file is then not made shorter), with errno
+// saying why.
 bool WriteConfigFile(const wxString& path, const TConfigText& config);

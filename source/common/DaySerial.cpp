@@ -143,9 +143,25 @@ wxDateTime EndOfDay(const wxDateTime& date)
     // first instant is then made from its date, which settles a midnight the
     // clock skips on the hour after it.
     wxDateTime noon(date.GetDay(), date.GetMonth(), date.GetYear(), 12);
+    const time_t dayNoon = noon.GetTicks();
     noon += wxDateSpan::Day();
     const wxDateTime next(noon.GetDay(), noon.GetMonth(), noon.GetYear());
-    return next - wxTimeSpan::Millisecond();
+    // Where the clock goes back an hour at 01:00 the next day's midnight
+    // comes twice (America/Havana in November), and the library may give
+    // the second: the day ends before the first. The first second of the
+    // next day is then looked for between the day's noon and that midnight.
+    std::tm tm;
+    const auto onNextDay = [&](time_t seconds) {
+        return LocalDay(seconds, tm) && tm.tm_mday == next.GetDay() && tm.tm_mon == int(next.GetMonth());
+    };
+    time_t before = dayNoon, first = next.GetTicks();
+    if (first == time_t(-1) || before == time_t(-1) || !onNextDay(first - 1))
+        return next - wxTimeSpan::Millisecond();
+    while (first - before > 1) {
+        const time_t middle = before + (first - before) / 2;
+        (onNextDay(middle) ? first : before) = middle;
+    }
+    return wxDateTime(first) - wxTimeSpan::Millisecond();
 }
 
 wxString FormatMonthName(const wxDateTime& date, bool abbreviated)

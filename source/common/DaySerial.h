@@ -41,8 +41,9 @@ wxString GetMonthAbbr(int month);
 // the next calendar day less one millisecond. Not every day is 24 hours
 // long: the day summer time begins on has 23, and in zones whose clocks jump
 // at midnight the next day begins at 01:00; a fixed 23:59:59.999 added to
-// the day's start would run into the next day. The invalid date for the
-// invalid date.
+// the day's start would run into the next day; and where the clock goes
+// back at 01:00 the next day's midnight comes twice, and the day ends before
+// the first. The invalid date for the invalid date.
 wxDateTime EndOfDay(const wxDateTime& date);
 
 // The name of the month of `date` as it stands alone, in the language of

@@ -3,8 +3,12 @@
 #include "common/Paths.h"
 
 #include "common/ConfigText.h"
+#include "common/Translate.h"
+
+#include <wx/log.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <iterator>
 #include <memory>
@@ -98,6 +102,18 @@ bool gSaveAtEnd = true;
 // table's default.
 bool gHasValue[OPT_COUNT] = {};
 
+// Why the last save of each group failed, when it did (a later save of the
+// group that succeeds puts its values in the file after all), and which of
+// the two failed last; the words last handed out, since a save last
+// succeeded.
+struct TSaveFailures
+{
+    wxString Group[2];  // the application group's, the interface group's
+    int Last = 0;       // the group that failed last
+};
+TSaveFailures gSaveFailures;
+wxString gToldFailure;
+
 // The section and the name of an option's key "/Section/Name".
 void SplitKey(const wxString& key, wxString& section, wxString& name)
 {
@@ -129,15 +145,26 @@ void LoadGroup(const wxString& path, int first, int last)
     }
 }
 
+// Notes why the save of the group starting at `first` to `path` failed, by
+// the system's error number.
+bool SaveFailed(int first, const wxString& path, int error)
+{
+    gSaveFailures.Last = first == kApplicationFirst ? 0 : 1;
+    gSaveFailures.Group[gSaveFailures.Last] = wxString::Format(
+        _("Не удалось сохранить настройки в файл %s: %s"), path, wxSysErrorMsgStr(error ? error : EIO));
+    return false;
+}
+
 // Writes the group's values into the file, keeping every other entry it
 // holds; what could not be decoded is left out, so the file comes out clean.
 // A file that is there but cannot be read is not written over: its other
 // entries would be lost.
-void SaveGroup(const wxString& path, int first, int last)
+bool SaveGroup(const wxString& path, int first, int last)
 {
     TConfigText config;
+    errno = 0;
     if (!ReadConfigFile(path, config))
-        return;
+        return SaveFailed(first, path, errno);
     for (int i = first; i <= last; ++i) {
         const TOption& option = gOptionTable[i];
         wxString section, name;
@@ -148,7 +175,12 @@ void SaveGroup(const wxString& path, int first, int last)
         text.Replace("\n", " ");
         config.Set(section, name, text);
     }
-    WriteConfigFile(path, config);
+    errno = 0;
+    if (!WriteConfigFile(path, config))
+        return SaveFailed(first, path, errno);
+    gSaveFailures.Group[first == kApplicationFirst ? 0 : 1].clear();
+    gToldFailure.clear();
+    return true;
 }
 
 } // namespace
@@ -188,20 +220,32 @@ void COptions::LoadInterface()
     LoadGroup(MakeConfigFile(), kInterfaceFirst, kInterfaceLast);
 }
 
-void COptions::SaveApplication()
+bool COptions::SaveApplication()
 {
-    SaveGroup(GetConfigFile(), kApplicationFirst, kApplicationLast);
+    return SaveGroup(GetConfigFile(), kApplicationFirst, kApplicationLast);
 }
 
-void COptions::SaveInterface()
+bool COptions::SaveInterface()
 {
-    SaveGroup(MakeConfigFile(), kInterfaceFirst, kInterfaceLast);
+    return SaveGroup(MakeConfigFile(), kInterfaceFirst, kInterfaceLast);
 }
 
-void COptions::SaveAll()
+bool COptions::SaveAll()
 {
-    SaveApplication();
-    SaveInterface();
+    const bool application = SaveApplication();
+    return SaveInterface() && application;
+}
+
+wxString COptions::TakeSaveFailure()
+{
+    wxString failure = gSaveFailures.Group[gSaveFailures.Last];
+    if (failure.empty())
+        failure = gSaveFailures.Group[1 - gSaveFailures.Last];
+    gSaveFailures = TSaveFailures();
+    if (failure.empty() || failure == gToldFailure)
+        return wxString();
+    gToldFailure = failure;
+    return failure;
 }
 
 int COptions::GetInt(int index)
@@ -237,4 +281,6 @@ void COptions::ResetForTesting()
 {
     std::copy(kDefaults.begin(), kDefaults.end(), gOptionTable);
     std::fill(std::begin(gHasValue), std::end(gHasValue), false);
+    gSaveFailures = TSaveFailures();
+    gToldFailure.clear();
 }

@@ -10,6 +10,8 @@
 // GetConfigFile(), written verbatim (no escapes) as UTF-8 and read
 // independently of the locale, whatever its encoding (ConfigText.h); what
 // cannot be read keeps its default and is written clean at the next save.
+// A save that fails keeps the values in memory and says so in its result;
+// the words for the user wait in TakeSaveFailure.
 #pragma once
 
 #include <wx/string.h>
@@ -112,10 +114,20 @@ public:
 
     static void LoadApplication();
     static void LoadInterface();
-    static void SaveApplication();
-    static void SaveInterface();
-    // SaveApplication(), then SaveInterface().
-    static void SaveAll();
+    // Each writes its group into the configuration file, keeping the file's
+    // other entries; false when the file was not written (it is then as it
+    // was), and TakeSaveFailure says why.
+    static bool SaveApplication();
+    static bool SaveInterface();
+    // SaveApplication(), then SaveInterface(); false when either failed.
+    static bool SaveAll();
+    // What the user is to be told of a group whose last save since the last
+    // call failed (a later save of it that succeeded makes up for it): one
+    // text that names the file and the reason, of the failure that came
+    // last. Empty when there is none, or when it says what the text last
+    // handed out said and no save succeeded in between: one trouble (a
+    // read-only folder) is told once, not at every save of a run.
+    static wxString TakeSaveFailure();
 
     // Values of an entry. The index is one of the OPT_ constants and the
     // getter/setter must match the entry's type.

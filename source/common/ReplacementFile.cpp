@@ -54,7 +54,10 @@ bool ResolveTarget(const wxString& target, wxString& resolved)
     } else {
         resolved = target;
     }
-    return S_ISREG(st.st_mode);
+    if (S_ISREG(st.st_mode))
+        return true;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return false;
 }
 
 // Writes all `count` bytes at `offset`; false unless every byte was written.
@@ -299,7 +302,10 @@ bool ReplacementFile::Commit()
     if (written && closed)
         BeforeFileChange();
     if (!written || !closed || std::rename(m_tempName.fn_str(), m_target.fn_str()) != 0) {
+        // The caller words why: the failed step's reason, not the cleanup's.
+        const int error = errno;
         Discard();
+        errno = error;
         return false;
     }
     m_tempName.clear();
@@ -327,5 +333,9 @@ bool WriteWholeFile(const wxString& path, const void* data, size_t size)
 bool WriteUtf8File(const wxString& path, const wxString& text)
 {
     std::string utf8;
-    return EncodeUtf8(text, utf8) && WriteWholeFile(path, utf8.data(), utf8.size());
+    if (!EncodeUtf8(text, utf8)) {
+        errno = EILSEQ;
+        return false;
+    }
+    return WriteWholeFile(path, utf8.data(), utf8.size());
 }

@@ -14,7 +14,7 @@
 // on the way. Every write is checked; the temporary file is synced to the
 // disk, renamed over the target in one step and the folder synced after it.
 // A step that fails removes the temporary file and leaves the target as it
-// was, byte for byte: a full disk, a refused write or rename, a crash or a
+// was, byte for byte (errno then says why): a full disk, a refused write or rename, a crash or a
 // power loss leave either the old file or the complete new one. None of
 // these functions logs or shows anything: the callers word the result.
 #pragma once
@@ -70,7 +70,7 @@ private:
 
 // Replaces the file at `path` with the `size` bytes at `data` (creating it
 // when missing) through a ReplacementFile. False on any failure, with the
-// file at `path` as it was and no temporary file left.
+// file at `path` as it was, no temporary file left and errno saying why.
 bool WriteWholeFile(const wxString& path, const void* data, size_t size);
 
 // The same for a text, written as UTF-8 without a byte-order mark. A text

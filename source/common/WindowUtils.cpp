@@ -1,6 +1,7 @@
 #include "common/DialogButtons.h"
 #include "common/WindowUtils.h"
 
+#include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 
@@ -462,4 +463,11 @@ void DestroyHelpController()
 wxString GetProgramTitle()
 {
     return _("Вердимора");
+}
+
+void ReportOptionsSaveFailure(wxWindow* parent)
+{
+    const wxString failure = COptions::TakeSaveFailure();
+    if (!failure.empty())
+        ShowMessageBox(failure, GetProgramTitle(), wxOK | wxICON_ERROR, parent);
 }

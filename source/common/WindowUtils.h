@@ -174,3 +174,9 @@ void DestroyHelpController();
 
 // The program's title in the current interface language.
 wxString GetProgramTitle();
+
+// Tells the user, in an error box over `parent`, of a save of the
+// configuration that failed and was not told yet (COptions::
+// TakeSaveFailure); shows nothing when there is none. Called after the
+// options are saved (settings, language, colours, window layout).
+void ReportOptionsSaveFailure(wxWindow* parent);

@@ -442,8 +442,14 @@ bool FinishSnapshotBackup(ziparchive::WriteStats* stats)
     return gSnapshotWritten;
 }
 
-bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace)
+bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace,
+                     TRestoreOutcome* outcome)
 {
+    TRestoreOutcome ignored;
+    TRestoreOutcome& result = outcome ? *outcome : ignored;
+    // Until the tables are put in place, whatever stops the restore has
+    // changed nothing.
+    result = TRestoreOutcome::Refused;
     wxLogNull quiet;  // the zip stream logs damaged entries; the result says it
     // Held from the first read to the opening on the new tables: no other
     // process comes between the close, the replacement and the opening.
@@ -470,7 +476,10 @@ bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& befor
     CloseDatabase();
     const std::vector<wxString> names(kTableFileNames, kTableFileNames + kTableFileCount);
     const bool installed = InstallPendingTables(names);
-    return OpenDatabase() && installed;
+    const bool opened = OpenDatabase();
+    result = !installed ? TRestoreOutcome::NotReplaced
+                        : opened ? TRestoreOutcome::Restored : TRestoreOutcome::NotOpened;
+    return installed && opened;
 }
 
 bool CopyFileSafely(const wxString& from, const wxString& to)

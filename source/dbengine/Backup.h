@@ -86,7 +86,19 @@ bool FinishSnapshotBackup(ziparchive::WriteStats* stats = nullptr);
 // archive has passed every check, just before the database is closed to put
 // its tables in place (the caller saves the current tables there); when it
 // returns false the restore stops, with nothing changed, and is false.
-bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace = {});
+// `outcome`, when given, says how it ended.
+enum class TRestoreOutcome
+{
+    Restored,     // the archive's tables are in place and the database open on them
+    Refused,      // the archive was refused, or beforeReplace said no: nothing changed
+    NotReplaced,  // the tables could not be put in place: the previous ones are
+                  // back, or, where undoing failed too, kept for the next opening
+                  // to put back (the database is then not open)
+    NotOpened,    // the archive's tables are in place, but the database did not
+                  // open on them (GetDatabaseOpenFailure says why)
+};
+bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace = {},
+                     TRestoreOutcome* outcome = nullptr);
 
 // Copies the file at from onto to through a temporary file beside to, which
 // replaces to only once it is complete and on the disk: a copy that breaks

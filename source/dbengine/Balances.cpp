@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -340,5 +341,17 @@ double ToBaseMoney(wxInt64 amount, int moneyUid)
 
 int64_t ToBaseHundredths(int64_t amount, const TMoney* money)
 {
-    return TruncateMoney(double(amount) * GetMoneyRate(money));
+    const double rate = GetMoneyRate(money);
+    // A whole rate (the base currency's 1 above all) converts exactly in
+    // integers: a double holds only 53 bits, so an amount past 2^53
+    // hundredths would lose its last hundredths in every total while the
+    // account's own row shows it exactly.
+    constexpr double kWholeLimit = 9007199254740992.0;  // 2^53: every whole double below it is exact
+    if (rate < kWholeLimit && rate == std::trunc(rate)) {
+        int64_t product;
+        if (!__builtin_mul_overflow(amount, static_cast<int64_t>(rate), &product))
+            return product;
+        return amount < 0 ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+    }
+    return TruncateMoney(double(amount) * rate);
 }

@@ -37,7 +37,8 @@ double ToBaseMoney(wxInt64 amount, int moneyUid);
 
 // An account's figure (hundredths of its currency `money`) in whole
 // hundredths of the base currency, by GetMoneyRate, truncated toward zero and
-// held within 64 bits. Every total over accounts (the balance panel, the
+// held within 64 bits; a whole rate (the base currency's 1) multiplies in
+// integers, exactly at any size. Every total over accounts (the balance panel, the
 // current-state and the account-turnover reports) converts each account's
 // figure once through this and adds the results as integers, so that one
 // balance gives one total wherever it is shown.

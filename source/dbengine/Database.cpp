@@ -1,11 +1,8 @@
 #include "dbengine/Database.h"
 
-#include <wx/filefn.h>
-#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "common/MoneyText.h"
@@ -14,7 +11,6 @@
 #include "dbengine/DatabaseLock.h"
 #include "dbengine/FolderSwap.h"
 #include "dbengine/TableChanges.h"
-#include "dbengine/TDSTable.h"
 #include "common/Translate.h"
 
 std::unique_ptr<CFamilyTable> gFamilyTable;
@@ -367,34 +363,15 @@ bool LoadUsersForLogon()
 {
     wxLogNull quiet;
     CloseDatabase();
-    const wxString source = GetDatabaseDir() + "family.table";
-    if (!wxFileExists(source))
+    // Read where it is and as it is: the folder the restore is to replace is
+    // neither changed nor, when a table is damaged, moved aside, and nothing
+    // is copied anywhere (a full temporary folder cannot cost the log-on).
+    // A table without users guards nothing.
+    auto users = std::make_unique<CFamilyTable>();
+    if (!users->LoadAsStored() || users->GetCount() == 0)
         return false;
-    // Loading brings a table up to date and writes a missing default user:
-    // done on a copy, the user's file is neither changed nor, when damaged,
-    // moved aside before the restore that is to replace it.
-    std::string pattern = (wxFileName::GetTempDir() + "/varnicott-users-XXXXXX").ToStdString();
-    if (!::mkdtemp(&pattern[0]))
-        return false;
-    const wxString folder = wxString(pattern) + wxFileName::GetPathSeparator();
-    const wxString copy = folder + "family.table";
-    bool loaded = false;
-    if (wxCopyFile(source, copy)) {
-        // A copy that does not open as a table would be replaced by an
-        // empty one with the default user: that is no user table to ask.
-        TDSTable probe;
-        probe.SetFileName(copy);
-        if (probe.Open()) {
-            probe.Close();
-            auto users = std::make_unique<CFamilyTable>(folder);
-            if (users->Load() && users->GetCount() > 0) {
-                gFamilyTable = std::move(users);
-                loaded = true;
-            }
-        }
-    }
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    return loaded;
+    gFamilyTable = std::move(users);
+    return true;
 }
 
 // ---- Currencies ----

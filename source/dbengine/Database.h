@@ -108,12 +108,13 @@ TUser* GetCurrentUser();
 void SetCurrentUserId(int uid);
 // For a log-on before the database is opened (a restore asked for on the
 // command line replaces the tables without ever opening them): loads the
-// user table alone, from a copy of its file, so that the database folder is
-// left exactly as it is. Until CloseDatabase the user accessors answer from
-// it and the other accessors as for a closed database. False, with nothing
-// loaded, when the folder has no user table or it cannot be read as one
-// (unreadable, damaged, not a table, or a schema that cannot be brought up
-// to date).
+// user table alone, read into memory as the file holds it
+// (CFamilyTable::LoadAsStored), so that the database folder is left exactly
+// as it is and nothing is written anywhere else. Until CloseDatabase the
+// user accessors answer from it and the other accessors as for a closed
+// database. False, with nothing loaded, when the folder has no user table,
+// it cannot be read as one (unreadable, damaged, not a table) or it holds
+// no user.
 bool LoadUsersForLogon();
 
 // Currencies

@@ -36,11 +36,7 @@ bool CFamilyTable::Load()
         return false;
     }
 
-    m_fUID = m_File.FieldIndex("UID");
-    m_fNAME = m_File.FieldIndex("NAME");
-    m_fPASSWD = m_File.FieldIndex("PASSWD");
-    m_fROLE = m_File.FieldIndex("ROLE");
-    m_fAVATAR = m_File.FieldIndex("AVATAR");
+    LookUpFields();
 
     // An empty table gets the one user of the program: the head of the
     // family, without password and picture.
@@ -57,6 +53,32 @@ bool CFamilyTable::Load()
     }
 
     return ReadRecords(m_fUID, [this](TUser* record) { ReadRecord(record); });
+}
+
+bool CFamilyTable::LoadAsStored()
+{
+    if (!m_File.Table().OpenInMemory())
+        return false;
+    LookUpFields();
+    // Load gives a file without the password field one, with the digest of
+    // no password in every record; the other fields it adds start at zero,
+    // as a missing field reads.
+    const bool passwords = m_fPASSWD >= 0;
+    const wxString noPassword = GetMD5Hex(wxString());
+    return ReadRecords(m_fUID, [&](TUser* record) {
+        ReadRecord(record);
+        if (!passwords)
+            record->PASSWD = noPassword;
+    });
+}
+
+void CFamilyTable::LookUpFields()
+{
+    m_fUID = m_File.FieldIndex("UID");
+    m_fNAME = m_File.FieldIndex("NAME");
+    m_fPASSWD = m_File.FieldIndex("PASSWD");
+    m_fROLE = m_File.FieldIndex("ROLE");
+    m_fAVATAR = m_File.FieldIndex("AVATAR");
 }
 
 bool CFamilyTable::ReadRecord(TUser* record)

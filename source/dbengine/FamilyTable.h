@@ -55,6 +55,14 @@ public:
     // the table is empty and reads every record. False when a file step
     // fails.
     bool Load();
+    // Reads the users as the file holds them, changing nothing on disk: the
+    // file is read into memory (TDSTable::OpenInMemory, an older version
+    // converted there), and each user comes out as Load would give it (a
+    // file from before passwords gives every user none, a missing field its
+    // zero) but nothing is written: an empty table gives no user, where
+    // Load would add the default one. False when the file cannot be read as
+    // a table: missing, unreadable, not a table or damaged.
+    bool LoadAsStored();
 
     // Writes the record's fields over the file record with the same UID.
     bool Update(TUser* record);
@@ -74,6 +82,9 @@ public:
     bool WriteRecord(const TUser* record);
 
 private:
+    // The indexes of the fields in the open file; -1 for a missing one.
+    void LookUpFields();
+
     int16_t m_fUID = -1;
     int16_t m_fNAME = -1;
     int16_t m_fPASSWD = -1;

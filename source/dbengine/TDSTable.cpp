@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <sys/mman.h>
 #include <unistd.h>
 
 using namespace dsformat;
@@ -165,24 +166,10 @@ bool TDSTable::Open()
         if (!version)
             return false;
         // What an upgrade refuses before it writes is a file that cannot be
-        // a table; each upgrade says so itself once it starts writing.
+        // a table; the upgrade says so itself once it starts writing.
         m_openError = dsOpenDamaged;
         m_openErrno = 0;
-        bool upgraded = false;
-        switch (version)
-        {
-        case 'a':
-            upgraded = UpgradeFromA();
-            break;
-        case 'b':
-            upgraded = UpgradeFromB();
-            break;
-        case 'c':
-            upgraded = UpgradeFromC();
-            break;
-        default:
-            break;
-        }
+        const bool upgraded = Upgrade(version);
         const int error = errno;
         dsfile::CloseFd(m_fd);
         if (!upgraded)
@@ -193,6 +180,90 @@ bool TDSTable::Open()
         }
     }
     return OpenFailure(dsOpenDamaged);
+}
+
+bool TDSTable::OpenInMemory()
+{
+    if (m_fileName.empty() || m_open)
+        return false;
+    m_openError = dsOpenOk;
+    m_openErrno = 0;
+    // The file itself is only read: no upgrade written over it, no
+    // leftovers of dead writers removed beside it.
+    m_fd = dsfile::OpenExisting(m_fileName, false);
+    if (m_fd < 0)
+        return OpenFailure(errno == ENOENT ? dsOpenMissing : dsOpenUnreadable, errno);
+    int image = ::memfd_create("varnicott-table", MFD_CLOEXEC);
+    if (image < 0)
+        return OpenFailure(dsOpenUnreadable, errno);
+    unsigned char head[kMagicSize + kVersionSize] = {};
+    const int64_t got = dsfile::ReadSome(m_fd, 0, head, sizeof head);
+    const char letter = got == int64_t(sizeof head) && std::memcmp(head, kMagic, kMagicSize) == 0 &&
+                                head[kVersionOffset + 1] == 0
+                            ? char(head[kVersionOffset])
+                            : 0;
+    bool copied;
+    if (letter == 'a' || letter == 'b' || letter == 'c')
+    {
+        // Converted as the upgrade would rewrite it, into memory.
+        m_openError = dsOpenDamaged;
+        copied = UpgradeInto(letter, image);
+    }
+    else
+    {
+        // Anything else is judged as Open judges the file: copied as it is.
+        m_openError = dsOpenUnreadable;
+        copied = CopyInto(image);
+    }
+    if (!copied)
+    {
+        const int error = errno;
+        dsfile::CloseFd(image);
+        return OpenFailure(m_openError, m_openError == dsOpenUnreadable ? error : 0);
+    }
+    m_openError = dsOpenOk;
+    dsfile::CloseFd(m_fd);
+    m_fd = image;
+    m_inMemory = true;
+    char version = 0;
+    if (ReadOpenFile(version))
+        return true;
+    return version ? OpenFailure(dsOpenDamaged) : false;
+}
+
+// Copies the whole of the open file into `image`, from its start.
+bool TDSTable::CopyInto(int image)
+{
+    std::vector<unsigned char> buffer(kReadAheadSize);
+    for (int64_t at = 0;;)
+    {
+        const int64_t got = dsfile::ReadSome(m_fd, at, buffer.data(), buffer.size());
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (!WriteImage(image, at, buffer.data(), size_t(got)))
+            return false;
+        at += got;
+    }
+}
+
+bool TDSTable::WriteImage(int image, int64_t offset, const void* source, size_t count)
+{
+    // Not through the engine's file writes: this changes no file on disk.
+    const unsigned char* bytes = static_cast<const unsigned char*>(source);
+    while (count > 0)
+    {
+        const ssize_t n = ::pwrite(image, bytes, count, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        offset += n;
+        count -= size_t(n);
+    }
+    return true;
 }
 
 bool TDSTable::OpenFailure(TDSOpenError error, int systemError)
@@ -224,6 +295,13 @@ bool TDSTable::OpenOnce(char& version)
     m_fd = dsfile::OpenExisting(m_fileName, true);
     if (m_fd < 0)
         return OpenFailure(errno == ENOENT ? dsOpenMissing : dsOpenUnreadable, errno);
+    return ReadOpenFile(version);
+}
+
+// OpenOnce on the file already open in m_fd.
+bool TDSTable::ReadOpenFile(char& version)
+{
+    version = 0;
     unsigned char head[kHeaderSize];
     const int64_t got = dsfile::ReadSome(m_fd, 0, head, kMagicSize + kVersionSize);
     if (got < 0)
@@ -284,7 +362,9 @@ bool TDSTable::OpenOnce(char& version)
     m_lastReadSlot = -1;
     // A snapshot being archived keeps the old bytes of what this table
     // overwrites; the open of the day's first start notes block checksums.
-    m_watch = tablewatch::Watch(m_fd);
+    // A copy in memory is no file of the database.
+    if (!m_inMemory)
+        m_watch = tablewatch::Watch(m_fd);
     m_open = true;
     if (m_recordCount > 0 && !ReadRecord(0))
     {
@@ -313,6 +393,7 @@ bool TDSTable::Close()
     m_readAheadData = nullptr;
     dsfile::CloseFd(m_fd);
     m_open = false;
+    m_inMemory = false;
     m_fields.clear();
     m_fields.shrink_to_fit();
     m_record.clear();
@@ -553,6 +634,10 @@ bool TDSTable::DeleteField(const wxString& name)
 // opened again. A failed write to the new file leaves the table open as it was.
 bool TDSTable::RewriteTable(const TDSField* added, int16_t removed, const std::function<void()>* fill)
 {
+    // A copy in memory has no file of its own to rewrite: the new file would
+    // take the place of the one it was read from.
+    if (m_inMemory)
+        return false;
     dsfile::ReplacementFile out;
     if (!out.Create(m_fileName))
         return false;

@@ -35,6 +35,9 @@ namespace tablewatch
 class WatchedFile;
 }
 
+// Where an upgrade writes the table in the current version (TDSUpgrade.cpp).
+struct TDSUpgradeOutput;
+
 // Field type codes of a table file.
 enum TDSFieldType
 {
@@ -109,6 +112,14 @@ public:
     int GetOpenErrno() const { return m_openErrno; }
     // SetFileName, then Open.
     bool OpenFile(const wxString& fileName);
+    // Opens a copy of the file in memory, leaving everything on disk as it
+    // is: the file is read through a read-only descriptor, an older version
+    // is converted by the upgrade's rules in memory, and nothing is
+    // created, moved, rewritten or removed. The table then reads as Open
+    // would have it; a change of a record reaches the copy only, and a
+    // change of the fields is refused. Fails as Open does (GetOpenError),
+    // dsOpenUnreadable also when no memory could be had for the copy.
+    bool OpenInMemory();
     // Releases the descriptors and the buffer and closes the file; always true.
     bool Close();
     // Deletes the named file; false when no name is set or the table is open.
@@ -233,15 +244,22 @@ public:
     bool SetBoolean(int16_t field, bool value);
 
 private:
-    // Older versions, handed over by Open with the file open; each rewrites
-    // the file in the current version, in one replacement, and leaves it
-    // closed.
-    bool UpgradeFromA();
-    bool UpgradeFromB();
-    bool UpgradeFromC();
-    bool UpgradeFromAB(bool versionA);
+    // Older versions, handed over by Open with the file open in m_fd:
+    // Upgrade rewrites the file in the current version, in one replacement,
+    // and leaves it closed; UpgradeInto writes the current version into the
+    // descriptor `image` instead, leaving the file as it is. Both convert
+    // through the one conversion of each version.
+    bool Upgrade(char version);
+    bool UpgradeInto(char version, int image);
+    bool Convert(char version, TDSUpgradeOutput& out);
+    bool ConvertFromAB(bool versionA, TDSUpgradeOutput& out);
+    bool ConvertFromC(TDSUpgradeOutput& out);
 
     bool OpenOnce(char& version);
+    bool ReadOpenFile(char& version);
+    // OpenInMemory's copy of the file open in m_fd into `image`.
+    bool CopyInto(int image);
+    static bool WriteImage(int image, int64_t offset, const void* source, size_t count);
     bool OpenFailure(TDSOpenError error, int systemError = 0);
     bool ReadHeaderBytes(int64_t offset, void* dest, size_t count);
     unsigned char* FieldBytes(const TDSField& field);
@@ -262,6 +280,7 @@ private:
     bool RewriteTable(const TDSField* added, int16_t removed, const std::function<void()>* fill = nullptr);
 
     bool m_open = false;            // from a successful Open until Close or a failure
+    bool m_inMemory = false;        // open on a copy in memory (OpenInMemory)
     wxString m_fileName;            // full path of the table file
     int m_fd = -1;                  // the open file, for reading and writing
     int32_t m_fieldCount = 0;       // n, as read from the file

@@ -3,7 +3,8 @@
 // a "c" file through those of "d": the whole table is written into one
 // replacement file, which takes the table file's place in one rename. On any
 // failure, or a crash at any moment, the old file stays exactly as it was;
-// never is a file left half way, in version "c".
+// never is a file left half way, in version "c". The same conversion writes
+// into memory for a table opened there (TDSTable::OpenInMemory).
 
 #include "dbengine/TDSTable.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 using namespace dsformat;
@@ -127,20 +129,59 @@ struct FieldMap
 };
 } // namespace
 
-bool TDSTable::UpgradeFromA()
+// Where a conversion writes the current version, from its start: `Begin` is
+// called once the old file passed every check, before the first write.
+struct TDSUpgradeOutput
 {
-    return UpgradeFromAB(true);
+    std::function<bool()> Begin;
+    std::function<bool(const void* data, size_t count)> Write;
+};
+
+bool TDSTable::Upgrade(char version)
+{
+    dsfile::ReplacementFile file;
+    TDSUpgradeOutput out{[&] {
+                             // From here on a failure is the new file's.
+                             m_openError = dsOpenWriteFailed;
+                             return file.Create(m_fileName);
+                         },
+                         [&](const void* data, size_t count) { return file.Write(data, count); }};
+    if (!Convert(version, out))
+        return false;
+    dsfile::CloseFd(m_fd);
+    return file.Commit();
 }
 
-bool TDSTable::UpgradeFromB()
+bool TDSTable::UpgradeInto(char version, int image)
 {
-    return UpgradeFromAB(false);
+    int64_t written = 0;
+    TDSUpgradeOutput out{[] { return true; }, [&](const void* data, size_t count) {
+                             const bool ok = WriteImage(image, written, data, count);
+                             written += int64_t(count);
+                             return ok;
+                         }};
+    return Convert(version, out);
+}
+
+bool TDSTable::Convert(char version, TDSUpgradeOutput& out)
+{
+    switch (version)
+    {
+    case 'a':
+        return ConvertFromAB(true, out);
+    case 'b':
+        return ConvertFromAB(false, out);
+    case 'c':
+        return ConvertFromC(out);
+    default:
+        return false;
+    }
 }
 
 // Versions "a" and "b" to "d": names and strings from code page 1251, string
 // widths four times as large, dates from day numbers to seconds (the step to
 // "c"), and money from a double of units to hundredths (the step to "d").
-bool TDSTable::UpgradeFromAB(bool versionA)
+bool TDSTable::ConvertFromAB(bool versionA, TDSUpgradeOutput& out)
 {
     const int64_t length = dsfile::FileLength(m_fd);
     const size_t countsAt = versionA ? kAFieldCountOffset : kFieldCountOffset;
@@ -185,9 +226,7 @@ bool TDSTable::UpgradeFromAB(bool versionA)
     if ((oldSize == 0 && recordCount > 0) || dataAt + oldSize * recordCount > length)
         return false;
 
-    m_openError = dsOpenWriteFailed;
-    dsfile::ReplacementFile out;
-    if (!out.Create(m_fileName))
+    if (!out.Begin())
         return false;
     unsigned char header[kHeaderSize];
     PutHeader(header, kCurrentVersion, fieldCount, recordCount);
@@ -233,15 +272,12 @@ bool TDSTable::UpgradeFromAB(bool versionA)
         }
         ok = out.Write(newRecord.data(), newRecord.size());
     }
-    if (!ok)
-        return false;
-    dsfile::CloseFd(m_fd);
-    return out.Commit();
+    return ok;
 }
 
 // Version "c" to "d": money from a double of units to hundredths. The
 // offsets stored in a "c" descriptor are the real ones and are used here.
-bool TDSTable::UpgradeFromC()
+bool TDSTable::ConvertFromC(TDSUpgradeOutput& out)
 {
     const int64_t length = dsfile::FileLength(m_fd);
     unsigned char header[kHeaderSize];
@@ -283,9 +319,7 @@ bool TDSTable::UpgradeFromC()
     if ((recordSize == 0 && recordCount > 0) || dataAt + recordSize * recordCount > length)
         return false;
 
-    m_openError = dsOpenWriteFailed;
-    dsfile::ReplacementFile out;
-    if (!out.Create(m_fileName))
+    if (!out.Begin())
         return false;
     PutHeader(header, kCurrentVersion, fieldCount, recordCount);
     bool ok = out.Write(header, sizeof header) && out.Write(block.data(), block.size());
@@ -299,8 +333,5 @@ bool TDSTable::UpgradeFromC()
             PutI64(record.data() + offset, UnitsToHundredths(GetDoubleAt(record.data() + offset)));
         ok = out.Write(record.data(), record.size());
     }
-    if (!ok)
-        return false;
-    dsfile::CloseFd(m_fd);
-    return out.Commit();
+    return ok;
 }

@@ -133,8 +133,7 @@ protected:
             point = view->ClientToScreen(wxPoint(rect.x + 30, rect.y + rect.height / 2));
         }
         wxUIActionSimulator().MouseMove(point);
-        for (int i = 0; i < 40 && wxGetMousePosition() != point; ++i)
-            guitest::Pump(10);
+        guitest::PumpUntil([point] { return wxGetMousePosition() == point; });
     }
 
     // Sends the data view's event for the node as the toolkit would; a drop

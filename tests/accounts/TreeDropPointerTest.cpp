@@ -89,8 +89,7 @@ protected:
         wxProcess* process = wxProcess::Open(steps);
         ASSERT_TRUE(process) << "xdotool did not start";
         const long pid = process->GetPid();
-        for (int i = 0; i < 200 && wxProcess::Exists(pid); ++i)
-            guitest::Pump(20);
+        guitest::PumpUntil([pid] { return !wxProcess::Exists(pid); });
         guitest::Pump(600);
     }
 };

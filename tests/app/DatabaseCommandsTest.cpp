@@ -20,6 +20,7 @@
 #include "support/FailStep.h"
 #include "support/FileContents.h"
 #include "support/GuiTestMain.h"
+#include "users/CSettingsDialog.h"
 
 #include "support/FileFaults.h"
 #include "support/ThreadFaults.h"
@@ -254,56 +255,237 @@ TEST_F(DatabaseCommandsTest, ClearingYesTwiceCreatesTheDefaultData)
     EXPECT_EQ((std::vector<bool>{true, false, false}), ExpectBox::m_noDefault);
 }
 
-// Tables that cannot be created again are not reported as cleared: an error
-// box instead of the question about the standard accounts.
-TEST_F(DatabaseCommandsTest, ClearingThatCannotOpenTheTablesSaysSo)
-{
-    // A folder where the currency table belongs cannot be loaded or created.
-    CloseDatabase();
-    ASSERT_TRUE(wxRemoveFile(GetDatabaseDir() + "money.table"));
-    ASSERT_TRUE(wxFileName::Mkdir(GetDatabaseDir() + "money.table"));
-    ASSERT_FALSE(OpenDatabase());
-
-    wxTEST_DIALOG(EXPECT_TRUE(ClearDatabaseWithQuestions(m_context)), ExpectBox("ask", wxYES),
-                  ExpectBox("error", wxOK));
-    EXPECT_EQ((std::vector<std::string>{"ask", "reload", "error"}), gSteps);
-    EXPECT_EQ(Utf8("Не удалось открыть базу данных в папке ") + GetDatabaseDir(),
-              ExpectBox::m_texts.at(1));
-    EXPECT_FALSE(IsDatabaseOpen());
-    wxFileName::Rmdir(GetDatabaseDir() + "money.table");
-}
-
 namespace
 {
-bool RefuseOperations(const wxString& target)
+// What goes wrong as the new tables of a restore, the clearing or the
+// default data are put in place, by the count of tables placed in the
+// command (from 0): one is refused, as a failed rename would be, or from
+// one on the database folder's currency table cannot be read, so that the
+// database does not open on what was put in place.
+struct TPlacing
 {
-    return !target.EndsWith("operation.table");
+    int refuseAt = -1;
+    int unreadableFrom = -1;
+};
+TPlacing gPlacing;
+int gPlaced = 0;
+
+bool PlaceTable(const wxString&)
+{
+    const int placed = gPlaced++;
+    if (placed == gPlacing.unreadableFrom)
+        filefaults::Fail("read", "database/money.table");
+    return placed != gPlacing.refuseAt;
+}
+
+// Sets the placing for a command while it lives.
+class Placing
+{
+public:
+    explicit Placing(const TPlacing& placing)
+    {
+        gPlacing = placing;
+        gPlaced = 0;
+        SetRestoreCommitCheckForTesting(&PlaceTable);
+    }
+    ~Placing()
+    {
+        SetRestoreCommitCheckForTesting(nullptr);
+        filefaults::Clear();
+    }
+    Placing(const Placing&) = delete;
+    Placing& operator=(const Placing&) = delete;
+};
+
+// Why the database did not open, as the boxes word it.
+wxString OpenFailure()
+{
+    return Utf8("Не удалось открыть базу данных в папке ") + GetDatabaseDir() + "\n\n" +
+           GetDatabaseOpenFailure();
 }
 } // namespace
 
-// A restore refused at its last table whose undo fails too (a rename of the
-// old account table back refused by the disk) leaves the database closed
-// over its kept files: the error box says where they are and what to do,
-// and the next opening finishes the undo.
-TEST_F(DatabaseCommandsTest, RestoreWhoseUndoFailsSaysWhatToDo)
+// Every way a restore can end is told as it is: an archive refused changes
+// nothing; tables that cannot be put in place leave the database as it was
+// (or, when putting the old ones back fails too, closed, with where its
+// files are and what to do); tables put in place on which the database does
+// not open are the database now, and the program restarts. Each box that
+// follows the safety archive names it.
+TEST_F(DatabaseCommandsTest, EveryEndOfARestoreIsToldAsItIs)
 {
+    ASSERT_TRUE(FailStep::ShimLoaded());
     const wxString archive = GetBackupDir() + "2026-12-01.zip";
     ASSERT_TRUE(BackupDatabase(archive));
-    const auto before = TableBytes();
-    SetRestoreCommitCheckForTesting(&RefuseOperations);
-    filefaults::Fail("rename", "account.table.previous", -1, 1);
-    wxTEST_DIALOG(EXPECT_FALSE(RestoreFromDailyArchive(m_context, archive)), ExpectBox("ask", wxYES),
-                  ExpectBox("error", wxOK));
-    SetRestoreCommitCheckForTesting(nullptr);
-    filefaults::Clear();
-    EXPECT_FALSE(IsDatabaseOpen());
-    ASSERT_EQ(ExpectBox::m_texts.size(), 2u);
-    EXPECT_TRUE(ExpectBox::m_texts[1].StartsWith(Utf8("Не удалось восстановить базу данных из резервной копии\n\n")))
-        << ExpectBox::m_texts[1];
-    EXPECT_TRUE(ExpectBox::m_texts[1].Contains(GetPendingFolder() + Utf8("; не удаляйте")))
-        << ExpectBox::m_texts[1];
-    ASSERT_TRUE(OpenDatabase());
-    EXPECT_EQ(TableBytes(), before);
+    const wxString other = m_dir.Path() + "other.zip";
+    Touch(other, "not a zip");
+    const wxString failed = Utf8("Не удалось восстановить базу данных из резервной копии\n\n");
+    const wxString notPlaced = Utf8("Таблицы из резервной копии не удалось поставить на место.");
+    enum End { Unchanged, Closed, Replaced };
+    const struct
+    {
+        const char* what;
+        bool foreign;        // the archive is not one
+        TPlacing placing;
+        bool undoFails;      // the old account table cannot be put back
+        End end;
+    } cases[] = {
+        {"archive refused", true, {}, false, Unchanged},
+        {"tables not put in place", false, {6, -1}, false, Unchanged},
+        {"neither put in place nor back", false, {6, -1}, true, Closed},
+        {"put in place, not opened", false, {-1, 0}, false, Replaced},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!IsDatabaseOpen()) {
+            ASSERT_TRUE(OpenDatabase());
+        }
+        if (IsAccountNameFree(Utf8("Сейф"))) {
+            TAccount safe;
+            safe.NAME = Utf8("Сейф");
+            ASSERT_NE(AddAccount(false, safe), nullptr);
+        }
+        const auto before = TableBytes();
+        const size_t savedBefore = SafetyArchives().size();
+        ExpectBox::m_texts.clear();
+        bool restored = false;
+        {
+            Placing placing(c.placing);
+            if (c.undoFails)
+                filefaults::Fail("rename", "account.table.previous", -1, 1);
+            wxTEST_DIALOG(restored = RestoreFromDailyArchive(m_context, c.foreign ? other : archive),
+                          ExpectBox("ask", wxYES), ExpectBox("error", wxOK));
+            EXPECT_EQ(restored, c.end == Replaced);
+            EXPECT_EQ(IsDatabaseOpen(), c.end == Unchanged);
+            ASSERT_EQ(SafetyArchives().size(), savedBefore + (c.foreign ? 0 : 1));
+            const wxString saved = c.foreign ? wxString() : SafetyArchives().back();
+            const wxString savedBeforeText =
+                Utf8("\n\nПеред восстановлением текущие данные сохранены в ") + saved + ".";
+            // The words of a failure to open are those of the opening just tried.
+            wxString expected;
+            if (c.foreign)
+                expected = failed + Utf8("База данных не изменена.");
+            else if (c.end == Unchanged)
+                expected = failed + notPlaced + Utf8(" База данных не изменена.") + savedBeforeText;
+            else if (c.end == Closed)
+                expected = failed + notPlaced + "\n\n" + OpenFailure() + savedBeforeText;
+            else
+                expected = Utf8("Таблицы из резервной копии поставлены на место, но открыть базу данных не удалось.\n\n") +
+                           OpenFailure() + "\n\n" + SavedText(saved);
+            ASSERT_EQ(ExpectBox::m_texts.size(), 2u);
+            EXPECT_EQ(ExpectBox::m_texts[1], expected);
+        }
+        // Without the faults the folder opens on the old tables, or on the
+        // archive's when they were put in place.
+        if (!IsDatabaseOpen()) {
+            ASSERT_TRUE(OpenDatabase());
+        }
+        EXPECT_EQ(IsAccountNameFree(Utf8("Сейф")), c.end == Replaced);
+        if (c.end != Replaced) {
+            EXPECT_EQ(TableBytes(), before);
+        }
+    }
+}
+
+// Every way the clearing can end is told as it is, and so is the making of
+// the standard accounts and articles asked for after it: new tables that
+// cannot be made or put in place leave the database as it was (or closed,
+// with what to do, when the old ones cannot be put back either) and no
+// restart follows; empty tables in place on which the database does not
+// open are the database now. Each box names where the data was saved.
+TEST_F(DatabaseCommandsTest, EveryEndOfAClearingIsToldAsItIs)
+{
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    const wxString notCleared =
+        Utf8("Не удалось очистить базу данных: новые таблицы не удалось создать или поставить на место.");
+    // The files a clearing puts in place; those of the default data follow.
+    int clearingPlaces = 0;
+    {
+        Placing counting({});
+        wxTEST_DIALOG(ClearDatabaseWithQuestions(m_context), ExpectBox("ask", wxYES), ExpectBox("ask", wxNO));
+        clearingPlaces = gPlaced;
+    }
+    ASSERT_GE(clearingPlaces, 7);
+    enum End { Unchanged, Closed, ClearedClosed, NoDefaults, DefaultsClosed };
+    const struct
+    {
+        const char* what;
+        const char* unwritable;  // writes fail where the path holds this
+        TPlacing placing;        // counted from the default data's first file for the last two
+        bool undoFails;
+        End end;
+    } cases[] = {
+        {"new tables not made", "/pending/", {}, false, Unchanged},
+        {"new tables not put in place", nullptr, {6, -1}, false, Unchanged},
+        {"neither put in place nor back", nullptr, {6, -1}, true, Closed},
+        {"cleared, not opened", nullptr, {-1, 0}, false, ClearedClosed},
+        {"standard accounts not made", nullptr, {0, -1}, false, NoDefaults},
+        {"standard accounts made, not opened", nullptr, {-1, 0}, false, DefaultsClosed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!IsDatabaseOpen()) {
+            ASSERT_TRUE(OpenDatabase());
+        }
+        if (Counts() != m_full) {
+            ASSERT_TRUE(CreateDefaultData());
+        }
+        const auto before = TableBytes();
+        ExpectBox::m_texts.clear();
+        gSteps.clear();
+        bool cleared = false;
+        const bool askedAgain = c.end == NoDefaults || c.end == DefaultsClosed;
+        TPlacing placed = c.placing;
+        if (askedAgain) {
+            placed.refuseAt += placed.refuseAt >= 0 ? clearingPlaces : 0;
+            placed.unreadableFrom += placed.unreadableFrom >= 0 ? clearingPlaces : 0;
+        }
+        {
+            Placing placing(placed);
+            if (c.unwritable)
+                filefaults::FailWherePathHolds("write", c.unwritable);
+            if (c.undoFails)
+                filefaults::Fail("rename", "account.table.previous", -1, 1);
+            if (askedAgain) {
+                wxTEST_DIALOG(cleared = ClearDatabaseWithQuestions(m_context), ExpectBox("ask", wxYES),
+                              ExpectBox("ask", wxYES), ExpectBox("error", wxOK));
+            } else {
+                wxTEST_DIALOG(cleared = ClearDatabaseWithQuestions(m_context), ExpectBox("ask", wxYES),
+                              ExpectBox("error", wxOK));
+            }
+            const wxString told = ExpectBox::m_texts.back();
+            const wxString saved = SafetyArchives().back();
+            const wxString savedBefore = Utf8("\n\nПеред очисткой текущие данные сохранены в ") + saved + ".";
+            switch (c.end) {
+            case Unchanged:
+                EXPECT_EQ(told, notCleared + Utf8(" База данных не изменена.") + savedBefore);
+                break;
+            case Closed:
+                EXPECT_EQ(told, notCleared + "\n\n" + OpenFailure() + savedBefore);
+                break;
+            case ClearedClosed:
+                EXPECT_EQ(told, Utf8("База данных очищена, но открыть её не удалось.\n\n") + OpenFailure() +
+                                    "\n\n" + SavedText(saved));
+                break;
+            case NoDefaults:
+                EXPECT_EQ(told, Utf8("Не удалось создать стандартные счета и статьи: база данных осталась пустой."));
+                break;
+            case DefaultsClosed:
+                EXPECT_EQ(told, Utf8("Стандартные счета и статьи созданы, но открыть базу данных не удалось.\n\n") +
+                                    OpenFailure());
+                break;
+            }
+            EXPECT_EQ(IsDatabaseOpen(), c.end == Unchanged || c.end == NoDefaults);
+        }
+        EXPECT_EQ(cleared, c.end != Unchanged && c.end != Closed) << "a restart follows what was cleared";
+        if (!IsDatabaseOpen()) {
+            ASSERT_TRUE(OpenDatabase());
+        }
+        if (c.end == Unchanged || c.end == Closed) {
+            EXPECT_EQ(TableBytes(), before);
+        } else {
+            EXPECT_EQ(Counts(), c.end == DefaultsClosed ? m_full : m_bare);
+        }
+    }
 }
 
 namespace
@@ -406,8 +588,7 @@ TEST_F(DatabaseCommandsTest, TheDailyArchiveStartsOnceTheWindowIsDrawn)
     guitest::Pump(300);
     EXPECT_FALSE(IsSnapshotBackupRunning() || wxFileExists(today)) << "started before the window was drawn";
     ASSERT_TRUE(guitest::ShowAndWait(frame));
-    for (int i = 0; i < 300 && !wxFileExists(today); ++i)
-        guitest::Pump(10);
+    guitest::PumpUntil([&today] { return wxFileExists(today); });
     EXPECT_TRUE(wxFileExists(today)) << "the drawn window did not start the archive";
     FinishDailyBackup();
     EXPECT_EQ(atOpen, ArchiveEntries(today));
@@ -595,8 +776,7 @@ TEST(RestartTest, ArgumentsReachTheProgramAsTheyAre)
     // is one file name.
     const wxString name = dir.Path() + "a b;c";
     ASSERT_TRUE(LaunchDetached({"/usr/bin/touch", name}));
-    for (int i = 0; i < 300 && !wxFileExists(name); ++i)
-        guitest::Pump(10);
+    guitest::PumpUntil([&name] { return wxFileExists(name); });
     EXPECT_TRUE(wxFileExists(name));
     EXPECT_FALSE(wxFileExists(dir.Path() + "a"));
     EXPECT_FALSE(LaunchDetached({}));
@@ -896,6 +1076,39 @@ TEST_F(DatabaseMenuTest, ClearingSavesTheOptionsThenRestartsAndCloses)
     // And this window goes away.
     guitest::Pump(100);
     EXPECT_TRUE(wxTopLevelWindows.empty());
+}
+
+// A configuration that cannot be written (here a folder stands where the
+// file belongs) is told by the commands that save it, in words that name
+// the file and the reason: the update dialog's date, the settings' OK, the
+// restart. One trouble is told once, and again after a save succeeded.
+TEST_F(DatabaseMenuTest, AConfigurationThatCannotBeWrittenIsToldOnce)
+{
+    const wxString path = GetConfigFile();
+    ASSERT_TRUE(wxFileName::Mkdir(path, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const wxString failure = wxString::Format(Utf8("Не удалось сохранить настройки в файл %s: %s"), path,
+                                              wxSysErrorMsgStr(EISDIR));
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    wxTEST_DIALOG(Command(frame, appid::CheckUpdate), ExpectBox("error", wxOK),
+                  wxExpectDismissableModal<TUpdateDialog>(wxID_CANCEL));
+    wxTEST_DIALOG(Command(frame, wxID_PREFERENCES), wxExpectDismissableModal<CSettingsDialog>(wxID_OK));
+    EXPECT_EQ(std::vector<wxString>{failure}, ExpectBox::m_texts);
+
+    ASSERT_TRUE(wxFileName::Rmdir(path));
+    wxTEST_DIALOG(Command(frame, wxID_PREFERENCES), wxExpectDismissableModal<CSettingsDialog>(wxID_OK));
+    EXPECT_TRUE(wxFileExists(path)) << "the settings are stored at OK";
+
+    ASSERT_TRUE(wxRemoveFile(path));
+    ASSERT_TRUE(wxFileName::Mkdir(path));
+    ExpectBox::m_texts.clear();
+    wxTEST_DIALOG(Command(frame, appid::ClearDatabase), ExpectBox("ask", wxYES), ExpectBox("ask", wxNO),
+                  ExpectBox("error", wxOK));
+    ASSERT_EQ(3u, ExpectBox::m_texts.size());
+    EXPECT_EQ(failure, ExpectBox::m_texts[2]);
+    EXPECT_EQ(1u, gStarted.size());
+    guitest::Pump(100);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+    ASSERT_TRUE(wxFileName::Rmdir(path));
 }
 
 TEST_F(DatabaseMenuTest, HelpMenuShowsTheUpdateDialogWhateverTheDate)

@@ -69,8 +69,7 @@ bool WhileModal(const std::function<void()>& open, const std::function<void(wxDi
     bool came = false;
     wxTheApp->CallAfter([&] {
         wxDialog* dialog = nullptr;
-        for (int i = 0; i < 150 && !(dialog = OpenModal()); ++i)
-            guitest::Pump(20);
+        guitest::PumpUntil([&dialog] { return (dialog = OpenModal()) != nullptr; });
         if (!dialog)
             return;
         came = true;
@@ -448,8 +447,7 @@ TEST_F(DialogWindowsTest, EnterConfirmsAnEditorAndEscapeCancelsIt)
                                              field->SetFocus();
                                              guitest::Pump(100);
                                              sim.Char(key);
-                                             for (int i = 0; i < 50 && dialog->IsModal(); ++i)
-                                                 guitest::Pump(20);
+                                             guitest::PumpUntil([dialog] { return !dialog->IsModal(); });
                                              closed = !dialog->IsModal();
                                          });
             ASSERT_TRUE(came);

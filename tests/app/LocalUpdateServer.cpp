@@ -55,14 +55,21 @@ LocalUpdateServer::LocalUpdateServer()
     }
     if (m_pid < 0)
         return;
-    // Wait, a few seconds at most, for the server to report its port.
-    std::string portFile = m_folder + "/port";
-    for (int i = 0; i < 500 && m_port == 0; ++i) {
-        std::string text = ReadFile(portFile);
-        if (!text.empty())
+    // Wait for the server to report its port: a python3 start takes well
+    // over five seconds on a loaded machine, so up to a minute, ending as
+    // soon as the port is there (or the server has died).
+    const std::string portFile = m_folder + "/port";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (m_port == 0 && std::chrono::steady_clock::now() < end) {
+        const std::string text = ReadFile(portFile);
+        if (!text.empty()) {
             m_port = static_cast<unsigned short>(std::atoi(text.c_str()));
-        else
+        } else if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+            m_pid = -1;
+            break;
+        } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     if (m_port != 0)
         SetUpdateServer(UpdateServer{"127.0.0.1", m_port});

@@ -56,8 +56,7 @@ wxPreviewFrame* PressPrint(wxWindow* owner)
     press.SetEventObject(owner);
     owner->GetEventHandler()->ProcessEvent(press);
     wxPreviewFrame* preview = nullptr;
-    for (int i = 0; i < 100 && !(preview = OpenPreview()); ++i)
-        guitest::Pump(20);
+    guitest::PumpUntil([&preview] { return (preview = OpenPreview()) != nullptr; });
     if (preview)
         guitest::ShowAndWait(preview);
     // The size is given again once the preview is on screen.
@@ -161,8 +160,7 @@ TEST_F(PreviewWindowsTest, EveryPreviewOpensOverTheMainWindowTitledInTheLanguage
             preview->SetFocus();
             guitest::Pump(100);
             sim.Char(WXK_ESCAPE);
-            for (int i = 0; i < 50 && OpenPreview(); ++i)
-                guitest::Pump(20);
+            guitest::PumpUntil([] { return OpenPreview() == nullptr; });
             EXPECT_EQ(OpenPreview(), nullptr) << "Escape closes the preview";
             if (wxPreviewFrame* left = OpenPreview())
                 left->Close(true);

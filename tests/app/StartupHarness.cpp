@@ -349,8 +349,7 @@ int main(int argc, char** argv)
             }
             frame->Close();
         }
-        for (int round = 0; round < 200 && !wxTopLevelWindows.empty(); ++round)
-            guitest::Pump(10);
+        guitest::PumpUntil([] { return wxTopLevelWindows.empty(); });
         Report("closed", wxTopLevelWindows.empty() ? "yes" : "no");
         wxTheApp->OnExit();
     }

@@ -481,7 +481,8 @@ TEST_F(StartupTest, RestoreAtStartBringsBackTheArchive)
 
 // A restore asked for on the command line replaces the tables before the
 // start's own log-on: whoever asks for it logs on to the tables it replaces
-// first, when they have a password. A user table that cannot be read guards
+// first, when they have a password, also with the temporary folder full (the
+// user table is read where it is). A user table that cannot be read guards
 // nothing. The replaced tables are saved, and the user is told where.
 TEST_F(StartupTest, RestoreAtStartLogsOnToTheTablesItReplaces)
 {
@@ -504,6 +505,17 @@ TEST_F(StartupTest, RestoreAtStartLogsOnToTheTablesItReplaces)
     EXPECT_EQ(refused.Get("started"), "no");
     EXPECT_EQ(TableBytes(), before);
     EXPECT_TRUE(SafetyArchives().empty());
+
+    // The same with a temporary folder that is full.
+    ASSERT_TRUE(wxFileName::Mkdir(root + "tmp"));
+    wrapper = "unshare -rm sh -c 'mount -t tmpfs -o size=64k tmpfs \"$0\" && "
+              "(cat /dev/zero >\"$0/filler\") 2>/dev/null; TMPDIR=\"$0\" exec \"$@\"' '" + root + "tmp'";
+    HarnessRun fullTemporary = Start("--yes --archive '" + archive + "'", "-r");
+    wrapper.clear();
+    EXPECT_EQ(fullTemporary.Get("dialog"), L"Вердимора") << fullTemporary.stderrText;
+    EXPECT_EQ(fullTemporary.Get("filedialog.title"), "");
+    EXPECT_EQ(fullTemporary.Get("started"), "no");
+    EXPECT_EQ(TableBytes(), before);
 
     // Logged on, the question answered No: nothing changes.
     HarnessRun declined = Start("--password secret --archive '" + archive + "'", "-r");
@@ -579,7 +591,8 @@ TEST_F(StartupTest, FailedRestoreAtStartEndsWithAMessage)
     HarnessRun run = Start("--yes --archive '" + archive + "'", "--restore");
     EXPECT_EQ(run.Get("message"), L"Восстановить базу данных из файла «" + archive +
                                       L"»? Текущие данные будут заменены.");
-    EXPECT_EQ(run.All("message").at(1), L"Не удалось восстановить базу данных из резервной копии");
+    EXPECT_EQ(run.All("message").at(1),
+              L"Не удалось восстановить базу данных из резервной копии\\n\\nБаза данных не изменена.");
     EXPECT_EQ(run.All("message.title").at(1), L"Восстановление");
     EXPECT_EQ(run.Get("started"), "no");
     EXPECT_EQ(TableFileCount(), 0);
@@ -611,6 +624,30 @@ TEST_F(StartupTest, UnfinishedReplacementEndsTheStartWithWhatToDo)
                       + L"она закончит начатое.")
             << programArgs;
         EXPECT_EQ(TableBytes(), before) << programArgs;
+    }
+}
+
+// A configuration folder that cannot be written: the program ends as usual
+// and tells, once and before it ends, that the settings were not saved,
+// naming the file and the reason; also when the start itself ends early.
+TEST_F(StartupTest, ASaveOfTheSettingsThatFailsAtTheEndIsTold)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    const wxString before = ReadUtf8File(ConfigPath());
+    wrapper = "unshare -rm sh -c 'mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && "
+              "exec \"$@\"' '" + root + "resources/config'";
+    for (const char* programArgs : {"", "-?"}) {
+        SCOPED_TRACE(programArgs);
+        HarnessRun run = Start("", programArgs);
+        EXPECT_EQ(run.status, 0) << run.stderrText;
+        EXPECT_EQ(run.Get("started"), *programArgs ? "no" : "yes") << run.stderrText;
+        const std::vector<wxString> messages = run.All("message");
+        ASSERT_EQ(messages.size(), 1u) << run.stderrText;
+        EXPECT_TRUE(messages[0].StartsWith(L"Не удалось сохранить настройки в файл " + ConfigPath() + ": "))
+            << messages[0];
+        EXPECT_GT(messages[0].length(), (L"Не удалось сохранить настройки в файл " + ConfigPath() + ": ").length());
+        EXPECT_EQ(run.Get("ended"), "yes");
+        EXPECT_EQ(ReadUtf8File(ConfigPath()), before);
     }
 }
 

@@ -287,8 +287,7 @@ TEST_F(UpdateDialogTest, EnterAndEscapeWorkOnTheResultPanels)
         auto* dialog = new TUpdateDialog(nullptr);
         int result = -1;
         dialog->CallAfter([&] {
-            for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
-                guitest::Pump(20);
+            guitest::PumpUntil([dialog] { return dialog->IsShownOnScreen(); });
             CheckAndWait(dialog);
             wxUIActionSimulator keys;
             keys.Char(c.key);
@@ -356,8 +355,7 @@ TEST_F(UpdateDialogTest, AbortEscapeAndCloseBoxGiveUpTheWaitAtOnce)
         auto* dialog = new TUpdateDialog(nullptr);
         std::chrono::steady_clock::duration clickTook{}, endTook{};
         dialog->CallAfter([&] {
-            for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
-                guitest::Pump(20);
+            guitest::PumpUntil([dialog] { return dialog->IsShownOnScreen(); });
             auto start = std::chrono::steady_clock::now();
             Click(Find<wxButton>(dialog, Utf8("Проверить обновление")));
             clickTook = std::chrono::steady_clock::now() - start;

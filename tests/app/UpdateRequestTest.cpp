@@ -391,9 +391,10 @@ TEST(UpdateRequestTest, ALookupReturningAfterTheToolkitEndedLeavesTheSocketsAlon
     LocalUpdateServer server;
     ASSERT_TRUE(server.Running());
     // A request of an earlier test given up at its deadline leaves the
-    // sockets within a wait slice; the child, whose toolkit end waits for
-    // every request inside, must not inherit one without its thread.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // sockets within a wait slice of its thread; the child, whose toolkit
+    // end waits for every request inside, must not inherit one without its
+    // thread.
+    ASSERT_TRUE(WaitForRequestsOutsideSocketsForTesting(60000));
     const std::string failure = InChildProcess([&server]() -> std::string {
         gLookupReleased = false;
         SetHostLookupForTesting(LookupReleasedLate);
@@ -402,7 +403,7 @@ TEST(UpdateRequestTest, ALookupReturningAfterTheToolkitEndedLeavesTheSocketsAlon
         gLookupReleased = true;
         // Until the request's thread has ended, and then as long again as a
         // request to the loopback interface takes many times over.
-        request.Wait(3000);
+        request.Wait(60000);
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         if (!request.GetResult().empty())
             return "an answer after the toolkit ended";

@@ -85,6 +85,50 @@ INSTANTIATE_TEST_SUITE_P(Zones, DaySerialZones,
                                          // Without the zone database as well.
                                          "MSK-3", "EST5EDT,M3.2.0,M11.1.0"));
 
+// The end of a day is its last instant: the day's own date, and one
+// millisecond later the next day's, every day of twelve years in zones whose
+// clocks change at 02:00 (Berlin), at midnight (Sao Paulo, Santiago) and back
+// from 01:00 to midnight, so that the Sunday's midnight comes twice
+// (Havana, each November), and by half an hour (Lord Howe).
+TEST(EndOfDay, LastInstantOfTheCalendarDay)
+{
+    for (const char* zone : {"Europe/Berlin", "America/Havana", "America/Sao_Paulo", "America/Santiago",
+                             "Australia/Lord_Howe", "UTC"}) {
+        ScopedTimeZone inZone(zone);
+        int wrong = 0;
+        for (int offset = 0; offset < 12 * 366 && wrong < 5; ++offset) {
+            std::tm tm = {};
+            tm.tm_year = 2016 - 1900;
+            tm.tm_mday = 1 + offset;
+            tm.tm_hour = 12;
+            tm.tm_isdst = -1;
+            std::mktime(&tm);  // normalises the day
+            const wxDateTime day(wxDateTime::wxDateTime_t(tm.tm_mday), wxDateTime::Month(tm.tm_mon),
+                                 tm.tm_year + 1900);
+            // The local calendar day of an instant, as "YYYYMMDD".
+            const auto localDay = [](const wxDateTime& at) {
+                const time_t seconds = time_t((at.GetValue() / 1000).GetValue());
+                std::tm local;
+                localtime_r(&seconds, &local);
+                return (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+            };
+            std::tm nextTm = tm;
+            ++nextTm.tm_mday;
+            std::mktime(&nextTm);
+            const int today = (tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday;
+            const int tomorrow = (nextTm.tm_year + 1900) * 10000 + (nextTm.tm_mon + 1) * 100 + nextTm.tm_mday;
+            for (const wxDateTime& given : {day, day + wxTimeSpan::Hours(15)}) {
+                const wxDateTime end = EndOfDay(given);
+                if (localDay(end) != today || localDay(end + wxTimeSpan::Millisecond()) != tomorrow) {
+                    ++wrong;
+                    ADD_FAILURE() << zone << ": the day " << today << " ends at "
+                                  << end.Format("%Y-%m-%d %H:%M:%S.%l %z");
+                }
+            }
+        }
+    }
+}
+
 TEST(MonthAbbr, EnglishAbbreviations)
 {
     const char* expected[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",

@@ -369,3 +369,80 @@ TEST_F(OptionsFile, AFileThatCannotBeReadIsNotWrittenOver)
     COptions::SaveAll();
     EXPECT_NE(ReadFile().Find("Width=640"), wxNOT_FOUND);
 }
+
+// A save that cannot write the file says so, in words that name the file
+// and the reason, and leaves the file as it was: a refused rename, write or
+// sync, a file that cannot be read (and so is not written over), a folder
+// where the file belongs. One trouble is told once, however many saves meet
+// it, and again after a save succeeded in between; a failed save that a
+// later save of the same group makes up for is not told.
+TEST_F(OptionsFile, AFailedSaveSaysWhichFileAndWhy)
+{
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    const wxString path = GetConfigFile();
+    WriteFile("[Application]\nWidth=900\n");
+    COptions::SetInt(OPT_WIDTH, 640);
+    const wxString eio = wxString::Format(wxString::FromUTF8("Не удалось сохранить настройки в файл %s: %s"),
+                                          path, wxSysErrorMsgStr(EIO));
+    for (const char* step : {"rename", "write", "fsync", "read"}) {
+        SCOPED_TRACE(step);
+        FailStep fail(step, "config/config");
+        EXPECT_FALSE(COptions::SaveApplication());
+        EXPECT_FALSE(COptions::SaveAll());
+        EXPECT_EQ(ReadFile(), "[Application]\nWidth=900\n");
+        // Told after the first step's failures, not again for the same.
+        EXPECT_EQ(COptions::TakeSaveFailure(), std::string(step) == "rename" ? eio : wxString());
+    }
+    EXPECT_EQ(COptions::TakeSaveFailure(), "") << "nothing failed since";
+
+    EXPECT_TRUE(COptions::SaveAll());
+    EXPECT_NE(ReadFile().Find("Width=640"), wxNOT_FOUND);
+    EXPECT_EQ(COptions::TakeSaveFailure(), "");
+    {
+        FailStep fail("rename", "config/config");
+        EXPECT_FALSE(COptions::SaveInterface());
+    }
+    EXPECT_EQ(COptions::TakeSaveFailure(), eio) << "failing again after a success is told again";
+    {
+        FailStep fail("rename", "config/config");
+        EXPECT_FALSE(COptions::SaveInterface());
+    }
+    EXPECT_TRUE(COptions::SaveInterface());
+    EXPECT_EQ(COptions::TakeSaveFailure(), "") << "a later save of the group made up for it";
+
+    ASSERT_TRUE(wxRemoveFile(path));
+    ASSERT_TRUE(wxFileName::Mkdir(path));
+    EXPECT_FALSE(COptions::SaveAll());
+    EXPECT_EQ(COptions::TakeSaveFailure(),
+              wxString::Format(wxString::FromUTF8("Не удалось сохранить настройки в файл %s: %s"), path,
+                               wxSysErrorMsgStr(EISDIR)));
+    ASSERT_TRUE(wxFileName::Rmdir(path));
+}
+
+// In a configuration folder that is read-only the save fails with the
+// system's reason, the file stays as it was, and the values stay in memory.
+TEST_F(OptionsFile, AReadOnlyFolderIsTold)
+{
+    const std::string result = OnSmallDisk(1 << 20, [](const wxString& folder) -> std::string {
+        SetProgramDirForTesting(folder);
+        const wxString path = MakeConfigFile();
+        if (!wxFFile(path, "wb").Write(wxString("[Application]\nWidth=900\n")))
+            return "no configuration written";
+        if (::mount(nullptr, folder.fn_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            return std::string("not made read-only: ") + std::strerror(errno);
+        COptions::SetInt(OPT_WIDTH, 640);
+        if (COptions::SaveAll())
+            return "saved into a read-only folder";
+        const wxString told = COptions::TakeSaveFailure();
+        const wxString expected = wxString::Format(
+            wxString::FromUTF8("Не удалось сохранить настройки в файл %s: %s"), path, wxSysErrorMsgStr(EROFS));
+        if (told != expected)
+            return "told: " + told.utf8_string();
+        if (ReadUtf8File(path) != "[Application]\nWidth=900\n")
+            return "the file changed";
+        if (COptions::GetInt(OPT_WIDTH) != 640)
+            return "the value in memory was lost";
+        return std::string();
+    });
+    EXPECT_EQ(result, "");
+}

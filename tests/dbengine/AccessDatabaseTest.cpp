@@ -2,6 +2,8 @@
 // deletion of events, dates of the journal, users, default data, budget
 // lines, list comparisons, and the behaviour of a closed database.
 #include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/utils.h>
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/intl.h>
@@ -15,9 +17,13 @@
 #include "dbengine/AccessTestDb.h"
 #include "dbengine/DatabaseLock.h"
 #include "dbengine/RecordFile.h"
+#include "dbengine/TDSTable.h"
+#include "support/FailStep.h"
 #include "support/FileContents.h"
+#include "TableFiles.h"
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -488,10 +494,38 @@ TEST(ClosedDatabase, FailedOpenLeavesNothingHalfOpen)
     CloseDatabase();
 }
 
-// The log-on before a restore at start reads the user table alone, from a
-// copy: the database folder stays byte for byte as it was, whatever the
-// file holds, and a file that cannot be read is no user table to ask.
-TEST(UsersForLogon, ReadFromACopyOfTheUserTable)
+namespace {
+
+// Every file of the folder with its bytes.
+std::map<wxString, std::string> FolderBytes(const wxString& folder)
+{
+    std::map<wxString, std::string> bytes;
+    for (const wxString& name : FolderNames(folder))
+        bytes[name] = ReadFileBytes(folder + name);
+    return bytes;
+}
+
+// A user record of a hand-made "family.table" of an older kind: the id, the
+// name and the password field of `passwordBytes` bytes holding `password`.
+tabletest::Bytes OldUser(int32_t uid, const std::string& name, size_t nameBytes, const std::string& password,
+                         size_t passwordBytes)
+{
+    tabletest::Bytes record;
+    tabletest::Put32(record, uid);
+    tabletest::PutText(record, name, nameBytes);
+    tabletest::PutText(record, password, passwordBytes);
+    return record;
+}
+
+} // namespace
+
+// The log-on before a restore at start reads the user table alone, where it
+// is, into memory: the database folder stays byte for byte as it was,
+// whatever the file holds, nothing is written anywhere else (with no
+// temporary folder at all the users are still read, and a password asked
+// for), an older file is read as its upgrade would give it without being
+// upgraded, and a file that cannot be read is no user table to ask.
+TEST(UsersForLogon, ReadWhereItIsWithoutChangingAnything)
 {
     TempProgramDir dir;
     ASSERT_TRUE(OpenDatabase());
@@ -500,7 +534,7 @@ TEST(UsersForLogon, ReadFromACopyOfTheUserTable)
     CloseDatabase();
     const wxString folder = GetDatabaseDir();
     const wxString family = folder + "family.table";
-    const std::set<wxString> names = FolderNames(folder);
+    const std::map<wxString, std::string> stored = FolderBytes(folder);
 
     ASSERT_TRUE(LoadUsersForLogon());
     EXPECT_FALSE(IsDatabaseOpen());
@@ -509,7 +543,57 @@ TEST(UsersForLogon, ReadFromACopyOfTheUserTable)
     EXPECT_EQ(GetAccountCount(), 0) << "the other tables are not loaded";
     CloseDatabase();
     EXPECT_EQ(GetUserCount(), 0);
-    EXPECT_EQ(FolderNames(folder), names);
+    EXPECT_EQ(FolderBytes(folder), stored);
+
+    // With the temporary folder full, the same.
+    const std::string full = OnSmallDisk(64 * 1024, [](const wxString& temporary) -> std::string {
+        wxSetEnv("TMPDIR", temporary);
+        wxFFile filler(temporary + "filler", "wb");
+        const std::string block(4096, 'x');
+        while (filler.Write(block.data(), block.size()) == block.size()) {
+        }
+        filler.Close();
+        wxLogNull quiet;
+        if (!LoadUsersForLogon())
+            return "no users read with the temporary folder full";
+        const std::string password = GetUserCount() == 1 ? GetUser(0)->PASSWD.utf8_string() : std::string();
+        CloseDatabase();
+        return password == GetMD5Hex("secret").utf8_string() ? std::string() : "not the stored password";
+    });
+    EXPECT_EQ(full, "");
+    EXPECT_EQ(FolderBytes(folder), stored);
+
+    // Older files: one of version "c" whose user has a password, and one
+    // from before passwords (a field PASS, no PASSWD), whose users have none.
+    using tabletest::OldField;
+    const std::string secret = GetMD5Hex("secret").utf8_string();
+    const struct
+    {
+        const char* what;
+        tabletest::Bytes file;
+        wxString password;
+    } older[] = {
+        {"version c with a password",
+         tabletest::OldTableFile('c', {{dsInteger, 4, "UID"}, {dsString, 192, "NAME"}, {dsString, 128, "PASSWD"}},
+                                 {OldUser(1, "Anna", 192, secret, 128)}),
+         GetMD5Hex("secret")},
+        {"before passwords",
+         tabletest::OldTableFile('d', {{dsInteger, 4, "UID"}, {dsString, 192, "NAME"}, {dsString, 64, "PASS"}},
+                                 {OldUser(1, "Anna", 192, "old", 64)}),
+         GetMD5Hex(wxString())},
+    };
+    for (const auto& c : older) {
+        SCOPED_TRACE(c.what);
+        tabletest::WriteFile(std::string(family.utf8_str()), c.file);
+        const std::map<wxString, std::string> before = FolderBytes(folder);
+        ASSERT_TRUE(LoadUsersForLogon());
+        ASSERT_EQ(GetUserCount(), 1);
+        EXPECT_EQ(GetUser(0)->UID, 1);
+        EXPECT_EQ(GetUser(0)->NAME, "Anna");
+        EXPECT_EQ(GetUser(0)->PASSWD, c.password);
+        CloseDatabase();
+        EXPECT_EQ(FolderBytes(folder), before) << "read as it is, not upgraded";
+    }
 
     const struct
     {
@@ -521,6 +605,7 @@ TEST(UsersForLogon, ReadFromACopyOfTheUserTable)
         {"damaged: the magic, but 2^31-1 records in 18 bytes", "DSTABLE\0d\0\0\0\0\0\xFF\xFF\xFF\x7F", 18},
         {"not a table", "plain text", 10},
         {"empty", "", 0},
+        {"a table without users", "DSTABLE\0d\0\0\0\0\0\0\0\0\0", 18},
     };
     for (const auto& c : unreadable) {
         wxRemoveFile(family);
@@ -528,13 +613,10 @@ TEST(UsersForLogon, ReadFromACopyOfTheUserTable)
             wxFFile file(family, "wb");
             ASSERT_TRUE(file.Write(c.bytes, c.size) == c.size || c.size == 0) << c.what;
         }
-        const std::set<wxString> before = FolderNames(folder);
+        const std::map<wxString, std::string> before = FolderBytes(folder);
         EXPECT_FALSE(LoadUsersForLogon()) << c.what;
         EXPECT_EQ(GetUserCount(), 0) << c.what;
-        EXPECT_EQ(FolderNames(folder), before) << c.what << ": nothing made, moved aside or removed";
-        if (c.bytes) {
-            EXPECT_EQ(ReadFileBytes(family), std::string(c.bytes, c.size)) << c.what;
-        }
+        EXPECT_EQ(FolderBytes(folder), before) << c.what << ": nothing made, moved aside, changed or removed";
         EXPECT_TRUE(TakeDamagedTables().empty()) << c.what;
     }
 }

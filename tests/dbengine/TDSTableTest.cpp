@@ -481,3 +481,59 @@ TEST_F(TableTest, DatesAsTextAreLocalDates)
     ASSERT_TRUE(table.SetDateTime(date, wxDateTime()));
     EXPECT_EQ(table.GetAsString(date), "");
 }
+
+// Opened in memory, a table reads as it does opened on disk, and nothing on
+// disk changes: a record written reaches the copy only, fields are neither
+// added nor deleted, what a dead writer left beside the file stays, and a
+// file that is missing, not a table or damaged is refused with the reason
+// Open gives.
+TEST_F(TableTest, OpenedInMemoryNothingOnDiskChanges)
+{
+    AddRecords({10, 20, 30});
+    table.Close();
+    const std::string leftover = path + ".tmp-999999-1";
+    WriteFile(leftover, Bytes{1, 2, 3});
+    const Bytes stored = ReadFile(path);
+    const std::vector<std::string> entries = folder.Entries();
+
+    ASSERT_TRUE(table.OpenInMemory());
+    EXPECT_EQ(table.GetRecordCount(), 3);
+    ASSERT_TRUE(table.Last());
+    EXPECT_EQ(table.GetInteger(uid), 30);
+    EXPECT_EQ(table.GetAsString(name), "n30");
+    ASSERT_TRUE(table.SetString(name, "changed"));
+    ASSERT_TRUE(table.Post());
+    ASSERT_TRUE(table.First() && table.Last());
+    EXPECT_EQ(table.GetAsString(name), "changed") << "the copy holds the change";
+    ASSERT_TRUE(table.Append());
+    EXPECT_FALSE(table.AddFixedField("ROLE", dsInteger));
+    EXPECT_FALSE(table.DeleteField("NAME"));
+    table.Close();
+    EXPECT_EQ(ReadFile(path), stored);
+    EXPECT_EQ(folder.Entries(), entries);
+
+    const struct
+    {
+        const char* what;
+        const char* bytes;  // null: no file
+        size_t size;
+        TDSOpenError error;
+    } refused[] = {
+        {"missing", nullptr, 0, dsOpenMissing},
+        {"not a table", "plain text", 10, dsOpenNotTable},
+        {"2^31-1 records in 18 bytes", "DSTABLE\0d\0\0\0\0\0\xFF\xFF\xFF\x7F", 18, dsOpenDamaged},
+    };
+    for (const auto& c : refused) {
+        const std::string other = folder.File("other.table");
+        std::remove(other.c_str());
+        if (c.bytes)
+            WriteFile(other, Bytes(c.bytes, c.bytes + c.size));
+        TDSTable refusing;
+        ASSERT_TRUE(refusing.SetFileName(other));
+        EXPECT_FALSE(refusing.OpenInMemory()) << c.what;
+        EXPECT_EQ(refusing.GetOpenError(), c.error) << c.what;
+        if (c.bytes) {
+            EXPECT_EQ(ReadFile(other), Bytes(c.bytes, c.bytes + c.size)) << c.what;
+        }
+    }
+}

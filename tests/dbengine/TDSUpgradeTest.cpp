@@ -1,6 +1,7 @@
 // Opening table files of the older versions "a", "b" and "c": each is
 // rewritten as the current version, and the rewritten bytes are checked
-// against a file laid out by hand.
+// against a file laid out by hand. Opened in memory, each reads as the
+// rewritten file does, and stays on disk as it was.
 
 #include "dbengine/TDSTable.h"
 
@@ -59,9 +60,32 @@ std::string Repeat(const std::string& s, int times)
     return r;
 }
 
-// Opens the file and expects the engine to have rewritten it as `expected`.
+// Every field of every record, as the bytes the engine gives.
+std::vector<Bytes> Dump(TDSTable& table)
+{
+    std::vector<Bytes> fields;
+    for (bool more = table.GetRecordCount() > 0 && table.First(); more; more = table.Next())
+        for (int16_t f = 0; f < table.GetFieldCount(); ++f) {
+            Bytes bytes(size_t(table.GetFieldType(f) == dsString ? table.GetFieldWidth(f) * 4 : table.GetFieldWidth(f)));
+            table.GetBinary(f, bytes.data(), bytes.size());
+            fields.push_back(bytes);
+        }
+    return fields;
+}
+
+// Opens the file and expects the engine to have rewritten it as `expected`;
+// before that, opened in memory, it reads as that and is not touched.
 void ExpectUpgradedTo(const TempFolder& folder, const std::string& path, const Bytes& expected)
 {
+    const Bytes old = ReadFile(path);
+    TDSTable inMemory;
+    ASSERT_TRUE(inMemory.SetFileName(path));
+    ASSERT_TRUE(inMemory.OpenInMemory());
+    const std::vector<Bytes> converted = Dump(inMemory);
+    inMemory.Close();
+    EXPECT_EQ(ReadFile(path), old) << "opened in memory, the file stays as it was";
+    EXPECT_EQ(folder.Entries().size(), 1u);
+
     TDSTable table;
     ASSERT_TRUE(table.OpenFile(path));
     EXPECT_TRUE(table.IsOpen());
@@ -70,6 +94,7 @@ void ExpectUpgradedTo(const TempFolder& folder, const std::string& path, const B
     EXPECT_EQ(folder.Entries().size(), 1u); // no temporary file left behind
     // A current file is never rewritten by opening it.
     ASSERT_TRUE(table.OpenFile(path));
+    EXPECT_EQ(Dump(table), converted);
     table.Close();
     EXPECT_EQ(ReadFile(path), expected);
 }
@@ -202,6 +227,9 @@ TEST(TableUpgrade, DamagedOldFilesStayAsTheyWere)
         TDSTable table;
         EXPECT_FALSE(table.OpenFile(path)) << c.what;
         EXPECT_FALSE(table.IsOpen()) << c.what;
+        const TDSOpenError error = table.GetOpenError();
+        EXPECT_FALSE(table.OpenInMemory()) << c.what;
+        EXPECT_EQ(table.GetOpenError(), error) << c.what;
         EXPECT_EQ(ReadFile(path), c.file) << c.what;
         EXPECT_EQ(folder.Entries().size(), 1u) << c.what;
     }

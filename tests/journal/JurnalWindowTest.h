@@ -53,8 +53,7 @@ protected:
             // cancelled once it is on screen: a key passed on during that
             // loop comes back as it would to a user.
             dialog->CallAfter([dialog] {
-                for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
-                    guitest::Pump(20);
+                guitest::PumpUntil([dialog] { return dialog->IsShownOnScreen(); });
                 guitest::Pump(100);
                 if (dialog->IsModal())
                     dialog->EndModal(wxID_CANCEL);

@@ -556,7 +556,9 @@ void WalkTreeTo(CComboTree* tree, const wxString& text)
         const wxTreeItemId at = tree->GetFocusedItem();
         const bool closedGroup = at.IsOk() && tree->ItemHasChildren(at) && !tree->IsExpanded(at);
         sim.Char(closedGroup ? WXK_RIGHT : WXK_DOWN);
-        guitest::Pump(80);
+        // The key goes through the display server: the tree has it once
+        // the group opened or the focus moved.
+        guitest::PumpUntil([&] { return closedGroup ? tree->IsExpanded(at) : tree->GetFocusedItem() != at; });
     }
     EXPECT_EQ(tree->GetItemText(tree->GetFocusedItem()), text);
 }

@@ -247,6 +247,35 @@ TEST_F(CurrencySumsTest, AccountTotalsAgreeToTheHundredthInEveryView)
     EXPECT_EQ(FindAccount(0)->EndBalance, 2);
 }
 
+// Balances past 2^53 hundredths, which a double cannot hold to the
+// hundredth: an account of the base currency with 90,071,992,547,409.93 and
+// one of 0.01 in a currency at 3 (a whole rate) add up to
+// 90,071,992,547,409.96 in the group, at the root and on the panel, as the
+// rows show them, not to a figure a hundredth off.
+TEST_F(CurrencySumsTest, WholeRatesAddLargeBalancesExactly)
+{
+    const int64_t big = (int64_t(1) << 53) + 1;
+    const int triple = NewMoney("TRI", 3, 1, "#.## t")->UID;
+    const int group = NewAccount("Крупные", 0, 0, 0, true)->UID;
+    NewAccount("Вклад", group, 0, big);
+    NewAccount("Мелочь", group, triple, 1);
+    const wxDateTime day = Day(2016, 3, 31);
+    EXPECT_EQ(ToBaseHundredths(big, GetBaseMoney()), big);
+    EXPECT_EQ(ToBaseHundredths(big, FindMoney(triple)), 3 * big);
+
+    CalcBalances(day);
+    std::vector<TStatusRow> rows;
+    EXPECT_EQ(BuildAccountRows(rows), big + 3);
+    const wxString state = BuildReport(REPORT_CURRENT_STATE, day, PERIOD_ALL, 4);
+    EXPECT_NE(state.Find(S("Крупные") + "</i></b></td><td align=\"right\"><b><i>" +
+                         FormatMoney(big + 3, "#.##") + "<"),
+              wxNOT_FOUND)
+        << state;
+    BuildReport(REPORT_ACCOUNT_TURNOVER, day, PERIOD_YEAR, 4);
+    EXPECT_EQ(FindAccount(group)->EndBalance, big + 3);
+    EXPECT_EQ(FindAccount(0)->EndBalance, big + 3);
+}
+
 // A damaged file whose amounts no editor accepts (two incomes of
 // 50,000,000,000,000,000.00): every sum is held at the largest amount
 // instead of wrapping round to a negative one.

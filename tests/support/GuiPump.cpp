@@ -24,11 +24,18 @@ void Pump(int milliseconds)
     } while (std::chrono::steady_clock::now() < end);
 }
 
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        Pump(10);
+    return done();
+}
+
 void WhileModal(wxDialog* dialog, std::function<void()> script)
 {
     wxTheApp->CallAfter([dialog, script] {
-        for (int i = 0; i < 100 && !dialog->IsShownOnScreen(); ++i)
-            Pump(20);
+        PumpUntil([dialog] { return dialog->IsShownOnScreen(); });
         Pump(50);
         script();
         if (dialog->IsModal())

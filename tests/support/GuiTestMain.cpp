@@ -38,9 +38,7 @@ namespace guitest {
 bool ShowAndWait(wxWindow* window, int timeoutMs)
 {
     window->Show();
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!window->IsShownOnScreen() && std::chrono::steady_clock::now() < end)
-        Pump(10);
+    PumpUntil([window] { return window->IsShownOnScreen(); }, timeoutMs);
     Pump(30);
     return window->IsShownOnScreen();
 }

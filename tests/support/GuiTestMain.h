@@ -14,8 +14,17 @@ namespace guitest {
 // Pumps the event loop for about the given time.
 void Pump(int milliseconds = 50);
 
+// How long a test waits for what another process or thread does (the
+// display server puts a window on screen, a background writer finishes, a
+// program started ends): a minute, enough for a machine under heavy load;
+// the wait ends as soon as it is done.
+constexpr int kPatienceMs = 60000;
+
+// Pumps the event loop until `done` holds, at most `timeoutMs`; done().
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = kPatienceMs);
+
 // Shows the window and pumps until the display has it on screen.
-bool ShowAndWait(wxWindow* window, int timeoutMs = 3000);
+bool ShowAndWait(wxWindow* window, int timeoutMs = kPatienceMs);
 
 // Destroys every top-level window and pumps until none are left.
 void DestroyAllTopLevels();

@@ -323,13 +323,12 @@ TEST_F(SettingsTest, AnAvatarChosenInThePickerIsStoredOnOK)
         // as soon as it is on screen.
         wxTheApp->CallAfter([] {
             CAvatarDialog* picker = nullptr;
-            for (int i = 0; i < 100 && !picker; ++i) {
+            guitest::PumpUntil([&picker] {
                 for (wxWindow* window : wxTopLevelWindows)
                     if (auto* found = dynamic_cast<CAvatarDialog*>(window))
                         picker = found->IsShownOnScreen() ? found : nullptr;
-                if (!picker)
-                    guitest::Pump(20);
-            }
+                return picker != nullptr;
+            });
             ASSERT_NE(picker, nullptr);
             SaveScreenshot("avatar-picker", picker);
             // "user_3" is the fifth button of the grid.

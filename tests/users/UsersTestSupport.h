@@ -62,8 +62,7 @@ auto WhileShown(wxDialog* dialog, std::function<void()> script, Run run) -> decl
     wxWeakRef<wxDialog> weak(dialog);
     auto done = std::make_shared<bool>(false);
     wxTheApp->CallAfter([weak, script, done] {
-        for (int i = 0; i < 100 && weak && !*done && !weak->IsShownOnScreen(); ++i)
-            guitest::Pump(20);
+        guitest::PumpUntil([&weak, &done] { return !weak || *done || weak->IsShownOnScreen(); });
         if (weak && !*done && weak->IsModal()) {
             guitest::Pump(50);
             script();
