@@ -153,8 +153,19 @@ bool WriteSafetyArchive(SafetyReason reason, wxString* path)
     if (!wxDirExists(folder))
         return false;
     const wxDateTime now = wxDateTime::Now();
+    // A serial above every one of this second, whatever its reason: the
+    // archives are ordered by time and serial, and a name freed by the
+    // pruning and taken again would be the oldest of its second, and the
+    // first one pruned next.
+    const wxString second = now.Format("%Y%m%d%H%M%S");
+    unsigned first = 0;
+    SafetyArchiveInfo info;
+    for (const wxString& archive : ListSafetyArchives(folder))
+        if (ParseSafetyArchiveName(wxFileName(archive).GetFullName(), &info) &&
+            info.written.Format("%Y%m%d%H%M%S") == second)
+            first = std::max(first, info.serial == 0 ? 2u : info.serial + 1);
     wxString target;
-    for (unsigned serial = 0; serial <= kMaxSerial; serial = serial == 0 ? 2 : serial + 1) {
+    for (unsigned serial = first; serial <= kMaxSerial; serial = serial == 0 ? 2 : serial + 1) {
         const wxString candidate = folder + SafetyArchiveName(reason, now, serial);
         if (!wxFileExists(candidate)) {
             target = candidate;

@@ -236,7 +236,8 @@ TEST(SafetyArchiveName, SaysTheReasonAndTheTime)
 }
 
 // The archive holds the table files as they are; two of one second get
-// names of their own; an empty database folder needs none.
+// names of their own, the later one listed later; an empty database folder
+// needs none.
 TEST_F(DailyBackup, SafetyArchiveHoldsTheCurrentTables)
 {
     const wxString folder = GetBackupDir();
@@ -249,6 +250,16 @@ TEST_F(DailyBackup, SafetyArchiveHoldsTheCurrentTables)
     EXPECT_EQ(info.reason, SafetyReason::Restore);
     EXPECT_LE((wxDateTime::Now() - info.written).GetSeconds().ToLong(), 5);
     EXPECT_EQ(wxFileName(first).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR), folder);
+
+    // A name freed by the pruning is not taken again within its second: the
+    // newest archive must stay the last one listed, or the next pruning
+    // would take it first.
+    wxString third;
+    ASSERT_TRUE(wxRemoveFile(first));
+    ASSERT_TRUE(WriteSafetyArchive(SafetyReason::Clear, &third));
+    EXPECT_NE(third, first);
+    EXPECT_EQ(ListSafetyArchives(folder).back(), third);
+    ASSERT_TRUE(wxRemoveFile(third));
 
     wxFileInputStream file(second);
     wxZipInputStream zip(file);
