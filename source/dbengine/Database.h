@@ -172,6 +172,10 @@ TOperation* FindOperation(int uid);
 TOperation* AddOperation();
 TOperation* AddOperation(const TOperation& filled);
 bool UpdateOperation(TOperation* operation);
+// Stores several operations (distinct ones), changed in memory, as one
+// change of the journal file: all of them or, with false, none; one sync
+// whatever their number.
+bool UpdateOperations(const std::vector<TOperation*>& operations);
 bool DeleteOperation(TOperation* operation);
 // The earliest (latest) DATE of the journal at 00:00 local time; the invalid
 // date when the journal is empty.

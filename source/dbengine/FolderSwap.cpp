@@ -6,6 +6,7 @@
 #include "dbengine/Database.h"
 #include "dbengine/DefaultData.h"
 #include "dbengine/IntentFile.h"
+#include "dbengine/RecordChange.h"
 #include "dbengine/TableChanges.h"
 #include "dbengine/TDSFile.h"
 
@@ -31,6 +32,10 @@ const char kFresh[] = "fresh ";
 const char kPreviousSuffix[] = ".previous";
 
 RestoreCommitCheck gCommitCheck = nullptr;
+
+// The intents that describe changes of the tables' records: replaced
+// together with the tables.
+const char* const kIntentsOfTables[] = {kChangeIntentName, kOldEventIntentName, kRedoIntentName};
 
 // One file of a replacement.
 struct TSwapFile
@@ -290,7 +295,7 @@ bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeInt
     // an intent written for the old tables never meets the new ones. Undone,
     // the old intent comes back with the old tables.
     if (!keepChangeIntent) {
-        for (const char* name : {kChangeIntentName, kOldEventIntentName}) {
+        for (const char* name : kIntentsOfTables) {
             if (!MakeEmptyPendingFile(name))
                 return false;
             files.push_back({name, !Exists(Target(name))});
@@ -326,7 +331,7 @@ bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeInt
     // The empty change intents put in place said only that nothing is left
     // to finish; without them that is said all the same.
     if (moved && !keepChangeIntent)
-        for (const char* name : {kChangeIntentName, kOldEventIntentName})
+        for (const char* name : kIntentsOfTables)
             dsfile::Remove(Target(name));
     RemovePendingFolder();
     return moved;

@@ -54,7 +54,6 @@ TEST(HostileTables, CountsTheFileCannotHoldMakeItDamaged)
         {"version a, 256 bytes: no fields, 2^31-1 records", Claiming('a', {})},
         {"version b: fields of no bytes", Claiming('b', Fields(3, 0))},
         {"version c: fields of no bytes", Claiming('c', Fields(3, 0))},
-        {"one record of 4 bytes more than the file has", OldTableFile('d', Fields(1, 4, dsInteger), {{1, 0, 0, 0}}, 2)},
     };
     ASSERT_EQ(cases[0].second.size(), 558u);
     ASSERT_EQ(cases[1].second.size(), 18u);
@@ -70,6 +69,43 @@ TEST(HostileTables, CountsTheFileCannotHoldMakeItDamaged)
         EXPECT_EQ(ReadFile(path), c.second) << c.first;
         EXPECT_EQ(folder.Entries().size(), 1u) << c.first;
     }
+}
+
+// A count above the whole records of a current file is what a power cut
+// leaves of an append: Open refuses it without touching it, OpenCutShort
+// opens it with the records it holds whole and writes that count. An older
+// version cut short stays refused: its upgrade needs every record.
+TEST(HostileTables, ACountAboveTheWholeRecordsIsCutShort)
+{
+    TempFolder folder;
+    const std::string path = folder.File("t.table");
+    // Two whole records and half of a third, counted as four.
+    Bytes file = OldTableFile('d', Fields(1, 4, dsInteger), {{1, 0, 0, 0}, {2, 0, 0, 0}}, 4);
+    file.push_back(3);
+    file.push_back(0);
+    WriteFile(path, file);
+    TDSTable table;
+    EXPECT_FALSE(table.OpenFile(path));
+    EXPECT_EQ(table.GetOpenError(), dsOpenCutShort);
+    EXPECT_EQ(ReadFile(path), file);
+    ASSERT_TRUE(table.OpenCutShort());
+    EXPECT_EQ(table.GetRecordCount(), 2);
+    ASSERT_TRUE(table.Last());
+    EXPECT_EQ(table.GetInteger(0), 2);
+    table.Close();
+    Bytes counted = file;
+    counted[14] = 2;
+    EXPECT_EQ(ReadFile(path), counted) << "only the count changes";
+    EXPECT_TRUE(table.Open());
+    table.Close();
+
+    const Bytes old = OldTableFile('c', Fields(1, 4, dsInteger), {{1, 0, 0, 0}}, 2);
+    WriteFile(path, old);
+    EXPECT_FALSE(table.Open());
+    EXPECT_EQ(table.GetOpenError(), dsOpenDamaged);
+    EXPECT_FALSE(table.OpenCutShort());
+    EXPECT_FALSE(table.IsOpen());
+    EXPECT_EQ(ReadFile(path), old);
 }
 
 // A field of no bytes, even at the very end of the record, is read, written,
