@@ -202,10 +202,10 @@ bool TRecordFile::ReadAll(int16_t uidField, const std::function<void()>& read)
     m_Slots.clear();
     if (!m_Table->First())
         return false;
-    // A crash inside a deletion can leave the file's last record twice:
-    // at its old slot and in the gap it was moving into. The first record
-    // that carries the last record's id is checked, and the deletion
-    // completed when it is the same record.
+    // A crash inside a deletion of a build that wrote no redo entry can
+    // leave the file's last record twice: at its old slot and in the gap it
+    // was moving into. The first record that carries the last record's id
+    // is checked, and the deletion completed when it is the same record.
     const int count = m_Table->GetRecordCount();
     bool checkTwin = count > 1;
     int32_t lastUid = 0;

@@ -105,8 +105,8 @@ public:
     bool EnsureRecord(int32_t uid, const std::function<void()>& write);
     // Reads every record from the first, calling `read` with the engine on
     // each, and remembers each record's position by the id in `uidField`.
-    // A deletion that a crash interrupted (the last record found twice) is
-    // completed first. False when a step fails.
+    // A deletion that a crash interrupted in a build that wrote no redo
+    // entry (the last record found twice) is completed first. False when a step fails.
     bool ReadAll(int16_t uidField, const std::function<void()>& read);
 
     // --- One-record changes (each opens the file and closes it again) ---

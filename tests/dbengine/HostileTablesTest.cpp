@@ -245,6 +245,51 @@ TEST_F(HostileRecordFiles, DamagedTableIsKeptAsideAndReported)
     }
 }
 
+// A journal whose count reached the disk and whose last records did not
+// whole (a power cut in an append, or any cut inside the records) opens
+// with every whole record it holds: the file as found is kept aside with
+// all its bytes and reported, and only the count is written.
+TEST_F(HostileRecordFiles, ATableCutShortKeepsEveryWholeRecord)
+{
+    {
+        COperationTable table;
+        ASSERT_TRUE(table.Load());
+        for (int i = 0; i < 11; ++i) {
+            TOperation op;
+            op.SRCSUM = 100 + i;
+            ASSERT_NE(table.Add(&op), nullptr);
+        }
+    }
+    const std::string path(Path().fn_str());
+    const Bytes whole = ReadFile(path);
+    const size_t record = 2604;
+    // Cut at the end of the tenth record, inside the eleventh, and inside
+    // the tenth: the whole records before the cut stay.
+    const std::pair<size_t, int> cuts[] = {{record, 10}, {record - 1, 10}, {1, 10}, {record + 7, 9}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.first);
+        const Bytes cutShort(whole.begin(), whole.end() - std::ptrdiff_t(cut.first));
+        WriteFile(path, cutShort);
+        COperationTable table;
+        ASSERT_TRUE(table.Load());
+        ASSERT_EQ(table.GetCount(), cut.second);
+        EXPECT_EQ(table.Item(unsigned(cut.second - 1))->SRCSUM, 100 + cut.second - 1);
+        const std::vector<TDamagedTable> found = TakeDamagedTables();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].keptRecords, cut.second);
+        EXPECT_EQ(ReadFile(std::string(found[0].keptAs.fn_str())), cutShort);
+        Bytes counted = cutShort;
+        counted[14] = uint8_t(cut.second);
+        EXPECT_EQ(ReadFile(path), counted) << "only the count changes";
+        ASSERT_TRUE(wxRemoveFile(found[0].keptAs));
+        // Opened again, it is a sound table.
+        COperationTable again;
+        ASSERT_TRUE(again.Load());
+        EXPECT_EQ(again.GetCount(), cut.second);
+        EXPECT_TRUE(TakeDamagedTables().empty());
+    }
+}
+
 // A table that cannot be read is never replaced: the database does not
 // open, the reason names the file, and nothing was moved or written. A
 // FIFO in a table's place must not keep the open waiting for a writer.
