@@ -100,8 +100,10 @@ bool TRecordFile::KeepWholeRecords()
                                          wxSysErrorMsgStr(errno ? errno : EIO));
         return false;
     }
-    if (!m_Table->OpenCutShort())
+    if (!m_Table->OpenCutShort()) {
+        m_OpenFailure = wxString::Format(_("Не удалось обновить файл %s"), m_Path);
         return false;
+    }
     gDamagedTables.push_back({m_Path, keptAs, m_Table->GetRecordCount()});
     return true;
 }
@@ -401,8 +403,10 @@ bool TRecordFile::Seek(int32_t uid)
 bool TRecordFile::RemoveCurrent(int32_t uid)
 {
     TDSTable& table = *m_Table;
-    if (!table.IsOpen() || table.GetRecordCount() == 0)
+    if (!table.IsOpen() || table.GetRecordCount() == 0) {
+        table.Close();
         return false;
+    }
     const int32_t slot = CurrentSlot();
     const int32_t count = table.GetRecordCount();
     // The file's last record fills the gap, then the count goes down.
