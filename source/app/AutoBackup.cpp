@@ -211,6 +211,15 @@ wxString NewestDailyBackupBefore(const wxString& folder, const wxString& name)
     return wxFileName::DirName(folder).GetPath(wxPATH_GET_SEPARATOR) + *(after - 1);
 }
 
+wxString NewestDailyBackup(const wxString& folder)
+{
+    wxLogNull quiet;
+    const std::vector<wxString> archives = DailyBackups(folder);
+    if (archives.empty())
+        return wxString();
+    return wxFileName::DirName(folder).GetPath(wxPATH_GET_SEPARATOR) + archives.back();
+}
+
 void PruneDailyBackups(const wxString& folder, size_t keep)
 {
     wxLogNull quiet;

@@ -72,6 +72,10 @@ wxString GetDailyBackupName(const wxDateTime& day);
 // none.
 wxString NewestDailyBackupBefore(const wxString& folder, const wxString& name);
 
+// The full path of the daily archive of folder whose name sorts last (the
+// newest); empty when there is none.
+wxString NewestDailyBackup(const wxString& folder);
+
 // Deletes the daily archives of folder whose names sort first until at most
 // keep of them are left. Any other file, a user's own "photos.zip" too, is
 // left alone.

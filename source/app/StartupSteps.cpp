@@ -62,19 +62,41 @@ bool IsDatabaseNew()
 }
 
 
-wxString DamagedTablesMessage(const std::vector<TDamagedTable>& tables, const wxString& backupDir)
+wxString DamagedTablesMessage(const std::vector<TDamagedTable>& tables, const wxString& backupDir,
+                              const wxString& newestArchive)
 {
     if (tables.empty())
         return wxString();
     wxString text;
-    for (const TDamagedTable& table : tables)
+    bool replaced = false;
+    for (const TDamagedTable& table : tables) {
+        if (!text.empty())
+            text += "\n\n";
+        if (table.keptRecords >= 0) {
+            text += wxString::Format(_("Файл %s записан не до конца (так бывает после отключения питания): "
+                                       "изменение, которое в него записывалось, потеряно, остальные записи "
+                                       "сохранены. Файл в том виде, в каком он был найден, сохранён как %s."),
+                                     table.path, table.keptAs);
+            continue;
+        }
+        replaced = true;
         text += wxString::Format(_("Файл %s повреждён и заменён пустой таблицей. Повреждённый файл "
                                    "сохранён как %s."),
-                                 table.path, table.keptAs) +
-                "\n\n";
-    text += wxString::Format(_("Данные можно восстановить из ежедневной резервной копии в папке %s: "
-                               "Сервис > База данных > Восстановление."),
-                             backupDir);
+                                 table.path, table.keptAs);
+    }
+    // An archive brings back a table that was lost, not one that lost only
+    // the change in flight: restored, it would lose the day's other changes.
+    if (replaced) {
+        text += "\n\n";
+        if (!newestArchive.empty())
+            text += wxString::Format(_("Данные можно восстановить из последней ежедневной резервной копии %s: "
+                                       "Сервис > База данных > Восстановление."),
+                                     newestArchive);
+        else
+            text += wxString::Format(_("Данные можно восстановить из ежедневной резервной копии в папке %s: "
+                                       "Сервис > База данных > Восстановление."),
+                                     backupDir);
+    }
     return text;
 }
 

@@ -28,9 +28,13 @@ bool IsDatabaseNew();
 
 
 // What the user is told at start about table files that were found damaged:
-// which file, where the damaged file was kept, and that the daily archives
-// in `backupDir` can bring the data back. Empty when the list is empty.
-wxString DamagedTablesMessage(const std::vector<TDamagedTable>& tables, const wxString& backupDir);
+// which file and where the file as found was kept; for a table cut short in
+// its last record, that the change being written then is lost and the other
+// records kept; for one replaced by an empty table, that the daily archive
+// `newestArchive` (or, when there is none, the archives in `backupDir`) can
+// bring the data back. Empty when the list is empty.
+wxString DamagedTablesMessage(const std::vector<TDamagedTable>& tables, const wxString& backupDir,
+                              const wxString& newestArchive);
 
 // What the user is told when the database does not open: the folder, and
 // the reason that names the file (`reason` may be empty).

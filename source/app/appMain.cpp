@@ -220,17 +220,18 @@ bool appMain::StartUp()
         }
     }
 
-    // A damaged table was replaced by an empty one: the user hears of it
-    // now, and today's daily archive is not written over the empty table
-    // (nor older archives pruned), since they are what can restore it.
-    // Otherwise the state of the tables as opened is taken for the archive,
-    // which is written once the window shows.
+    // A damaged table was kept aside (and replaced by an empty one, or cut
+    // to its whole records): the user hears of it now, and today's daily
+    // archive is not written over it (nor older archives pruned), since they
+    // are what can restore it. Otherwise the state of the tables as opened
+    // is taken for the archive, which is written once the window shows.
     const std::vector<TDamagedTable> damaged = TakeDamagedTables();
     if (damaged.empty()) {
         SnapshotDailyBackup();
     } else {
         FinishDailyBackup();
-        ShowMessageBox(DamagedTablesMessage(damaged, GetBackupDir()), GetProgramTitle(),
+        const wxString backups = GetBackupDir();
+        ShowMessageBox(DamagedTablesMessage(damaged, backups, NewestDailyBackup(backups)), GetProgramTitle(),
                        wxOK | wxICON_WARNING, nullptr);
     }
 

@@ -521,22 +521,29 @@ TOperation* AddOperation(const TOperation& filled)
 
 bool UpdateOperation(TOperation* operation)
 {
-    if (!gOperationTable || !operation || !MayChangeTables())
+    return operation && UpdateOperations({operation});
+}
+
+bool UpdateOperations(const std::vector<TOperation*>& operations)
+{
+    if (!gOperationTable || !MayChangeTables())
         return false;
-    // The record in memory holds the new values already; the old ones are
-    // read from the file record as it is overwritten.
+    // The records in memory hold the new values already; the old ones are
+    // read from the file records as they are overwritten.
     JurnalFilterOutdated();
-    TOperation before;
-    if (!gOperationTable->Update(operation, &before)) {
+    std::vector<TOperation> before;
+    if (!gOperationTable->Update(operations, &before)) {
         // Memory and file now differ in a way the kept sums cannot follow.
         InvalidateBalances();
         gKeptDates.Valid = false;
         return false;
     }
-    BalancesRemoveOperation(before);
-    BalancesAddOperation(*operation);
-    gKeptDates.Remove(before);
-    gKeptDates.Add(*operation);
+    for (size_t i = 0; i < operations.size(); ++i) {
+        BalancesRemoveOperation(before[i]);
+        BalancesAddOperation(*operations[i]);
+        gKeptDates.Remove(before[i]);
+        gKeptDates.Add(*operations[i]);
+    }
     return true;
 }
 

@@ -6,7 +6,9 @@
 // database is closed. Positions count from 0 in ascending UID order (for
 // accounts and articles: the groups, then the root record, then the items);
 // an item outside the table and a missing id give null. Names compare as
-// whole texts, case-sensitive. Every change goes to its table file at once.
+// whole texts, case-sensitive. Every change goes to its table file at once
+// and is on the disk when it reports success; one that reports failure has
+// changed nothing, in memory or on the disk (RecordChange.h).
 //
 // While the database is closed (or after a failed open) every accessor
 // answers as for an empty table: counts 0, records null, changes false.
@@ -41,7 +43,8 @@ extern std::unique_ptr<CBudgetTable> gBudgetTable;
 // accounts, events, operations, budget), after finishing any replacement of
 // table files that a crash interrupted (RecoverDatabaseFolder), and then
 // finishes a change of two tables that a crash cut short (TableChanges.h).
-// A deletion that a crash interrupted is completed as its table loads. On a
+// A rewrite of records that a crash or a power loss interrupted is
+// completed as its table loads (RecordChange.h). On a
 // failure, also when either of those cannot be finished, nothing stays open:
 // the tables already loaded are released and false comes back. The open
 // database holds the folder's lock (DatabaseLock.h) until CloseDatabase;
@@ -53,8 +56,9 @@ void CloseDatabase();
 // True between a successful OpenDatabase and CloseDatabase.
 bool IsDatabaseOpen();
 // Why the last OpenDatabase failed, in words that name the file and, where
-// the user can help, say what to do; empty after a success. Tables that it found damaged, moved aside and
-// replaced by empty ones do not fail it: TakeDamagedTables (RecordFile.h)
+// the user can help, say what to do; empty after a success. Tables that it
+// found damaged and kept aside (replaced by empty ones, or opened with
+// their whole records) do not fail it: TakeDamagedTables (RecordFile.h)
 // lists them.
 wxString GetDatabaseOpenFailure();
 
@@ -176,6 +180,10 @@ TOperation* FindOperation(int uid);
 TOperation* AddOperation();
 TOperation* AddOperation(const TOperation& filled);
 bool UpdateOperation(TOperation* operation);
+// Stores several operations (distinct ones), changed in memory, as one
+// change of the journal file: all of them or, with false, none; one sync
+// whatever their number.
+bool UpdateOperations(const std::vector<TOperation*>& operations);
 bool DeleteOperation(TOperation* operation);
 // The earliest (latest) DATE of the journal at 00:00 local time; the invalid
 // date when the journal is empty.

@@ -46,7 +46,7 @@ bool CFamilyTable::Load()
         user.NAME = _("Пользователь");
         user.PASSWD = noPassword;
         user.ROLE = USER_ROLE_HEAD;
-        if (!table.AppendNew([&] { WriteRecord(&user); })) {
+        if (!m_File.AppendToOpen([&] { WriteRecord(&user); })) {
             m_File.Close();
             return false;
         }

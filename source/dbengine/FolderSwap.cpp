@@ -7,6 +7,7 @@
 #include "dbengine/DatabaseLock.h"
 #include "dbengine/DefaultData.h"
 #include "dbengine/IntentFile.h"
+#include "dbengine/RecordChange.h"
 #include "dbengine/TableChanges.h"
 #include "dbengine/TDSFile.h"
 
@@ -32,6 +33,10 @@ const char kFresh[] = "fresh ";
 const char kPreviousSuffix[] = ".previous";
 
 RestoreCommitCheck gCommitCheck = nullptr;
+
+// The intents that describe changes of the tables' records: replaced
+// together with the tables.
+const char* const kIntentsOfTables[] = {kChangeIntentName, kOldEventIntentName, kRedoIntentName};
 
 // One file of a replacement.
 struct TSwapFile
@@ -291,7 +296,7 @@ bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeInt
     // an intent written for the old tables never meets the new ones. Undone,
     // the old intent comes back with the old tables.
     if (!keepChangeIntent) {
-        for (const char* name : {kChangeIntentName, kOldEventIntentName}) {
+        for (const char* name : kIntentsOfTables) {
             if (!MakeEmptyPendingFile(name))
                 return false;
             files.push_back({name, !Exists(Target(name))});
@@ -327,7 +332,7 @@ bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeInt
     // The empty change intents put in place said only that nothing is left
     // to finish; without them that is said all the same.
     if (moved && !keepChangeIntent)
-        for (const char* name : {kChangeIntentName, kOldEventIntentName})
+        for (const char* name : kIntentsOfTables)
             dsfile::Remove(Target(name));
     RemovePendingFolder();
     return moved;

@@ -41,8 +41,9 @@ bool LoadTablesIn(const wxString& folder, int* users = nullptr);
 // "account.table") in place of the database folder's files of those names,
 // all or nothing, and removes the pending folder. The database must be
 // closed. Unless keepChangeIntent is set (the new tables are the old ones
-// with records added), the change intent of the old tables (TableChanges.h)
-// is replaced with them by an empty one. False when a replacement fails:
+// with records added), the change intent and the redo entry of the old
+// tables (TableChanges.h, RecordChange.h) are replaced with them by empty
+// ones. False when a replacement fails:
 // every file is then as it was, or, when the undo failed too, the intent and
 // the pending folder stay for the next opening to finish the undo.
 bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeIntent = false);

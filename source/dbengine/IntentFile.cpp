@@ -24,9 +24,16 @@ std::string Joined(const std::vector<wxString>& lines)
 
 CIntentFile::CIntentFile(const char* name) : m_name(name) {}
 
+CIntentFile::CIntentFile(const char* name, const wxString& folder) : m_name(name), m_folder(folder) {}
+
+wxString CIntentFile::Folder() const
+{
+    return m_folder.empty() ? GetDatabaseDir() : m_folder;
+}
+
 wxString CIntentFile::GetPath() const
 {
-    return GetDatabaseDir() + m_name;
+    return Folder() + m_name;
 }
 
 bool CIntentFile::Exists() const
@@ -38,7 +45,11 @@ bool CIntentFile::Write(const std::vector<wxString>& lines) const
 {
     const std::string text = Joined(lines);
     dsfile::ReplacementFile file;
-    if (!file.Create(GetPath()) || !file.Write(text.data(), text.size()) || !file.Commit())
+    // The commit syncs the folder without saying whether that worked: the
+    // rename must be on the disk before the change that it describes begins,
+    // or a power cut could keep the change and lose its intent.
+    if (!file.Create(GetPath()) || !file.Write(text.data(), text.size()) || !file.Commit()
+        || !dsfile::SyncFolder(Folder()))
         return false;
     // What the disk gives back is what a later opening will act on.
     std::vector<wxString> back;
@@ -75,5 +86,5 @@ CIntentFile::TRead CIntentFile::Read(std::vector<wxString>& lines) const
 
 bool CIntentFile::Remove() const
 {
-    return dsfile::Remove(GetPath()) && dsfile::SyncFolder(GetDatabaseDir());
+    return dsfile::Remove(GetPath()) && dsfile::SyncFolder(Folder());
 }

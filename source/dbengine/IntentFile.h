@@ -2,12 +2,13 @@
 // into the database folder before it touches the first of them, so that a
 // run that dies in the middle is finished or undone by the next opening.
 // Every change that keeps one goes through this unit: the replacement of
-// table files ("pending.intent", FolderSwap.h) and the changes that span
+// table files ("pending.intent", FolderSwap.h), the changes that span
 // two tables, the event changes that touch the journal and the deletion of
 // an article with its budget lines ("change.intent", TableChanges.h, which
 // also reads "event.intent", the name under which earlier builds wrote the
-// same lines). Each says what its lines mean; the rules are these, the same
-// for all:
+// same lines), and the rewrite of records inside one table file
+// ("redo.intent", RecordChange.h). Each says what its lines mean; the rules
+// are these, the same for all:
 // - Written: before the first step, whole and on the disk (written beside
 //   its place, synced, renamed into place, the folder synced, and read
 //   back). A change whose intent cannot be written does not begin.
@@ -50,6 +51,9 @@ public:
 
     // The intent of that bare file name in the database folder.
     explicit CIntentFile(const char* name);
+    // The intent of that bare file name in `folder` (with its trailing
+    // separator): a table's own folder, for the redo entries of its records.
+    CIntentFile(const char* name, const wxString& folder);
 
     // Its full path (the database folder is asked each time).
     wxString GetPath() const;
@@ -67,5 +71,8 @@ public:
     bool Remove() const;
 
 private:
+    wxString Folder() const;
+
     const char* m_name;
+    wxString m_folder;  // empty: the database folder
 };

@@ -114,11 +114,27 @@ bool COperationTable::WriteRecord(const TOperation* record)
 
 bool COperationTable::Update(TOperation* record, TOperation* before)
 {
-    return record && m_File.Update(record->UID, [&] {
-               if (before)
-                   ReadRecord(before);
-               WriteRecord(record);
-           });
+    std::vector<TOperation> stored;
+    if (!record || !Update(std::vector<TOperation*>{record}, before ? &stored : nullptr))
+        return false;
+    if (before)
+        *before = stored[0];
+    return true;
+}
+
+bool COperationTable::Update(const std::vector<TOperation*>& records, std::vector<TOperation>* before)
+{
+    std::vector<int32_t> uids;
+    uids.reserve(records.size());
+    for (const TOperation* record : records)
+        uids.push_back(record->UID);
+    if (before)
+        before->assign(records.size(), TOperation());
+    return m_File.UpdateMany(uids, [&](size_t i) {
+        if (before)
+            ReadRecord(&(*before)[i]);
+        WriteRecord(records[i]);
+    });
 }
 
 TOperation* COperationTable::Add(const TOperation* filled)

@@ -65,6 +65,9 @@ public:
     // Writes the record's fields over the file record with the same UID;
     // with `before`, the stored values it replaces are read into it first.
     bool Update(TOperation* record, TOperation* before = nullptr);
+    // Writes several records (distinct ones) in one change of the file: all
+    // or none. With `before`, it receives the stored values they replace.
+    bool Update(const std::vector<TOperation*>& records, std::vector<TOperation>* before = nullptr);
 
     // A new transfer of today (local midnight) with zero amounts, UID one
     // above the largest (0 in an empty journal), stored and added; null when

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include "common/Paths.h"
 #include "common/Translate.h"
+#include "dbengine/FolderSwap.h"
+#include "dbengine/RecordChange.h"
 #include "dbengine/TDSFile.h"
 #include "dbengine/TDSTable.h"
 
@@ -30,6 +33,7 @@ TRecordFile::TRecordFile(const wxString& path)
     : m_Path(path), m_Table(new TDSTable)
 {
     m_Table->SetFileName(m_Path);
+    m_Durable = wxFileName(m_Path).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) != GetPendingFolder();
 }
 
 TRecordFile::~TRecordFile() = default;
@@ -45,31 +49,63 @@ bool TRecordFile::Open()
 {
     m_Table->Close();
     m_OpenFailure.clear();
-    if (m_Table->Open())
-        return true;
-    const int error = m_Table->GetOpenErrno();
-    switch (m_Table->GetOpenError()) {
-    case dsOpenMissing:
-        if (m_Table->Create() && m_Table->Open())
-            return true;
-        break;
-    case dsOpenNotTable:
-    case dsOpenDamaged:
-        if (ReplaceDamaged())
-            return true;
-        break;
-    default:
-        // An unreadable file may be whole: it is the user's to mend (the
-        // permissions, a disk), never to be replaced by an empty table.
-        m_OpenFailure = wxString::Format(_("Не удалось прочитать файл %s: %s"), m_Path,
-                                         wxSysErrorMsgStr(error ? error : EIO));
+    // What this run left half done comes first: it may be this table's.
+    if (m_Durable && !RecordChangesSettled(&m_OpenFailure))
+        return false;
+    bool opened = m_Table->Open();
+    if (!opened) {
+        const int error = m_Table->GetOpenErrno();
+        switch (m_Table->GetOpenError()) {
+        case dsOpenMissing:
+            opened = m_Table->Create() && m_Table->Open();
+            break;
+        case dsOpenCutShort:
+            opened = KeepWholeRecords();
+            break;
+        case dsOpenNotTable:
+        case dsOpenDamaged:
+            opened = ReplaceDamaged();
+            break;
+        default:
+            // An unreadable file may be whole: it is the user's to mend (the
+            // permissions, a disk), never to be replaced by an empty table.
+            m_OpenFailure = wxString::Format(_("Не удалось прочитать файл %s: %s"), m_Path,
+                                             wxSysErrorMsgStr(error ? error : EIO));
+            return false;
+        }
+        if (!opened) {
+            if (m_OpenFailure.empty())
+                m_OpenFailure = wxString::Format(_("Не удалось создать файл %s: %s"), m_Path,
+                                                 wxSysErrorMsgStr(errno ? errno : EIO));
+            m_Table->Close();
+            return false;
+        }
+    }
+    // A rewrite of records that a crash or a power cut cut short is
+    // completed before anything reads them.
+    if (m_Durable && !ReplayRedoEntry(*m_Table, m_Path, &m_OpenFailure)) {
+        m_Table->Close();
         return false;
     }
-    if (m_OpenFailure.empty())
-        m_OpenFailure = wxString::Format(_("Не удалось создать файл %s: %s"), m_Path,
+    return true;
+}
+
+bool TRecordFile::KeepWholeRecords()
+{
+    // The file as found is kept before its count changes: whoever looks
+    // into what was lost finds every byte of it.
+    wxString keptAs;
+    if (!dsfile::CopyAside(m_Path, "damaged", &keptAs)) {
+        m_OpenFailure = wxString::Format(_("Файл %s повреждён, и его копию не удалось сохранить: %s"), m_Path,
                                          wxSysErrorMsgStr(errno ? errno : EIO));
-    m_Table->Close();
-    return false;
+        return false;
+    }
+    if (!m_Table->OpenCutShort()) {
+        m_OpenFailure = wxString::Format(_("Не удалось обновить файл %s"), m_Path);
+        return false;
+    }
+    gDamagedTables.push_back({m_Path, keptAs, m_Table->GetRecordCount()});
+    return true;
 }
 
 bool TRecordFile::ReplaceDamaged()
@@ -134,16 +170,19 @@ int16_t TRecordFile::FieldIndex(const wxString& name)
 
 bool TRecordFile::ForEachRecord(const std::function<bool()>& change)
 {
-    // Only while records exist: a new file has none to write back.
+    // A first walk only asks: the table is written anew only when some
+    // record changes, and then in one replacement, since records rewritten
+    // one by one in place could tear in a power cut (a status of -1 half
+    // cleared is no status at all) and would each need a sync.
     if (!m_Table->First())
         return false;
-    for (int slot = 0; slot < m_Table->GetRecordCount(); ++slot) {
+    bool changes = false;
+    for (int slot = 0; slot < m_Table->GetRecordCount() && !changes; ++slot) {
         if (slot > 0 && !m_Table->Next())
             return false;
-        if (change() && !m_Table->Post())
-            return false;
+        changes = change();
     }
-    return true;
+    return !changes || m_Table->RewriteRecords([&change] { change(); });
 }
 
 bool TRecordFile::EnsureRecord(int32_t uid, const std::function<void()>& write)
@@ -151,9 +190,7 @@ bool TRecordFile::EnsureRecord(int32_t uid, const std::function<void()>& write)
     const int16_t uidField = m_Table->FieldIndex(kUidField);
     if (m_Table->GetRecordCount() > 0 && m_Table->LocateAt(uidField, uid, 0))
         return true;
-    if (!m_Table->IsOpen())
-        return false;
-    return m_Table->AppendNew(write);
+    return AppendToOpen(write);
 }
 
 int TRecordFile::RecordCount() const
@@ -167,10 +204,10 @@ bool TRecordFile::ReadAll(int16_t uidField, const std::function<void()>& read)
     m_Slots.clear();
     if (!m_Table->First())
         return false;
-    // A crash inside a deletion can leave the file's last record twice:
-    // at its old slot and in the gap it was moving into. The first record
-    // that carries the last record's id is checked, and the deletion
-    // completed when it is the same record.
+    // A crash inside a deletion of a build that wrote no redo entry can
+    // leave the file's last record twice: at its old slot and in the gap it
+    // was moving into. The first record that carries the last record's id
+    // is checked, and the deletion completed when it is the same record.
     const int count = m_Table->GetRecordCount();
     bool checkTwin = count > 1;
     int32_t lastUid = 0;
@@ -234,6 +271,11 @@ void TRecordFile::ForgetSlot(int32_t uid)
 
 bool TRecordFile::OpenForChange()
 {
+    // Nothing is read for a change before what an earlier one left half
+    // done is finished: the records read would not be those the change ends
+    // with.
+    if (m_Durable && !RecordChangesSettled())
+        return false;
     if (!m_Table->Open())
         return false;
     if (m_UidField < 0)
@@ -271,10 +313,37 @@ bool TRecordFile::Update(int32_t uid, const std::function<void()>& write,
         m_Table->Close();
         return false;
     }
+    const int32_t slot = CurrentSlot();
+    const std::vector<unsigned char> before = m_Table->GetRecordBytes();
     write();
-    const bool posted = m_Table->Post();
+    TRecordChange change;
+    change.CountBefore = change.CountAfter = m_Table->GetRecordCount();
+    AddRecordPatches(change, slot, before, m_Table->GetRecordBytes());
+    const bool stored = m_Table->IsOpen() && MakeRecordChange(*m_Table, m_Path, change, m_Durable);
     m_Table->Close();
-    return posted;
+    return stored;
+}
+
+bool TRecordFile::UpdateMany(const std::vector<int32_t>& uids, const std::function<void(size_t)>& write)
+{
+    if (!OpenForChange())
+        return false;
+    TRecordChange change;
+    change.CountBefore = change.CountAfter = m_Table->GetRecordCount();
+    for (size_t i = 0; i < uids.size(); ++i) {
+        if (!Locate(uids[i])) {
+            m_Table->Close();
+            return false;
+        }
+        const int32_t slot = CurrentSlot();
+        const std::vector<unsigned char> before = m_Table->GetRecordBytes();
+        write(i);
+        AddRecordPatches(change, slot, before, m_Table->GetRecordBytes());
+    }
+    // One change: one entry, one sync, however many records.
+    const bool stored = m_Table->IsOpen() && MakeRecordChange(*m_Table, m_Path, change, m_Durable);
+    m_Table->Close();
+    return stored;
 }
 
 bool TRecordFile::Append(int32_t uid, const std::function<void()>& write)
@@ -284,14 +353,40 @@ bool TRecordFile::Append(int32_t uid, const std::function<void()>& write)
 
 bool TRecordFile::AppendOpen(int32_t uid, const std::function<void()>& write)
 {
-    // One step: the record is in the file complete before the count admits
-    // it, so neither a failed write nor a crash leaves a zeroed record (a
-    // second root, an operation of 1970 with id 0).
-    const bool appended = m_Table->AppendNew(write);
+    const int32_t slot = m_Table->GetRecordCount();
+    const bool appended = AppendToOpen(write);
     if (appended)
-        SetSlot(uid, CurrentSlot());
+        SetSlot(uid, slot);
     m_Table->Close();
     return appended;
+}
+
+bool TRecordFile::AppendToOpen(const std::function<void()>& write)
+{
+    TDSTable& table = *m_Table;
+    const int32_t count = table.GetRecordCount();
+    // Records of no bytes cannot be counted (the next open would take the
+    // count for damage).
+    if (!table.IsOpen() || count == std::numeric_limits<int32_t>::max() || table.GetRecordSize() <= 0)
+        return false;
+    table.ClearRecord();
+    if (write)
+        write();
+    if (!table.IsOpen())
+        return false;
+    // Two changes: the whole record after the last one, where no count
+    // admits it yet, on the disk before the count that admits it. Neither a
+    // failure nor a power cut leaves a zeroed record (a second root, an
+    // operation of 1970 with id 0), a torn one, or the bytes of a record
+    // deleted earlier counted again.
+    TRecordChange record;
+    record.CountBefore = record.CountAfter = count;
+    record.Patches.push_back({count, 0, table.GetRecordBytes()});
+    TRecordChange counted;
+    counted.CountBefore = count;
+    counted.CountAfter = count + 1;
+    return MakeRecordChange(table, m_Path, record, m_Durable)
+           && MakeRecordChange(table, m_Path, counted, m_Durable);
 }
 
 bool TRecordFile::Seek(int32_t uid)
@@ -307,17 +402,35 @@ bool TRecordFile::Seek(int32_t uid)
 
 bool TRecordFile::RemoveCurrent(int32_t uid)
 {
-    if (!m_Table->IsOpen())
-        return false;
-    if (!m_Table->Delete()) {
-        m_Table->Close();
+    TDSTable& table = *m_Table;
+    if (!table.IsOpen() || table.GetRecordCount() == 0) {
+        table.Close();
         return false;
     }
+    const int32_t slot = CurrentSlot();
+    const int32_t count = table.GetRecordCount();
+    // The file's last record fills the gap, then the count goes down.
+    TRecordChange change;
+    change.CountBefore = count;
+    change.CountAfter = count - 1;
+    const bool moves = slot < count - 1;
+    int32_t movedUid = 0;
+    if (moves) {
+        const std::vector<unsigned char> deleted = table.GetRecordBytes();
+        if (!table.Go(count - 1)) {
+            table.Close();
+            return false;
+        }
+        movedUid = table.GetInteger(m_UidField);
+        AddRecordPatches(change, slot, deleted, table.GetRecordBytes());
+    }
+    const bool removed = MakeRecordChange(table, m_Path, change, m_Durable);
+    table.Close();
+    if (!removed)
+        return false;
     ForgetSlot(uid);
-    // The file's last record now fills the gap: remember where it went.
-    if (m_Table->GetMovedFrom() >= 0 && m_Table->GetRecordCount() > 0)
-        SetSlot(m_Table->GetInteger(m_UidField), CurrentSlot());
-    m_Table->Close();
+    if (moves)
+        SetSlot(movedUid, slot);
     return true;
 }
 

@@ -1,7 +1,9 @@
 // The file side of a record table: one table file in the database folder,
 // opened only for the span of one operation, plus a map from record id to
 // the record's position in the file, so that changing or deleting one record
-// does not scan the file.
+// does not scan the file. Every change of records is made through
+// RecordChange.h: on the disk when it reports success, never torn by a power
+// cut, and as before it when it reports failure.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +23,14 @@ inline void AssignText(wxString& target, wxString text)
     target.swap(text);
 }
 
-// A table file found damaged when it was opened: it was moved aside and an
-// empty table took its place.
+// A table file found damaged when it was opened: it was kept aside and
+// either an empty table took its place or, when only its last record was
+// cut short, the table goes on with its whole records.
 struct TDamagedTable
 {
-    wxString path;    // the table file
-    wxString keptAs;  // where the damaged file was kept
+    wxString path;         // the table file
+    wxString keptAs;       // where the file as found was kept
+    int keptRecords = -1;  // the whole records kept; -1: replaced by an empty table
 };
 
 // The damaged table files that the record files met since the last call,
@@ -53,11 +57,16 @@ public:
     // --- Loading (the file stays open from Open to Close) ---
 
     // Creates an empty table file when the path holds none, then opens it
-    // (older versions are upgraded by the engine). A file that was read and
-    // is not a table, or holds a header no table can have, is moved aside as
-    // "<name>.damaged-<date-time>" (noted for TakeDamagedTables) and an empty
-    // table takes its place; an empty file is simply replaced. A file that cannot be read is left alone and
-    // fails the open. False when the table is not open; GetOpenFailure says
+    // (older versions are upgraded by the engine). A file whose count is
+    // above the whole records it holds (an append cut short by a power cut)
+    // is copied aside as "<name>.damaged-<date-time>" and opens with its
+    // whole records, the count written and synced. A file that was read and
+    // is not a table, or holds a header no table can have, is moved aside
+    // under such a name and an empty table takes its place; an empty file is
+    // simply replaced. Both are noted for TakeDamagedTables. A file that
+    // cannot be read is left alone and fails the open. Then a change of this
+    // run left half done, and a redo entry that names the table, are settled
+    // (RecordChange.h). False when the table is not open; GetOpenFailure says
     // why.
     bool Open();
     // Why the last Open failed, in words that name the file; empty when it
@@ -86,17 +95,18 @@ public:
     // Index of a field by name, -1 when missing.
     int16_t FieldIndex(const wxString& name);
     // Visits every record from the first: `change` sets fields of the
-    // current record and says whether it changed anything, and a changed
-    // record is written back. Does nothing in a table without records.
-    // False when a step fails.
+    // current record and says whether it changed anything. When it changed
+    // any, the table is written anew with every record changed, in one
+    // replacement (a crash leaves all of them changed or none). Does
+    // nothing in a table without records. False when a step fails.
     bool ForEachRecord(const std::function<bool()>& change);
     // Makes sure a record with id `uid` exists, appending one filled by
-    // `write` when there is none. False when a step fails.
+    // `write` when there is none (as Append). False when a step fails.
     bool EnsureRecord(int32_t uid, const std::function<void()>& write);
     // Reads every record from the first, calling `read` with the engine on
     // each, and remembers each record's position by the id in `uidField`.
-    // A deletion that a crash interrupted (the last record found twice) is
-    // completed first. False when a step fails.
+    // A deletion that a crash interrupted in a build that wrote no redo
+    // entry (the last record found twice) is completed first. False when a step fails.
     bool ReadAll(int16_t uidField, const std::function<void()>& read);
 
     // --- One-record changes (each opens the file and closes it again) ---
@@ -108,10 +118,16 @@ public:
     // (as Append) instead of a false result.
     bool Update(int32_t uid, const std::function<void()>& write,
                 bool appendWhenMissing = false);
+    // Writes several records in one change: `write(i)` fills the record
+    // with id uids[i] (distinct ids). All are stored or, with false, none;
+    // false too when an id is not in the file.
+    bool UpdateMany(const std::vector<int32_t>& uids, const std::function<void(size_t)>& write);
     // Appends a record filled by `write` (which must set the id field to
-    // `uid`) in one step: the file holds the whole record or none of it,
-    // after a failure as after a crash.
+    // `uid`): the file holds the whole record or none of it, after a failure
+    // as after a crash or a power cut.
     bool Append(int32_t uid, const std::function<void()>& write);
+    // Append to the open file (while loading), which stays open.
+    bool AppendToOpen(const std::function<void()>& write);
     // Deletes the record with id `uid` (the file's last record moves into
     // its place). False when the id is not in the file or a step fails.
     bool Remove(int32_t uid);
@@ -135,8 +151,14 @@ private:
 
     // Moves a damaged file aside and puts an empty table in its place.
     bool ReplaceDamaged();
+    // Keeps a file whose last record was cut short aside and opens it with
+    // its whole records.
+    bool KeepWholeRecords();
 
     wxString m_Path;
+    // False for a table in the pending folder, which reaches the disk whole
+    // before it counts: its changes need no syncs and no redo entries.
+    bool m_Durable = true;
     std::unique_ptr<TDSTable> m_Table;
     wxString m_OpenFailure;
     // Index of the id field in the file; -1 until the first ReadAll.

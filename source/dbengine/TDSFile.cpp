@@ -136,26 +136,26 @@ bool ReadFull(int fd, int64_t offset, void* dest, size_t count)
     return offset >= 0 && ReadSome(fd, offset, dest, count) == int64_t(count);
 }
 
-bool WriteFull(int fd, int64_t offset, const void* source, size_t count)
+bool WriteFull(int fd, int64_t offset, const void* source, size_t count, size_t* written)
 {
+    size_t done = 0;
+    if (written)
+        *written = 0;
     if (offset < 0)
         return false;
     BeforeChange();
-    size_t done = 0;
     while (done < count)
     {
         const ssize_t n = ::pwrite(fd, static_cast<const char*>(source) + done, count - done, offset + done);
-        if (n < 0)
-        {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
         done += size_t(n);
+        if (written)
+            *written = done;
     }
-    return true;
+    return done == count;
 }
 
 bool MakeFolderOf(const wxString& path)
@@ -241,16 +241,55 @@ bool LinkOrCopy(const wxString& from, const wxString& to)
     return copied;
 }
 
-bool MoveAside(const wxString& path, const char* tag, wxString* keptAs)
+namespace
+{
+// "<path>.<tag>-<date-time>", with a number added when that name is taken;
+// false when no free name is found.
+bool AsideName(const wxString& path, const char* tag, wxString& name)
 {
     const wxString base = path + "." + tag + "-" + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
-    wxString name = base;
+    name = base;
     for (int n = 2; PathExists(name); ++n)
     {
         if (n > 1000)
             return false;
         name = wxString::Format("%s-%d", base, n);
     }
+    return true;
+}
+} // namespace
+
+bool CopyAside(const wxString& path, const char* tag, wxString* keptAs)
+{
+    wxString name;
+    if (!AsideName(path, tag, name))
+        return false;
+    const int in = OpenExisting(path, false);
+    if (in < 0)
+        return false;
+    BeforeChange();
+    const bool copied = CopyToNewFile(in, name);
+    const int error = errno;
+    ::close(in);
+    // The copy's folder entry too must be on the disk before the file it
+    // keeps is changed.
+    if (!copied || !SyncFolder(wxFileName(name).GetPath()))
+    {
+        if (copied)
+            ::unlink(name.fn_str());
+        errno = copied ? EIO : error;
+        return false;
+    }
+    if (keptAs)
+        *keptAs = name;
+    return true;
+}
+
+bool MoveAside(const wxString& path, const char* tag, wxString* keptAs)
+{
+    wxString name;
+    if (!AsideName(path, tag, name))
+        return false;
     // Not a replacing rename: nothing that exists under the new name is touched.
     BeforeChange();
     if (!LinkOrCopy(path, name))

@@ -26,7 +26,9 @@ bool ReadFull(int fd, int64_t offset, void* dest, size_t count);
 // Reads up to `count` bytes at `offset`; the number read, -1 on an error.
 int64_t ReadSome(int fd, int64_t offset, void* dest, size_t count);
 // Writes all `count` bytes at `offset`; false unless every byte was written.
-bool WriteFull(int fd, int64_t offset, const void* source, size_t count);
+// `written` (when given) receives how many were: a write that fails has
+// written nothing, but one of several before it may have.
+bool WriteFull(int fd, int64_t offset, const void* source, size_t count, size_t* written = nullptr);
 // Creates the folder of `path` and every missing folder above it.
 bool MakeFolderOf(const wxString& path);
 // True when something exists under the path.
@@ -41,6 +43,11 @@ bool LinkOrCopy(const wxString& from, const wxString& to);
 // adding a number when that name is taken; `keptAs` (when given) receives
 // the new name. False when it cannot be moved.
 bool MoveAside(const wxString& path, const char* tag, wxString* keptAs = nullptr);
+// Keeps a copy of the file, as it is, under such a name: a copy of its own
+// (never a second name of the same file, which is to change), on the disk
+// with its folder entry when the call returns. False when it cannot be made;
+// no partial copy is left then.
+bool CopyAside(const wxString& path, const char* tag, wxString* keptAs = nullptr);
 
 // Tests only: makes every hard link fail as on a file system without them.
 void SetNoHardLinksForTesting(bool noLinks);

@@ -225,8 +225,10 @@ bool TDSTable::OpenInMemory()
     dsfile::CloseFd(m_fd);
     m_fd = image;
     m_inMemory = true;
+    // A table cut short by a power cut is read with its whole records, as
+    // the database's open would salvage it; only the copy's count changes.
     char version = 0;
-    if (ReadOpenFile(version))
+    if (ReadOpenFile(version, true))
         return true;
     return version ? OpenFailure(dsOpenDamaged) : false;
 }
@@ -287,7 +289,7 @@ bool TDSTable::ReadHeaderBytes(int64_t offset, void* dest, size_t count)
 // For an older version the result is false with `version` set and the file
 // left open for the upgrade; for anything else false with the file closed
 // and the reason in m_openError.
-bool TDSTable::OpenOnce(char& version)
+bool TDSTable::OpenOnce(char& version, bool cutShortToo)
 {
     version = 0;
     m_openError = dsOpenOk;
@@ -295,11 +297,11 @@ bool TDSTable::OpenOnce(char& version)
     m_fd = dsfile::OpenExisting(m_fileName, true);
     if (m_fd < 0)
         return OpenFailure(errno == ENOENT ? dsOpenMissing : dsOpenUnreadable, errno);
-    return ReadOpenFile(version);
+    return ReadOpenFile(version, cutShortToo);
 }
 
 // OpenOnce on the file already open in m_fd.
-bool TDSTable::ReadOpenFile(char& version)
+bool TDSTable::ReadOpenFile(char& version, bool cutShortToo)
 {
     version = 0;
     unsigned char head[kHeaderSize];
@@ -346,11 +348,21 @@ bool TDSTable::ReadOpenFile(char& version)
     // header may not make the program count (and allocate for) records that
     // the file cannot hold.
     const int64_t dataOffset = int64_t(kHeaderSize) + int64_t(kDescriptorSize) * fieldCount;
-    if ((recordSize == 0 && recordCount > 0) || recordSize * recordCount > length - dataOffset)
+    if (recordSize == 0 && recordCount > 0)
         return OpenFailure(dsOpenDamaged);
+    // A count above the records present is what a power cut leaves when the
+    // count of an append reached the disk and its record did not: the
+    // records before it are whole. Only OpenCutShort opens such a file.
+    int32_t wholeRecords = recordCount;
+    if (recordSize * recordCount > length - dataOffset)
+    {
+        if (!cutShortToo)
+            return OpenFailure(dsOpenCutShort);
+        wholeRecords = int32_t((length - dataOffset) / recordSize);
+    }
 
     m_fieldCount = fieldCount;
-    m_recordCount = recordCount;
+    m_recordCount = wholeRecords;
     m_fields.swap(fields);
     m_recordSize = int32_t(recordSize);
     m_record.assign(size_t(recordSize), 0);
@@ -366,6 +378,14 @@ bool TDSTable::ReadOpenFile(char& version)
     if (!m_inMemory)
         m_watch = tablewatch::Watch(m_fd);
     m_open = true;
+    // The count of the whole records is on the disk before anything reads
+    // them, or a later change would count the torn record again.
+    if (wholeRecords != recordCount && !(WriteRecordCount(wholeRecords) && Sync()))
+    {
+        m_openError = dsOpenWriteFailed;
+        m_openErrno = errno ? errno : EIO;
+        return false;
+    }
     if (m_recordCount > 0 && !ReadRecord(0))
     {
         m_openError = dsOpenUnreadable;
@@ -373,6 +393,22 @@ bool TDSTable::ReadOpenFile(char& version)
         return false;
     }
     return true;
+}
+
+bool TDSTable::OpenCutShort()
+{
+    if (m_fileName.empty() || m_open)
+        return false;
+    char version = 0;
+    if (OpenOnce(version, true))
+        return true;
+    if (version)
+    {
+        // An older version is not cut short: its upgrade needs every record.
+        dsfile::CloseFd(m_fd);
+        m_openError = dsOpenDamaged;
+    }
+    return false;
 }
 
 bool TDSTable::OpenFile(const wxString& fileName)
@@ -438,7 +474,7 @@ bool TDSTable::ReadAt(int64_t offset, void* dest, size_t count)
     return Fail();
 }
 
-bool TDSTable::WriteAt(int64_t offset, const void* source, size_t count)
+bool TDSTable::WriteAt(int64_t offset, const void* source, size_t count, size_t* written)
 {
     m_readAheadLength = 0;
     if (m_watch)
@@ -447,7 +483,7 @@ bool TDSTable::WriteAt(int64_t offset, const void* source, size_t count)
         tablewatch::EndReading(*m_watch, this);
         tablewatch::BeforeWrite(*m_watch, offset, count);
     }
-    if (dsfile::WriteFull(m_fd, offset, source, count))
+    if (dsfile::WriteFull(m_fd, offset, source, count, written))
         return true;
     return Fail();
 }
@@ -614,6 +650,13 @@ bool TDSTable::AddFixedField(const wxString& name, int type)
     return AddField(name, type, 64);
 }
 
+bool TDSTable::RewriteRecords(const std::function<void()>& change)
+{
+    if (!m_open || !change)
+        return false;
+    return RewriteTable(nullptr, -1, &change);
+}
+
 bool TDSTable::DeleteFieldAt(int16_t field)
 {
     if (!ValidField(field))
@@ -663,9 +706,10 @@ bool TDSTable::RewriteTable(const TDSField* added, int16_t removed, const std::f
     }
     const size_t oldSize = m_record.size();
     // While `fill` works on a record, the buffer and the descriptors hold
-    // the new field at the end, so that the value setters reach it.
-    const bool filling = fill && *fill && added && removed < 0;
-    if (filling)
+    // the new field (if any) at the end, so that the value setters reach it.
+    const bool filling = fill && *fill && removed < 0;
+    const bool widening = filling && added;
+    if (widening)
     {
         TDSField field = *added;
         field.Offset = int32_t(oldSize);
@@ -673,7 +717,7 @@ bool TDSTable::RewriteTable(const TDSField* added, int16_t removed, const std::f
         ++m_fieldCount;
     }
     const auto restoreLayout = [&] {
-        if (!filling)
+        if (!widening)
             return;
         m_fields.pop_back();
         --m_fieldCount;
@@ -683,7 +727,7 @@ bool TDSTable::RewriteTable(const TDSField* added, int16_t removed, const std::f
     const size_t cutSize = removed >= 0 ? size_t(m_fields[removed].Size) : 0;
     for (int32_t slot = 0; ok && slot < m_recordCount; ++slot)
     {
-        if (filling)
+        if (widening)
             m_record.resize(oldSize);
         if (!ReadRecord(slot))
         {
@@ -692,8 +736,11 @@ bool TDSTable::RewriteTable(const TDSField* added, int16_t removed, const std::f
         }
         if (filling)
         {
-            m_record.resize(oldSize + size_t(added->Size), 0);
-            std::fill(m_record.begin() + std::ptrdiff_t(oldSize), m_record.end(), 0);
+            if (widening)
+            {
+                m_record.resize(oldSize + size_t(added->Size), 0);
+                std::fill(m_record.begin() + std::ptrdiff_t(oldSize), m_record.end(), 0);
+            }
             (*fill)();
             ok = out.Write(m_record.data(), m_record.size());
             continue;
@@ -876,12 +923,13 @@ bool TDSTable::Delete()
         return ReadRecord(m_cursor);
     }
     // The last record fills the gap before the count shrinks: a crash in
-    // between leaves it twice, never lost.
+    // between leaves it twice, never lost. The buffer holds the moved record
+    // already, so the deletion, done once the count is written, is not
+    // reported failed for a read after it.
     if (!ReadRecord(last) || !WriteRecord(m_cursor) || !WriteRecordCount(last))
         return false;
     m_recordCount = last;
-    if (!ReadRecord(m_cursor))
-        return false;
+    m_lastReadSlot = -1;
     m_movedFrom = last;
     return true;
 }
@@ -903,6 +951,78 @@ bool TDSTable::DropTwinOfLast(int slot)
         --m_recordCount;
     }
     return First() && twin;
+}
+
+void TDSTable::ClearRecord()
+{
+    std::fill(m_record.begin(), m_record.end(), 0);
+}
+
+bool TDSTable::Patch(const std::vector<TDSRecordPatch>& patches, int32_t count, bool* wrote)
+{
+    if (wrote)
+        *wrote = false;
+    if (!m_open || m_recordSize == 0 || count < 0)
+        return false;
+    // Everything is checked against the file's length before anything is
+    // written: the patches may come from a redo entry found on the disk.
+    const int64_t length = dsfile::FileLength(m_fd);
+    if (length < m_dataOffset)
+        return Fail();
+    const int64_t held = (length - m_dataOffset) / m_recordSize;
+    for (const TDSRecordPatch& patch : patches)
+    {
+        if (patch.Slot < 0 || patch.Slot > held || patch.Offset < 0 ||
+            int64_t(patch.Offset) + int64_t(patch.Bytes.size()) > m_recordSize)
+            return false;
+    }
+    // A record appended after the last one the file holds counts once it is
+    // written whole.
+    int64_t reach = held;
+    for (const TDSRecordPatch& patch : patches)
+        if (patch.Slot == held && patch.Offset == 0 && int64_t(patch.Bytes.size()) == m_recordSize)
+            reach = held + 1;
+    if (count > reach)
+        return false;
+    // What a write that fails wrote: nothing, or a part of its bytes.
+    const auto track = [wrote](bool ok, size_t written) {
+        if (wrote && (ok || written > 0))
+            *wrote = true;
+        return ok;
+    };
+    size_t written = 0;
+    for (const TDSRecordPatch& patch : patches)
+    {
+        if (patch.Bytes.empty())
+            continue;
+        if (!track(WriteAt(RecordOffset(patch.Slot) + patch.Offset, patch.Bytes.data(), patch.Bytes.size(),
+                           &written),
+                   written))
+            return false;
+        if (patch.Slot == m_cursor)
+            std::copy(patch.Bytes.begin(), patch.Bytes.end(), m_record.begin() + patch.Offset);
+    }
+    if (count != m_recordCount)
+    {
+        unsigned char bytes[4];
+        PutI32(bytes, count);
+        if (!track(WriteAt(kRecordCountOffset, bytes, sizeof bytes, &written), written))
+            return false;
+        m_recordCount = count;
+    }
+    m_lastReadSlot = -1;
+    return true;
+}
+
+bool TDSTable::Sync()
+{
+    if (!m_open)
+        return false;
+    int result;
+    do
+        result = ::fdatasync(m_fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0 || Fail();
 }
 
 bool TDSTable::Zap()

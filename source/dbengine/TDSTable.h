@@ -12,6 +12,11 @@
 // Every operation reports only through its result: the engine logs nothing and
 // shows nothing. A failed seek, read or write on an open table closes it.
 //
+// Durable changes: Post, Delete and AppendNew write to the file and leave it
+// to the system when the bytes reach the disk. The record files
+// (RecordFile.h, RecordChange.h) instead write records with Patch and make
+// them durable with Sync, in an order that a power cut cannot tear.
+//
 // Finding a record quickly: Locate is a linear scan from the current record.
 // A table class that keeps the slot (GetRecNo) of each record when it loads
 // the table can go straight to it with LocateAt, which checks the slot first
@@ -60,8 +65,21 @@ enum TDSOpenError
     dsOpenNotTable,    // the file was read and does not begin with the magic
     dsOpenDamaged,     // the magic, but a header, descriptors or counts that no
                        // table can have (a count the file's length cannot hold)
+    dsOpenCutShort,    // a current-version file, sound but for a record count
+                       // above the whole records it holds (the count reached
+                       // the disk and the record it counts did not): see
+                       // OpenCutShort
     dsOpenWriteFailed  // an older version could not be rewritten (a full disk,
                        // a read-only folder); the file is as it was
+};
+
+// Bytes written inside one record of the file: `Bytes` at `Offset` of the
+// record in slot `Slot`.
+struct TDSRecordPatch
+{
+    int32_t Slot = 0;
+    int32_t Offset = 0;
+    std::vector<unsigned char> Bytes;
 };
 
 // One field descriptor as held in memory.
@@ -106,6 +124,12 @@ public:
     // file: count x record size <= length - data offset, so records of no
     // bytes can only be counted in an empty table.
     bool Open();
+    // Opens a file that Open refused as dsOpenCutShort with the whole records
+    // it holds: that count is written into its header and synced, so the
+    // bytes of the record cut short are never counted again. False, with the
+    // table closed, when the file is not such a file (GetOpenError says what
+    // it is) or the count cannot be written (dsOpenWriteFailed).
+    bool OpenCutShort();
     // Why the last Open failed (dsOpenOk after a success), and for
     // dsOpenUnreadable and dsOpenWriteFailed the system's error number.
     TDSOpenError GetOpenError() const { return m_openError; }
@@ -153,6 +177,11 @@ public:
     // with the value setters. A crash leaves the file without the field or
     // with it filled in every record, never half filled.
     bool AddField(const wxString& name, int type, int length, const std::function<void()>& fill);
+    // Writes the table anew (one replacement, as AddField) with `change`
+    // called once per record, that record current: it sets fields with the
+    // value setters. A crash leaves every record changed or none. Ends with
+    // record 0 current.
+    bool RewriteRecords(const std::function<void()>& change);
     // Removes the field from every record. Ends with record 0 current.
     bool DeleteFieldAt(int16_t field);
     // DeleteFieldAt of FieldIndex of the name; false when there is none.
@@ -196,7 +225,8 @@ public:
     bool Post();
     // Deletes the current record. When it was not the last, the last record
     // is moved into its slot and becomes current (see GetMovedFrom); when it
-    // was the last, the record before it becomes current.
+    // was the last, the record before it becomes current. Once the count is
+    // written the deletion is done: nothing is read after it.
     bool Delete();
     // The slot whose record the last successful Delete moved into the current
     // slot; -1 when that Delete moved nothing (it removed the last record).
@@ -210,6 +240,30 @@ public:
     // lowered by one and true comes back; otherwise nothing changes and the
     // result is false. The table is then positioned on record 0.
     bool DropTwinOfLast(int slot);
+
+    // --- Writing records in pieces, for durable changes (RecordChange.h) ---
+
+    // R, the bytes of a record; -1 when closed.
+    int GetRecordSize() const { return m_open ? m_recordSize : -1; }
+    // The current record's bytes, as read and as the value setters left them.
+    const std::vector<unsigned char>& GetRecordBytes() const { return m_record; }
+    // Zero bytes in the buffer, the start of a new record; the file and the
+    // cursor stay as they are.
+    void ClearRecord();
+    // Writes the patches, in order, then the record count `count` when it
+    // differs from the present one. A patch must lie inside one record, in a
+    // slot that the file's length holds or directly after the last of them
+    // (a record appended); a count may not exceed the records the file's
+    // length holds. The current record's buffer takes the bytes of patches
+    // of its slot. False, with nothing written, for a patch or count out of
+    // range; false with the table closed when a write fails. `wrote` (when
+    // given) says whether any byte reached the file: a write that fails
+    // writes nothing, but those before it did.
+    bool Patch(const std::vector<TDSRecordPatch>& patches, int32_t count, bool* wrote = nullptr);
+    // Makes everything written to the file reach the disk (fdatasync): what
+    // a change reports done must survive a power loss. False, with the table
+    // closed, when the system cannot confirm it.
+    bool Sync();
 
     // --- Values of the current record ---
     // Each checks that the table is open, the index valid and (but for the
@@ -255,8 +309,10 @@ private:
     bool ConvertFromAB(bool versionA, TDSUpgradeOutput& out);
     bool ConvertFromC(TDSUpgradeOutput& out);
 
-    bool OpenOnce(char& version);
-    bool ReadOpenFile(char& version);
+    // `cutShortToo`: a current-version file whose count is above its whole
+    // records opens with them (see OpenCutShort) instead of failing.
+    bool OpenOnce(char& version, bool cutShortToo = false);
+    bool ReadOpenFile(char& version, bool cutShortToo = false);
     // OpenInMemory's copy of the file open in m_fd into `image`.
     bool CopyInto(int image);
     static bool WriteImage(int image, int64_t offset, const void* source, size_t count);
@@ -272,7 +328,7 @@ private:
     bool WriteRecord(int slot);
     bool WriteRecordCount(int32_t count);
     bool ReadAt(int64_t offset, void* dest, size_t count);
-    bool WriteAt(int64_t offset, const void* source, size_t count);
+    bool WriteAt(int64_t offset, const void* source, size_t count, size_t* written = nullptr);
     bool Fail();
     bool ValidField(int16_t field) const;
     const TDSField* TypedField(int16_t field, int type, int32_t minSize) const;

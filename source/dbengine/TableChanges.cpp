@@ -89,28 +89,41 @@ bool StoreAdvance(int eventUid, const TEvent& values)
     return false;
 }
 
-// Sets the operation's link to an event and stores it; on failure the
-// record in memory keeps what the file still holds.
-bool StoreLink(TOperation* op, int eventUid)
+// Sets the operations' link to an event and stores them, all in one change
+// of the journal (one sync however many); on failure the records in memory
+// keep what the file still holds.
+bool StoreLinks(const std::vector<TOperation*>& ops, int eventUid)
 {
-    const int before = op->EVENT;
-    op->EVENT = eventUid;
-    if (UpdateOperation(op))
+    std::vector<int> before;
+    for (TOperation* op : ops) {
+        before.push_back(op->EVENT);
+        op->EVENT = eventUid;
+    }
+    if (UpdateOperations(ops))
         return true;
-    op->EVENT = before;
+    for (size_t i = 0; i < ops.size(); ++i)
+        ops[i]->EVENT = before[i];
     return false;
 }
 
-// Clears every link to the event; false at the first write that fails.
-bool UnlinkOperations(int eventUid)
+// The operations made from the event.
+std::vector<TOperation*> LinkedOperations(int eventUid)
 {
+    std::vector<TOperation*> linked;
     const int operations = GetOperationCount();
     for (int i = 0; i < operations; ++i) {
         TOperation* op = GetOperation(i);
-        if (op->EVENT == eventUid && !StoreLink(op, 0))
-            return false;
+        if (op->EVENT == eventUid)
+            linked.push_back(op);
     }
-    return true;
+    return linked;
+}
+
+// Clears every link to the event.
+bool UnlinkOperations(int eventUid)
+{
+    const std::vector<TOperation*> linked = LinkedOperations(eventUid);
+    return linked.empty() || StoreLinks(linked, 0);
 }
 
 bool DeleteEventRecord(int uid)
@@ -311,17 +324,14 @@ bool DeleteEvent(TEvent* event)
     if (!gEventTable || !event || FindEvent(event->UID) != event || !MayChangeTables())
         return false;
     const int uid = event->UID;
-    std::vector<TChangeStep> steps;
-    const int operations = GetOperationCount();
-    for (int i = 0; i < operations; ++i) {
-        TOperation* op = GetOperation(i);
-        if (op->EVENT == uid)
-            steps.push_back({[op] { return StoreLink(op, 0); }, [op, uid] { return StoreLink(op, uid); }});
-    }
+    const std::vector<TOperation*> linked = LinkedOperations(uid);
     // A copy or an event never carried out touches its own table only.
-    if (steps.empty())
+    if (linked.empty())
         return gEventTable->Delete(event);
-    steps.push_back({[uid] { return DeleteEventRecord(uid); }, nullptr});
+    const std::vector<TChangeStep> steps = {
+        {[linked] { return StoreLinks(linked, 0); }, [linked, uid] { return StoreLinks(linked, uid); }},
+        {[uid] { return DeleteEventRecord(uid); }, nullptr},
+    };
     return MakeChange({wxString::Format("unlink %d", uid), wxString::Format("delete %d", uid)}, steps);
 }
 

@@ -380,7 +380,7 @@ TEST_F(StartupTest, DatabaseThatDoesNotOpenEndsWithAMessage)
 }
 
 // A damaged table is kept aside and replaced by an empty one; the user is
-// told which file, where it was kept and that the daily archives can restore
+// told which file, where it was kept and which daily archive can restore
 // it, and the archives are left as they are for that.
 TEST_F(StartupTest, DamagedTableIsReportedAndTheArchivesKept)
 {
@@ -388,7 +388,10 @@ TEST_F(StartupTest, DamagedTableIsReportedAndTheArchivesKept)
     ASSERT_EQ(Start("").Get("started"), "yes");
     const wxString archive = BackupDir() + Today() + ".zip";
     ASSERT_TRUE(wxFileExists(archive));
-    ASSERT_TRUE(wxRemoveFile(archive));  // a first start today would write one
+    // Yesterday's and an older one; a first start today would write one.
+    const wxString newest = BackupDir() + (wxDateTime::Today() - wxDateSpan::Day()).Format("%Y-%m-%d") + ".zip";
+    ASSERT_TRUE(wxCopyFile(archive, BackupDir() + "2001-01-01.zip"));
+    ASSERT_TRUE(wxRenameFile(archive, newest));
     // The magic, but 2^31-1 records in a file of 18 bytes.
     const std::string damaged("DSTABLE\0d\0\0\0\0\0\xFF\xFF\xFF\x7F", 18);
     {
@@ -400,13 +403,56 @@ TEST_F(StartupTest, DamagedTableIsReportedAndTheArchivesKept)
     EXPECT_EQ(run.Get("started"), "yes") << run.stderrText;
     const wxString message = run.Get("message");
     EXPECT_TRUE(message.StartsWith(L"Файл " + DatabaseDir() + L"operation.table повреждён")) << message;
-    EXPECT_NE(message.Find(BackupDir()), wxNOT_FOUND) << message;
+    EXPECT_TRUE(message.EndsWith(L"Данные можно восстановить из последней ежедневной резервной копии " + newest
+                                 + L": Сервис > База данных > Восстановление."))
+        << message;
     wxArrayString kept;
     wxDir::GetAllFiles(DatabaseDir(), &kept, "operation.table.damaged-*");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_NE(message.Find(kept[0]), wxNOT_FOUND) << message;
     EXPECT_EQ(ReadFileBytes(kept[0]), damaged);
     EXPECT_FALSE(wxFileExists(archive));
+    EXPECT_TRUE(wxFileExists(BackupDir() + "2001-01-01.zip"));
+}
+
+// A power cut that kept the count of an appended operation and lost its
+// record leaves the header counting one record more than the file holds
+// whole: the journal opens with every whole operation, the file as found
+// is kept, and the user is told that the change being written is lost.
+TEST_F(StartupTest, ATornAppendKeepsTheJournal)
+{
+    FirstStartAndOpen();
+    for (int i = 0; i < 11; ++i) {
+        TOperation op;
+        op.SRCSUM = op.DSTSUM = 100 + i;
+        ASSERT_TRUE(AddOperation(op));
+    }
+    CloseStartedDatabase();
+    const wxString path = DatabaseDir() + "operation.table";
+    std::string bytes = ReadFileBytes(path);
+    const size_t record = 2604;
+    // Cut inside the eleventh record, the header still counting eleven.
+    bytes.resize(bytes.size() - record / 2);
+    {
+        wxFFile file(path, "wb");
+        ASSERT_TRUE(file.Write(bytes.data(), bytes.size()));
+    }
+
+    HarnessRun run = Start("");
+    EXPECT_EQ(run.Get("started"), "yes") << run.stderrText;
+    const wxString message = run.Get("message");
+    EXPECT_TRUE(message.StartsWith(L"Файл " + path + L" записан не до конца")) << message;
+    EXPECT_EQ(message.Find(L"Данные можно восстановить"), wxNOT_FOUND) << message;
+    wxArrayString kept;
+    wxDir::GetAllFiles(DatabaseDir(), &kept, "operation.table.damaged-*");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(message.Find(kept[0]), wxNOT_FOUND) << message;
+    EXPECT_EQ(ReadFileBytes(kept[0]), bytes);
+    SetProgramDirForTesting(root);
+    ASSERT_TRUE(OpenDatabase());
+    ASSERT_EQ(GetOperationCount(), 10);
+    EXPECT_EQ(GetOperation(9)->SRCSUM, 109);
+    CloseStartedDatabase();
 }
 
 // An exception that breaks off the start-up ends in a message box of the

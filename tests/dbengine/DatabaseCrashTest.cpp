@@ -13,6 +13,7 @@
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 #include "dbengine/FolderSwap.h"
+#include "dbengine/RecordChange.h"
 #include "dbengine/TDSFile.h"
 #include "dbengine/TDSTable.h"
 
@@ -265,7 +266,11 @@ TEST_F(DatabaseCrash, EveryChangeLeavesTheOldOrTheNewDatabase)
         line.Depense[5] = 500;
         SetBudget(line);
     });
-    Check("empty a budget line", [&] { SetBudget(GetBudget(2027, food)); });
+    Check("empty a budget line", [&] {
+        TBudget line = GetBudget(2027, food);
+        line.Profit[2] = line.Depense[5] = 0;
+        SetBudget(line);
+    });
     Check("restore", [&] { RestoreDatabase(m_dir.Path() + "before.zip"); });
     Check("clear", [&] { ResetDatabase(); });
     Check("default data", [&] {
@@ -362,6 +367,94 @@ TEST_F(DatabaseCrash, EventChangesReachBothTablesOrNeither)
     EXPECT_EQ(FindEvent(uid), nullptr);
     for (int i = 0; i < GetOperationCount(); ++i)
         EXPECT_NE(GetOperation(i)->EVENT, uid);
+}
+
+// A power cut keeps any of the 4 KiB pages that a rewrite of records wrote
+// and had not synced, so that a record comes back half old and half new (an
+// operation is 2,604 bytes; most straddle a page boundary), or a deletion's
+// lower count without the record moved into the gap. Whatever mix of old
+// and new pages the table holds, the redo entry that the change wrote first
+// brings the new records back whole at the next start, and goes.
+TEST_F(DatabaseCrash, ATornRewriteIsMadeWholeByItsRedoEntry)
+{
+    const wxString table = m_db + "operation.table";
+    // The journal's last operation holds bytes far into its record, so that
+    // moving it over another changes both pages of that record.
+    TOperation* last = GetOperation(GetOperationCount() - 1);
+    last->COMMENTS = wxString('x', 600);
+    last->EVENT = 7;
+    ASSERT_TRUE(UpdateOperation(last));
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Change;
+    };
+    const Case cases[] = {
+        {"edit an operation across a page boundary",
+         [] {
+             TOperation* op = GetOperation(1);
+             op->SRCSUM = op->DSTSUM = 123456;
+             op->COMMENTS = "edited";
+             op->EVENT = 9;
+             ASSERT_TRUE(UpdateOperation(op));
+         }},
+        {"delete an operation from the middle", [] { ASSERT_TRUE(DeleteOperation(GetOperation(1))); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const wxString before = OpenAsStart();
+        CloseDatabase();
+        const fs::path folder = fs::path(m_db.ToStdString()).parent_path();
+        const FolderCopy copy(folder);
+        const Bytes old = ReadFileBytes(table);
+        // The change, made in a process of its own whose removal of the
+        // entry fails: its table written and synced, its entry left.
+        ASSERT_GT(RunChild(
+                      [&] {
+                          OpenDatabase();
+                          filefaults::Fail("unlink", kRedoIntentName);
+                          c.Change();
+                      },
+                      0),
+                  0);
+        const Bytes made = ReadFileBytes(table);
+        const Bytes entry = ReadFileBytes(m_db + kRedoIntentName);
+        ASSERT_FALSE(entry.empty());
+        ASSERT_EQ(made.size(), old.size());
+        std::vector<size_t> pages;
+        for (size_t at = 0; at < old.size(); at += 4096)
+            if (old.compare(at, 4096, made, at, 4096) != 0)
+                pages.push_back(at);
+        ASSERT_GE(pages.size(), 2u) << "the change does not straddle a page boundary";
+        const wxString after = OpenAsStart();
+        ASSERT_NE(after, before);
+        CloseDatabase();
+        for (unsigned kept = 0; kept < (1u << pages.size()); ++kept) {
+            Bytes torn = old;
+            for (size_t i = 0; i < pages.size(); ++i)
+                if (kept & (1u << i))
+                    torn.replace(pages[i], 4096, made, pages[i], 4096);
+            WriteBytes(table, torn);
+            WriteBytes(m_db + kRedoIntentName, entry);
+            EXPECT_EQ(OpenAsStart(), after) << "pages kept: " << kept;
+            EXPECT_FALSE(wxFileExists(m_db + kRedoIntentName)) << "pages kept: " << kept;
+            EXPECT_EQ(ReadFileBytes(table), made) << "pages kept: " << kept;
+            CloseDatabase();
+        }
+        // Without its entry the old table is the old state, and the entry of
+        // a table changed since (the count no longer its own) moves nothing.
+        copy.Restore();
+        EXPECT_EQ(OpenAsStart(), before);
+        ASSERT_TRUE(AddOperation(Purchase(1, 1, 1)));
+        const wxString grown = DumpRecords();
+        CloseDatabase();
+        WriteBytes(m_db + kRedoIntentName, entry);
+        EXPECT_EQ(OpenAsStart(), grown);
+        EXPECT_FALSE(wxFileExists(m_db + kRedoIntentName));
+        CloseDatabase();
+        copy.Restore();
+        ASSERT_EQ(OpenAsStart(), before);
+    }
 }
 
 namespace

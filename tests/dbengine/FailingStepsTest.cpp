@@ -17,6 +17,7 @@
 #include "dbengine/TableChanges.h"
 
 #include <functional>
+#include <map>
 
 using namespace backuptest;
 
@@ -218,6 +219,113 @@ TEST_F(FailingSteps, AStepThatFailsIsUndoneAndReported)
         EXPECT_EQ(DumpRecords(), before);
         EXPECT_FALSE(ChangeIntentLeft());
         EXPECT_EQ(Reopened(), before);
+    }
+}
+
+// The three deletions that move the file's last record into the gap, each
+// with every file call it makes failing alone in turn (a write, a read, a
+// sync of a file or of the folder, a rename, a deletion): a deletion
+// reported failed leaves every record as it was, in memory and at the next
+// start; one reported done is done in both. Either way a later edit of the
+// records it touched stores what memory shows.
+TEST_F(FailingSteps, EveryCallOfADeletionThatFailsLeavesWhatTheUserWasTold)
+{
+    const int event = AddDueEvent('C', 2);
+    AddDueEvent('N', 0);  // the event table's last record, moved by the deletion
+    for (int year : {2025, 2026}) {
+        TBudget line = GetBudget(year, m_food);
+        line.Profit[0] = year;
+        ASSERT_TRUE(SetBudget(line));
+    }
+    TBill other;
+    other.NAME = "Books";
+    other.TYPE = 4;
+    const int books = AddBill(false, other)->UID;  // the bill table's last record
+    TBudget line = GetBudget(2026, books);
+    line.Depense[11] = 300;
+    ASSERT_TRUE(SetBudget(line));  // the budget table's last record
+    const int middle = GetOperation(5)->UID;
+    const int lastOperation = GetOperation(GetOperationCount() - 1)->UID;
+
+    // Changes every record that the deletions touch, as far as memory has
+    // it; each edit must reach the disk.
+    const auto editAll = [&](const wxString& mark) {
+        for (int uid : {middle, lastOperation}) {
+            if (TOperation* op = FindOperation(uid)) {
+                op->COMMENTS = mark;
+                EXPECT_TRUE(UpdateOperation(op)) << uid;
+            }
+        }
+        for (int i = 0; i < GetEventCount(); ++i) {
+            GetEvent(i)->NAME = mark;
+            EXPECT_TRUE(UpdateEvent(GetEvent(i)));
+        }
+        for (int uid : {m_food, books}) {
+            if (TBill* bill = FindBill(uid)) {
+                bill->NAME = mark + wxString::Format(" %d", uid);
+                EXPECT_TRUE(UpdateBill(bill));
+            }
+            for (int year : {2025, 2026}) {
+                TBudget plan = GetBudget(year, uid);
+                if (plan.UID >= 0) {
+                    plan.Depense[0] += 1;
+                    EXPECT_TRUE(SetBudget(plan));
+                }
+            }
+        }
+    };
+    struct Case
+    {
+        const char* Name;
+        std::function<bool()> Delete;
+    };
+    const Case cases[] = {
+        {"delete an operation", [&] { return DeleteOperation(FindOperation(middle)); }},
+        {"delete an event with its operations", [&] { return DeleteEvent(FindEvent(event)); }},
+        {"delete an article with its budget lines", [&] { return DeleteBillWithBudget(FindBill(m_food)); }},
+    };
+    CloseDatabase();
+    const std::map<wxString, Bytes> files = FolderFiles(m_db);
+    // The database folder as it was before each try.
+    const auto reset = [&] {
+        CloseDatabase();
+        for (const auto& file : FolderFiles(m_db))
+            ASSERT_TRUE(wxRemoveFile(m_db + file.first));
+        for (const auto& file : files)
+            WriteBytes(m_db + file.first, file.second);
+        ASSERT_TRUE(OpenDatabase()) << GetDatabaseOpenFailure();
+    };
+    const std::string folder(m_db.BeforeLast('/').utf8_str());
+    for (const Case& c : cases) {
+        reset();
+        const wxString before = DumpRecords();
+        ASSERT_TRUE(c.Delete()) << c.Name;
+        const wxString after = DumpRecords();
+        ASSERT_EQ(Reopened(), after) << c.Name;
+        for (const char* call : {"write", "read", "fsync", "rename", "unlink"}) {
+            reset();
+            filefaults::FailWherePathHolds(call, folder, 0);
+            ASSERT_TRUE(c.Delete());
+            const int calls = filefaults::Seen();
+            filefaults::Clear();
+            // Every deletion writes, reads and syncs; not all rename or delete.
+            if (std::string(call) == "write" || std::string(call) == "read" || std::string(call) == "fsync") {
+                EXPECT_GT(calls, 0) << c.Name << ": no " << call;
+            }
+            for (int n = 0; n < calls; ++n) {
+                SCOPED_TRACE(wxString::Format("%s: %s %d of %d fails", c.Name, call, n + 1, calls).ToStdString());
+                reset();
+                filefaults::FailWherePathHolds(call, folder, 1, n);
+                const bool done = c.Delete();
+                EXPECT_EQ(filefaults::Failed(), 1);
+                filefaults::Clear();
+                EXPECT_EQ(DumpRecords(), done ? after : before);
+                EXPECT_EQ(Reopened(), done ? after : before);
+                editAll(wxString::Format("edited %d", n));
+                const wxString edited = DumpRecords();
+                EXPECT_EQ(Reopened(), edited);
+            }
+        }
     }
 }
 

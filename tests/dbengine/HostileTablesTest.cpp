@@ -54,7 +54,6 @@ TEST(HostileTables, CountsTheFileCannotHoldMakeItDamaged)
         {"version a, 256 bytes: no fields, 2^31-1 records", Claiming('a', {})},
         {"version b: fields of no bytes", Claiming('b', Fields(3, 0))},
         {"version c: fields of no bytes", Claiming('c', Fields(3, 0))},
-        {"one record of 4 bytes more than the file has", OldTableFile('d', Fields(1, 4, dsInteger), {{1, 0, 0, 0}}, 2)},
     };
     ASSERT_EQ(cases[0].second.size(), 558u);
     ASSERT_EQ(cases[1].second.size(), 18u);
@@ -70,6 +69,43 @@ TEST(HostileTables, CountsTheFileCannotHoldMakeItDamaged)
         EXPECT_EQ(ReadFile(path), c.second) << c.first;
         EXPECT_EQ(folder.Entries().size(), 1u) << c.first;
     }
+}
+
+// A count above the whole records of a current file is what a power cut
+// leaves of an append: Open refuses it without touching it, OpenCutShort
+// opens it with the records it holds whole and writes that count. An older
+// version cut short stays refused: its upgrade needs every record.
+TEST(HostileTables, ACountAboveTheWholeRecordsIsCutShort)
+{
+    TempFolder folder;
+    const std::string path = folder.File("t.table");
+    // Two whole records and half of a third, counted as four.
+    Bytes file = OldTableFile('d', Fields(1, 4, dsInteger), {{1, 0, 0, 0}, {2, 0, 0, 0}}, 4);
+    file.push_back(3);
+    file.push_back(0);
+    WriteFile(path, file);
+    TDSTable table;
+    EXPECT_FALSE(table.OpenFile(path));
+    EXPECT_EQ(table.GetOpenError(), dsOpenCutShort);
+    EXPECT_EQ(ReadFile(path), file);
+    ASSERT_TRUE(table.OpenCutShort());
+    EXPECT_EQ(table.GetRecordCount(), 2);
+    ASSERT_TRUE(table.Last());
+    EXPECT_EQ(table.GetInteger(0), 2);
+    table.Close();
+    Bytes counted = file;
+    counted[14] = 2;
+    EXPECT_EQ(ReadFile(path), counted) << "only the count changes";
+    EXPECT_TRUE(table.Open());
+    table.Close();
+
+    const Bytes old = OldTableFile('c', Fields(1, 4, dsInteger), {{1, 0, 0, 0}}, 2);
+    WriteFile(path, old);
+    EXPECT_FALSE(table.Open());
+    EXPECT_EQ(table.GetOpenError(), dsOpenDamaged);
+    EXPECT_FALSE(table.OpenCutShort());
+    EXPECT_FALSE(table.IsOpen());
+    EXPECT_EQ(ReadFile(path), old);
 }
 
 // A field of no bytes, even at the very end of the record, is read, written,
@@ -206,6 +242,51 @@ TEST_F(HostileRecordFiles, DamagedTableIsKeptAsideAndReported)
             ASSERT_TRUE(wxRemoveFile(found[0].keptAs));
             ASSERT_TRUE(wxRemoveFile(Path()));
         }
+    }
+}
+
+// A journal whose count reached the disk and whose last records did not
+// whole (a power cut in an append, or any cut inside the records) opens
+// with every whole record it holds: the file as found is kept aside with
+// all its bytes and reported, and only the count is written.
+TEST_F(HostileRecordFiles, ATableCutShortKeepsEveryWholeRecord)
+{
+    {
+        COperationTable table;
+        ASSERT_TRUE(table.Load());
+        for (int i = 0; i < 11; ++i) {
+            TOperation op;
+            op.SRCSUM = 100 + i;
+            ASSERT_NE(table.Add(&op), nullptr);
+        }
+    }
+    const std::string path(Path().fn_str());
+    const Bytes whole = ReadFile(path);
+    const size_t record = 2604;
+    // Cut at the end of the tenth record, inside the eleventh, and inside
+    // the tenth: the whole records before the cut stay.
+    const std::pair<size_t, int> cuts[] = {{record, 10}, {record - 1, 10}, {1, 10}, {record + 7, 9}};
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.first);
+        const Bytes cutShort(whole.begin(), whole.end() - std::ptrdiff_t(cut.first));
+        WriteFile(path, cutShort);
+        COperationTable table;
+        ASSERT_TRUE(table.Load());
+        ASSERT_EQ(table.GetCount(), cut.second);
+        EXPECT_EQ(table.Item(unsigned(cut.second - 1))->SRCSUM, 100 + cut.second - 1);
+        const std::vector<TDamagedTable> found = TakeDamagedTables();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].keptRecords, cut.second);
+        EXPECT_EQ(ReadFile(std::string(found[0].keptAs.fn_str())), cutShort);
+        Bytes counted = cutShort;
+        counted[14] = uint8_t(cut.second);
+        EXPECT_EQ(ReadFile(path), counted) << "only the count changes";
+        ASSERT_TRUE(wxRemoveFile(found[0].keptAs));
+        // Opened again, it is a sound table.
+        COperationTable again;
+        ASSERT_TRUE(again.Load());
+        EXPECT_EQ(again.GetCount(), cut.second);
+        EXPECT_TRUE(TakeDamagedTables().empty());
     }
 }
 

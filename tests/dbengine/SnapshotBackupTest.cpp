@@ -268,11 +268,11 @@ TEST_F(SnapshotBackup, SnapshotKeepsTheOldBytesOfWhatChangedOnly)
     ASSERT_TRUE(DeleteOperation(GetOperation(10)));
     TOperation added;
     ASSERT_TRUE(AddOperation(added));
-    // The updated record, the gap the deletion filled, the freed last slot
-    // the addition wrote into (a table file is never shortened) and the
-    // record count.
+    // The bytes that changed in the updated record and in the gap the
+    // deletion filled, the freed last slot the addition wrote into whole (a
+    // table file is never shortened) and the record count.
     const size_t record = 2604;  // an operation record of the current schema
-    EXPECT_GE(snapshot->SavedBytes(), 3 * record + 4);
+    EXPECT_GE(snapshot->SavedBytes(), record + 4 + 1);
     EXPECT_LE(snapshot->SavedBytes(), 3 * record + 64) << "old bytes of changed records only";
 
     ASSERT_EQ(snapshot->Files().size(), atOpen.size());
