@@ -136,8 +136,9 @@ TEST_F(DropDownTreeTest, NewWindowShowsTheLastChoiceWithItsGroupsOpen)
             // the filter still shows everything.
             EXPECT_EQ(accountTree->GetSelectedId(), 0);
             EXPECT_EQ(articleTree->GetSelectedId(), 0);
-            if (!window.KeepsChoice)
+            if (!window.KeepsChoice) {
                 EXPECT_EQ(accounts->GetValue(), wxString());
+            }
         });
     }
 }

@@ -65,8 +65,9 @@ TEST_F(EventStoreTest, NextDateAfterOKCountsFromToday)
                                               EventToConditionForm(nullptr, today), today);
         TEvent* stored = StoreEditedEvent(nullptr, built);
         ASSERT_NE(stored, nullptr) << c.what;
-        if (!(c.next.IsValid() && c.next < today))
+        if (!(c.next.IsValid() && c.next < today)) {
             EXPECT_EQ(stored->LAST, today) << c.what;
+        }
         EXPECT_EQ(stored->STATUS, 0) << c.what;
         if (c.next.IsValid()) {
             // A month on the 31st may fall back to the month's last day in
