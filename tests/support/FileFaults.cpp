@@ -189,6 +189,14 @@ extern "C" int fsync(int fd)
     return FdFails(fd, "fsync") ? -1 : next(fd);
 }
 
+// A rule for "fsync" covers fdatasync too: both are the step that makes a
+// file's data durable, and a test that makes the sync fail means either.
+extern "C" int fdatasync(int fd)
+{
+    static const auto next = Next<int (*)(int)>("fdatasync");
+    return FdFails(fd, "fsync") ? -1 : next(fd);
+}
+
 extern "C" ssize_t pread(int fd, void* dest, size_t count, off_t offset)
 {
     static const auto next = Next<ssize_t (*)(int, void*, size_t, off_t)>("pread");
