@@ -399,14 +399,14 @@ TFileRecording Record(const std::string& folder, const std::function<bool()>& ch
 TFindings Check(const std::string& change, const TFileRecording& recording, bool done, const Reader& read,
                 const std::string& scratch)
 {
+    TFindings findings;
     std::unordered_map<size_t, std::string> texts;
-    const auto textOf = [&](const TDiskState& state, bool* fresh) {
+    const auto textOf = [&](const TDiskState& state) {
         const size_t key = Fingerprint(state);
         const auto known = texts.find(key);
-        if (fresh)
-            *fresh = known == texts.end();
         if (known != texts.end())
             return known->second;
+        ++findings.read;
         EmptyFolder(scratch);
         LayOut(state, scratch);
         return texts[key] = read(scratch);
@@ -423,7 +423,7 @@ TFindings Check(const std::string& change, const TFileRecording& recording, bool
     const size_t end = recording.steps.size();
     const auto everything = [&](size_t point) {
         const TPlan plan = MakePlan(recording, point);
-        return textOf(Build(recording, plan, std::vector<bool>(plan.choices.size(), true)), nullptr);
+        return textOf(Build(recording, plan, std::vector<bool>(plan.choices.size(), true)));
     };
     std::vector<TCheckpoint> checkpoints = {{0, everything(0), true, "the state before the change"}};
     for (size_t i = 0; i < end; ++i)
@@ -431,7 +431,6 @@ TFindings Check(const std::string& change, const TFileRecording& recording, bool
             checkpoints.push_back({i + 1, everything(i + 1), true, recording.steps[i].path});
     checkpoints.push_back({end, everything(end), done, "the state after the change"});
 
-    TFindings findings;
     for (size_t point = 0; point <= end; ++point) {
         ++findings.points;
         size_t from = 0;  // the last checkpoint reported done by this point
@@ -443,9 +442,7 @@ TFindings Check(const std::string& change, const TFileRecording& recording, bool
         findings.sampledPoints += sampled;
         for (const TDiskState& state : states) {
             ++findings.states;
-            bool fresh = false;
-            const std::string text = textOf(state, &fresh);
-            findings.read += fresh;
+            const std::string text = textOf(state);
             bool accepted = false, earlier = false;
             for (size_t c = 0; c < checkpoints.size(); ++c)
                 if (text == checkpoints[c].text)
