@@ -250,7 +250,7 @@ TEST_F(PowerCutModel, TheSimulatorCatchesUnsafeChangesAndPassesSafeOnes)
         powercut::EmptyFolder(m_folder.string());
         WriteRecords(path, "abc");
         const powercut::TFindings found = powercut::RecordAndCheck(
-            c.name, m_folder.string(), [&] { c.change(); return true; }, ReadRecords, m_scratch.Path());
+            c.name, m_folder.string(), [&] { c.change(); return true; }, {nullptr, ReadRecords}, m_scratch.Path());
         std::printf("%s\n", found.Summary(c.name).c_str());
         EXPECT_EQ(found.neither > 0, c.neither) << found.Summary(c.name);
         EXPECT_EQ(found.lost > 0, c.lost) << found.Summary(c.name);
@@ -287,7 +287,7 @@ TEST_F(PowerCutModel, APartReportedDoneMustSurvive)
                 write("second", true);
                 return true;
             },
-            read, m_scratch.Path());
+            {nullptr, read}, m_scratch.Path());
         // Unsafe, the first file may be lost while the second stays: a
         // state that is none of before, at the mark, after.
         EXPECT_EQ(found.neither + found.lost > 0, !safe) << found.Summary(safe ? "safe" : "unsafe");
@@ -332,7 +332,7 @@ TEST_F(PowerCutModel, SavingTheSettings)
                 COptions::SaveAll();
                 return true;
             },
-            [&](const std::string& folder) { return ReadSettings(folder, live); }, m_scratch.Path());
+            {nullptr, [&](const std::string& folder) { return ReadSettings(folder, live); }}, m_scratch.Path());
         std::printf("%s\n", found.Summary("settings").c_str());
         EXPECT_EQ(found.neither, 0u);
         EXPECT_EQ(found.lost, 0u);

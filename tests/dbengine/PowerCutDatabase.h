@@ -62,6 +62,15 @@ inline std::string ReadDatabase(const std::string& programFolder, const wxString
     return text;
 }
 
+// The recovery a start makes before it opens the database, on its own: the
+// settling step of the simulator's reader.
+inline void RecoverFolder(const std::string& programFolder, const wxString& live)
+{
+    SetProgramDirForTesting(programFolder);
+    RecoverDatabaseFolder();
+    SetProgramDirForTesting(live);
+}
+
 // The same, followed by every archive of the backup folder as a restore
 // reads it: the records it restores, or that it is refused. An archive of
 // the same bytes is restored once.
@@ -119,9 +128,10 @@ protected:
     {
         const wxString live = m_dir.Path();
         if (!read)
-            read = [&](const std::string& folder) { return ReadDatabase(folder, live); };
+            read = [live](const std::string& folder) { return ReadDatabase(folder, live); };
+        const auto settle = [live](const std::string& folder) { RecoverFolder(folder, live); };
         const powercut::TFindings found =
-            powercut::RecordAndCheck(name, live.ToStdString(), change, read, m_scratch.Path());
+            powercut::RecordAndCheck(name, live.ToStdString(), change, {settle, read}, m_scratch.Path());
         std::printf("%s\n", found.Summary(name).c_str());
         CloseDatabase();
         SetProgramDirForTesting(live);

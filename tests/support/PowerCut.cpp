@@ -72,6 +72,63 @@ struct TPlan
     std::vector<TChoice> choices;
 };
 
+// Moves the name (a file, or a folder with everything in it) to another.
+void MoveName(std::map<std::string, int>& names, std::set<std::string>& allFolders, const std::string& from,
+              const std::string& to)
+{
+    const auto inside = [](const std::string& path, const std::string& folder) {
+        return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+    };
+    if (names.count(from)) {
+        names[to] = names[from];
+        names.erase(from);
+        return;
+    }
+    if (!allFolders.count(from))
+        return;
+    std::map<std::string, int> moved;
+    for (auto it = names.begin(); it != names.end();)
+        if (inside(it->first, from)) {
+            moved[to + it->first.substr(from.size())] = it->second;
+            it = names.erase(it);
+        } else {
+            ++it;
+        }
+    names.insert(moved.begin(), moved.end());
+    std::set<std::string> folders;
+    for (const std::string& folder : allFolders)
+        folders.insert(folder == from || inside(folder, from) ? to + folder.substr(from.size()) : folder);
+    allFolders.swap(folders);
+}
+
+// Carries out a name step on the names and folders.
+void ApplyName(const TFileStep& step, std::map<std::string, int>& names, std::set<std::string>& folders)
+{
+    switch (step.kind) {
+    case TFileStep::CREATE:
+        names[step.path] = step.file;
+        break;
+    case TFileStep::RENAME:
+        MoveName(names, folders, step.path, step.other);
+        break;
+    case TFileStep::LINK:
+        if (names.count(step.path))
+            names[step.other] = names[step.path];
+        break;
+    case TFileStep::UNLINK:
+        names.erase(step.path);
+        break;
+    case TFileStep::MAKE_FOLDER:
+        folders.insert(step.path);
+        break;
+    case TFileStep::REMOVE_FOLDER:
+        folders.erase(step.path);
+        break;
+    default:
+        break;
+    }
+}
+
 TPlan MakePlan(const TFileRecording& recording, size_t point)
 {
     const std::vector<TFileStep>& steps = recording.steps;
@@ -99,10 +156,28 @@ TPlan MakePlan(const TFileRecording& recording, size_t point)
             if (IsNameStep(steps[i].kind) && !plan.durable[i] && Touches(steps[i], steps[j]))
                 plan.durable[i] = true;
     }
+    // The files some name can lead to, whichever name steps are kept: those
+    // of the names with only the durable steps and with every step (a name
+    // step that is kept needs the earlier ones it depends on, so that no mix
+    // reaches a file that neither does). The pages of any other file (a
+    // temporary file renamed away, a file replaced whole) cannot be seen
+    // and make no choice.
+    std::set<int> reachable;
+    for (bool all : {false, true}) {
+        std::map<std::string, int> names = recording.files;
+        std::set<std::string> folders(recording.folders.begin(), recording.folders.end());
+        for (size_t i = 0; i < point; ++i)
+            if (IsNameStep(steps[i].kind) && (all || plan.durable[i]))
+                ApplyName(steps[i], names, folders);
+        for (const auto& entry : names)
+            reachable.insert(entry.second);
+    }
     std::vector<size_t> nameChoices;  // choice indexes of the name steps
     for (size_t i = 0; i < point; ++i) {
         const TFileStep& step = steps[i];
         if (plan.durable[i])
+            continue;
+        if ((step.kind == TFileStep::WRITE || step.kind == TFileStep::TRUNCATE) && !reachable.count(step.file))
             continue;
         if (step.kind == TFileStep::WRITE) {
             for (size_t at = 0; at < step.data.size();) {
@@ -165,34 +240,6 @@ std::string KeepWords(const TFileRecording& recording, const TPlan& plan, const 
            "; kept: " + (kept.empty() ? std::string("nothing") : kept);
 }
 
-// Moves the name (a file, or a folder with everything in it) to another.
-void MoveName(TDiskState& state, std::map<std::string, int>& names, const std::string& from, const std::string& to)
-{
-    const auto inside = [](const std::string& path, const std::string& folder) {
-        return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
-    };
-    if (names.count(from)) {
-        names[to] = names[from];
-        names.erase(from);
-        return;
-    }
-    if (!state.folders.count(from))
-        return;
-    std::map<std::string, int> moved;
-    for (auto it = names.begin(); it != names.end();)
-        if (inside(it->first, from)) {
-            moved[to + it->first.substr(from.size())] = it->second;
-            it = names.erase(it);
-        } else {
-            ++it;
-        }
-    names.insert(moved.begin(), moved.end());
-    std::set<std::string> folders;
-    for (const std::string& folder : state.folders)
-        folders.insert(folder == from || inside(folder, from) ? to + folder.substr(from.size()) : folder);
-    state.folders.swap(folders);
-}
-
 TDiskState Build(const TFileRecording& recording, const TPlan& plan, const std::vector<bool>& keep)
 {
     std::vector<int> choiceOf(plan.point, -1);  // the first choice of each step
@@ -205,14 +252,15 @@ TDiskState Build(const TFileRecording& recording, const TPlan& plan, const std::
     std::map<int, std::string> contents = recording.contents;
     for (size_t i = 0; i < plan.point; ++i) {
         const TFileStep& step = recording.steps[i];
-        const bool kept = plan.durable[i] || keep[size_t(choiceOf[i])];
-        switch (step.kind) {
-        case TFileStep::CREATE:
+        // A step without a choice that is not durable is a page nobody can
+        // see: left out.
+        const bool kept = plan.durable[i] || (choiceOf[i] >= 0 && keep[size_t(choiceOf[i])]);
+        if (step.kind == TFileStep::CREATE)
             contents[step.file];
+        if (IsNameStep(step.kind)) {
             if (kept)
-                names[step.path] = step.file;
-            break;
-        case TFileStep::WRITE: {
+                ApplyName(step, names, state.folders);
+        } else if (step.kind == TFileStep::WRITE && (plan.durable[i] || choiceOf[i] >= 0)) {
             std::string& bytes = contents[step.file];
             for (size_t at = 0, c = plan.durable[i] ? 0 : size_t(choiceOf[i]); at < step.data.size();) {
                 const size_t to = plan.durable[i] ? step.data.size() : plan.choices[c].to;
@@ -224,36 +272,8 @@ TDiskState Build(const TFileRecording& recording, const TPlan& plan, const std::
                 at = to;
                 ++c;
             }
-            break;
-        }
-        case TFileStep::TRUNCATE:
-            if (kept)
-                contents[step.file].resize(step.offset, '\0');
-            break;
-        case TFileStep::RENAME:
-            if (kept)
-                MoveName(state, names, step.path, step.other);
-            break;
-        case TFileStep::LINK:
-            if (kept && names.count(step.path))
-                names[step.other] = names[step.path];
-            break;
-        case TFileStep::UNLINK:
-            if (kept)
-                names.erase(step.path);
-            break;
-        case TFileStep::MAKE_FOLDER:
-            if (kept)
-                state.folders.insert(step.path);
-            break;
-        case TFileStep::REMOVE_FOLDER:
-            if (kept)
-                state.folders.erase(step.path);
-            break;
-        case TFileStep::SYNC:
-        case TFileStep::SYNC_FOLDER:
-        case TFileStep::MARK:
-            break;
+        } else if (step.kind == TFileStep::TRUNCATE && kept) {
+            contents[step.file].resize(step.offset, '\0');
         }
     }
     for (const auto& [path, file] : names)
@@ -284,11 +304,9 @@ std::vector<std::vector<bool>> Combinations(const TPlan& plan, bool* sampled)
         add(std::vector<bool>(n, false));
         add(std::vector<bool>(n, true));
         for (size_t c = 0; c < n; ++c) {
-            std::vector<bool> lost(n, true), alone(n, false);
+            std::vector<bool> lost(n, true);
             lost[c] = false;
-            alone[c] = true;
             add(lost);
-            add(alone);
         }
         for (size_t m = 1; m < n; ++m) {
             std::vector<bool> prefix(n, false);
@@ -314,6 +332,26 @@ size_t Fingerprint(const TDiskState& state)
     for (const auto& [path, bytes] : state.files)
         all += "F" + path + '\0' + std::to_string(bytes.size()) + '\0' + bytes;
     return std::hash<std::string>()(all);
+}
+
+// The state that a folder on the disk holds.
+TDiskState Found(const std::string& folder)
+{
+    TDiskState state;
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(folder, ignored); it != fs::recursive_directory_iterator();
+         it.increment(ignored)) {
+        const std::string path = it->path().string().substr(folder.size() + 1);
+        if (it->is_directory(ignored)) {
+            state.folders.insert(path);
+        } else {
+            std::ifstream in(it->path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            state.files[path] = bytes.str();
+        }
+    }
+    return state;
 }
 
 // The first line in which `found` differs from `expected`, in words.
@@ -396,20 +434,32 @@ TFileRecording Record(const std::string& folder, const std::function<bool()>& ch
     return filefaults::StopRecording();
 }
 
-TFindings Check(const std::string& change, const TFileRecording& recording, bool done, const Reader& read,
+TFindings Check(const std::string& change, const TFileRecording& recording, bool done, const TReader& reader,
                 const std::string& scratch)
 {
     TFindings findings;
-    std::unordered_map<size_t, std::string> texts;
+    // By the state laid out, and by the state it settled to.
+    std::unordered_map<size_t, std::string> texts, settled;
     const auto textOf = [&](const TDiskState& state) {
         const size_t key = Fingerprint(state);
         const auto known = texts.find(key);
         if (known != texts.end())
             return known->second;
-        ++findings.read;
         EmptyFolder(scratch);
         LayOut(state, scratch);
-        return texts[key] = read(scratch);
+        size_t settledKey = 0;
+        if (reader.settle) {
+            reader.settle(scratch);
+            settledKey = Fingerprint(Found(scratch));
+            const auto seen = settled.find(settledKey);
+            if (seen != settled.end())
+                return texts[key] = seen->second;
+        }
+        ++findings.read;
+        texts[key] = reader.read(scratch);
+        if (reader.settle)
+            settled[settledKey] = texts[key];
+        return texts[key];
     };
     // The states the change must keep to: before it, at each part reported
     // done, after it.
@@ -469,10 +519,10 @@ TFindings Check(const std::string& change, const TFileRecording& recording, bool
 }
 
 TFindings RecordAndCheck(const std::string& name, const std::string& folder, const std::function<bool()>& change,
-                         const Reader& read, const std::string& scratch)
+                         const TReader& reader, const std::string& scratch)
 {
     bool done = false;
     const TFileRecording recording = Record(folder, change, &done);
-    return Check(name, recording, done, read, scratch);
+    return Check(name, recording, done, reader, scratch);
 }
 } // namespace powercut

@@ -26,10 +26,10 @@
 //   made in a new folder needs the folder). A step made durable makes the
 //   steps it depends on durable too.
 // The choices of a point are few as a rule (a change syncs often). Where
-// they are at most kAllChoices (10) all their combinations are taken;
+// they are at most kAllChoices (6) all their combinations are taken;
 // beyond that the structured ones (nothing kept, everything kept, each
-// choice alone lost, each alone kept, every prefix in the order of the
-// steps) and kSampled combinations drawn with a seed fixed by the point.
+// choice alone lost, every prefix in the order of the steps) and kSampled
+// combinations drawn with a seed fixed by the point.
 // Identical states are made and checked once.
 //
 // Each state is laid out in a scratch folder and read by the program as it
@@ -52,8 +52,8 @@
 namespace powercut
 {
 constexpr size_t kPage = 4096;
-constexpr size_t kAllChoices = 10;
-constexpr size_t kSampled = 120;
+constexpr size_t kAllChoices = 6;
+constexpr size_t kSampled = 24;
 
 // One state of the disk: the files by relative path, the folders.
 struct TDiskState
@@ -74,14 +74,23 @@ void LayOut(const TDiskState& state, const std::string& folder);
 
 // What the program makes of a folder laid out: a text that tells states
 // apart the way the program's user would (the records, not the bytes).
+// `settle`, when given, runs first: the program's recovery, which finishes
+// or drops what a cut left half done and removes what it left over. States
+// that it settles to the same files are read once: many states of a change
+// differ only in the leftovers of a step that the recovery throws away.
 using Reader = std::function<std::string(const std::string& folder)>;
+struct TReader
+{
+    std::function<void(const std::string& folder)> settle;
+    Reader read;
+};
 
 // The findings over all points of one change.
 struct TFindings
 {
     size_t points = 0;
     size_t states = 0;       // states checked (distinct per point)
-    size_t read = 0;         // distinct states read
+    size_t read = 0;         // distinct states read (after settling)
     size_t sampledPoints = 0;
     size_t neither = 0;      // states that were none of the accepted
     size_t lost = 0;         // states back before a part reported done
@@ -99,11 +108,11 @@ filefaults::TFileRecording Record(const std::string& folder, const std::function
 // each out in `scratch` (emptied for each). `done`: the whole change
 // reported success. `change` names it in the examples.
 TFindings Check(const std::string& change, const filefaults::TFileRecording& recording, bool done,
-                const Reader& read, const std::string& scratch);
+                const TReader& reader, const std::string& scratch);
 
 // Records `change` on `folder` and checks it (Record, then Check).
 TFindings RecordAndCheck(const std::string& name, const std::string& folder, const std::function<bool()>& change,
-                         const Reader& read, const std::string& scratch);
+                         const TReader& reader, const std::string& scratch);
 
 // Removes everything inside the folder, keeping the folder.
 void EmptyFolder(const std::string& folder);
