@@ -208,4 +208,42 @@ std::vector<ZipItem> DatabaseTest::TableItems(const std::vector<wxString>& names
     return items;
 }
 
+TOperation Purchase(int cash, int food, int cents, const wxString& comment)
+{
+    TOperation op;
+    op.TYPE = -1;
+    op.SOURCE = cash;
+    op.DEST = food;
+    op.SRCSUM = op.DSTSUM = cents;
+    op.DATE = wxDateTime(5, wxDateTime::Apr, 2026);
+    op.COMMENTS = comment;
+    return op;
+}
+
+TEvent WeeklyExpense(const wxString& name, int cash, int food, const wxDateTime& due)
+{
+    TEvent event;
+    event.NAME = name;
+    event.TYPE = -1;
+    event.SOURCE = cash;
+    event.DEST = food;
+    event.SUMM = 5000;
+    event.PERIOD = 'D';
+    event.MASK[0] = 7;
+    event.CONDITION = 'C';
+    event.COND0 = 5;
+    event.LAST = due - wxDateSpan::Week();
+    event.NEXT = due;
+    return event;
+}
+
+TEvent Advanced(const TEvent& event, int executions, const wxDateTime& from)
+{
+    TEvent after = event;
+    after.COND0 -= executions;
+    after.LAST = from;
+    after.NEXT = from + wxDateSpan::Week();
+    return after;
+}
+
 } // namespace backuptest

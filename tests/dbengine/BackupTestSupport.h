@@ -6,7 +6,11 @@
 #include "common/TempDir.h"
 #include "support/FileContents.h"
 
+#include "dbengine/EventTable.h"
+#include "dbengine/OperationTable.h"
+
 #include <gtest/gtest.h>
+#include <wx/datetime.h>
 #include <wx/string.h>
 
 #include <map>
@@ -42,6 +46,16 @@ std::vector<std::string> ReadZipIndependently(const wxString& path, const wxStri
 
 // A text of every record of the open database, one line each.
 wxString DumpRecords();
+
+// An expense of `cents` from the account `cash` to the article `food` on
+// 5 April 2026, with the comment given.
+TOperation Purchase(int cash, int food, int cents, const wxString& comment);
+// A weekly expense of 50.00 from `cash` to `food`, due on `due` (last
+// carried out a week before), ending after five executions.
+TEvent WeeklyExpense(const wxString& name, int cash, int food, const wxDateTime& due);
+// What carrying out (`executions` 1) or postponing (0) on `from` makes of
+// a weekly event: its counter, last and next dates moved on.
+TEvent Advanced(const TEvent& event, int executions, const wxDateTime& from);
 
 // A database with records in each of the seven tables, in a program folder
 // of its own, open for the test.

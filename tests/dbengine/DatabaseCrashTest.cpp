@@ -185,14 +185,7 @@ protected:
 
 TOperation Purchase(int cash, int food, int cents)
 {
-    TOperation op;
-    op.TYPE = -1;
-    op.SOURCE = cash;
-    op.DEST = food;
-    op.SRCSUM = op.DSTSUM = cents;
-    op.DATE = wxDateTime(5, wxDateTime::Apr, 2026);
-    op.COMMENTS = "after the crash?";
-    return op;
+    return backuptest::Purchase(cash, food, cents, "after the crash?");
 }
 } // namespace
 
@@ -290,18 +283,7 @@ TEST_F(DatabaseCrash, EventChangesReachBothTablesOrNeither)
     const int cash = GetAccount(GetAccountCount() - 1)->UID;
     const int food = GetBill(GetBillCount() - 1)->UID;
     const wxDateTime due(1, wxDateTime::Apr, 2026);
-    TEvent rent;
-    rent.NAME = "Rent";
-    rent.TYPE = -1;
-    rent.SOURCE = cash;
-    rent.DEST = food;
-    rent.SUMM = 5000;
-    rent.PERIOD = 'D';
-    rent.MASK[0] = 7;
-    rent.CONDITION = 'C';
-    rent.COND0 = 5;
-    rent.LAST = due - wxDateSpan::Week();
-    rent.NEXT = due;
+    const TEvent rent = backuptest::WeeklyExpense("Rent", cash, food, due);
     // Paid off by a sum: what is left must come back exactly, whole
     // hundredths of seven digits and more included.
     TEvent loan = rent;
@@ -315,11 +297,7 @@ TEST_F(DatabaseCrash, EventChangesReachBothTablesOrNeither)
     ASSERT_TRUE(AddOperation(earlier));
     // What carrying out or postponing makes of the event.
     const auto advanced = [&](int executions, const wxDateTime& from) {
-        TEvent after = *FindEvent(uid);
-        after.COND0 -= executions;
-        after.LAST = from;
-        after.NEXT = from + wxDateSpan::Week();
-        return after;
+        return backuptest::Advanced(*FindEvent(uid), executions, from);
     };
     const auto booking = [&] {
         TOperation oper = Purchase(cash, food, 5000);

@@ -13,14 +13,7 @@ namespace
 {
 TOperation Purchase(int cash, int food, int cents)
 {
-    TOperation op;
-    op.TYPE = -1;
-    op.SOURCE = cash;
-    op.DEST = food;
-    op.SRCSUM = op.DSTSUM = cents;
-    op.DATE = wxDateTime(5, wxDateTime::Apr, 2026);
-    op.COMMENTS = "after the power cut?";
-    return op;
+    return backuptest::Purchase(cash, food, cents, "after the power cut?");
 }
 
 class PowerCutRecords : public PowerCutTest
@@ -55,25 +48,9 @@ TEST_F(PowerCutRecords, DueEvents)
     const int cash = GetAccount(GetAccountCount() - 1)->UID;
     const int food = GetBill(GetBillCount() - 1)->UID;
     const wxDateTime due(1, wxDateTime::Apr, 2026);
-    TEvent rent;
-    rent.NAME = "Weekly";
-    rent.TYPE = -1;
-    rent.SOURCE = cash;
-    rent.DEST = food;
-    rent.SUMM = 5000;
-    rent.PERIOD = 'D';
-    rent.MASK[0] = 7;
-    rent.CONDITION = 'C';
-    rent.COND0 = 5;
-    rent.LAST = due - wxDateSpan::Week();
-    rent.NEXT = due;
-    const int uid = AddEvent(rent)->UID;
+    const int uid = AddEvent(backuptest::WeeklyExpense("Weekly", cash, food, due))->UID;
     const auto advanced = [&](int executions, const wxDateTime& from) {
-        TEvent after = *FindEvent(uid);
-        after.COND0 -= executions;
-        after.LAST = from;
-        after.NEXT = from + wxDateSpan::Week();
-        return after;
+        return backuptest::Advanced(*FindEvent(uid), executions, from);
     };
     Expect("book a due event", [&] {
         TOperation oper = Purchase(cash, food, 5000);
