@@ -92,10 +92,6 @@ const int kInterfaceLast = OPT_BUDGET_COLUMN_EXEC;
 
 COptions* gOptions = nullptr;
 
-// Which entries hold a value of their own (read or set) rather than the
-// table's default.
-bool gHasValue[OPT_COUNT] = {};
-
 // The section and the name of an option's key "/Section/Name".
 void SplitKey(const wxString& key, wxString& section, wxString& name)
 {
@@ -115,14 +111,11 @@ void LoadGroup(const wxString& path, int first, int last)
             continue;
         if (option.Type == kOptionText) {
             option.Text = text;
-            gHasValue[i] = true;
         } else {
             // A stored text that is not a whole number leaves the value as it was.
             long value;
-            if (text.ToLong(&value) && value >= INT32_MIN && value <= INT32_MAX) {
+            if (text.ToLong(&value) && value >= INT32_MIN && value <= INT32_MAX)
                 option.Value = static_cast<int>(value);
-                gHasValue[i] = true;
-            }
         }
     }
 }
@@ -207,24 +200,21 @@ wxString COptions::GetString(int index)
 bool COptions::SetInt(int index, int value)
 {
     gOptionTable[index].Value = value;
-    gHasValue[index] = true;
     return true;
 }
 
 bool COptions::SetString(int index, const wxString& text)
 {
     gOptionTable[index].Text = text;
-    gHasValue[index] = true;
     return true;
 }
 
-bool COptions::HasValue(int index)
+int COptions::GetDefaultInt(int index)
 {
-    return index >= 0 && index < OPT_COUNT && gHasValue[index];
+    return kDefaults[index].Value;
 }
 
 void COptions::ResetForTesting()
 {
     std::copy(kDefaults.begin(), kDefaults.end(), gOptionTable);
-    std::fill(std::begin(gHasValue), std::end(gHasValue), false);
 }

@@ -1,6 +1,7 @@
 #include "common/DialogButtons.h"
 #include "common/WindowUtils.h"
 
+#include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 
@@ -13,6 +14,7 @@
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/renderer.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/time.h>
@@ -391,20 +393,32 @@ int GetColumnWidthFor(const wxWindow* window, std::vector<TCellText> cells)
     return width;
 }
 
-void CColumnFit::Start(bool stored, int width)
+int GetTreeCellIndent(const wxWindow* tree, int depth)
 {
-    m_fitting = !stored;
-    m_given = width;
+    // GTK indents the root by its expander and 4 pixels and each level
+    // below by the expander and 2.
+    const int expander = wxRendererNative::Get().GetExpanderSize(const_cast<wxWindow*>(tree)).x;
+    return expander + 4 + depth * (expander + 2);
 }
 
-bool CColumnFit::Fit(int current, int needed, int* width)
+int CColumnFit::Start(int option)
+{
+    m_option = option;
+    m_given = COptions::GetInt(option);
+    m_fitting = m_given == COptions::GetDefaultInt(option);
+    return m_given;
+}
+
+bool CColumnFit::Fit(int current, int needed, int room, int* width)
 {
     if (!m_fitting)
         return false;
-    if (current > 0 && current != m_given) {
+    if (SizedByUser(current)) {
         m_fitting = false;
         return false;
     }
+    if (room > 0)
+        needed = std::max(std::min(needed, int(room * kMostShare)), COptions::GetDefaultInt(m_option));
     // A column not laid out yet reads as 0 wide: it is compared with the
     // width last given, so that a hidden page is not laid out again on
     // every fill.
@@ -413,6 +427,18 @@ bool CColumnFit::Fit(int current, int needed, int* width)
     m_given = needed;
     *width = needed;
     return true;
+}
+
+void CColumnFit::Store(int current)
+{
+    if (m_option == 0)
+        return;
+    if (SizedByUser(current))
+        m_fitting = false;
+    if (m_fitting)
+        COptions::SetInt(m_option, COptions::GetDefaultInt(m_option));
+    else if (current > 0)
+        COptions::SetInt(m_option, current);
 }
 
 wxHtmlHelpController* GetHelpController()

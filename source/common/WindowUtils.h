@@ -127,28 +127,47 @@ struct TCellText
 // costs no more than a dozen measurements.
 int GetColumnWidthFor(const wxWindow* window, std::vector<TCellText> cells);
 
-// A column whose width is fitted to its texts while the configuration holds
-// no width of its own for it (a first start, or an entry missing from the
-// file): whenever its page fills it, the column widens to what its texts
-// need, until the user gives it another width. The width it ends with is
-// stored at close like any other, and from then on that width wins.
+// The indentation before the cell of a data-view tree's row at the depth
+// (0 for the root's row): the expanders of the levels above it and the
+// toolkit's gaps, as GTK draws them.
+int GetTreeCellIndent(const wxWindow* tree, int depth);
+
+// A column that the program fits to its texts while the user has not sized
+// it: a width stored in the configuration that equals the column's default
+// was never the user's (every option is written at close, a page not shown
+// in a run writes its defaults), so the column widens, whenever its page
+// fills it, to what its texts need, up to a share of the page's width. Once
+// the user gives it another width that width is stored and wins from then
+// on; until then the default is stored, so that the next start fits the
+// column to the texts it then has.
 class CColumnFit
 {
 public:
-    // At the page's LoadSettings: whether the column's option holds a
-    // width of its own (nothing is fitted then), and the width the column
-    // starts with.
-    void Start(bool stored, int width);
+    // At the page's LoadSettings, with the option of the column's width:
+    // the width the column starts with (the stored one).
+    int Start(int option);
     // After a fill, from the column's width now (0 while the toolkit has
-    // not laid it out) and the width its texts need: true, with the width
-    // in *width, when the column is to be given a new one (never narrower
-    // than before). Once the column has a width other than the one last
-    // given, the user chose it: it stays, for good.
-    bool Fit(int current, int needed, int* width);
+    // not laid it out), the width its texts need and the width of its page
+    // (0 when unknown: no limit): true, with the width in *width, when the
+    // column is to be given a new one, never narrower than before. Once the
+    // column has a width other than the one last given, the user chose it:
+    // it stays, for good.
+    bool Fit(int current, int needed, int room, int* width);
+    // At the page's SaveSettings, from the column's width now (0 while not
+    // laid out): stores the user's width, or the default while the width is
+    // still the program's own; a column never laid out keeps its option.
+    void Store(int current);
     bool IsFitting() const { return m_fitting; }
 
+    // The share of its page's width that a fitted column takes at most.
+    static constexpr double kMostShare = 0.4;
+
 private:
-    bool m_fitting = false;  // the width is still the page's own
+    // Whether a width now differs from the one last given (the user's).
+    bool SizedByUser(int current) const { return current > 0 && current != m_given; }
+
+    int m_option = 0;        // the option of the column's width
+    bool m_fitting = false;  // the width is still the program's own
     int m_given = 0;         // the width last given to the column
 };
 

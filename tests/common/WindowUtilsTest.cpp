@@ -1,4 +1,5 @@
 #include "common/Bitmaps.h"
+#include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Version.h"
 #include "common/WindowUtils.h"
@@ -188,37 +189,69 @@ TEST_F(WindowUtils, EveryBitmapOfTheProgramIsThere)
     SetProgramDirForTesting(wxString());
 }
 
-TEST(ColumnFit, WidensAnUnstoredColumnUntilTheUserSizesIt)
+// The accounts page's currency column, default 100: the steps of a run
+// in which the program fits it, and what the run stores.
+TEST(ColumnFit, FitsAColumnAtItsDefaultUntilTheUserSizesIt)
 {
-    // Each step: the column's width now, what its texts need, and whether
-    // it is given a new width (which).
+    // Each step: the column's width now, what its texts need, the page's
+    // width, and the width it is given (0: it keeps its width).
     const struct
     {
         int Current;
         int Needed;
-        int Given;  // 0: it keeps its width
+        int Room;
+        int Given;
     } steps[] = {
-        {0, 90, 0},      // a hidden page, texts narrower than the default
-        {0, 130, 130},   // still hidden: widened once ...
-        {0, 130, 0},     // ... and not again for the same texts
-        {130, 120, 0},   // never narrower
-        {130, 150, 150},
-        {200, 300, 0},   // the user dragged it to 200: it stays from now on
-        {150, 300, 0},
+        {0, 90, 0, 0},        // a hidden page, texts narrower than the default
+        {0, 130, 0, 130},     // still hidden, no page width known: widened once ...
+        {0, 130, 0, 0},       // ... and not again for the same texts
+        {130, 120, 1000, 0},  // never narrower
+        {130, 150, 1000, 150},
+        {150, 900, 1000, 400},  // at most two fifths of the page
+        {400, 900, 200, 0},     // a narrow page narrows nothing
     };
+    COptions::ResetForTesting();
+    ASSERT_EQ(COptions::GetInt(OPT_ACCOUNT_COLUMN_MONEY), 100);
     CColumnFit fit;
-    fit.Start(false, 100);
+    EXPECT_EQ(fit.Start(OPT_ACCOUNT_COLUMN_MONEY), 100);
     for (const auto& step : steps) {
         int width = 0;
-        EXPECT_EQ(fit.Fit(step.Current, step.Needed, &width), step.Given != 0) << step.Current << " " << step.Needed;
-        if (step.Given)
+        EXPECT_EQ(fit.Fit(step.Current, step.Needed, step.Room, &width), step.Given != 0)
+            << step.Current << " " << step.Needed;
+        if (step.Given) {
             EXPECT_EQ(width, step.Given);
+        }
     }
-    EXPECT_FALSE(fit.IsFitting());
+    // The program's width is not the user's: the default is stored, and the
+    // next start fits again.
+    fit.Store(400);
+    EXPECT_EQ(COptions::GetInt(OPT_ACCOUNT_COLUMN_MONEY), 100);
+    EXPECT_TRUE(fit.IsFitting());
 
-    // A width of the configuration's own is never fitted.
-    CColumnFit stored;
-    stored.Start(true, 60);
+    // A page of a narrow window: the column keeps at least its default.
+    CColumnFit narrow;
+    narrow.Start(OPT_ACCOUNT_COLUMN_MONEY);
     int width = 0;
-    EXPECT_FALSE(stored.Fit(60, 300, &width));
+    EXPECT_FALSE(narrow.Fit(100, 300, 150, &width));
+
+    // The user drags it to 200: it stays, and is stored.
+    fit.Start(OPT_ACCOUNT_COLUMN_MONEY);
+    ASSERT_TRUE(fit.Fit(100, 150, 1000, &width));
+    EXPECT_FALSE(fit.Fit(200, 300, 1000, &width));
+    EXPECT_FALSE(fit.IsFitting());
+    fit.Store(200);
+    EXPECT_EQ(COptions::GetInt(OPT_ACCOUNT_COLUMN_MONEY), 200);
+    // ... also when the drag came after the last fill.
+    fit.Start(OPT_ACCOUNT_COLUMN_NAME);  // default 180
+    fit.Store(260);
+    EXPECT_EQ(COptions::GetInt(OPT_ACCOUNT_COLUMN_NAME), 260);
+
+    // A width of the configuration's own is never fitted, and a column
+    // never laid out keeps it.
+    CColumnFit stored;
+    EXPECT_EQ(stored.Start(OPT_ACCOUNT_COLUMN_MONEY), 200);
+    EXPECT_FALSE(stored.Fit(200, 300, 1000, &width));
+    stored.Store(0);
+    EXPECT_EQ(COptions::GetInt(OPT_ACCOUNT_COLUMN_MONEY), 200);
+    COptions::ResetForTesting();
 }
