@@ -77,6 +77,9 @@ TOption gOptionTable[OPT_COUNT] = {
     {"/Page_Budget/Column_Plan", kOptionInt, "", 70},
     {"/Page_Budget/Column_Fact", kOptionInt, "", 70},
     {"/Page_Budget/Column_Exec", kOptionInt, "", 110},
+    // Written with the window's place; a program that does not know it
+    // opens the normal window that Top .. Height describe.
+    {"/Application/Maximized", kOptionInt, "", 0},
 };
 
 namespace {
@@ -88,7 +91,7 @@ const std::vector<TOption> kDefaults(std::begin(gOptionTable), std::end(gOptionT
 const int kApplicationFirst = OPT_UID;
 const int kApplicationLast = OPT_LANGUAGE;
 const int kInterfaceFirst = OPT_DATABASEPATH;
-const int kInterfaceLast = OPT_BUDGET_COLUMN_EXEC;
+const int kInterfaceLast = OPT_MAXIMIZED;
 
 COptions* gOptions = nullptr;
 

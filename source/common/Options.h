@@ -88,7 +88,9 @@ enum
     OPT_BUDGET_COLUMN_NAME = 58,
     OPT_BUDGET_COLUMN_PLAN = 59,
     OPT_BUDGET_COLUMN_FACT = 60,
-    OPT_BUDGET_COLUMN_EXEC = 61,    OPT_COUNT  // number of entries in the table
+    OPT_BUDGET_COLUMN_EXEC = 61,
+    OPT_MAXIMIZED = 62,  // 1 when the main window was closed maximised (Top .. Height: its normal place)
+    OPT_COUNT  // number of entries in the table
 };
 
 // The table itself, every entry at its default before the program starts.

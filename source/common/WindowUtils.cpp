@@ -287,6 +287,19 @@ void KeepPositionWhenShown(wxWindow* window, const wxPoint& position)
     });
 }
 
+void AskPosition(wxWindow* window, const wxPoint& position)
+{
+    if (!window)
+        return;
+    window->Move(position);
+#ifdef __WXGTK__
+    using MoveFn = void (*)(void* window, int x, int y);
+    static const MoveFn move = LookUp<MoveFn>("gtk_window_move");
+    if (move && window->GetHandle())
+        move(window->GetHandle(), position.x, position.y);
+#endif
+}
+
 void FitToContent(wxWindow* dialog)
 {
     wxSizer* sizer = dialog ? dialog->GetSizer() : nullptr;

@@ -90,6 +90,13 @@ void FocusField(wxWindow* field);
 // Only the first showing is corrected; the user may move it afterwards.
 void KeepPositionWhenShown(wxWindow* window, const wxPoint& position);
 
+// Moves a top-level window not yet shown to the position, and asks the
+// window manager for it even when the toolkit holds that the window is there
+// already (it asks nothing then, as for 0,0 in a new window): a window shown
+// maximised returns there when the user restores it, where the window
+// manager would otherwise place it by its own rules.
+void AskPosition(wxWindow* window, const wxPoint& position);
+
 // Sizes a dialog to its content: its size and its smallest size become
 // what its sizer needs, with the content it holds now (a minimum of an
 // earlier content is forgotten). The toolkit learns the window manager's

@@ -19,7 +19,6 @@
 #include <wx/utils.h>
 
 #include <cstdio>
-#include <dlfcn.h>
 #include <functional>
 
 #include "accounts/CAccountDialog.h"
@@ -46,6 +45,7 @@
 #include "reports/CPageReport.h"
 #include "support/GuiTestMain.h"
 #include "support/SampleHousehold.h"
+#include "support/XWindow.h"
 #include "users/CAvatarDialog.h"
 #include "users/CDialogLogon.h"
 #include "users/CSettingsDialog.h"
@@ -67,17 +67,6 @@ bool Wanted(const wxString& name) { return gOnly.empty() || name.Contains(gOnly)
 
 wxString U(const char* text) { return wxString::FromUTF8(text); }
 
-// The X window of a top-level window, through the toolkit's own calls.
-unsigned long XWindowOf(wxWindow* window)
-{
-    using WidgetWindowFn = void* (*)(void*);
-    using XidFn = unsigned long (*)(void*);
-    static auto widgetWindow = reinterpret_cast<WidgetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    static auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    void* gdk = widgetWindow ? widgetWindow(window->GetHandle()) : nullptr;
-    return gdk && xid ? xid(gdk) : 0;
-}
-
 // A picture of the window with its frame, or of the whole screen for none.
 // A window is taken by itself: a dialog of its own visual shows black in a
 // picture of the whole screen.
@@ -88,7 +77,7 @@ void Shot(wxWindow* window, const wxString& name)
     wxString source = "-root";
     if (window) {
         window = wxGetTopLevelParent(window);
-        source = wxString::Format("-frame -id %lu", XWindowOf(window));
+        source = wxString::Format("-frame -id %lu", guitest::XWindowOf(window));
         const wxRect rect = window->GetScreenRect();
         std::printf("%s: %dx%d at %d,%d\n", static_cast<const char*>(name.utf8_str()), rect.width, rect.height, rect.x,
                     rect.y);

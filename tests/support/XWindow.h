@@ -1,0 +1,20 @@
+// The X side of a top-level window, for tests that look at it or play the
+// window manager's part on a display without one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class wxWindow;
+
+namespace guitest {
+
+// The X window of a top-level window (0 when it has none yet).
+unsigned long XWindowOf(wxWindow* window);
+
+// Sets the window's _NET_WM_STATE to the atoms named (for example
+// "_NET_WM_STATE_MAXIMIZED_VERT"), as a window manager does when it changes
+// the window's state: the toolkit reads the state from there.
+void SetWindowManagerState(wxWindow* window, const std::vector<std::string>& states);
+
+} // namespace guitest
