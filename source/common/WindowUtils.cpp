@@ -214,6 +214,27 @@ void FocusField(wxWindow* field)
     (text ? text : field)->SetFocus();
 }
 
+void FocusWhenShown(wxWindow* window, wxWindow* field)
+{
+    window->Bind(wxEVT_SHOW, [window, field](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            window->CallAfter([field] { FocusField(field); });
+    });
+}
+
+void CloseOnEscape(wxWindow* window)
+{
+    window->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
+            event.Skip();
+            return;
+        }
+        if (!DismissOpenPopup(window))
+            window->Close();
+    });
+}
+
 void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
 {
     for (wxWindow* window : order) {

@@ -82,6 +82,14 @@ void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order);
 // Puts the keyboard focus into the window, or where a composite field (a
 // date field) takes typing: its text field, not the frame around it.
 void FocusField(wxWindow* field);
+// Puts the keyboard focus into the field (as FocusField) each time the
+// top-level window shows: the toolkit would give it to the window's first
+// control that takes it, a button as often as not.
+void FocusWhenShown(wxWindow* window, wxWindow* field);
+// Makes Escape close the top-level window as its close box does, after
+// closing an open drop-down of it, when only that is open: for a window
+// without a Cancel button, which the toolkit presses on Escape.
+void CloseOnEscape(wxWindow* window);
 
 // Puts a top-level window back at the position once it is on screen, when
 // a window manager placed it elsewhere: a window manager may ignore a

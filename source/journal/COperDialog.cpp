@@ -194,11 +194,7 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
 
     // Typing starts in the date field: the dialog's own first focus would
     // go to the frame of the date field, where typing reaches nothing.
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        event.Skip();
-        if (event.IsShown())
-            CallAfter([this] { FocusField(m_date); });
-    });
+    FocusWhenShown(this, m_date);
 
     // Escape in an open drop-down (a tree, the calendar) closes only the
     // drop-down; the next Escape cancels the editor.
