@@ -378,7 +378,7 @@ void appFrame::OnQuit(wxCommandEvent&)
 
 void appFrame::OnHelp(wxCommandEvent&)
 {
-    ShowHelpBook();
+    ShowHelpBook(this);
 }
 
 void appFrame::OnSettings(wxCommandEvent&)

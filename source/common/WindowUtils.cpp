@@ -6,20 +6,26 @@
 #include "common/Translate.h"
 
 #include <wx/combo.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/frame.h>
 #include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
 #include <wx/renderer.h>
 #include <wx/sizer.h>
+#include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/time.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #ifdef __WXGTK__
@@ -28,7 +34,30 @@
 
 namespace {
 
-wxHtmlHelpController* gHelpController = nullptr;
+// The least size of a help window, where the screen has room for it: a page
+// of text beside the tabs.
+const wxSize kLeastHelpSize(800, 600);
+
+// The help controller, whose windows open over the main window.
+class CHelpController : public wxHtmlHelpController
+{
+public:
+    CHelpController() : wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr) {}
+
+    // The window the next help window opens over.
+    void SetOver(wxWindow* over) { m_over = over; }
+
+protected:
+    // Each help window is made anew after one is closed: each opens in the
+    // program's place, not where the toolkit puts it (a small window in a
+    // corner, its third tab behind arrows).
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override;
+
+private:
+    wxWindow* m_over = nullptr;
+};
+
+CHelpController* gHelpController = nullptr;
 bool gHelpBookAdded = false;  // whether the help book went to the controller
 
 } // namespace
@@ -475,16 +504,90 @@ void CColumnFit::Store(int current)
         COptions::SetInt(m_option, current);
 }
 
+wxRect PlaceOverMainWindow(wxWindow* over, const wxSize& least)
+{
+    wxWindow* top = over;
+    while (top && top->GetParent())
+        top = top->GetParent();
+    const int display = top ? wxDisplay::GetFromWindow(top) : wxNOT_FOUND;
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    wxRect place = top ? top->GetScreenRect() : screen;
+    place.width = std::min(std::max(place.width, least.x), screen.width);
+    place.height = std::min(std::max(place.height, least.y), screen.height);
+    place.x = std::max(screen.x, std::min(place.x, screen.GetRight() - place.width + 1));
+    place.y = std::max(screen.y, std::min(place.y, screen.GetBottom() - place.height + 1));
+    return place;
+}
+
+namespace {
+
+// The width a notebook needs to show every tab whole, side by side.
+int GetTabsWidth(wxNotebook* book)
+{
+#ifdef __WXGTK__
+    // The toolkit's own answer: the width it asks for when its tabs may not
+    // scroll behind arrows.
+    using ScrollableFn = void (*)(void* notebook, int scrollable);
+    using PreferredFn = void (*)(void* widget, int* minimum, int* natural);
+    static const ScrollableFn setScrollable = LookUp<ScrollableFn>("gtk_notebook_set_scrollable");
+    static const PreferredFn preferredWidth = LookUp<PreferredFn>("gtk_widget_get_preferred_width");
+    if (setScrollable && preferredWidth && book->GetHandle()) {
+        int minimum = 0, natural = 0;
+        setScrollable(book->GetHandle(), 0);
+        preferredWidth(book->GetHandle(), &minimum, &natural);
+        setScrollable(book->GetHandle(), 1);
+        return minimum;
+    }
+#endif
+    // Each title with the room a tab keeps around it.
+    const int kTabPadding = 48;
+    int width = 0;
+    for (size_t page = 0; page < book->GetPageCount(); ++page)
+        width += book->GetTextExtent(book->GetPageText(page)).x + kTabPadding;
+    return width;
+}
+
+wxHtmlHelpFrame* CHelpController::CreateHelpFrame(wxHtmlHelpData* data)
+{
+    wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    const wxRect place = PlaceOverMainWindow(m_over, kLeastHelpSize);
+    frame->SetSize(place);
+    KeepPositionWhenShown(frame, place.GetPosition());
+    // The contents, index and search tabs side by side, not behind arrows.
+    wxHtmlHelpWindow* window = frame->GetHelpWindow();
+    wxSplitterWindow* splitter = window ? window->GetSplitterWindow() : nullptr;
+    wxNotebook* tabs = nullptr;
+    std::function<void(wxWindow*)> findTabs = [&](wxWindow* parent) {
+        for (wxWindow* child : parent->GetChildren())
+            if (!tabs && !(tabs = wxDynamicCast(child, wxNotebook)))
+                findTabs(child);
+    };
+    if (splitter && splitter->IsSplit())
+        findTabs(splitter->GetWindow1());
+    if (tabs) {
+        // The pane holds the tabs with the margins the pane keeps around them.
+        const int width = GetTabsWidth(tabs) + 2 * tabs->GetPosition().x + splitter->GetSashSize();
+        if (width > splitter->GetSashPosition())
+            splitter->SetSashPosition(std::min(width, place.width / 2));
+    }
+    CloseOnEscape(frame);
+    return frame;
+}
+
+} // namespace
+
 wxHtmlHelpController* GetHelpController()
 {
     if (!gHelpController)
-        gHelpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
+        gHelpController = new CHelpController;
     return gHelpController;
 }
 
-void ShowHelpBook()
+void ShowHelpBook(wxWindow* over)
 {
-    wxHtmlHelpController* help = GetHelpController();
+    GetHelpController();
+    CHelpController* help = gHelpController;
+    help->SetOver(over);
     if (!gHelpBookAdded) {
         static bool handlerAdded = false;
         if (!handlerAdded)

@@ -186,13 +186,21 @@ private:
     int m_given = 0;         // the width last given to the column
 };
 
+// Where a window of the main window opens over it (a print preview, the
+// help): over the outermost window above `over` (the main window, also from
+// a dialog), at least as large as it and as `least`, within the screen that
+// shows it; the whole screen's work area when there is no such window.
+wxRect PlaceOverMainWindow(wxWindow* over, const wxSize& least);
+
 // The program's one help controller, made on first use.
 wxHtmlHelpController* GetHelpController();
-// Shows the help book at its start page. The book is read on the first call
-// only, not at start: reading it asks the system's file-type database, which
-// costs a start tens of milliseconds. A missing book leaves the help window
-// without one.
-void ShowHelpBook();
+// Shows the help book at its start page, in a window over the main window
+// (the outermost window above `over`) as large as a print preview, with
+// room for the tabs of its contents, index and search; Escape closes it.
+// The book is read on the first call only, not at start: reading it asks
+// the system's file-type database, which costs a start tens of
+// milliseconds. A missing book leaves the help window without one.
+void ShowHelpBook(wxWindow* over = nullptr);
 // Deletes the help controller (at the end of the program).
 void DestroyHelpController();
 

@@ -13,10 +13,17 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
+#include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -134,6 +141,57 @@ TEST_F(WindowUtils, OneHelpController)
     wxHtmlHelpController* help = GetHelpController();
     ASSERT_NE(help, nullptr);
     EXPECT_EQ(GetHelpController(), help);
+    DestroyHelpController();
+}
+
+// The help opens over the main window, large enough for a page of text,
+// with its contents, index and search tabs side by side (none behind
+// arrows), and Escape closes it, typed as a user types.
+TEST_F(WindowUtils, HelpOpensOverTheMainWindowAndEscapeClosesIt)
+{
+    TempProgramDir dir;  // no help book: the window is there all the same
+    // The toolkit's own titles of the tabs, longer in Russian than in English.
+    wxLocale russian;
+    {
+        wxLogNull quiet;
+        ASSERT_TRUE(russian.Init(wxLANGUAGE_RUSSIAN));
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(30, 40), wxSize(700, 500));
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    ShowHelpBook(frame);
+    wxFrame* help = GetHelpController()->GetFrame();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(guitest::ShowAndWait(help));
+    guitest::Pump(200);
+
+    const wxRect rect = help->GetScreenRect();
+    EXPECT_TRUE(rect.Contains(frame->GetScreenRect().GetPosition())) << rect.x << "," << rect.y;
+    EXPECT_GE(rect.width, 800);
+    EXPECT_GE(rect.height, 600);
+
+    wxNotebook* tabs = nullptr;
+    std::function<void(wxWindow*)> find = [&](wxWindow* parent) {
+        for (wxWindow* child : parent->GetChildren())
+            if (!tabs && !(tabs = wxDynamicCast(child, wxNotebook)))
+                find(child);
+    };
+    find(help);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetPageCount(), 3u);
+    // Every tab is found along the row of tabs.
+    std::set<int> seen;
+    for (int x = 0; x < tabs->GetSize().x; x += 3)
+        seen.insert(tabs->HitTest(wxPoint(x, 12)));
+    for (int page = 0; page < 3; ++page)
+        EXPECT_EQ(seen.count(page), 1u) << "tab " << page << " shown";
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    guitest::Pump(100);
+    sim.Char(WXK_ESCAPE);
+    for (int i = 0; i < 50 && GetHelpController()->GetFrame(); ++i)
+        guitest::Pump(20);
+    EXPECT_EQ(GetHelpController()->GetFrame(), nullptr) << "Escape closes the help";
     DestroyHelpController();
 }
 
