@@ -67,8 +67,21 @@ bool ShowPrintPreview(const wxString& html, const wxString& header, const wxStri
         top = top->GetParent();
     const wxRect place = PlaceOverMainWindow(top, kLeastSize);
     const wxSize least(std::min(kLeastSize.x, place.width), std::min(kLeastSize.y, place.height));
-    wxPreviewFrame* frame = new wxPreviewFrame(preview, top, title, place.GetPosition(), place.GetSize());
-    frame->Initialize();
+    // No minimise box: a modal window out of sight would leave the program
+    // waiting behind it.
+    wxPreviewFrame* frame = new wxPreviewFrame(preview, top, title, place.GetPosition(), place.GetSize(),
+                                               (wxDEFAULT_FRAME_STYLE & ~wxMINIMIZE_BOX) | wxFRAME_FLOAT_ON_PARENT);
+    // Modal in the toolkit's own way where it has one. The toolkit's preview
+    // would disable every other window while it is open instead, which
+    // hides it from the taskbar, so that a window manager that gives the
+    // focus only to windows a user can reach from there (openbox) leaves it
+    // inactive behind the keyboard; and the windows it enables again at its
+    // close take no key until they are clicked: Escape in a calculator, the
+    // menus by F10.
+    if (MakeModalOver(frame, over))
+        frame->InitializeWithModality(wxPreviewFrame_NonModal);
+    else
+        frame->Initialize();
     // The toolkit fits the frame to its controls again once it is on screen,
     // and the controls alone are a strip of buttons: the least size holds
     // then, and the whole size is given again.

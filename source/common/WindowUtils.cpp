@@ -350,6 +350,32 @@ void AskPosition(wxWindow* window, const wxPoint& position)
 #endif
 }
 
+bool MakeModalOver(wxWindow* window, wxWindow* over)
+{
+#ifdef __WXGTK__
+    using SetModalFn = void (*)(void* window, int modal);
+    using GetGroupFn = void* (*)(void* window);
+    using AddWindowFn = void (*)(void* group, void* window);
+    static const SetModalFn setModal = LookUp<SetModalFn>("gtk_window_set_modal");
+    static const GetGroupFn getGroup = LookUp<GetGroupFn>("gtk_window_get_group");
+    static const AddWindowFn addWindow = LookUp<AddWindowFn>("gtk_window_group_add_window");
+    if (!window || !window->GetHandle() || !setModal || !getGroup || !addWindow)
+        return false;
+    // A modal window holds the input of the windows of its group only: a
+    // modal dialog of the toolkit's has a group of its own, which a window
+    // opened from it joins.
+    wxWindow* from = over ? wxGetTopLevelParent(over) : nullptr;
+    if (from && from->GetHandle())
+        addWindow(getGroup(from->GetHandle()), window->GetHandle());
+    setModal(window->GetHandle(), 1);
+    return true;
+#else
+    (void)window;
+    (void)over;
+    return false;
+#endif
+}
+
 void FitToContent(wxWindow* dialog)
 {
     wxSizer* sizer = dialog ? dialog->GetSizer() : nullptr;

@@ -105,6 +105,13 @@ void KeepPositionWhenShown(wxWindow* window, const wxPoint& position);
 // manager would otherwise place it by its own rules.
 void AskPosition(wxWindow* window, const wxPoint& position);
 
+// Makes a top-level window that is not shown yet modal over the window it is
+// opened from (`over`, also a dialog) in the toolkit's own way: while it is
+// open no other window of the program takes input, and a window manager
+// gives it the focus and keeps it above the others. False where the
+// toolkit has no such way (not GTK).
+bool MakeModalOver(wxWindow* window, wxWindow* over);
+
 // Sizes a dialog to its content: its size and its smallest size become
 // what its sizer needs, with the content it holds now (a minimum of an
 // earlier content is forgotten). The toolkit learns the window manager's

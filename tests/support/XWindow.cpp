@@ -51,4 +51,40 @@ void SetWindowManagerState(wxWindow* window, const std::vector<std::string>& sta
     flush(x);
 }
 
+std::vector<std::string> GetWindowManagerState(wxWindow* window)
+{
+    using DisplayFn = void* (*)();
+    using InternFn = unsigned long (*)(void*, const char*, int);
+    using GetFn = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long, unsigned long*, int*,
+                          unsigned long*, unsigned long*, unsigned char**);
+    using NameFn = char* (*)(void*, unsigned long);
+    using FreeFn = int (*)(void*);
+    static const auto display = LookUp<DisplayFn>("gdk_x11_get_default_xdisplay");
+    static const auto intern = LookUp<InternFn>("XInternAtom");
+    static const auto get = LookUp<GetFn>("XGetWindowProperty");
+    static const auto name = LookUp<NameFn>("XGetAtomName");
+    static const auto release = LookUp<FreeFn>("XFree");
+    std::vector<std::string> states;
+    const unsigned long xwindow = XWindowOf(window);
+    if (!display || !intern || !get || !name || !release || !xwindow)
+        return states;
+    void* x = display();
+    const unsigned long kAtomType = 4;  // XA_ATOM
+    unsigned long type = 0, count = 0, after = 0;
+    int format = 0;
+    unsigned char* data = nullptr;
+    if (get(x, xwindow, intern(x, "_NET_WM_STATE", 0), 0, 64, 0, kAtomType, &type, &format, &count, &after, &data) !=
+            0 ||
+        !data)
+        return states;
+    const long* atoms = reinterpret_cast<const long*>(data);
+    for (unsigned long i = 0; i < count; ++i)
+        if (char* atomName = name(x, static_cast<unsigned long>(atoms[i]))) {
+            states.push_back(atomName);
+            release(atomName);
+        }
+    release(data);
+    return states;
+}
+
 } // namespace guitest

@@ -17,4 +17,8 @@ unsigned long XWindowOf(wxWindow* window);
 // the window's state: the toolkit reads the state from there.
 void SetWindowManagerState(wxWindow* window, const std::vector<std::string>& states);
 
+// The atoms of the window's _NET_WM_STATE, by name, as a window manager
+// reads them: what the toolkit asked for (modal, hidden from the taskbar...).
+std::vector<std::string> GetWindowManagerState(wxWindow* window);
+
 } // namespace guitest
