@@ -84,11 +84,10 @@ bool ShowPrintPreview(const wxString& html, const wxString& header, const wxStri
         frame->Initialize();
     // The toolkit fits the frame to its controls again once it is on screen,
     // and the controls alone are a strip of buttons: the least size holds
-    // then, and the whole size is given again.
+    // then, and the whole place is given again.
     frame->SetMinSize(least);
     frame->SetSize(place);
-    KeepPositionWhenShown(frame, place.GetPosition());
+    KeepPlaceWhenShown(frame, place);
     frame->Show();
-    frame->CallAfter([frame, place] { frame->SetSize(place.GetSize()); });
     return true;
 }

@@ -313,16 +313,24 @@ void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
 
 void KeepPositionWhenShown(wxWindow* window, const wxPoint& position)
 {
-    if (!window || position == wxDefaultPosition)
+    KeepPlaceWhenShown(window, wxRect(position, wxDefaultSize));
+}
+
+void KeepPlaceWhenShown(wxWindow* window, const wxRect& place)
+{
+    if (!window || place.GetPosition() == wxDefaultPosition)
         return;
     // When the window was shown; 0 before. The window manager places a new
     // window within moments of its showing; a move later is the user's own.
     auto shownAt = std::make_shared<wxLongLong>(0);
     const long kPlacementMs = 1500;
-    auto correct = [window, position, shownAt, kPlacementMs] {
-        if (*shownAt != 0 && wxGetLocalTimeMillis() - *shownAt < kPlacementMs &&
-            window->GetPosition() != position)
-            window->Move(position);
+    auto correct = [window, place, shownAt, kPlacementMs] {
+        if (*shownAt == 0 || wxGetLocalTimeMillis() - *shownAt >= kPlacementMs)
+            return;
+        if (window->GetPosition() != place.GetPosition())
+            window->Move(place.GetPosition());
+        if (place.GetSize().IsFullySpecified() && window->GetSize() != place.GetSize())
+            window->SetSize(place.GetSize());
     };
     window->Bind(wxEVT_SHOW, [window, shownAt, correct](wxShowEvent& event) {
         event.Skip();
@@ -335,6 +343,11 @@ void KeepPositionWhenShown(wxWindow* window, const wxPoint& position)
         event.Skip();
         correct();
     });
+    if (place.GetSize().IsFullySpecified())
+        window->Bind(wxEVT_SIZE, [correct](wxSizeEvent& event) {
+            event.Skip();
+            correct();
+        });
 }
 
 void AskPosition(wxWindow* window, const wxPoint& position)
@@ -578,7 +591,7 @@ wxHtmlHelpFrame* CHelpController::CreateHelpFrame(wxHtmlHelpData* data)
     wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
     const wxRect place = PlaceOverMainWindow(m_over, kLeastHelpSize);
     frame->SetSize(place);
-    KeepPositionWhenShown(frame, place.GetPosition());
+    KeepPlaceWhenShown(frame, place);
     // The contents, index and search tabs side by side, not behind arrows.
     wxHtmlHelpWindow* window = frame->GetHelpWindow();
     wxSplitterWindow* splitter = window ? window->GetSplitterWindow() : nullptr;

@@ -97,6 +97,9 @@ void CloseOnEscape(wxWindow* window);
 // ask for one equal to where it thinks the window already is, such as 0,0).
 // Only the first showing is corrected; the user may move it afterwards.
 void KeepPositionWhenShown(wxWindow* window, const wxPoint& position);
+// The same for the whole place: the position, and the size, which the
+// toolkit may fit to the window's least size once it is on screen.
+void KeepPlaceWhenShown(wxWindow* window, const wxRect& place);
 
 // Moves a top-level window not yet shown to the position, and asks the
 // window manager for it even when the toolkit holds that the window is there

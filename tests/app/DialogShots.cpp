@@ -8,6 +8,8 @@
 #include <wx/app.h>
 #include <wx/html/htmprint.h>
 #include <wx/choice.h>
+#include <wx/combo.h>
+#include <wx/html/helpctrl.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -16,6 +18,8 @@
 #include <wx/radiobut.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <cstdio>
@@ -35,7 +39,9 @@
 #include "common/DialogButtons.h"
 #include "common/MD5.h"
 #include "common/Options.h"
+#include "common/Paths.h"
 #include "common/SharedPrinter.h"
+#include "common/WindowUtils.h"
 #include "common/TempDir.h"
 #include "dbengine/Database.h"
 #include "journal/COperDialog.h"
@@ -153,26 +159,6 @@ void ShotPreview(wxWindow* owner, const wxString& name)
     guitest::Pump(300);
 }
 
-// A monthly rent, due today, for the planning dialogs.
-TEvent* PlanTheRent(const SampleHousehold& household)
-{
-    const wxDateTime today = wxDateTime::Today();
-    TEvent filled;
-    filled.NAME = U("Квартплата");
-    filled.TYPE = OPER_EXPENSE;
-    filled.SOURCE = household.visa;
-    filled.DEST = household.rent;
-    filled.SUMM = 850000;
-    filled.PERIOD = 'M';
-    filled.MASK[0] = 1 << 9;
-    filled.CONDITION = 'D';
-    filled.COND1 = today;
-    filled.COND2 = today + wxDateSpan::Years(1);
-    filled.LAST = today;
-    filled.NEXT = today;
-    return AddEvent(filled);
-}
-
 void Run(const SampleHousehold& sample, TEvent* event)
 {
     auto* frame = new appFrame(nullptr, wxID_ANY);
@@ -230,6 +216,14 @@ void Run(const SampleHousehold& sample, TEvent* event)
             for (size_t page = 0; page < 3 && notebook; ++page) {
                 notebook->SetSelection(page);
                 Shot(dialog, pages[page]);
+            }
+            // The source's drop-down tree open, over the dialog.
+            if (notebook)
+                notebook->SetSelection(0);
+            if (auto* source = wxDynamicCast(dialog->FindWindow("source"), wxComboCtrl)) {
+                source->Popup();
+                Shot(nullptr, "event-tree");
+                source->Dismiss();
             }
         });
     ShotModal("due-event", [&] {
@@ -310,6 +304,28 @@ void Run(const SampleHousehold& sample, TEvent* event)
     });
 
     auto* notebook = frame->GetNotebook();
+    // The pages whose columns fit their texts.
+    const struct
+    {
+        PageIndex page;
+        const char* name;
+    } pages[] = {{PAGE_ACCOUNT, "page-accounts"}, {PAGE_BILL, "page-articles"}, {PAGE_EVENT, "page-planning"},
+                 {PAGE_BUDGET, "page-budget"}};
+    for (const auto& page : pages) {
+        if (!Wanted(page.name))
+            continue;
+        notebook->SetSelection(notebook->FindPage(frame->GetPage(page.page)));
+        guitest::Pump(300);
+        Shot(frame, page.name);
+    }
+    if (Wanted("help")) {
+        ShowHelpBook(frame);
+        guitest::Pump(800);
+        if (wxFrame* help = GetHelpController()->GetFrame()) {
+            Shot(help, "help");
+            help->Close();
+        }
+    }
     const struct
     {
         PageIndex page;
@@ -370,6 +386,8 @@ int main(int argc, char** argv)
     {
         TempProgramDir dir;
         CopyBuiltBitmaps(built);
+        wxFileName::Mkdir(wxFileName(GetHelpFile()).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxCopyFile(built + "/resources/help/help.zip", GetHelpFile());
         // As the program sets its language: the toolkit's own catalogue too.
         wxLocale locale;
         wxLocale::AddCatalogLookupPathPrefix(built + "/resources/locale");
@@ -384,7 +402,7 @@ int main(int argc, char** argv)
             return 1;
         COptions::Create();
         const SampleHousehold sample = SeedSampleHousehold();
-        Run(sample, PlanTheRent(sample));
+        Run(sample, PlanSampleRent(sample));
         COptions::Destroy();
         CloseDatabase();
         SetSharedPrinterSource(nullptr);
