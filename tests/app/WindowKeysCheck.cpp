@@ -111,6 +111,7 @@ struct TOpened
     bool Active = false;          // it was the active window (it had the keyboard)
     bool ClosedByEscape = false;  // a press of Escape closed it
     wxString Title;
+    wxRect Place;                 // where it was, frame included
 };
 
 // Whether the window is still there and shown: a modal dialog that ended is
@@ -159,6 +160,7 @@ TOpened OpenAndEscape(const std::function<void()>& open,
         // The window manager's moment of placing and focusing it.
         Pump(800);
         result->Active = window->IsActive();
+        result->Place = window->GetScreenRect();
         if (inside && IsOpen(window))
             inside(window);
         Keys("Escape");
@@ -402,7 +404,11 @@ TEST_F(WindowKeysCheck, EveryWindowTakesTheKeyboardAndEscapeClosesIt)
             const wxPoint at = clients->ClientToScreen(row.GetPosition() + wxPoint(20, row.height / 2));
             Xdo(wxString::Format("mousemove %d %d sleep 0.2 click 1", at.x, at.y));
         }
-        ExpectTakesTheKeyboard(OpenAndEscape([tool] { ClickOn(tool); }), button.What);
+        const TOpened opened = OpenAndEscape([tool] { ClickOn(tool); });
+        ExpectTakesTheKeyboard(opened, button.What);
+        if (button.Button == wxID_PRINT) {
+            EXPECT_TRUE(opened.Place.Contains(frame->GetScreenRect())) << button.What << " lies over the main window";
+        }
     }
 
     // The budget cell editor: a click on an article's row, then on the
