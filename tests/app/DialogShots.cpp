@@ -217,12 +217,13 @@ void Run(const SampleHousehold& sample, TEvent* event)
                 notebook->SetSelection(page);
                 Shot(dialog, pages[page]);
             }
-            // The source's drop-down tree open, over the dialog.
+            // The source's drop-down tree open (a window of its own).
             if (notebook)
                 notebook->SetSelection(0);
             if (auto* source = wxDynamicCast(dialog->FindWindow("source"), wxComboCtrl)) {
                 source->Popup();
-                Shot(nullptr, "event-tree");
+                if (source->GetPopupWindow())
+                    Shot(source->GetPopupWindow(), "event-tree");
                 source->Dismiss();
             }
         });

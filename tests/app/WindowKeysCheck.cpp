@@ -87,11 +87,17 @@ wxString Xdo(const wxString& arguments)
     return answer;
 }
 
-// A click of the left button on the middle of the window, as a user's.
+// A click of the left button on the point of the screen, as a user's.
+void ClickAt(const wxPoint& at)
+{
+    Xdo(wxString::Format("mousemove %d %d sleep 0.2 click 1", at.x, at.y));
+}
+
+// A click on the middle of the window.
 void ClickOn(wxWindow* window)
 {
     const wxRect rect = window->GetScreenRect();
-    Xdo(wxString::Format("mousemove %d %d sleep 0.2 click 1", rect.x + rect.width / 2, rect.y + rect.height / 2));
+    ClickAt(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
 }
 
 // Keys pressed one after the other, with a user's pause between them (a
@@ -205,6 +211,8 @@ TOpened OpenNativeAndEscape(const std::function<void()>& open, unsigned long beh
         if (active.empty() || active == before || active == wxString::Format("%lu", behind)) {
             if ((*waited += 100) < 8000)
                 watcher->StartOnce(100);
+            else
+                again->StartOnce(100);  // a dialog that never became active
             return;
         }
         result->Came = result->Active = true;
@@ -213,14 +221,19 @@ TOpened OpenNativeAndEscape(const std::function<void()>& open, unsigned long beh
         Keys("Escape");
         again->StartOnce(3000);
     });
-    // Escape did not end the dialog: it is closed so that the check goes on.
+    // Escape did not end the dialog: it is brought to the front and closed,
+    // so that the check goes on.
     again->Bind(wxEVT_TIMER, [=](wxTimerEvent&) {
         if (*returned || ++*tries > 5)
             return;
-        const wxString left =
-            XdoAsk(wxString::Format("search --onlyvisible --name \"^%s$\"", result->Title));
-        if (!left.empty())
-            XdoAsk("windowactivate --sync " + left + " key Escape");
+        const wxString search = result->Came
+                                    ? wxString::Format("search --onlyvisible --name \"^%s$\"", result->Title)
+                                    : wxString::Format("search --onlyvisible --pid %lu", wxGetProcessId());
+        wxArrayString windows, errors;
+        wxExecute("xdotool " + search, windows, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
+        for (const wxString& left : windows)
+            if (left != wxString::Format("%lu", behind))
+                XdoAsk("windowactivate --sync " + left + " key Escape");
         again->StartOnce(1000);
     });
     watcher->StartOnce(100);
@@ -402,7 +415,7 @@ TEST_F(WindowKeysCheck, EveryWindowTakesTheKeyboardAndEscapeClosesIt)
             wxRect row;
             ASSERT_TRUE(clients->GetItemRect(0, row));
             const wxPoint at = clients->ClientToScreen(row.GetPosition() + wxPoint(20, row.height / 2));
-            Xdo(wxString::Format("mousemove %d %d sleep 0.2 click 1", at.x, at.y));
+            ClickAt(at);
         }
         const TOpened opened = OpenAndEscape([tool] { ClickOn(tool); });
         ExpectTakesTheKeyboard(opened, button.What);
@@ -432,7 +445,7 @@ TEST_F(WindowKeysCheck, EveryWindowTakesTheKeyboardAndEscapeClosesIt)
         const wxRect cell = view->GetItemRect(CBudgetModel::ItemOf(row), view->GetColumn(0));
         const wxPoint at = view->GetMainWindow()->ClientToScreen(cell.GetPosition() + wxPoint(40, cell.height / 2));
         Activate(frame);
-        Xdo(wxString::Format("mousemove %d %d sleep 0.2 click 1", at.x, at.y));
+        ClickAt(at);
         ExpectTakesTheKeyboard(OpenAndEscape([budget] { ClickOn(budget->FindWindow(wxID_EDIT)); }),
                                "budget cell editor");
     }
@@ -446,7 +459,7 @@ TEST_F(WindowKeysCheck, EveryWindowTakesTheKeyboardAndEscapeClosesIt)
         ASSERT_TRUE(list->GetItemRect(0, row));
         const wxPoint at = list->ClientToScreen(row.GetPosition() + wxPoint(30, row.height / 2));
         Activate(frame);
-        Xdo(wxString::Format("mousemove %d %d sleep 0.2 click 1", at.x, at.y));
+        ClickAt(at);
         const unsigned long main = guitest::XWindowOf(frame);
         ExpectTakesTheKeyboard(OpenNativeAndEscape([journal] { ClickOn(journal->FindWindow(wxID_DELETE)); }, main),
                                "question before deleting an operation");
