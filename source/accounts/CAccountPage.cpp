@@ -21,9 +21,9 @@ const TTreePageTexts kTexts = {
     wxTRANSLATE("Печать дерева счетов"),
 };
 
-// Options of the widths of columns 0 to 3.
-const int kWidthOptions[] = {OPT_ACCOUNT_COLUMN_NAME, OPT_ACCOUNT_COLUMN_COLOR, OPT_ACCOUNT_COLUMN_MONEY,
-                             OPT_ACCOUNT_COLUMN_REMAIN};
+// Options of the widths of the columns that are not fitted: colour and
+// balance.
+const int kWidthOptions[][2] = {{1, OPT_ACCOUNT_COLUMN_COLOR}, {3, OPT_ACCOUNT_COLUMN_REMAIN}};
 
 } // namespace
 
@@ -37,12 +37,11 @@ bool CAccountPage::LoadSettings()
     ClearColumns();
     const int flags = wxDATAVIEW_COL_RESIZABLE;
     m_dataView->AppendIconTextColumn(_("Наименование"), 0, wxDATAVIEW_CELL_INERT,
-                                     COptions::GetInt(OPT_ACCOUNT_COLUMN_NAME), wxALIGN_LEFT, flags);
+                                     m_nameFit.Start(OPT_ACCOUNT_COLUMN_NAME), wxALIGN_LEFT, flags);
     m_dataView->AppendBitmapColumn(_("Цвет"), 1, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_ACCOUNT_COLUMN_COLOR),
                                    wxALIGN_CENTER, flags);
-    const int money = COptions::GetInt(OPT_ACCOUNT_COLUMN_MONEY);
-    m_moneyFit.Start(COptions::HasValue(OPT_ACCOUNT_COLUMN_MONEY), money);
-    m_dataView->AppendTextColumn(_("Валюта"), 2, wxDATAVIEW_CELL_INERT, money, wxALIGN_LEFT, flags);
+    m_dataView->AppendTextColumn(_("Валюта"), 2, wxDATAVIEW_CELL_INERT, m_moneyFit.Start(OPT_ACCOUNT_COLUMN_MONEY),
+                                 wxALIGN_LEFT, flags);
     m_dataView->AppendTextColumn(_("Остаток"), 3, wxDATAVIEW_CELL_INERT,
                                  COptions::GetInt(OPT_ACCOUNT_COLUMN_REMAIN), wxALIGN_RIGHT, flags);
     m_dataView->AppendTextColumn(wxString(), 5, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER, flags);
@@ -52,6 +51,7 @@ bool CAccountPage::LoadSettings()
 
 void CAccountPage::FitColumns()
 {
+    TTreePage::FitColumns();
     if (!m_moneyFit.IsFitting() || m_dataView->GetColumnCount() < 3)
         return;
     // Every currency, not only those in use: a few names, and the next
@@ -61,20 +61,15 @@ void CAccountPage::FitColumns()
     for (int i = 0; i < GetMoneyCount(); ++i)
         if (const TMoney* money = GetMoney(i))
             cells.push_back({money->NAME});
-    wxDataViewColumn* column = m_dataView->GetColumn(2);
-    int width;
-    if (!m_moneyFit.Fit(column->GetWidth(), GetColumnWidthFor(m_dataView, cells), &width))
-        return;
-    column->SetWidth(width);
-    // Stored at close even when the page was never shown (its column then
-    // reads as 0 wide).
-    COptions::SetInt(OPT_ACCOUNT_COLUMN_MONEY, width);
+    FitColumn(2, m_moneyFit, cells);
 }
 
 bool CAccountPage::SaveSettings()
 {
-    for (unsigned i = 0; i < WXSIZEOF(kWidthOptions); ++i)
-        StoreColumnWidth(i, kWidthOptions[i]);
+    StoreColumnWidth(0, m_nameFit);
+    StoreColumnWidth(2, m_moneyFit);
+    for (const auto& width : kWidthOptions)
+        StoreColumnWidth(unsigned(width[0]), width[1]);
     return true;
 }
 

@@ -23,8 +23,8 @@ protected:
     bool UpdateRecord(TAccount* record) override;
     wxString Summary() const override;
     wxString PrintHtml(const AccountTreeNode* root) const override;
-    // The currency column shows the longest currency name whole while no
-    // width of its own is stored.
+    // The name column shows every name whole, and the currency column the
+    // longest currency name, while the user has not sized them.
     void FitColumns() override;
 
 private:

@@ -33,7 +33,7 @@ bool CBillPage::LoadSettings()
     ClearColumns();
     const int flags = wxDATAVIEW_COL_RESIZABLE;
     m_dataView->AppendIconTextColumn(_("Наименование"), 0, wxDATAVIEW_CELL_INERT,
-                                     COptions::GetInt(OPT_BILL_COLUMN_NAME), wxALIGN_LEFT, flags);
+                                     m_nameFit.Start(OPT_BILL_COLUMN_NAME), wxALIGN_LEFT, flags);
     m_dataView->AppendBitmapColumn(_("Цвет"), 1, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_BILL_COLUMN_COLOR),
                                    wxALIGN_CENTER, flags);
     const char* flagTitles[] = {wxTRANSLATE("Кр"), wxTRANSLATE("Пр"), wxTRANSLATE("Рс")};
@@ -45,6 +45,7 @@ bool CBillPage::LoadSettings()
     m_dataView->AppendTextColumn(_("Нам должны"), 6, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_BILL_COLUMN_DEBET),
                                  wxALIGN_RIGHT, flags);
     m_dataView->AppendTextColumn(wxString(), 7, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER, flags);
+    FitColumns();
     return true;
 }
 
@@ -54,8 +55,8 @@ bool CBillPage::SaveSettings()
     {
         unsigned Column;
         int Option;
-    } widths[] = {{0, OPT_BILL_COLUMN_NAME}, {1, OPT_BILL_COLUMN_COLOR}, {5, OPT_BILL_COLUMN_CREDIT},
-                  {6, OPT_BILL_COLUMN_DEBET}};
+    } widths[] = {{1, OPT_BILL_COLUMN_COLOR}, {5, OPT_BILL_COLUMN_CREDIT}, {6, OPT_BILL_COLUMN_DEBET}};
+    StoreColumnWidth(0, m_nameFit);
     for (const auto& width : widths)
         StoreColumnWidth(width.Column, width.Option);
     return true;

@@ -11,6 +11,9 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include <functional>
+#include <vector>
+
 #include "journal/PageTools.h"
 #include "accounts/TreePageRules.h"
 #include "common/DialogButtons.h"
@@ -160,6 +163,7 @@ public:
         // when a quick delete could already have freed its node.)
         m_dataView->Expand(Model::ItemOf(node));
         m_dataView->Select(Model::ItemOf(node));
+        FitColumns();
         UpdatePage();
     }
 
@@ -170,8 +174,10 @@ public:
         if (!node || node->m_record->UID == 0)
             return;
         Record* record = node->m_record;
-        if (RunEditor(&record, nullptr, false))
+        if (RunEditor(&record, nullptr, false)) {
             m_model->ItemChanged(Model::ItemOf(node));
+            FitColumns();
+        }
     }
 
     // Deletes the selected record (not the root) when nothing refers to it
@@ -253,8 +259,33 @@ protected:
     virtual bool UpdateRecord(Record* record) = 0;
     virtual wxString Summary() const = 0;
     virtual wxString PrintHtml(const Node* root) const = 0;
-    // Fits the columns whose widths follow their texts (after a rebuild).
-    virtual void FitColumns() {}
+    // Fits the columns whose widths follow their texts (after a rebuild,
+    // and when a row was added or renamed): the name column here.
+    virtual void FitColumns()
+    {
+        if (!m_nameFit.IsFitting() || m_dataView->GetColumnCount() == 0 || !m_model->GetRoot())
+            return;
+        // Every name, below its groups, after the row's picture and its gap;
+        // also those of closed groups, which the user may open.
+        const int picture = 16 + 4;
+        std::vector<TCellText> cells = {{m_dataView->GetColumn(0)->GetTitle()}};
+        std::function<void(const Node*, int)> add = [&](const Node* node, int depth) {
+            cells.push_back({node->m_record->NAME, GetTreeCellIndent(m_dataView, depth) + picture});
+            for (const Node* child : node->m_children)
+                add(child, depth + 1);
+        };
+        add(m_model->GetRoot(), 0);
+        FitColumn(0, m_nameFit, cells);
+    }
+    // Gives the column at the position the width its cells need, when its
+    // fit allows.
+    void FitColumn(unsigned position, CColumnFit& fit, const std::vector<TCellText>& cells)
+    {
+        wxDataViewColumn* column = m_dataView->GetColumn(position);
+        int width;
+        if (fit.Fit(column->GetWidth(), GetColumnWidthFor(m_dataView, cells), GetClientSize().x, &width))
+            column->SetWidth(width);
+    }
 
     // Removes every column, for LoadSettings to append the page's own.
     void ClearColumns() { m_dataView->ClearColumns(); }
@@ -269,9 +300,16 @@ protected:
         if (width > 0)
             COptions::SetInt(option, width);
     }
+    // The same for a fitted column, through its fit.
+    void StoreColumnWidth(unsigned position, CColumnFit& fit) const
+    {
+        if (position < m_dataView->GetColumnCount())
+            fit.Store(m_dataView->GetColumn(position)->GetWidth());
+    }
 
     wxDataViewCtrl* m_dataView;
     Model* m_model;
+    CColumnFit m_nameFit;  // the name column's (0) width, started by LoadSettings
 
 private:
     static void DragEnded(void* page) { static_cast<TTreePage*>(page)->ForgetDrag(); }

@@ -62,6 +62,10 @@ wxWindowID Page(int index)
 
 namespace {
 
+// How long after a move or resize the window's place is noted: the window
+// manager sets the maximised state right after the size it gives.
+const int kPlaceSettleMs = 250;
+
 // Size of the page pictures on the notebook's tabs.
 const int kTabImageSize = 32;
 
@@ -157,6 +161,9 @@ appFrame::appFrame(wxWindow* parent, wxWindowID id)
 
     COptions::LoadInterface();
     LoadSettings();
+    Bind(wxEVT_SIZE, &appFrame::OnPlaceChanged, this);
+    Bind(wxEVT_MOVE, &appFrame::OnPlaceChanged, this);
+    m_placeTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { NoteNormalPlace(); });
 
     if (m_pageJurnal)
         m_notebook->ChangeSelection(m_notebook->FindPage(m_pageJurnal));
@@ -288,12 +295,18 @@ bool appFrame::LoadSettings()
     // would gain or lose the frame's height whenever the toolkit learns the
     // frame late, at every start.
     if (place.width > 0 && place.height > 0) {
-        Move(place.GetPosition());
+        AskPosition(this, place.GetPosition());
         SetClientSize(place.GetSize());
+        m_normalPlace = place;
     } else {
         SetSize(place.x, place.y, place.width, place.height, wxSIZE_AUTO);
     }
-    KeepPositionWhenShown(this, place.GetPosition());
+    // Maximised before it is shown, over the normal place just given, to
+    // which the window manager returns it when the user restores it.
+    if (COptions::GetInt(OPT_MAXIMIZED) == 1)
+        Maximize(true);
+    else
+        KeepPositionWhenShown(this, place.GetPosition());
 
     // A page not built yet applies the settings when it is.
     for (CPage* page : m_pages)
@@ -305,15 +318,18 @@ bool appFrame::LoadSettings()
 bool appFrame::SaveSettings()
 {
     // Where the window's frame is, and how large its inside: the frame's
-    // decorations are not counted into the size.
-    const wxPoint position = GetPosition();
-    COptions::SetInt(OPT_TOP, position.y);
-    COptions::SetInt(OPT_LEFT, position.x);
-    // A minimised window has no inside: its size stays as stored.
-    if (!IsIconized()) {
-        const wxSize size = GetClientSize();
-        COptions::SetInt(OPT_WIDTH, size.GetWidth());
-        COptions::SetInt(OPT_HEIGHT, size.GetHeight());
+    // decorations are not counted into the size. A maximised window keeps
+    // its normal place there, so that a program that knows nothing of the
+    // maximised state opens a normal window.
+    const bool maximized = IsMaximized();
+    COptions::SetInt(OPT_MAXIMIZED, maximized ? 1 : 0);
+    if (!maximized)
+        NoteNormalPlace();
+    if (!m_normalPlace.IsEmpty()) {
+        COptions::SetInt(OPT_TOP, m_normalPlace.y);
+        COptions::SetInt(OPT_LEFT, m_normalPlace.x);
+        COptions::SetInt(OPT_WIDTH, m_normalPlace.width);
+        COptions::SetInt(OPT_HEIGHT, m_normalPlace.height);
     }
 
     // A page never shown changed nothing: its options keep what was loaded.
@@ -322,6 +338,20 @@ bool appFrame::SaveSettings()
             page->SaveSettings();
     COptions::SaveInterface();
     return true;
+}
+
+void appFrame::OnPlaceChanged(wxEvent& event)
+{
+    event.Skip();
+    m_placeTimer.StartOnce(kPlaceSettleMs);
+}
+
+void appFrame::NoteNormalPlace()
+{
+    // A minimised window has no inside: its place stays as noted.
+    if (IsMaximized() || IsIconized() || IsFullScreen())
+        return;
+    m_normalPlace = wxRect(GetPosition(), GetClientSize());
 }
 
 void appFrame::ShowDueEvents()
@@ -365,7 +395,7 @@ void appFrame::OnQuit(wxCommandEvent&)
 
 void appFrame::OnHelp(wxCommandEvent&)
 {
-    ShowHelpBook();
+    ShowHelpBook(this);
 }
 
 void appFrame::OnSettings(wxCommandEvent&)

@@ -4,6 +4,7 @@
 
 #include <wx/bookctrl.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 
 #include <map>
 
@@ -58,10 +59,12 @@ public:
     appFrame& operator=(const appFrame&) = delete;
 
     // Places the window from the stored position and size (kept on a
-    // screen), then lets every page load its settings.
+    // screen), maximised when it was closed so, then lets every page load
+    // its settings.
     bool LoadSettings();
-    // Stores the window's position and size and every page's settings into
-    // the options, then writes the window and page options to the file.
+    // Stores the window's position and size (a maximised window's normal
+    // ones, and that it is maximised) and every page's settings into the
+    // options, then writes the window and page options to the file.
     bool SaveSettings();
     // Offers every scheduled event that is due, then refreshes the journal.
     void ShowDueEvents();
@@ -81,6 +84,12 @@ private:
     void CreateNotebook();
     // The pages of the program, each made with the notebook as parent.
     void CreatePages();
+
+    // A move or resize: the place is noted as the normal one a little later,
+    // when the window manager has told whether it maximised the window (it
+    // may resize the window first).
+    void OnPlaceChanged(wxEvent& event);
+    void NoteNormalPlace();
 
     void OnPageChanging(wxBookCtrlEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
@@ -111,4 +120,8 @@ private:
     CPage* m_pageJurnal;         // the journal page, refreshed after the due events
     wxMenu* m_restoreMenu = nullptr;     // the restore submenu, owned by the menu bar
     std::map<int, wxString> m_archives;  // its archive items: item id -> archive path
+    // The frame's position and inside size when last neither maximised nor
+    // minimised; empty while unknown.
+    wxRect m_normalPlace;
+    wxTimer m_placeTimer;  // runs from a move or resize until the place is noted
 };

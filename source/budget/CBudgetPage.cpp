@@ -6,7 +6,6 @@
 #include <wx/choice.h>
 #include <wx/dataview.h>
 #include <wx/msgdlg.h>
-#include <wx/renderer.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 
@@ -97,8 +96,7 @@ void CBudgetPage::BuildContents()
 bool CBudgetPage::LoadSettings()
 {
     m_dataView->ClearColumns();
-    const int name = COptions::GetInt(OPT_BUDGET_COLUMN_NAME);
-    m_nameFit.Start(COptions::HasValue(OPT_BUDGET_COLUMN_NAME), name);
+    const int name = m_nameFit.Start(OPT_BUDGET_COLUMN_NAME);
     // A side's column is at least as wide as the longer of its two titles,
     // so that no heading is cut at the first start; both sides stay equal.
     const wxFont header = GetFont().Bold();
@@ -144,32 +142,30 @@ void CBudgetPage::FitNameColumn()
     // measured once they are there.
     if (!m_nameFit.IsFitting() || m_dataView->GetColumnCount() == 0 || !m_model->IsFilled())
         return;
-    // The tree indents the root by its expander and 4 pixels and each level
-    // below by the expander and 2 (GTK); the icon and its gap follow.
-    const int expander = wxRendererNative::Get().GetExpanderSize(m_dataView).x;
+    // The icon and its gap follow the row's indentation.
     const int icon = 16 + 4;
     std::vector<TCellText> cells = {{_("Статьи")}};
     std::function<void(const CBudgetNode*, int)> add = [&](const CBudgetNode* node, int depth) {
-        cells.push_back({node->GetName(), expander + 4 + depth * (expander + 2) + icon});
+        cells.push_back({node->GetName(), GetTreeCellIndent(m_dataView, depth) + icon});
         for (size_t i = 0; i < node->GetChildCount(); ++i)
             add(node->GetChild(i), depth + 1);
     };
     add(m_model->GetRoot(), 0);
     wxDataViewColumn* column = m_dataView->GetColumn(0);
     int width;
-    if (!m_nameFit.Fit(column->GetWidth(), GetColumnWidthFor(m_dataView, cells), &width))
-        return;
-    column->SetWidth(width);
-    COptions::SetInt(OPT_BUDGET_COLUMN_NAME, width);
+    if (m_nameFit.Fit(column->GetWidth(), GetColumnWidthFor(m_dataView, cells), GetClientSize().x, &width))
+        column->SetWidth(width);
 }
 
 bool CBudgetPage::SaveSettings()
 {
     const int options[] = {OPT_BUDGET_COLUMN_NAME, OPT_BUDGET_COLUMN_PLAN, OPT_BUDGET_COLUMN_FACT,
                            OPT_BUDGET_COLUMN_EXEC};
+    if (m_dataView->GetColumnCount() > 0)
+        m_nameFit.Store(m_dataView->GetColumn(0)->GetWidth());
     // A column never laid out (the page not visited in this run) reads as
     // 0 wide: its option keeps the width it was made with.
-    for (unsigned i = 0; i < 4 && i < m_dataView->GetColumnCount(); ++i)
+    for (unsigned i = 1; i < 4 && i < m_dataView->GetColumnCount(); ++i)
         if (const int width = m_dataView->GetColumn(i)->GetWidth(); width > 0)
             COptions::SetInt(options[i], width);
     return true;

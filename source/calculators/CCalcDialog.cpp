@@ -148,6 +148,12 @@ void CCalcDialog::FinishLayout()
         SetClientSize(size);
     }
     PlaceDialog(this, m_geometry.Position);
+    // Ready for typing an amount: the first input has the focus, not the
+    // save button above it. The calculator has no Cancel for Escape to
+    // press: Escape closes it as its close box does.
+    if (!m_inputs.empty())
+        FocusWhenShown(this, m_inputs.front());
+    CloseOnEscape(this);
     // A wider window widens both columns, each by its share of the first
     // width; only from its showing on, so that the window's first sizing
     // leaves the sash where it was put.

@@ -81,6 +81,9 @@ TOption gOptionTable[OPT_COUNT] = {
     {"/Page_Budget/Column_Plan", kOptionInt, "", 70},
     {"/Page_Budget/Column_Fact", kOptionInt, "", 70},
     {"/Page_Budget/Column_Exec", kOptionInt, "", 110},
+    // Written with the window's place; a program that does not know it
+    // opens the normal window that Top .. Height describe.
+    {"/Application/Maximized", kOptionInt, "", 0},
 };
 
 namespace {
@@ -92,15 +95,11 @@ const std::vector<TOption> kDefaults(std::begin(gOptionTable), std::end(gOptionT
 const int kApplicationFirst = OPT_UID;
 const int kApplicationLast = OPT_LANGUAGE;
 const int kInterfaceFirst = OPT_DATABASEPATH;
-const int kInterfaceLast = OPT_BUDGET_COLUMN_EXEC;
+const int kInterfaceLast = OPT_MAXIMIZED;
 
 COptions* gOptions = nullptr;
 // False while Discard deletes the options object: it then saves nothing.
 bool gSaveAtEnd = true;
-
-// Which entries hold a value of their own (read or set) rather than the
-// table's default.
-bool gHasValue[OPT_COUNT] = {};
 
 // Why the last save of each group failed, when it did (a later save of the
 // group that succeeds puts its values in the file after all), and which of
@@ -133,14 +132,11 @@ void LoadGroup(const wxString& path, int first, int last)
             continue;
         if (option.Type == kOptionText) {
             option.Text = text;
-            gHasValue[i] = true;
         } else {
             // A stored text that is not a whole number leaves the value as it was.
             long value;
-            if (text.ToLong(&value) && value >= INT32_MIN && value <= INT32_MAX) {
+            if (text.ToLong(&value) && value >= INT32_MIN && value <= INT32_MAX)
                 option.Value = static_cast<int>(value);
-                gHasValue[i] = true;
-            }
         }
     }
 }
@@ -261,26 +257,23 @@ wxString COptions::GetString(int index)
 bool COptions::SetInt(int index, int value)
 {
     gOptionTable[index].Value = value;
-    gHasValue[index] = true;
     return true;
 }
 
 bool COptions::SetString(int index, const wxString& text)
 {
     gOptionTable[index].Text = text;
-    gHasValue[index] = true;
     return true;
 }
 
-bool COptions::HasValue(int index)
+int COptions::GetDefaultInt(int index)
 {
-    return index >= 0 && index < OPT_COUNT && gHasValue[index];
+    return kDefaults[index].Value;
 }
 
 void COptions::ResetForTesting()
 {
     std::copy(kDefaults.begin(), kDefaults.end(), gOptionTable);
-    std::fill(std::begin(gHasValue), std::end(gHasValue), false);
     gSaveFailures = TSaveFailures();
     gToldFailure.clear();
 }

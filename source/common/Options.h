@@ -90,7 +90,9 @@ enum
     OPT_BUDGET_COLUMN_NAME = 58,
     OPT_BUDGET_COLUMN_PLAN = 59,
     OPT_BUDGET_COLUMN_FACT = 60,
-    OPT_BUDGET_COLUMN_EXEC = 61,    OPT_COUNT  // number of entries in the table
+    OPT_BUDGET_COLUMN_EXEC = 61,
+    OPT_MAXIMIZED = 62,  // 1 when the main window was closed maximised (Top .. Height: its normal place)
+    OPT_COUNT  // number of entries in the table
 };
 
 // The table itself, every entry at its default before the program starts.
@@ -135,11 +137,8 @@ public:
     static wxString GetString(int index);
     static bool SetInt(int index, int value);
     static bool SetString(int index, const wxString& text);
-    // Whether the entry holds a value of its own: one read from the
-    // configuration file or set in this run. False while it keeps the
-    // table's default, so that a window may put a default of its own (a
-    // column fitted to its texts) in its place.
-    static bool HasValue(int index);
+    // The integer value the entry has before anything is loaded or set.
+    static int GetDefaultInt(int index);
 
     // Tests only: puts every entry back to its default.
     static void ResetForTesting();

@@ -2,7 +2,6 @@
 
 #include "common/WindowUtils.h"
 
-#include <wx/display.h>
 #include <wx/html/htmprint.h>
 #include <wx/print.h>
 #include <wx/toplevel.h>
@@ -14,8 +13,7 @@ namespace {
 SharedPrinterSource gSource = nullptr;
 
 // The least size of a preview, where the screen has room for it.
-constexpr int kLeastWidth = 800;
-constexpr int kLeastHeight = 600;
+const wxSize kLeastSize(800, 600);
 
 } // namespace
 
@@ -67,23 +65,29 @@ bool ShowPrintPreview(const wxString& html, const wxString& header, const wxStri
     wxWindow* top = over;
     while (top && top->GetParent())
         top = top->GetParent();
-    const int display = top ? wxDisplay::GetFromWindow(top) : wxNOT_FOUND;
-    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-    wxRect place = top ? top->GetScreenRect() : screen;
-    const wxSize least(std::min(kLeastWidth, screen.width), std::min(kLeastHeight, screen.height));
-    place.width = std::min(std::max(place.width, least.x), screen.width);
-    place.height = std::min(std::max(place.height, least.y), screen.height);
-    place.x = std::max(screen.x, std::min(place.x, screen.GetRight() - place.width + 1));
-    place.y = std::max(screen.y, std::min(place.y, screen.GetBottom() - place.height + 1));
-    wxPreviewFrame* frame = new wxPreviewFrame(preview, top, title, place.GetPosition(), place.GetSize());
-    frame->Initialize();
+    const wxRect place = PlaceOverMainWindow(top, kLeastSize);
+    const wxSize least(std::min(kLeastSize.x, place.width), std::min(kLeastSize.y, place.height));
+    // No minimise box: a modal window out of sight would leave the program
+    // waiting behind it.
+    wxPreviewFrame* frame = new wxPreviewFrame(preview, top, title, place.GetPosition(), place.GetSize(),
+                                               (wxDEFAULT_FRAME_STYLE & ~wxMINIMIZE_BOX) | wxFRAME_FLOAT_ON_PARENT);
+    // Modal in the toolkit's own way where it has one. The toolkit's preview
+    // would disable every other window while it is open instead, which
+    // hides it from the taskbar, so that a window manager that gives the
+    // focus only to windows a user can reach from there (openbox) leaves it
+    // inactive behind the keyboard; and the windows it enables again at its
+    // close take no key until they are clicked: Escape in a calculator, the
+    // menus by F10.
+    if (MakeModalOver(frame, over))
+        frame->InitializeWithModality(wxPreviewFrame_NonModal);
+    else
+        frame->Initialize();
     // The toolkit fits the frame to its controls again once it is on screen,
     // and the controls alone are a strip of buttons: the least size holds
-    // then, and the whole size is given again.
+    // then, and the whole place is given again.
     frame->SetMinSize(least);
     frame->SetSize(place);
-    KeepPositionWhenShown(frame, place.GetPosition());
+    KeepPlaceWhenShown(frame, place);
     frame->Show();
-    frame->CallAfter([frame, place] { frame->SetSize(place.GetSize()); });
     return true;
 }

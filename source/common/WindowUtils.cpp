@@ -6,20 +6,27 @@
 #include "common/Translate.h"
 
 #include <wx/combo.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/frame.h>
 #include <wx/fs_arc.h>
 #include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/notebook.h>
+#include <wx/renderer.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
+#include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/time.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #ifdef __WXGTK__
@@ -28,7 +35,30 @@
 
 namespace {
 
-wxHtmlHelpController* gHelpController = nullptr;
+// The least size of a help window, where the screen has room for it: a page
+// of text beside the tabs.
+const wxSize kLeastHelpSize(800, 600);
+
+// The help controller, whose windows open over the main window.
+class CHelpController : public wxHtmlHelpController
+{
+public:
+    CHelpController() : wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr) {}
+
+    // The window the next help window opens over.
+    void SetOver(wxWindow* over) { m_over = over; }
+
+protected:
+    // Each help window is made anew after one is closed: each opens in the
+    // program's place, not where the toolkit puts it (a small window in a
+    // corner, its third tab behind arrows).
+    wxHtmlHelpFrame* CreateHelpFrame(wxHtmlHelpData* data) override;
+
+private:
+    wxWindow* m_over = nullptr;
+};
+
+CHelpController* gHelpController = nullptr;
 bool gHelpBookAdded = false;  // whether the help book went to the controller
 
 } // namespace
@@ -214,6 +244,27 @@ void FocusField(wxWindow* field)
     (text ? text : field)->SetFocus();
 }
 
+void FocusWhenShown(wxWindow* window, wxWindow* field)
+{
+    window->Bind(wxEVT_SHOW, [window, field](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            window->CallAfter([field] { FocusField(field); });
+    });
+}
+
+void CloseOnEscape(wxWindow* window)
+{
+    window->Bind(wxEVT_CHAR_HOOK, [window](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_ESCAPE || event.HasAnyModifiers()) {
+            event.Skip();
+            return;
+        }
+        if (!DismissOpenPopup(window))
+            window->Close();
+    });
+}
+
 void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
 {
     for (wxWindow* window : order) {
@@ -263,16 +314,24 @@ void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
 
 void KeepPositionWhenShown(wxWindow* window, const wxPoint& position)
 {
-    if (!window || position == wxDefaultPosition)
+    KeepPlaceWhenShown(window, wxRect(position, wxDefaultSize));
+}
+
+void KeepPlaceWhenShown(wxWindow* window, const wxRect& place)
+{
+    if (!window || place.GetPosition() == wxDefaultPosition)
         return;
     // When the window was shown; 0 before. The window manager places a new
     // window within moments of its showing; a move later is the user's own.
     auto shownAt = std::make_shared<wxLongLong>(0);
     const long kPlacementMs = 1500;
-    auto correct = [window, position, shownAt, kPlacementMs] {
-        if (*shownAt != 0 && wxGetLocalTimeMillis() - *shownAt < kPlacementMs &&
-            window->GetPosition() != position)
-            window->Move(position);
+    auto correct = [window, place, shownAt, kPlacementMs] {
+        if (*shownAt == 0 || wxGetLocalTimeMillis() - *shownAt >= kPlacementMs)
+            return;
+        if (window->GetPosition() != place.GetPosition())
+            window->Move(place.GetPosition());
+        if (place.GetSize().IsFullySpecified() && window->GetSize() != place.GetSize())
+            window->SetSize(place.GetSize());
     };
     window->Bind(wxEVT_SHOW, [window, shownAt, correct](wxShowEvent& event) {
         event.Skip();
@@ -285,6 +344,50 @@ void KeepPositionWhenShown(wxWindow* window, const wxPoint& position)
         event.Skip();
         correct();
     });
+    if (place.GetSize().IsFullySpecified())
+        window->Bind(wxEVT_SIZE, [correct](wxSizeEvent& event) {
+            event.Skip();
+            correct();
+        });
+}
+
+void AskPosition(wxWindow* window, const wxPoint& position)
+{
+    if (!window)
+        return;
+    window->Move(position);
+#ifdef __WXGTK__
+    using MoveFn = void (*)(void* window, int x, int y);
+    static const MoveFn move = LookUp<MoveFn>("gtk_window_move");
+    if (move && window->GetHandle())
+        move(window->GetHandle(), position.x, position.y);
+#endif
+}
+
+bool MakeModalOver(wxWindow* window, wxWindow* over)
+{
+#ifdef __WXGTK__
+    using SetModalFn = void (*)(void* window, int modal);
+    using GetGroupFn = void* (*)(void* window);
+    using AddWindowFn = void (*)(void* group, void* window);
+    static const SetModalFn setModal = LookUp<SetModalFn>("gtk_window_set_modal");
+    static const GetGroupFn getGroup = LookUp<GetGroupFn>("gtk_window_get_group");
+    static const AddWindowFn addWindow = LookUp<AddWindowFn>("gtk_window_group_add_window");
+    if (!window || !window->GetHandle() || !setModal || !getGroup || !addWindow)
+        return false;
+    // A modal window holds the input of the windows of its group only: a
+    // modal dialog of the toolkit's has a group of its own, which a window
+    // opened from it joins.
+    wxWindow* from = over ? wxGetTopLevelParent(over) : nullptr;
+    if (from && from->GetHandle())
+        addWindow(getGroup(from->GetHandle()), window->GetHandle());
+    setModal(window->GetHandle(), 1);
+    return true;
+#else
+    (void)window;
+    (void)over;
+    return false;
+#endif
 }
 
 void FitToContent(wxWindow* dialog)
@@ -407,20 +510,32 @@ int GetColumnWidthFor(const wxWindow* window, std::vector<TCellText> cells)
     return width;
 }
 
-void CColumnFit::Start(bool stored, int width)
+int GetTreeCellIndent(const wxWindow* tree, int depth)
 {
-    m_fitting = !stored;
-    m_given = width;
+    // GTK indents the root by its expander and 4 pixels and each level
+    // below by the expander and 2.
+    const int expander = wxRendererNative::Get().GetExpanderSize(const_cast<wxWindow*>(tree)).x;
+    return expander + 4 + depth * (expander + 2);
 }
 
-bool CColumnFit::Fit(int current, int needed, int* width)
+int CColumnFit::Start(int option)
+{
+    m_option = option;
+    m_given = COptions::GetInt(option);
+    m_fitting = m_given == COptions::GetDefaultInt(option);
+    return m_given;
+}
+
+bool CColumnFit::Fit(int current, int needed, int room, int* width)
 {
     if (!m_fitting)
         return false;
-    if (current > 0 && current != m_given) {
+    if (SizedByUser(current)) {
         m_fitting = false;
         return false;
     }
+    if (room > 0)
+        needed = std::max(std::min(needed, int(room * kMostShare)), COptions::GetDefaultInt(m_option));
     // A column not laid out yet reads as 0 wide: it is compared with the
     // width last given, so that a hidden page is not laid out again on
     // every fill.
@@ -431,16 +546,102 @@ bool CColumnFit::Fit(int current, int needed, int* width)
     return true;
 }
 
+void CColumnFit::Store(int current)
+{
+    if (m_option == 0)
+        return;
+    if (SizedByUser(current))
+        m_fitting = false;
+    if (m_fitting)
+        COptions::SetInt(m_option, COptions::GetDefaultInt(m_option));
+    else if (current > 0)
+        COptions::SetInt(m_option, current);
+}
+
+wxRect PlaceOverMainWindow(wxWindow* over, const wxSize& least)
+{
+    wxWindow* top = over;
+    while (top && top->GetParent())
+        top = top->GetParent();
+    const int display = top ? wxDisplay::GetFromWindow(top) : wxNOT_FOUND;
+    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+    wxRect place = top ? top->GetScreenRect() : screen;
+    place.width = std::min(std::max(place.width, least.x), screen.width);
+    place.height = std::min(std::max(place.height, least.y), screen.height);
+    place.x = std::max(screen.x, std::min(place.x, screen.GetRight() - place.width + 1));
+    place.y = std::max(screen.y, std::min(place.y, screen.GetBottom() - place.height + 1));
+    return place;
+}
+
+namespace {
+
+// The width a notebook needs to show every tab whole, side by side.
+int GetTabsWidth(wxNotebook* book)
+{
+#ifdef __WXGTK__
+    // The toolkit's own answer: the width it asks for when its tabs may not
+    // scroll behind arrows.
+    using ScrollableFn = void (*)(void* notebook, int scrollable);
+    using PreferredFn = void (*)(void* widget, int* minimum, int* natural);
+    static const ScrollableFn setScrollable = LookUp<ScrollableFn>("gtk_notebook_set_scrollable");
+    static const PreferredFn preferredWidth = LookUp<PreferredFn>("gtk_widget_get_preferred_width");
+    if (setScrollable && preferredWidth && book->GetHandle()) {
+        int minimum = 0, natural = 0;
+        setScrollable(book->GetHandle(), 0);
+        preferredWidth(book->GetHandle(), &minimum, &natural);
+        setScrollable(book->GetHandle(), 1);
+        return minimum;
+    }
+#endif
+    // Each title with the room a tab keeps around it.
+    const int kTabPadding = 48;
+    int width = 0;
+    for (size_t page = 0; page < book->GetPageCount(); ++page)
+        width += book->GetTextExtent(book->GetPageText(page)).x + kTabPadding;
+    return width;
+}
+
+wxHtmlHelpFrame* CHelpController::CreateHelpFrame(wxHtmlHelpData* data)
+{
+    wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    const wxRect place = PlaceOverMainWindow(m_over, kLeastHelpSize);
+    frame->SetSize(place);
+    KeepPlaceWhenShown(frame, place);
+    // The contents, index and search tabs side by side, not behind arrows.
+    wxHtmlHelpWindow* window = frame->GetHelpWindow();
+    wxSplitterWindow* splitter = window ? window->GetSplitterWindow() : nullptr;
+    wxNotebook* tabs = nullptr;
+    std::function<void(wxWindow*)> findTabs = [&](wxWindow* parent) {
+        for (wxWindow* child : parent->GetChildren())
+            if (!tabs && !(tabs = wxDynamicCast(child, wxNotebook)))
+                findTabs(child);
+    };
+    if (splitter && splitter->IsSplit())
+        findTabs(splitter->GetWindow1());
+    if (tabs) {
+        // The pane holds the tabs with the margins the pane keeps around them.
+        const int width = GetTabsWidth(tabs) + 2 * tabs->GetPosition().x + splitter->GetSashSize();
+        if (width > splitter->GetSashPosition())
+            splitter->SetSashPosition(std::min(width, place.width / 2));
+    }
+    CloseOnEscape(frame);
+    return frame;
+}
+
+} // namespace
+
 wxHtmlHelpController* GetHelpController()
 {
     if (!gHelpController)
-        gHelpController = new wxHtmlHelpController(wxHF_DEFAULT_STYLE, nullptr);
+        gHelpController = new CHelpController;
     return gHelpController;
 }
 
-void ShowHelpBook()
+void ShowHelpBook(wxWindow* over)
 {
-    wxHtmlHelpController* help = GetHelpController();
+    GetHelpController();
+    CHelpController* help = gHelpController;
+    help->SetOver(over);
     if (!gHelpBookAdded) {
         static bool handlerAdded = false;
         if (!handlerAdded)

@@ -84,6 +84,14 @@ void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order);
 // Puts the keyboard focus into the window, or where a composite field (a
 // date field) takes typing: its text field, not the frame around it.
 void FocusField(wxWindow* field);
+// Puts the keyboard focus into the field (as FocusField) each time the
+// top-level window shows: the toolkit would give it to the window's first
+// control that takes it, a button as often as not.
+void FocusWhenShown(wxWindow* window, wxWindow* field);
+// Makes Escape close the top-level window as its close box does, after
+// closing an open drop-down of it, when only that is open: for a window
+// without a Cancel button, which the toolkit presses on Escape.
+void CloseOnEscape(wxWindow* window);
 
 // Puts a top-level window back at the position once it is on screen, when
 // a window manager placed it elsewhere: a window manager may ignore a
@@ -91,6 +99,23 @@ void FocusField(wxWindow* field);
 // ask for one equal to where it thinks the window already is, such as 0,0).
 // Only the first showing is corrected; the user may move it afterwards.
 void KeepPositionWhenShown(wxWindow* window, const wxPoint& position);
+// The same for the whole place: the position, and the size, which the
+// toolkit may fit to the window's least size once it is on screen.
+void KeepPlaceWhenShown(wxWindow* window, const wxRect& place);
+
+// Moves a top-level window not yet shown to the position, and asks the
+// window manager for it even when the toolkit holds that the window is there
+// already (it asks nothing then, as for 0,0 in a new window): a window shown
+// maximised returns there when the user restores it, where the window
+// manager would otherwise place it by its own rules.
+void AskPosition(wxWindow* window, const wxPoint& position);
+
+// Makes a top-level window that is not shown yet modal over the window it is
+// opened from (`over`, also a dialog) in the toolkit's own way: while it is
+// open no other window of the program takes input, and a window manager
+// gives it the focus and keeps it above the others. False where the
+// toolkit has no such way (not GTK).
+bool MakeModalOver(wxWindow* window, wxWindow* over);
 
 // Sizes a dialog to its content: its size and its smallest size become
 // what its sizer needs, with the content it holds now (a minimum of an
@@ -137,38 +162,65 @@ struct TCellText
 // costs no more than a dozen measurements.
 int GetColumnWidthFor(const wxWindow* window, std::vector<TCellText> cells);
 
-// A column whose width is fitted to its texts while the configuration holds
-// no width of its own for it (a first start, or an entry missing from the
-// file): whenever its page fills it, the column widens to what its texts
-// need, until the user gives it another width. The width it ends with is
-// stored at close like any other, and from then on that width wins.
+// The indentation before the cell of a data-view tree's row at the depth
+// (0 for the root's row): the expanders of the levels above it and the
+// toolkit's gaps, as GTK draws them.
+int GetTreeCellIndent(const wxWindow* tree, int depth);
+
+// A column that the program fits to its texts while the user has not sized
+// it: a width stored in the configuration that equals the column's default
+// was never the user's (every option is written at close, a page not shown
+// in a run writes its defaults), so the column widens, whenever its page
+// fills it, to what its texts need, up to a share of the page's width. Once
+// the user gives it another width that width is stored and wins from then
+// on; until then the default is stored, so that the next start fits the
+// column to the texts it then has.
 class CColumnFit
 {
 public:
-    // At the page's LoadSettings: whether the column's option holds a
-    // width of its own (nothing is fitted then), and the width the column
-    // starts with.
-    void Start(bool stored, int width);
+    // At the page's LoadSettings, with the option of the column's width:
+    // the width the column starts with (the stored one).
+    int Start(int option);
     // After a fill, from the column's width now (0 while the toolkit has
-    // not laid it out) and the width its texts need: true, with the width
-    // in *width, when the column is to be given a new one (never narrower
-    // than before). Once the column has a width other than the one last
-    // given, the user chose it: it stays, for good.
-    bool Fit(int current, int needed, int* width);
+    // not laid it out), the width its texts need and the width of its page
+    // (0 when unknown: no limit): true, with the width in *width, when the
+    // column is to be given a new one, never narrower than before. Once the
+    // column has a width other than the one last given, the user chose it:
+    // it stays, for good.
+    bool Fit(int current, int needed, int room, int* width);
+    // At the page's SaveSettings, from the column's width now (0 while not
+    // laid out): stores the user's width, or the default while the width is
+    // still the program's own; a column never laid out keeps its option.
+    void Store(int current);
     bool IsFitting() const { return m_fitting; }
 
+    // The share of its page's width that a fitted column takes at most.
+    static constexpr double kMostShare = 0.4;
+
 private:
-    bool m_fitting = false;  // the width is still the page's own
+    // Whether a width now differs from the one last given (the user's).
+    bool SizedByUser(int current) const { return current > 0 && current != m_given; }
+
+    int m_option = 0;        // the option of the column's width
+    bool m_fitting = false;  // the width is still the program's own
     int m_given = 0;         // the width last given to the column
 };
 
+// Where a window of the main window opens over it (a print preview, the
+// help): over the outermost window above `over` (the main window, also from
+// a dialog), at least as large as it and as `least`, within the screen that
+// shows it; the whole screen's work area when there is no such window.
+wxRect PlaceOverMainWindow(wxWindow* over, const wxSize& least);
+
 // The program's one help controller, made on first use.
 wxHtmlHelpController* GetHelpController();
-// Shows the help book at its start page. The book is read on the first call
-// only, not at start: reading it asks the system's file-type database, which
-// costs a start tens of milliseconds. A missing book leaves the help window
-// without one.
-void ShowHelpBook();
+// Shows the help book at its start page, in a window over the main window
+// (the outermost window above `over`) as large as a print preview, with
+// room for the tabs of its contents, index and search; Escape closes it.
+// The book is read on the first call only, not at start: reading it asks
+// the system's file-type database, which costs a start tens of
+// milliseconds. A missing book leaves the help window without one.
+void ShowHelpBook(wxWindow* over = nullptr);
 // Deletes the help controller (at the end of the program).
 void DestroyHelpController();
 

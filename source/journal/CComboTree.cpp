@@ -279,6 +279,11 @@ void CComboTree::Choose(const wxTreeItemId& item)
     Dismiss();
 }
 
+int GetEditorTreePopupHeight()
+{
+    return wxGetDisplaySize().y / 4;
+}
+
 wxComboCtrl* MakeTreeCombo(wxWindow* parent, wxWindowID id, CComboTree** tree)
 {
     wxComboCtrl* combo = new wxComboCtrl(parent, id, wxString(), wxDefaultPosition, wxDefaultSize, wxCB_READONLY,

@@ -91,6 +91,11 @@ private:
     wxDECLARE_EVENT_TABLE();
 };
 
+// The most height of the popup of an editor's drop-down tree (the operation
+// editor's and the event editor's sides): a quarter of the screen's, so that
+// a household's tree shows many rows at once.
+int GetEditorTreePopupHeight();
+
 // A read-only drop-down (window name "COMBOCTRL", popup at most 150 pixels
 // high) with a new tree as its popup, stored in *tree; the tree's window is
 // created at once. Group rows stay selectable, so a whole group, and the

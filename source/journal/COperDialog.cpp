@@ -60,8 +60,6 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
 {
     wxDialog::Create(parent, wxID_ANY, wxEmptyString, gLastPosition, wxDefaultSize,
                      wxDEFAULT_DIALOG_STYLE, "dialog");
-    int screenWidth, screenHeight;
-    wxDisplaySize(&screenWidth, &screenHeight);
 
     wxBoxSizer* mainSizer = new wxBoxSizer(wxVERTICAL);
     wxFlexGridSizer* grid = new wxFlexGridSizer(2, 0, 0);
@@ -179,12 +177,12 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     m_source->SetPopupControl(m_sourceTree);
     m_sourceTree->SetGroupsSelectable(false);
     m_sourceTree->SetMemoryName("operation-source");
-    m_source->SetPopupMaxHeight(screenHeight / 4);
+    m_source->SetPopupMaxHeight(GetEditorTreePopupHeight());
     m_destTree = new CComboTree();
     m_dest->SetPopupControl(m_destTree);
     m_destTree->SetGroupsSelectable(false);
     m_destTree->SetMemoryName("operation-dest");
-    m_dest->SetPopupMaxHeight(screenHeight / 4);
+    m_dest->SetPopupMaxHeight(GetEditorTreePopupHeight());
 
     // Tab in reading order, the drop-downs and their add buttons included
     // (a disabled button is passed over).
@@ -194,11 +192,7 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
 
     // Typing starts in the date field: the dialog's own first focus would
     // go to the frame of the date field, where typing reaches nothing.
-    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
-        event.Skip();
-        if (event.IsShown())
-            CallAfter([this] { FocusField(m_date); });
-    });
+    FocusWhenShown(this, m_date);
 
     // Escape in an open drop-down (a tree, the calendar) closes only the
     // drop-down; the next Escape cancels the editor.

@@ -162,9 +162,9 @@ void CPageEvent::ShowSummary()
 
 bool CPageEvent::LoadSettings()
 {
-    for (int column = 0; column < 3; ++column)
+    m_list->SetColumnWidth(0, m_nameFit.Start(OPT_EVENT_COLUMN_NAME));
+    for (int column = 1; column < 3; ++column)
         m_list->SetColumnWidth(column, COptions::GetInt(COLUMN_OPTIONS[column]));
-    m_nameFit.Start(COptions::HasValue(OPT_EVENT_COLUMN_NAME), COptions::GetInt(OPT_EVENT_COLUMN_NAME));
     FitNameColumn();
     return true;
 }
@@ -178,13 +178,14 @@ void CPageEvent::FitNameColumn()
     for (int row = 0; row < m_list->GetItemCount(); ++row)
         cells.push_back({GetListCellText(m_list, row, 0), 16 + 4});
     int width;
-    if (m_nameFit.Fit(m_list->GetColumnWidth(0), GetColumnWidthFor(m_list, cells), &width))
+    if (m_nameFit.Fit(m_list->GetColumnWidth(0), GetColumnWidthFor(m_list, cells), GetClientSize().x, &width))
         m_list->SetColumnWidth(0, width);
 }
 
 bool CPageEvent::SaveSettings()
 {
-    for (int column = 0; column < 3; ++column)
+    m_nameFit.Store(m_list->GetColumnWidth(0));
+    for (int column = 1; column < 3; ++column)
         COptions::SetInt(COLUMN_OPTIONS[column], m_list->GetColumnWidth(column));
     return true;
 }

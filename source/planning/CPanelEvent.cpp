@@ -21,9 +21,6 @@ const wxWindowID ID_EVENT_KIND = wxNewId();
 const wxWindowID ID_EVENT_SOURCE = wxNewId();
 const wxWindowID ID_EVENT_DEST = wxNewId();
 
-// The drop-down trees are at most this high.
-constexpr int TREE_POPUP_HEIGHT = 150;
-
 } // namespace
 
 wxBEGIN_EVENT_TABLE(CPanelEvent, wxPanel)
@@ -85,12 +82,12 @@ CPanelEvent::CPanelEvent(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     m_source->SetPopupControl(m_sourceTree);
     m_sourceTree->SetGroupsSelectable(false);
     m_sourceTree->SetMemoryName("event-source");
-    m_source->SetPopupMaxHeight(TREE_POPUP_HEIGHT);
+    m_source->SetPopupMaxHeight(GetEditorTreePopupHeight());
     m_destTree = new CComboTree();
     m_dest->SetPopupControl(m_destTree);
     m_destTree->SetGroupsSelectable(false);
     m_destTree->SetMemoryName("event-dest");
-    m_dest->SetPopupMaxHeight(TREE_POPUP_HEIGHT);
+    m_dest->SetPopupMaxHeight(GetEditorTreePopupHeight());
 }
 
 void CPanelEvent::Load(const TEvent* event, const TOperation* templ)

@@ -1,11 +1,13 @@
 // Texts that the default widths of lists, trees and fields must show whole:
-// the accounts page's currency column, the planning list's names (a
-// postponed copy's with its mark), the currency editor's exchange numbers
-// and the budget's article names below their groups. A width the
-// configuration holds still wins.
+// the accounts page's names and currency column, the articles page's names,
+// the planning list's names (a postponed copy's with its mark), the currency
+// editor's exchange numbers and the budget's article names below their
+// groups; also when the configuration holds the default widths, as every
+// run writes them. A width of the user's own still wins.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include <wx/dataview.h>
 #include <wx/filename.h>
@@ -15,6 +17,7 @@
 #include <wx/textctrl.h>
 
 #include "accounts/CAccountPage.h"
+#include "accounts/CBillPage.h"
 #include "accounts/TMoneyDialog.h"
 #include "budget/CBudgetPage.h"
 #include "common/Options.h"
@@ -83,6 +86,36 @@ protected:
     wxFrame* m_frame = nullptr;
 };
 
+// The width a data-view tree's name column needs for the node's name below
+// its groups, after the row's picture.
+template <class Model> int NameWidth(wxDataViewCtrl* view, typename Model::Node* node)
+{
+    view->Expand(Model::ItemOf(node));
+    guitest::Pump(100);
+    const wxRect cell = view->GetItemRect(Model::ItemOf(node), view->GetColumn(0));
+    return cell.x + 16 + view->GetTextExtent(node->m_record->NAME).x;
+}
+
+// The first node below the node whose name is that, depth first.
+template <class Node> Node* FindNode(Node* node, const wxString& name)
+{
+    if (node->m_record->NAME == name)
+        return node;
+    for (Node* child : node->m_children)
+        if (Node* found = FindNode(child, name))
+            return found;
+    return nullptr;
+}
+
+// Every width the test looks at, as a run that never showed the pages
+// writes them into the configuration: the defaults.
+void StoreDefaultWidths()
+{
+    for (int option : {OPT_ACCOUNT_COLUMN_NAME, OPT_ACCOUNT_COLUMN_MONEY, OPT_BILL_COLUMN_NAME,
+                       OPT_EVENT_COLUMN_NAME, OPT_BUDGET_COLUMN_NAME})
+        COptions::SetInt(option, COptions::GetDefaultInt(option));
+}
+
 TEST_F(DefaultWidthsTest, LongTextsShowWholeAtTheDefaultWidths)
 {
     TMoney* rouble = FindMoney(0);
@@ -96,6 +129,8 @@ TEST_F(DefaultWidthsTest, LongTextsShowWholeAtTheDefaultWidths)
     third->EXCHB = 0.33333333;
     ASSERT_TRUE(UpdateMoney(third));
     NewAccount("Кошелёк");
+    TAccount* savings = NewAccount("Сбережения", 0, 0, 0, true);
+    NewAccount("Сберегательный счёт на квартиру", savings->UID);
     TBill* leisure = NewBill("Отдых и развлечения", 0, 0, true);
     TBill* reading = NewBill("Чтение", leisure->UID, 0, true);
     NewBill("Книги, газеты и журналы", reading->UID, BILL_EXPENSE);
@@ -113,11 +148,23 @@ TEST_F(DefaultWidthsTest, LongTextsShowWholeAtTheDefaultWidths)
         const char* What;
         std::function<void()> Check;
     } windows[] = {
-        {"accounts page, currency",
+        {"accounts page, currency and a name below its group",
          [this] {
              CAccountPage* page = Show<CAccountPage>();
              wxDataViewCtrl* view = page->GetDataView();
              EXPECT_GE(view->GetColumn(2)->GetWidth(), view->GetTextExtent(S("Российский рубль")).x + kCellMargins);
+             AccountTreeNode* node = FindNode(page->GetModel()->GetRoot(), S("Сберегательный счёт на квартиру"));
+             ASSERT_TRUE(node);
+             EXPECT_GE(view->GetColumn(0)->GetWidth(), NameWidth<AccountTreeModel>(view, node));
+         }},
+        {"articles page, a name two groups down",
+         [this] {
+             CBillPage* page = Show<CBillPage>();
+             wxDataViewCtrl* view = page->GetDataView();
+             BillTreeNode* node = FindNode(page->GetModel()->GetRoot(), S("Книги, газеты и журналы"));
+             ASSERT_TRUE(node);
+             view->Expand(BillTreeModel::ItemOf(node->m_parent));
+             EXPECT_GE(view->GetColumn(0)->GetWidth(), NameWidth<BillTreeModel>(view, node));
          }},
         {"planning list, postponed copy",
          [this, &copy] {
@@ -159,12 +206,17 @@ TEST_F(DefaultWidthsTest, LongTextsShowWholeAtTheDefaultWidths)
              EXPECT_GE(view->GetColumn(0)->GetWidth(), cell.x + 16 + view->GetTextExtent(books->GetName()).x);
          }},
     };
-    for (const auto& window : windows) {
-        SCOPED_TRACE(window.What);
-        window.Check();
-        guitest::DestroyAllTopLevels();
-        m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(1000, 600));
-        m_frame->CreateStatusBar();
+    // A first start, and a later one with the defaults in the configuration.
+    for (bool written : {false, true}) {
+        if (written)
+            StoreDefaultWidths();
+        for (const auto& window : windows) {
+            SCOPED_TRACE(std::string(window.What) + (written ? ", defaults written" : ", first start"));
+            window.Check();
+            guitest::DestroyAllTopLevels();
+            m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(1000, 600));
+            m_frame->CreateStatusBar();
+        }
     }
 
     // A width of the configuration's own stays as it is.
@@ -174,6 +226,34 @@ TEST_F(DefaultWidthsTest, LongTextsShowWholeAtTheDefaultWidths)
     EXPECT_EQ(Show<CAccountPage>()->GetDataView()->GetColumn(2)->GetWidth(), 60);
     EXPECT_EQ(Show<CPageEvent>()->GetList()->GetColumnWidth(0), 70);
     EXPECT_EQ(Show<CBudgetPage>()->GetDataView()->GetColumn(0)->GetWidth(), 80);
+}
+
+// A width the program fitted is not stored as the user's: the next start
+// fits the column to the texts it then has. A width the user gives is.
+TEST_F(DefaultWidthsTest, AFittedWidthIsStoredAsTheDefault)
+{
+    TMoney* rouble = FindMoney(0);
+    ASSERT_TRUE(rouble);
+    rouble->NAME = S("Российский рубль");
+    ASSERT_TRUE(UpdateMoney(rouble));
+    TAccount* savings = NewAccount("Сбережения", 0, 0, 0, true);
+    NewAccount("Сберегательный счёт на квартиру", savings->UID);
+    CAccountPage* page = Show<CAccountPage>();
+    // The name and the currency column.
+    for (auto [position, option] : {std::pair<unsigned, int>{0, OPT_ACCOUNT_COLUMN_NAME}, {2, OPT_ACCOUNT_COLUMN_MONEY}}) {
+        SCOPED_TRACE(position);
+        wxDataViewColumn* column = page->GetDataView()->GetColumn(position);
+        ASSERT_GT(column->GetWidth(), COptions::GetDefaultInt(option)) << "fitted";
+        page->SaveSettings();
+        EXPECT_EQ(COptions::GetInt(option), COptions::GetDefaultInt(option));
+
+        column->SetWidth(333);
+        page->RefreshPage();
+        guitest::Pump(100);
+        EXPECT_EQ(column->GetWidth(), 333) << "the user's width stays";
+        page->SaveSettings();
+        EXPECT_EQ(COptions::GetInt(option), 333);
+    }
 }
 
 TEST_F(DefaultWidthsTest, APageNeverShownKeepsItsWidths)

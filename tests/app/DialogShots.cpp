@@ -8,6 +8,8 @@
 #include <wx/app.h>
 #include <wx/html/htmprint.h>
 #include <wx/choice.h>
+#include <wx/combo.h>
+#include <wx/html/helpctrl.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -18,6 +20,8 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include <cstdio>
@@ -39,7 +43,9 @@
 #include "common/DialogButtons.h"
 #include "common/MD5.h"
 #include "common/Options.h"
+#include "common/Paths.h"
 #include "common/SharedPrinter.h"
+#include "common/WindowUtils.h"
 #include "common/TempDir.h"
 #include "dbengine/Database.h"
 #include "journal/COperDialog.h"
@@ -49,6 +55,7 @@
 #include "reports/CPageReport.h"
 #include "support/GuiTestMain.h"
 #include "support/SampleHousehold.h"
+#include "support/XWindow.h"
 #include "users/CAvatarDialog.h"
 #include "users/CDialogLogon.h"
 #include "users/CSettingsDialog.h"
@@ -70,20 +77,6 @@ bool Wanted(const wxString& name) { return gOnly.empty() || name.Contains(gOnly)
 
 wxString U(const char* text) { return wxString::FromUTF8(text); }
 
-// The X window of a GTK widget, through the toolkit's own calls.
-unsigned long XWindowOf(void* widget)
-{
-    using WidgetWindowFn = void* (*)(void*);
-    using XidFn = unsigned long (*)(void*);
-    static auto widgetWindow = reinterpret_cast<WidgetWindowFn>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-    static auto xid = reinterpret_cast<XidFn>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-    void* gdk = widgetWindow ? widgetWindow(widget) : nullptr;
-    return gdk && xid ? xid(gdk) : 0;
-}
-
-// The X window of a top-level window.
-unsigned long XWindowOf(wxWindow* window) { return XWindowOf(static_cast<void*>(window->GetHandle())); }
-
 // A picture of the window with its frame, or of the whole screen for none.
 // A window is taken by itself: a dialog of its own visual shows black in a
 // picture of the whole screen.
@@ -94,7 +87,7 @@ void Shot(wxWindow* window, const wxString& name)
     wxString source = "-root";
     if (window) {
         window = wxGetTopLevelParent(window);
-        source = wxString::Format("-frame -id %lu", XWindowOf(window));
+        source = wxString::Format("-frame -id %lu", guitest::XWindowOf(window));
         const wxRect rect = window->GetScreenRect();
         std::printf("%s: %dx%d at %d,%d\n", static_cast<const char*>(name.utf8_str()), rect.width, rect.height, rect.x,
                     rect.y);
@@ -144,7 +137,7 @@ void ShotPopup(const wxString& name)
     unsigned long id = 0;
     for (GList* item = windows; item && !id; item = item->next)
         if (windowType(item->data) == kPopup && visible(item->data))
-            id = XWindowOf(item->data);
+            id = guitest::XWindowOfWidget(item->data);
     freeList(windows);
     if (id)
         wxExecute(wxString::Format("sh -c 'xwd -id %lu | /usr/bin/convert xwd:- %s/%s-%s.png'", id, gOut, name,
@@ -219,26 +212,6 @@ void ShotPreview(wxWindow* owner, const wxString& name)
     guitest::Pump(300);
 }
 
-// A monthly rent, due today, for the planning dialogs.
-TEvent* PlanTheRent(const SampleHousehold& household)
-{
-    const wxDateTime today = wxDateTime::Today();
-    TEvent filled;
-    filled.NAME = U("Квартплата");
-    filled.TYPE = OPER_EXPENSE;
-    filled.SOURCE = household.visa;
-    filled.DEST = household.rent;
-    filled.SUMM = 850000;
-    filled.PERIOD = 'M';
-    filled.MASK[0] = 1 << 9;
-    filled.CONDITION = 'D';
-    filled.COND1 = today;
-    filled.COND2 = today + wxDateSpan::Years(1);
-    filled.LAST = today;
-    filled.NEXT = today;
-    return AddEvent(filled);
-}
-
 void Run(const SampleHousehold& sample, TEvent* event)
 {
     auto* frame = new appFrame(nullptr, wxID_ANY);
@@ -299,6 +272,14 @@ void Run(const SampleHousehold& sample, TEvent* event)
             }
             if (!notebook)
                 return;
+            // The source's drop-down tree open (a window of its own).
+            notebook->SetSelection(0);
+            if (auto* source = wxDynamicCast(dialog->FindWindow("source"), wxComboCtrl)) {
+                source->Popup();
+                if (source->GetPopupWindow())
+                    Shot(source->GetPopupWindow(), "event-tree");
+                source->Dismiss();
+            }
             // The words beside the counts, as the user types them.
             notebook->SetSelection(1);
             guitest::Choose(wxDynamicCast(dialog->FindWindow("choice"), wxChoice), 1);
@@ -419,6 +400,28 @@ void Run(const SampleHousehold& sample, TEvent* event)
     });
 
     auto* notebook = frame->GetNotebook();
+    // The pages whose columns fit their texts.
+    const struct
+    {
+        PageIndex page;
+        const char* name;
+    } pages[] = {{PAGE_ACCOUNT, "page-accounts"}, {PAGE_BILL, "page-articles"}, {PAGE_EVENT, "page-planning"},
+                 {PAGE_BUDGET, "page-budget"}};
+    for (const auto& page : pages) {
+        if (!Wanted(page.name))
+            continue;
+        notebook->SetSelection(notebook->FindPage(frame->GetPage(page.page)));
+        guitest::Pump(300);
+        Shot(frame, page.name);
+    }
+    if (Wanted("help")) {
+        ShowHelpBook(frame);
+        guitest::Pump(800);
+        if (wxFrame* help = GetHelpController()->GetFrame()) {
+            Shot(help, "help");
+            help->Close();
+        }
+    }
     const struct
     {
         PageIndex page;
@@ -482,6 +485,8 @@ int main(int argc, char** argv)
     {
         TempProgramDir dir;
         CopyBuiltBitmaps(built);
+        wxFileName::Mkdir(wxFileName(GetHelpFile()).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        wxCopyFile(built + "/resources/help/help.zip", GetHelpFile());
         // As the program sets its language: the toolkit's own catalogue too.
         wxLocale locale;
         wxLocale::AddCatalogLookupPathPrefix(built + "/resources/locale");
@@ -496,7 +501,7 @@ int main(int argc, char** argv)
             return 1;
         COptions::Create();
         const SampleHousehold sample = SeedSampleHousehold();
-        Run(sample, PlanTheRent(sample));
+        Run(sample, PlanSampleRent(sample));
         COptions::Destroy();
         CloseDatabase();
         SetSharedPrinterSource(nullptr);

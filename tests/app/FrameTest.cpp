@@ -9,6 +9,7 @@
 #include "journal/CPage.h"
 #include "support/FileContents.h"
 #include "support/GuiTestMain.h"
+#include "support/XWindow.h"
 #include "users/CSettingsDialog.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,50 @@ TEST_F(FrameTest, LayoutComesFromTheOptionsAndGoesBackToTheFile)
     const wxString text = ReadUtf8File(GetConfigFile());
     EXPECT_NE(text.Find(wxString::Format("Width=%d", size.x)), wxNOT_FOUND) << text;
     EXPECT_NE(text.Find(wxString::Format("Left=%d", position.x)), wxNOT_FOUND) << text;
+}
+
+// A maximised window stores that it is, beside the normal place it had
+// before, where a program that knows nothing of the maximised state opens
+// it. A window manager gives the maximised size before it tells that the
+// window is maximised: that size is not taken for the normal one. (The test
+// plays the window manager: the display has none.)
+TEST_F(FrameTest, AMaximisedWindowKeepsItsNormalPlace)
+{
+    StoreLayout(120, 90, 700, 500);
+    auto* frame = new appFrame(nullptr, wxID_ANY);
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    guitest::Pump(400);
+    const wxPoint position = frame->GetPosition();
+    ASSERT_EQ(frame->GetClientSize(), wxSize(700, 500));
+
+    frame->SetSize(0, 0, 1200, 900);
+    guitest::Pump(50);
+    guitest::SetWindowManagerState(frame, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
+    guitest::Pump(400);
+    ASSERT_TRUE(frame->IsMaximized());
+    frame->Destroy();
+    guitest::Pump(100);
+
+    EXPECT_EQ(COptions::GetInt(OPT_MAXIMIZED), 1);
+    EXPECT_EQ(COptions::GetInt(OPT_LEFT), position.x);
+    EXPECT_EQ(COptions::GetInt(OPT_TOP), position.y);
+    EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 700);
+    EXPECT_EQ(COptions::GetInt(OPT_HEIGHT), 500);
+    const wxString text = ReadUtf8File(GetConfigFile());
+    EXPECT_NE(text.Find("Maximized=1"), wxNOT_FOUND) << text;
+    EXPECT_NE(text.Find("Width=700"), wxNOT_FOUND) << text;
+
+    // Opened maximised; closed as a normal window, it is one again.
+    COptions::LoadInterface();
+    auto* again = new appFrame(nullptr, wxID_ANY);
+    ASSERT_TRUE(guitest::ShowAndWait(again));
+    guitest::SetWindowManagerState(again, {});
+    guitest::Pump(100);
+    ASSERT_FALSE(again->IsMaximized());
+    again->Destroy();
+    guitest::Pump(100);
+    EXPECT_EQ(COptions::GetInt(OPT_MAXIMIZED), 0);
+    EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 700);
 }
 
 TEST_F(FrameTest, WindowOffEveryScreenComesBack)

@@ -14,18 +14,23 @@
 #include "reports/CPageReport.h"
 #include "support/GuiTestMain.h"
 #include "support/TestPrinter.h"
+#include "support/XWindow.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/notebook.h>
 #include <wx/print.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +68,26 @@ wxPreviewFrame* PressPrint(wxWindow* owner)
     guitest::Pump(200);
     return preview;
 }
+
+// Counts the keys that reach the windows of a top-level window while it lives.
+class KeysTo : public wxEventFilter
+{
+public:
+    explicit KeysTo(wxWindow* top) : m_top(top) { wxEvtHandler::AddFilter(this); }
+    ~KeysTo() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (event.GetEventType() == wxEVT_KEY_DOWN && window && wxGetTopLevelParent(window) == m_top)
+            ++m_count;
+        return Event_Skip;
+    }
+    int Count() const { return m_count; }
+
+private:
+    wxWindow* m_top;
+    int m_count = 0;
+};
 
 class PreviewWindowsTest : public ::testing::Test
 {
@@ -107,8 +132,10 @@ protected:
 } // namespace
 
 // Every preview opens over the main window as a window of it, at least
-// 800 x 600 and within the screen, titled in the interface language, and
-// Escape closes it.
+// 800 x 600 and within the screen, titled in the interface language, as a
+// modal window that a window manager gives the focus to (not an ordinary
+// window hidden from the taskbar, which openbox leaves inactive); Escape
+// closes it, and the keys reach the window it was opened from again.
 TEST_F(PreviewWindowsTest, EveryPreviewOpensOverTheMainWindowTitledInTheLanguage)
 {
     struct PreviewCase
@@ -154,10 +181,15 @@ TEST_F(PreviewWindowsTest, EveryPreviewOpensOverTheMainWindowTitledInTheLanguage
             EXPECT_TRUE(screen.Contains(rect));
             EXPECT_TRUE(rect.Contains(m_frame->GetScreenRect().GetPosition()));
 
+            const std::vector<std::string> state = guitest::GetWindowManagerState(preview);
+            auto has = [&state](const char* atom) { return std::find(state.begin(), state.end(), atom) != state.end(); };
+            EXPECT_TRUE(has("_NET_WM_STATE_MODAL"));
+            EXPECT_FALSE(has("_NET_WM_STATE_SKIP_TASKBAR"));
+
+            // The display has no window manager: the keys go to the window
+            // under the pointer.
             wxUIActionSimulator sim;
             sim.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
-            preview->Raise();
-            preview->SetFocus();
             guitest::Pump(100);
             sim.Char(WXK_ESCAPE);
             guitest::PumpUntil([] { return OpenPreview() == nullptr; });
@@ -165,6 +197,14 @@ TEST_F(PreviewWindowsTest, EveryPreviewOpensOverTheMainWindowTitledInTheLanguage
             if (wxPreviewFrame* left = OpenPreview())
                 left->Close(true);
             guitest::Pump(100);
+
+            wxWindow* behind = wxGetTopLevelParent(owner);
+            KeysTo keys(behind);
+            sim.MouseMove(behind->GetScreenRect().GetPosition() + wxPoint(60, 60));
+            guitest::Pump(100);
+            sim.Char(WXK_SHIFT);
+            guitest::Pump(100);
+            EXPECT_GT(keys.Count(), 0) << "a key reaches the window behind once the preview is closed";
         });
     }
 }

@@ -337,6 +337,52 @@ TEST_F(CalcDialogTest, SaveWritesThePageAndPrintOpensThePreview)
 }
 
 // Both calculators with a result, for looking at them by eye.
+// A calculator opens ready for typing its first amount (not with the focus
+// on its save button), and Escape closes it as its close box does: typed on
+// the keyboard, as a user types.
+TEST_F(CalcDialogTest, OpensReadyForTypingAndEscapeClosesIt)
+{
+    const struct
+    {
+        const char* Name;
+        std::function<wxDialog*()> Make;
+    } calcs[] = {
+        {"credit", [this] { return new CCreditCalc(m_frame, wxID_ANY); }},
+        {"deposit", [this] { return new CDepositCalc(m_frame, wxID_ANY); }},
+    };
+    for (const auto& c : calcs) {
+        SCOPED_TRACE(c.Name);
+        wxDialog* calc = c.Make();
+        wxTextCtrl* sum = nullptr;
+        if (auto* credit = dynamic_cast<CCreditCalc*>(calc))
+            sum = credit->GetSumField();
+        if (auto* deposit = dynamic_cast<CDepositCalc*>(calc))
+            sum = deposit->GetSumField();
+        ASSERT_TRUE(sum);
+        bool closed = false;
+        wxString typed;
+        guitest::WhileModal(calc, [&] {
+            guitest::Pump(200);
+            wxUIActionSimulator sim;
+            sim.MouseMove(calc->GetScreenRect().GetPosition() + wxPoint(20, 20));
+            guitest::Pump(100);
+            sum->SetSelection(-1, -1);
+            sim.Text("7");
+            guitest::Pump(100);
+            typed = sum->GetValue();
+            sim.Char(WXK_ESCAPE);
+            for (int i = 0; i < 50 && calc->IsModal(); ++i)
+                guitest::Pump(20);
+            closed = !calc->IsModal();
+        });
+        EXPECT_EQ(calc->ShowModal(), wxID_CANCEL);
+        EXPECT_EQ(typed, "7") << "typing reaches the first amount";
+        EXPECT_TRUE(closed) << "Escape closes the calculator";
+        calc->Destroy();
+        guitest::Pump(50);
+    }
+}
+
 TEST_F(CalcDialogTest, Screenshots)
 {
     if (!wxGetEnv("VARNICOTT_SCREENSHOTS", nullptr))

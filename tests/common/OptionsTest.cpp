@@ -101,13 +101,9 @@ TEST_F(OptionsFile, HandEditedFile)
     EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 900);
     EXPECT_EQ(COptions::GetInt(OPT_JURNAL_COLUMN_DATE), 100);  // a word is not a number
     EXPECT_EQ(COptions::GetInt(OPT_JURNAL_COLUMN_NUM), 12);
-    // Values of their own: what the file held and read, and what was set.
-    EXPECT_TRUE(COptions::HasValue(OPT_WIDTH));
-    EXPECT_TRUE(COptions::HasValue(OPT_JURNAL_COLUMN_NUM));
-    EXPECT_FALSE(COptions::HasValue(OPT_JURNAL_COLUMN_DATE)) << "unread, the default";
-    EXPECT_FALSE(COptions::HasValue(OPT_ACCOUNT_COLUMN_MONEY)) << "missing, the default";
-    COptions::SetInt(OPT_ACCOUNT_COLUMN_MONEY, 100);
-    EXPECT_TRUE(COptions::HasValue(OPT_ACCOUNT_COLUMN_MONEY)) << "set, even to the default";
+    // The defaults stay at hand whatever was read.
+    EXPECT_EQ(COptions::GetDefaultInt(OPT_WIDTH), 600);
+    EXPECT_EQ(COptions::GetDefaultInt(OPT_JURNAL_COLUMN_NUM), 60);
 
     COptions::SaveAll();
     wxString text = ReadFile();

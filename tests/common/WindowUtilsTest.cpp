@@ -1,4 +1,5 @@
 #include "common/Bitmaps.h"
+#include "common/Options.h"
 #include "common/Paths.h"
 #include "common/Version.h"
 #include "common/WindowUtils.h"
@@ -12,10 +13,17 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/html/helpctrl.h>
+#include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
+#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -136,6 +144,57 @@ TEST_F(WindowUtils, OneHelpController)
     DestroyHelpController();
 }
 
+// The help opens over the main window, large enough for a page of text,
+// with its contents, index and search tabs side by side (none behind
+// arrows), and Escape closes it, typed as a user types.
+TEST_F(WindowUtils, HelpOpensOverTheMainWindowAndEscapeClosesIt)
+{
+    TempProgramDir dir;  // no help book: the window is there all the same
+    // The toolkit's own titles of the tabs, longer in Russian than in English.
+    wxLocale russian;
+    {
+        wxLogNull quiet;
+        ASSERT_TRUE(russian.Init(wxLANGUAGE_RUSSIAN));
+    }
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(30, 40), wxSize(700, 500));
+    ASSERT_TRUE(guitest::ShowAndWait(frame));
+    ShowHelpBook(frame);
+    wxFrame* help = GetHelpController()->GetFrame();
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(guitest::ShowAndWait(help));
+    guitest::Pump(200);
+
+    const wxRect rect = help->GetScreenRect();
+    EXPECT_TRUE(rect.Contains(frame->GetScreenRect().GetPosition())) << rect.x << "," << rect.y;
+    EXPECT_GE(rect.width, 800);
+    EXPECT_GE(rect.height, 600);
+
+    wxNotebook* tabs = nullptr;
+    std::function<void(wxWindow*)> find = [&](wxWindow* parent) {
+        for (wxWindow* child : parent->GetChildren())
+            if (!tabs && !(tabs = wxDynamicCast(child, wxNotebook)))
+                find(child);
+    };
+    find(help);
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->GetPageCount(), 3u);
+    // Every tab is found along the row of tabs.
+    std::set<int> seen;
+    for (int x = 0; x < tabs->GetSize().x; x += 3)
+        seen.insert(tabs->HitTest(wxPoint(x, 12)));
+    for (int page = 0; page < 3; ++page)
+        EXPECT_EQ(seen.count(page), 1u) << "tab " << page << " shown";
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+    guitest::Pump(100);
+    sim.Char(WXK_ESCAPE);
+    for (int i = 0; i < 50 && GetHelpController()->GetFrame(); ++i)
+        guitest::Pump(20);
+    EXPECT_EQ(GetHelpController()->GetFrame(), nullptr) << "Escape closes the help";
+    DestroyHelpController();
+}
+
 TEST_F(WindowUtils, TitleVersionPlatform)
 {
     EXPECT_EQ(GetProgramTitle(), wxString::FromUTF8("Вердимора"));
@@ -188,37 +247,69 @@ TEST_F(WindowUtils, EveryBitmapOfTheProgramIsThere)
     SetProgramDirForTesting(wxString());
 }
 
-TEST(ColumnFit, WidensAnUnstoredColumnUntilTheUserSizesIt)
+// The accounts page's currency column, default 100: the steps of a run
+// in which the program fits it, and what the run stores.
+TEST(ColumnFit, FitsAColumnAtItsDefaultUntilTheUserSizesIt)
 {
-    // Each step: the column's width now, what its texts need, and whether
-    // it is given a new width (which).
+    // Each step: the column's width now, what its texts need, the page's
+    // width, and the width it is given (0: it keeps its width).
     const struct
     {
         int Current;
         int Needed;
-        int Given;  // 0: it keeps its width
+        int Room;
+        int Given;
     } steps[] = {
-        {0, 90, 0},      // a hidden page, texts narrower than the default
-        {0, 130, 130},   // still hidden: widened once ...
-        {0, 130, 0},     // ... and not again for the same texts
-        {130, 120, 0},   // never narrower
-        {130, 150, 150},
-        {200, 300, 0},   // the user dragged it to 200: it stays from now on
-        {150, 300, 0},
+        {0, 90, 0, 0},        // a hidden page, texts narrower than the default
+        {0, 130, 0, 130},     // still hidden, no page width known: widened once ...
+        {0, 130, 0, 0},       // ... and not again for the same texts
+        {130, 120, 1000, 0},  // never narrower
+        {130, 150, 1000, 150},
+        {150, 900, 1000, 400},  // at most two fifths of the page
+        {400, 900, 200, 0},     // a narrow page narrows nothing
     };
+    COptions::ResetForTesting();
+    ASSERT_EQ(COptions::GetInt(OPT_ACCOUNT_COLUMN_MONEY), 100);
     CColumnFit fit;
-    fit.Start(false, 100);
+    EXPECT_EQ(fit.Start(OPT_ACCOUNT_COLUMN_MONEY), 100);
     for (const auto& step : steps) {
         int width = 0;
-        EXPECT_EQ(fit.Fit(step.Current, step.Needed, &width), step.Given != 0) << step.Current << " " << step.Needed;
-        if (step.Given)
+        EXPECT_EQ(fit.Fit(step.Current, step.Needed, step.Room, &width), step.Given != 0)
+            << step.Current << " " << step.Needed;
+        if (step.Given) {
             EXPECT_EQ(width, step.Given);
+        }
     }
-    EXPECT_FALSE(fit.IsFitting());
+    // The program's width is not the user's: the default is stored, and the
+    // next start fits again.
+    fit.Store(400);
+    EXPECT_EQ(COptions::GetInt(OPT_ACCOUNT_COLUMN_MONEY), 100);
+    EXPECT_TRUE(fit.IsFitting());
 
-    // A width of the configuration's own is never fitted.
-    CColumnFit stored;
-    stored.Start(true, 60);
+    // A page of a narrow window: the column keeps at least its default.
+    CColumnFit narrow;
+    narrow.Start(OPT_ACCOUNT_COLUMN_MONEY);
     int width = 0;
-    EXPECT_FALSE(stored.Fit(60, 300, &width));
+    EXPECT_FALSE(narrow.Fit(100, 300, 150, &width));
+
+    // The user drags it to 200: it stays, and is stored.
+    fit.Start(OPT_ACCOUNT_COLUMN_MONEY);
+    ASSERT_TRUE(fit.Fit(100, 150, 1000, &width));
+    EXPECT_FALSE(fit.Fit(200, 300, 1000, &width));
+    EXPECT_FALSE(fit.IsFitting());
+    fit.Store(200);
+    EXPECT_EQ(COptions::GetInt(OPT_ACCOUNT_COLUMN_MONEY), 200);
+    // ... also when the drag came after the last fill.
+    fit.Start(OPT_ACCOUNT_COLUMN_NAME);  // default 180
+    fit.Store(260);
+    EXPECT_EQ(COptions::GetInt(OPT_ACCOUNT_COLUMN_NAME), 260);
+
+    // A width of the configuration's own is never fitted, and a column
+    // never laid out keeps it.
+    CColumnFit stored;
+    EXPECT_EQ(stored.Start(OPT_ACCOUNT_COLUMN_MONEY), 200);
+    EXPECT_FALSE(stored.Fit(200, 300, 1000, &width));
+    stored.Store(0);
+    EXPECT_EQ(COptions::GetInt(OPT_ACCOUNT_COLUMN_MONEY), 200);
+    COptions::ResetForTesting();
 }

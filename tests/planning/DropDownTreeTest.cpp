@@ -143,4 +143,41 @@ TEST_F(DropDownTreeTest, NewWindowShowsTheLastChoiceWithItsGroupsOpen)
     }
 }
 
+// The event editor's drop-downs show as many rows of a long tree as the
+// operation editor's: a quarter of the screen's height, not five rows.
+TEST_F(DropDownTreeTest, TheEventEditorsTreesAreAsTallAsTheOperationEditors)
+{
+    for (int i = 0; i < 40; ++i) {
+        TAccount* account = AddAccount(false);
+        ASSERT_TRUE(account);
+        account->NAME = wxString::Format("Account %d", i);
+        account->ENABLE = true;
+        ASSERT_TRUE(UpdateAccount(account));
+    }
+    // The height of the open drop-down of the accounts.
+    auto popupHeight = [](wxComboCtrl* accounts) {
+        accounts->Popup();
+        guitest::Pump(200);
+        const int height = accounts->GetPopupControl()->GetControl()->GetSize().y;
+        accounts->Dismiss();
+        guitest::Pump(100);
+        return height;
+    };
+    int operation = 0, event = 0;
+    COperDialog* oper = new COperDialog(m_panel);
+    guitest::WhileModal(oper, [&] { operation = popupHeight(Named<wxComboCtrl>(oper, "source")); });
+    oper->NewOperation(wxDateTime::Today(), OPER_EXPENSE, 0, 0);
+    oper->Destroy();
+    CEventDialog* dialog = new CEventDialog(m_panel);
+    guitest::WhileModal(dialog, [&] {
+        wxChoice* kind = Named<wxChoice>(dialog, "kind");
+        guitest::Choose(kind, OperTypeToRow(OPER_EXPENSE));
+        event = popupHeight(Named<wxComboCtrl>(dialog, "source"));
+    });
+    dialog->EditEvent(nullptr, nullptr);
+    dialog->Destroy();
+    EXPECT_GE(operation, wxGetDisplaySize().y / 4 - 10);
+    EXPECT_EQ(event, operation);
+}
+
 } // namespace

@@ -101,6 +101,25 @@ SampleHousehold SeedSampleHousehold()
     return s;
 }
 
+TEvent* PlanSampleRent(const SampleHousehold& household)
+{
+    const wxDateTime today = wxDateTime::Today();
+    TEvent filled;
+    filled.NAME = U("Квартплата");
+    filled.TYPE = OPER_EXPENSE;
+    filled.SOURCE = household.visa;
+    filled.DEST = household.rent;
+    filled.SUMM = 850000;
+    filled.PERIOD = 'M';
+    filled.MASK[0] = 1 << 9;
+    filled.CONDITION = 'D';
+    filled.COND1 = today;
+    filled.COND2 = today + wxDateSpan::Years(1);
+    filled.LAST = today;
+    filled.NEXT = today;
+    return AddEvent(filled);
+}
+
 void CopyBuiltBitmaps(const wxString& built)
 {
     wxFileName::Mkdir(GetBitmapDir(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);

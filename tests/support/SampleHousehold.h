@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+struct TEvent;
 struct TOperation;
 
 // The ids of the records the household holds.
@@ -26,6 +27,10 @@ struct SampleHousehold
 // income and an expense in a foreign currency this month, and a credit given
 // and one taken.
 SampleHousehold SeedSampleHousehold();
+
+// Adds a monthly rent to the household's events, due today (for the
+// planning dialogs and the due-event dialog).
+TEvent* PlanSampleRent(const SampleHousehold& household);
 
 // Copies the built program's pictures (BUILT/resources/bitmaps) into the
 // bitmap folder of the program folder in use.

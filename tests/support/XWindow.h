@@ -1,0 +1,27 @@
+// The X side of a top-level window, for tests that look at it or play the
+// window manager's part on a display without one.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class wxWindow;
+
+namespace guitest {
+
+// The X window of a top-level window (0 when it has none yet).
+unsigned long XWindowOf(wxWindow* window);
+// The same for a GTK widget that no toolkit window wraps (a popup of GTK's
+// own).
+unsigned long XWindowOfWidget(void* widget);
+
+// Sets the window's _NET_WM_STATE to the atoms named (for example
+// "_NET_WM_STATE_MAXIMIZED_VERT"), as a window manager does when it changes
+// the window's state: the toolkit reads the state from there.
+void SetWindowManagerState(wxWindow* window, const std::vector<std::string>& states);
+
+// The atoms of the window's _NET_WM_STATE, by name, as a window manager
+// reads them: what the toolkit asked for (modal, hidden from the taskbar...).
+std::vector<std::string> GetWindowManagerState(wxWindow* window);
+
+} // namespace guitest
