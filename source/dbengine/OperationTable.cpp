@@ -1,8 +1,23 @@
 #include "dbengine/OperationTable.h"
 
+#include <algorithm>
 #include <limits>
 
+#include "common/Stretches.h"
 #include "dbengine/TDSTable.h"
+
+namespace {
+// Copying a long journal out of the system's cache and decoding its records
+// costs about three times the copy alone on one thread: a long one is read
+// in stretches side by side.
+constexpr size_t kLoadStretch = size_t(1) << 15;
+size_t gLoadStretch = kLoadStretch;
+} // namespace
+
+void SetOperationLoadStretchForTesting(size_t operations)
+{
+    gLoadStretch = operations > 0 ? operations : kLoadStretch;
+}
 
 int CompareOperationIds(const TOperation* a, const TOperation* b)
 {
@@ -63,23 +78,35 @@ bool COperationTable::Load()
     m_fCOMMENTS = m_File.FieldIndex("COMMENTS");
     m_fEVENT = m_File.FieldIndex("EVENT");
 
-    // The comments go into a store of their own: the records of the last
-    // load, which borrow the old store's, are freed as the reading begins.
+    // The comments go into stores of their own, one a stretch, then into
+    // one: the records of the last load, which borrow the old store's, are
+    // freed as the reading begins.
+    const int stretches = StretchCount(size_t(std::max(0, m_File.RecordCount())), gLoadStretch);
+    std::vector<TPackedTextStore> stores(static_cast<size_t>(stretches));
+    const bool read = ReadRecordsSideBySide(
+        m_fUID, stretches,
+        [&](const TDSTable& from, TOperation* record, int stretch) {
+            ReadFields(from, record, &stores[size_t(stretch)]);
+        },
+        [&] {
+            for (TPackedTextStore& store : stores)
+                store.Clear();
+        });
     TPackedTextStore comments;
-    const bool read = ReadRecords(m_fUID, [&](TOperation* record) { ReadFields(record, &comments); });
+    for (TPackedTextStore& store : stores)
+        comments.Take(store);
     m_Comments.Swap(comments);
     return read;
 }
 
 bool COperationTable::ReadRecord(TOperation* record)
 {
-    ReadFields(record, nullptr);
+    ReadFields(m_File.Table(), record, nullptr);
     return true;
 }
 
-void COperationTable::ReadFields(TOperation* record, TPackedTextStore* texts)
+void COperationTable::ReadFields(const TDSTable& table, TOperation* record, TPackedTextStore* texts) const
 {
-    const TDSTable& table = m_File.Table();
     record->UID = table.GetInteger(m_fUID);
     record->TYPE = table.GetInteger(m_fTYPE);
     record->DATE = table.GetDateTime(m_fDATE);

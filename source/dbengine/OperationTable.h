@@ -50,6 +50,11 @@ using TOperationArray = std::vector<TOperation*>;
 // UID ascending.
 int CompareOperationIds(const TOperation* a, const TOperation* b);
 
+// The load reads a journal on several threads, one stretch of at least
+// this many operations each (up to the usable processors); tests set it
+// lower to read a small journal so, 0 restoring the default.
+void SetOperationLoadStretchForTesting(size_t operations);
+
 class COperationTable : public TRecordTable<TOperation>
 {
 public:
@@ -81,8 +86,9 @@ public:
     bool WriteRecord(const TOperation* record);
 
 private:
-    // ReadRecord, with the comment's bytes put into `texts` when given.
-    void ReadFields(TOperation* record, TPackedTextStore* texts);
+    // ReadRecord from the current record of `table` (the file's engine or a
+    // reader of it), with the comment's bytes put into `texts` when given.
+    void ReadFields(const TDSTable& table, TOperation* record, TPackedTextStore* texts) const;
 
     // The comments read by the last Load, which its records borrow.
     TPackedTextStore m_Comments;

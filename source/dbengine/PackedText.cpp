@@ -129,3 +129,17 @@ void TPackedTextStore::Swap(TPackedTextStore& other)
     m_blocks.swap(other.m_blocks);
     std::swap(m_used, other.m_used);
 }
+
+void TPackedTextStore::Take(TPackedTextStore& other)
+{
+    if (other.m_blocks.empty())
+        return;
+    // The other's last block, partly used, becomes this store's last: new
+    // texts go on filling it, and a block of this store left partly used
+    // stays so.
+    for (auto& block : other.m_blocks)
+        m_blocks.push_back(std::move(block));
+    m_used = other.m_used;
+    other.m_blocks.clear();
+    other.m_used = kBlockSize;
+}

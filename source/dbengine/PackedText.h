@@ -85,6 +85,9 @@ public:
     void Clear();
     // Exchanges the blocks of the two stores.
     void Swap(TPackedTextStore& other);
+    // Takes over the blocks of `other`, which is left empty; the texts made
+    // from either stay valid.
+    void Take(TPackedTextStore& other);
 
 private:
     // Bytes of a block: large enough that the blocks of a million comments

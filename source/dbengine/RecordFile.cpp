@@ -1,6 +1,7 @@
 #include "dbengine/RecordFile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include <wx/log.h>
 
 #include "common/Paths.h"
+#include "common/Stretches.h"
 #include "common/Translate.h"
 #include "dbengine/FolderSwap.h"
 #include "dbengine/RecordChange.h"
@@ -232,6 +234,51 @@ bool TRecordFile::ReadAll(int16_t uidField, const std::function<void()>& read)
         read();
         m_Slots.emplace_back(m_Table->GetInteger(uidField), slot);
     }
+    SortSlots();
+    return true;
+}
+
+bool TRecordFile::ReadAllSideBySide(int16_t uidField, int stretches,
+                                    const std::function<void(const TDSTable&, int, int)>& read)
+{
+    const int count = m_Table->GetRecordCount();
+    if (stretches < 2 || count < stretches || !m_Table->IsOpen() || m_Table->IsWatched() || !m_Table->Last())
+        return false;
+    // The trace of an interrupted deletion, as ReadAll looks for it: a
+    // record before the last that carries the last record's id.
+    const int32_t lastUid = m_Table->GetInteger(uidField);
+    std::vector<std::pair<int32_t, int32_t>> slots(static_cast<size_t>(count));
+    std::atomic<bool> stop{false};
+    OnStretches(stretches, size_t(count), [&](int stretch, size_t first, size_t last) {
+        TDSTable reader;
+        if (!reader.OpenReader(*m_Table)) {
+            stop = true;
+            return;
+        }
+        for (size_t slot = first; slot < last && !stop; ++slot) {
+            if (!(slot == first ? reader.Go(int(slot)) : reader.Next())) {
+                stop = true;
+                return;
+            }
+            const int32_t uid = reader.GetInteger(uidField);
+            if (uid == lastUid && int(slot) < count - 1) {
+                stop = true;
+                return;
+            }
+            read(reader, int(slot), stretch);
+            slots[slot] = std::make_pair(uid, int32_t(slot));
+        }
+    });
+    if (stop)
+        return false;
+    m_UidField = uidField;
+    m_Slots.swap(slots);
+    SortSlots();
+    return true;
+}
+
+void TRecordFile::SortSlots()
+{
     // Files are mostly written in id order, so sorting is usually skipped.
     // A damaged file may hold an id twice; the first record keeps it, as a
     // scan from the first record would find.
@@ -243,7 +290,6 @@ bool TRecordFile::ReadAll(int16_t uidField, const std::function<void()>& read)
                               [](const std::pair<int32_t, int32_t>& a,
                                  const std::pair<int32_t, int32_t>& b) { return a.first == b.first; }),
                   m_Slots.end());
-    return true;
 }
 
 int32_t TRecordFile::FindSlot(int32_t uid) const

@@ -108,6 +108,17 @@ public:
     // A deletion that a crash interrupted in a build that wrote no redo
     // entry (the last record found twice) is completed first. False when a step fails.
     bool ReadAll(int16_t uidField, const std::function<void()>& read);
+    // ReadAll of a long table on several threads: the slots are cut into
+    // `stretches` stretches, each read by a reader of its own
+    // (TDSTable::OpenReader); `read(reader, slot, stretch)` fills what slot
+    // `slot` holds from the reader's current record, on the stretch's
+    // thread. False, with nothing remembered, when the table is better read
+    // by ReadAll: fewer than two stretches, a file being watched (the
+    // checksum noting of the day's first start reads it with the engine), a
+    // read that failed (ReadAll then meets the failure itself), or the trace
+    // of an interrupted deletion, which ReadAll completes.
+    bool ReadAllSideBySide(int16_t uidField, int stretches,
+                           const std::function<void(const TDSTable&, int, int)>& read);
 
     // --- One-record changes (each opens the file and closes it again) ---
 
@@ -173,4 +184,7 @@ private:
     // one allocation for a whole journal where a hash map costs one per
     // record.
     std::vector<std::pair<int32_t, int32_t>> m_Slots;
+    // Sorts m_Slots by id after a reading; of ids found twice the first
+    // record keeps the id.
+    void SortSlots();
 };

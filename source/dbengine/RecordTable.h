@@ -15,7 +15,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
+
+#include "common/Stretches.h"
 
 #include "dbengine/RecordFile.h"
 #include "dbengine/TieredVector.h"
@@ -164,19 +167,44 @@ protected:
     {
         Clear();
         const size_t count = static_cast<size_t>(std::max(m_File.RecordCount(), 0));
-        if (count > 0) {
-            m_Block.reset(new R[count]);
-            m_BlockSize = count;
-        }
+        MakeBlock(count, 1);
         m_Items.reserve(count);
         const bool done = m_File.ReadAll(uidField, [&] {
-            R* record = m_Items.size() < m_BlockSize ? &m_Block[m_Items.size()] : new R;
+            R* record = m_Items.size() < m_BlockSize ? m_Block.get() + m_Items.size() : new R;
             read(record);
             m_Items.push_back(record);
         });
         m_File.Close();
         SortById();
         return done;
+    }
+
+    // ReadRecords of a long table on `stretches` threads (see
+    // TRecordFile::ReadAllSideBySide): `read(table, record, stretch)` fills a
+    // record from `table`'s current record, on the thread of stretch
+    // `stretch`, several at once. When the table is better read in one run,
+    // `restart()` drops what the stretches made and ReadRecords reads it
+    // with read(table, record, 0). The same records as ReadRecords.
+    template <class Read, class Restart>
+    bool ReadRecordsSideBySide(int16_t uidField, int stretches, Read read, Restart restart)
+    {
+        Clear();
+        const size_t count = static_cast<size_t>(std::max(m_File.RecordCount(), 0));
+        MakeBlock(count, stretches);
+        const bool done = m_File.ReadAllSideBySide(uidField, stretches, [&](const TDSTable& table, int slot, int stretch) {
+            read(table, m_Block.get() + slot, stretch);
+        });
+        if (!done) {
+            restart();
+            TDSTable& table = m_File.Table();
+            return ReadRecords(uidField, [&](R* record) { read(table, record, 0); });
+        }
+        m_Items.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            m_Items.push_back(m_Block.get() + i);
+        m_File.Close();
+        SortById();
+        return true;
     }
 
     // Appends a new record to the file (filled by `write`) and, when that
@@ -223,8 +251,34 @@ protected:
 
     // The records by position, in ascending order of UID.
     TTieredVector<R*> m_Items;
-    // The records read at load, m_BlockSize of them.
-    std::unique_ptr<R[]> m_Block;
+    // The records read at load, m_BlockSize of them, in one allocation.
+    struct TBlockFree
+    {
+        size_t Count = 0;
+        void operator()(R* block) const
+        {
+            for (size_t i = 0; i < Count; ++i)
+                block[i].~R();
+            std::allocator<R>().deallocate(block, Count);
+        }
+    };
+    std::unique_ptr<R, TBlockFree> m_Block;
     size_t m_BlockSize = 0;
+
+    // A fresh block of `count` new records, made on `stretches` threads: the
+    // first touch of a long journal's memory costs a fault of the system
+    // every few records, which threads take side by side.
+    void MakeBlock(size_t count, int stretches)
+    {
+        if (count == 0)
+            return;
+        R* block = std::allocator<R>().allocate(count);
+        OnStretches(std::max(stretches, 1), count, [block](int, size_t first, size_t last) {
+            for (size_t i = first; i < last; ++i)
+                new (block + i) R();
+        });
+        m_Block = std::unique_ptr<R, TBlockFree>(block, TBlockFree{count});
+        m_BlockSize = count;
+    }
     TRecordFile m_File;
 };

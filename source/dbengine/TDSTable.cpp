@@ -419,8 +419,35 @@ bool TDSTable::OpenFile(const wxString& fileName)
     return Open();
 }
 
+bool TDSTable::OpenReader(const TDSTable& source)
+{
+    if (m_open || !source.m_open || source.m_reader)
+        return false;
+    m_fileName = source.m_fileName;
+    m_fd = source.m_fd;
+    m_reader = true;
+    m_fieldCount = source.m_fieldCount;
+    m_recordCount = source.m_recordCount;
+    m_headerSize = source.m_headerSize;
+    m_dataOffset = source.m_dataOffset;
+    m_fields = source.m_fields;
+    m_recordSize = source.m_recordSize;
+    m_record.assign(size_t(m_recordSize), 0);
+    m_cursor = 0;
+    m_readAheadLength = 0;
+    m_lastReadSlot = -1;
+    m_openError = dsOpenOk;
+    m_openErrno = 0;
+    m_open = true;
+    return true;
+}
+
 bool TDSTable::Close()
 {
+    // The descriptor of a reader is its source's, which closes it.
+    if (m_reader)
+        m_fd = -1;
+    m_reader = false;
     if (m_watch)
     {
         tablewatch::EndReading(*m_watch, this);
@@ -476,6 +503,8 @@ bool TDSTable::ReadAt(int64_t offset, void* dest, size_t count)
 
 bool TDSTable::WriteAt(int64_t offset, const void* source, size_t count, size_t* written)
 {
+    if (m_reader)
+        return false;
     m_readAheadLength = 0;
     if (m_watch)
     {
@@ -678,8 +707,8 @@ bool TDSTable::DeleteField(const wxString& name)
 bool TDSTable::RewriteTable(const TDSField* added, int16_t removed, const std::function<void()>* fill)
 {
     // A copy in memory has no file of its own to rewrite: the new file would
-    // take the place of the one it was read from.
-    if (m_inMemory)
+    // take the place of the one it was read from. A reader writes nothing.
+    if (m_inMemory || m_reader)
         return false;
     dsfile::ReplacementFile out;
     if (!out.Create(m_fileName))
@@ -1016,7 +1045,7 @@ bool TDSTable::Patch(const std::vector<TDSRecordPatch>& patches, int32_t count, 
 
 bool TDSTable::Sync()
 {
-    if (!m_open)
+    if (!m_open || m_reader)
         return false;
     int result;
     do

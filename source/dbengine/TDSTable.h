@@ -144,6 +144,16 @@ public:
     // change of the fields is refused. Fails as Open does (GetOpenError),
     // dsOpenUnreadable also when no memory could be had for the copy.
     bool OpenInMemory();
+    // Opens this table as a reader of `source`, an open table: the same file
+    // and fields, with a cursor, a record buffer and a read-ahead of its own,
+    // so that several threads can each read a stretch of the records. A
+    // reader changes nothing: every write, sync or change of the fields is
+    // refused. It must be closed (or destroyed) before `source` changes or
+    // closes. False when `source` is not open or is itself a reader.
+    bool OpenReader(const TDSTable& source);
+    // True while the checksum noting or a snapshot watches this file (see
+    // tablewatch): its records are then read through this table alone.
+    bool IsWatched() const { return m_watch != nullptr; }
     // Releases the descriptors and the buffer and closes the file; always true.
     bool Close();
     // Deletes the named file; false when no name is set or the table is open.
@@ -337,6 +347,7 @@ private:
 
     bool m_open = false;            // from a successful Open until Close or a failure
     bool m_inMemory = false;        // open on a copy in memory (OpenInMemory)
+    bool m_reader = false;          // a reader of another table (OpenReader): m_fd is that table's
     wxString m_fileName;            // full path of the table file
     int m_fd = -1;                  // the open file, for reading and writing
     int32_t m_fieldCount = 0;       // n, as read from the file
