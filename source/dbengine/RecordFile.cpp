@@ -242,7 +242,7 @@ bool TRecordFile::ReadAllSideBySide(int16_t uidField, int stretches,
                                     const std::function<void(const TDSTable&, int, int)>& read)
 {
     const int count = m_Table->GetRecordCount();
-    if (stretches < 2 || count < stretches || !m_Table->IsOpen() || m_Table->IsWatched() || !m_Table->Last())
+    if (stretches < 2 || count < stretches || !m_Table->IsOpen() || !m_Table->Last())
         return false;
     // The trace of an interrupted deletion, as ReadAll looks for it: a
     // record before the last that carries the last record's id.
@@ -255,6 +255,7 @@ bool TRecordFile::ReadAllSideBySide(int16_t uidField, int stretches,
             stop = true;
             return;
         }
+        reader.NoteSumsUpTo(int(last));
         for (size_t slot = first; slot < last && !stop; ++slot) {
             if (!(slot == first ? reader.Go(int(slot)) : reader.Next())) {
                 stop = true;

@@ -113,10 +113,9 @@ public:
     // (TDSTable::OpenReader); `read(reader, slot, stretch)` fills what slot
     // `slot` holds from the reader's current record, on the stretch's
     // thread. False, with nothing remembered, when the table is better read
-    // by ReadAll: fewer than two stretches, a file being watched (the
-    // checksum noting of the day's first start reads it with the engine), a
-    // read that failed (ReadAll then meets the failure itself), or the trace
-    // of an interrupted deletion, which ReadAll completes.
+    // by ReadAll: fewer than two stretches, a read that failed (ReadAll then
+    // meets the failure itself), or the trace of an interrupted deletion,
+    // which ReadAll completes.
     bool ReadAllSideBySide(int16_t uidField, int stretches,
                            const std::function<void(const TDSTable&, int, int)>& read);
 

@@ -438,12 +438,45 @@ bool TDSTable::OpenReader(const TDSTable& source)
     m_lastReadSlot = -1;
     m_openError = dsOpenOk;
     m_openErrno = 0;
+    m_noteSums = source.m_watch;
+    m_notedEnd = -1;
     m_open = true;
     return true;
 }
 
+void TDSTable::NoteSums(int64_t offset, const unsigned char* data, size_t size)
+{
+    if (!m_noteSums)
+        return;
+    if (m_notedEnd < 0 || offset > m_notedEnd)
+    {
+        // A new run. The reader of the first records notes the header
+        // before them too, so that the file's first block can be summed.
+        m_notedEnd = offset;
+        if (offset == m_dataOffset)
+        {
+            std::vector<unsigned char> header(static_cast<size_t>(m_dataOffset));
+            if (dsfile::ReadFull(m_fd, 0, header.data(), header.size()))
+            {
+                tablewatch::NoteRead(*m_noteSums, 0, header.data(), header.size());
+            }
+        }
+    }
+    // Bytes read twice (a window begins with the record the last one cut)
+    // are noted once.
+    const int64_t end = std::min(offset + int64_t(size), m_noteLimit);
+    if (end <= m_notedEnd)
+        return;
+    const size_t skip = size_t(m_notedEnd - offset);
+    tablewatch::NoteRead(*m_noteSums, m_notedEnd, data + skip, size_t(end - m_notedEnd));
+    m_notedEnd = end;
+}
+
 bool TDSTable::Close()
 {
+    m_noteSums.reset();
+    m_notedEnd = -1;
+    m_noteLimit = INT64_MAX;
     // The descriptor of a reader is its source's, which closes it.
     if (m_reader)
         m_fd = -1;
@@ -537,7 +570,12 @@ bool TDSTable::ReadRecord(int slot)
         return true;
     }
     if (!sequential || size > kReadAheadSize / 2)
-        return ReadAt(offset, m_record.data(), size);
+    {
+        if (!ReadAt(offset, m_record.data(), size))
+            return false;
+        NoteSums(offset, m_record.data(), size);
+        return true;
+    }
     if (m_watch && ReadRecordAhead(offset, size))
         return true;
     // The window never reaches past the last counted record.
@@ -555,6 +593,7 @@ bool TDSTable::ReadRecord(int slot)
     m_readAheadStart = offset;
     m_readAheadLength = size_t(got);
     std::memcpy(m_record.data(), buffer, size);
+    NoteSums(offset, buffer, size_t(got));
     return true;
 }
 

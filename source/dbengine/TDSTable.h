@@ -149,11 +149,13 @@ public:
     // so that several threads can each read a stretch of the records. A
     // reader changes nothing: every write, sync or change of the fields is
     // refused. It must be closed (or destroyed) before `source` changes or
-    // closes. False when `source` is not open or is itself a reader.
+    // closes. While the checksums of the file are noted (the day's first
+    // start), the reader notes those of what it reads. False when `source`
+    // is not open or is itself a reader.
     bool OpenReader(const TDSTable& source);
-    // True while the checksum noting or a snapshot watches this file (see
-    // tablewatch): its records are then read through this table alone.
-    bool IsWatched() const { return m_watch != nullptr; }
+    // A reader notes the sums of the bytes before record `slot` only: the
+    // readers of the records after it note theirs, and the pieces join.
+    void NoteSumsUpTo(int slot) { m_noteLimit = RecordOffset(slot); }
     // Releases the descriptors and the buffer and closes the file; always true.
     bool Close();
     // Deletes the named file; false when no name is set or the table is open.
@@ -372,4 +374,11 @@ private:
     // The snapshot or checksum noting that watches this file; null mostly.
     std::shared_ptr<tablewatch::WatchedFile> m_watch;
     int m_lastReadSlot = -1;        // slot read last, to recognise sequential reading
+    // A reader of a table whose checksums are being noted notes the sums of
+    // what it reads itself (tablewatch::NoteRead), each byte once: noted up
+    // to m_notedEnd in the run it reads now (-1: nothing yet).
+    std::shared_ptr<tablewatch::WatchedFile> m_noteSums;
+    int64_t m_notedEnd = -1;
+    int64_t m_noteLimit = INT64_MAX;  // see NoteSumsUpTo
+    void NoteSums(int64_t offset, const unsigned char* data, size_t size);
 };

@@ -392,6 +392,18 @@ const unsigned char* ReadAheadWindow(const std::shared_ptr<WatchedFile>& handle,
     return file.ring[slot].data() + inChunk;
 }
 
+void NoteRead(WatchedFile& file, int64_t offset, const unsigned char* data, size_t size)
+{
+    while (size > 0 && offset >= 0) {
+        const int64_t blockEnd = (offset / int64_t(kSnapshotBlockSize) + 1) * int64_t(kSnapshotBlockSize);
+        const size_t piece = size_t(std::min<int64_t>(int64_t(size), blockEnd - offset));
+        file.AddChunk(offset, data, piece);
+        offset += int64_t(piece);
+        data += piece;
+        size -= piece;
+    }
+}
+
 void EndReading(WatchedFile& file, const void* owner)
 {
     std::unique_lock<std::mutex> lock(gMutex);

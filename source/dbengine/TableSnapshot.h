@@ -127,6 +127,12 @@ void Forget(WatchedFile& file);
 // The first call starts the reading at the start of offset's block.
 const unsigned char* ReadAheadWindow(const std::shared_ptr<WatchedFile>& file, const void* owner, int fd,
                                      int64_t offset, int64_t end, size_t& length);
+// Notes the sums of `size` bytes that an engine read itself at `offset` of
+// the watched file (a reader of a long table, which reads a stretch of its
+// records on a thread of its own: see TDSTable::OpenReader), in pieces cut
+// at the block boundaries. A block is summed when such pieces, or the
+// chunks read ahead, cover it without a gap.
+void NoteRead(WatchedFile& file, int64_t offset, const unsigned char* data, size_t size);
 // The engine `owner` is done with the file's chunks (it closes the file or
 // writes to it): the reading ahead ends, and waits until the reader thread
 // is done with them.

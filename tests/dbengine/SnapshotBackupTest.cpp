@@ -8,6 +8,7 @@
 
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
+#include "dbengine/OperationTable.h"
 #include "dbengine/TDSFile.h"
 #include "dbengine/TDSTable.h"
 #include "dbengine/TableSnapshot.h"
@@ -292,8 +293,27 @@ TEST_F(SnapshotBackup, SnapshotKeepsTheOldBytesOfWhatChangedOnly)
 // The open notes each whole block's CRC-32 and Adler-32 as it reads the
 // tables; a write to a table before the snapshot drops that table's sums;
 // an ordinary day's archive takes the unchanged blocks from yesterday's by
-// them and still holds exactly the tables.
-TEST_F(SnapshotBackup, TheOpenNotesBlockChecksumsThatTheArchiveUses)
+// them and still holds exactly the tables. Run as the journal of this size
+// is read, in one run, and as a long one is, in stretches side by side
+// whose readers note the sums of what each reads.
+class SnapshotChecksums : public SnapshotBackup, public ::testing::WithParamInterface<size_t>
+{
+protected:
+    void SetUp() override
+    {
+        SnapshotBackup::SetUp();
+        SetOperationLoadStretchForTesting(GetParam());
+    }
+    void TearDown() override
+    {
+        SetOperationLoadStretchForTesting(0);
+        SnapshotBackup::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(InOneRunAndSideBySide, SnapshotChecksums, ::testing::Values(size_t(0), size_t(100)));
+
+TEST_P(SnapshotChecksums, TheOpenNotesBlockChecksumsThatTheArchiveUses)
 {
     GrowJournal(1500);
     const wxString yesterday = m_dir.Path() + "yesterday.zip";
