@@ -246,4 +246,22 @@ TEvent Advanced(const TEvent& event, int executions, const wxDateTime& from)
     return after;
 }
 
+int AddArticleWithBudgetLines()
+{
+    TBill atlases;
+    atlases.NAME = "Atlases";
+    atlases.TYPE = 4;
+    const TBill* added = AddBill(false, atlases);
+    if (!added)
+        return -1;
+    const int uid = added->UID;
+    for (int year : {2025, 2026}) {
+        TBudget line = GetBudget(year, uid);
+        line.Depense[11] = year;
+        if (!SetBudget(line))
+            return -1;
+    }
+    return uid;
+}
+
 } // namespace backuptest

@@ -56,6 +56,9 @@ TEvent WeeklyExpense(const wxString& name, int cash, int food, const wxDateTime&
 // What carrying out (`executions` 1) or postponing (0) on `from` makes of
 // a weekly event: its counter, last and next dates moved on.
 TEvent Advanced(const TEvent& event, int executions, const wxDateTime& from);
+// Adds the expense article "Atlases" with a budget line in 2025 and in
+// 2026 (December set to the year); its id, or -1 when a step failed.
+int AddArticleWithBudgetLines();
 
 // A database with records in each of the seven tables, in a program folder
 // of its own, open for the test.

@@ -238,15 +238,8 @@ TEST_F(DatabaseCrash, EveryChangeLeavesTheOldOrTheNewDatabase)
         TBill* bill = GetBill(GetBillCount() - 1);
         DeleteBill(bill);
     });
-    TBill atlases;
-    atlases.NAME = "Atlases";
-    atlases.TYPE = 4;
-    const int atlasesUid = AddBill(false, atlases)->UID;
-    for (int year : {2025, 2026}) {
-        TBudget line = GetBudget(year, atlasesUid);
-        line.Depense[11] = year;
-        ASSERT_TRUE(SetBudget(line));
-    }
+    const int atlasesUid = AddArticleWithBudgetLines();
+    ASSERT_GE(atlasesUid, 0);
     Check("delete an article with its budget lines",
           [&] { ASSERT_TRUE(DeleteBillWithBudget(FindBill(atlasesUid))); });
     Check("plan a budget line", [&] {

@@ -70,15 +70,8 @@ TEST_F(PowerCutRecords, DueEvents)
 
 TEST_F(PowerCutRecords, ArticlesAccountsBudgetAndUsers)
 {
-    TBill atlases;
-    atlases.NAME = "Atlases";
-    atlases.TYPE = 4;
-    const int atlasesUid = AddBill(false, atlases)->UID;
-    for (int year : {2025, 2026}) {
-        TBudget line = GetBudget(year, atlasesUid);
-        line.Depense[11] = year;
-        ASSERT_TRUE(SetBudget(line));
-    }
+    const int atlasesUid = backuptest::AddArticleWithBudgetLines();
+    ASSERT_GE(atlasesUid, 0);
     Expect("delete an article with its budget lines", [&] { return DeleteBillWithBudget(FindBill(atlasesUid)); });
 
     TAccount savings;
