@@ -19,17 +19,17 @@
 // three kinds of start taking turns, and judges the median. Exits with 1
 // when an archive is broken, and when --limit is given and the backup took
 // more than X times as long as zip.
-#include "app/AutoBackup.h"
 #include "app/appFrame.h"
 #include "app/appMain.h"
-#include "common/Paths.h"
-#include "dbengine/Backup.h"
-#include "dbengine/TableSnapshot.h"
-#include "dbengine/Database.h"
-#include "dbengine/TDSTable.h"
-#include "dbengine/TDSFile.h"
-#include "dbengine/ZipWriter.h"
+#include "app/AutoBackup.h"
 #include "BenchDatabase.h"
+#include "common/Paths.h"
+#include "dbengine/archive/TableSnapshot.h"
+#include "dbengine/archive/ZipWriter.h"
+#include "dbengine/Backup.h"
+#include "dbengine/Database.h"
+#include "dbengine/format/TDSFile.h"
+#include "dbengine/format/TDSTable.h"
 
 #include <wx/app.h>
 #include <wx/dir.h>

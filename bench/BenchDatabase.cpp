@@ -5,9 +5,12 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +21,9 @@
 #include <system_error>
 
 #include "common/Paths.h"
+#include "common/Stretches.h"
 #include "dbengine/Database.h"
-#include "dbengine/TDSTable.h"
+#include "dbengine/format/TDSTable.h"
 
 namespace {
 
@@ -175,31 +179,81 @@ bool MakeJournal(int operations, const std::vector<int>& accountIds, const std::
     return table.Close();
 }
 
-// Reads every table file from start to end in blocks of 1 MB, as plainly as
-// a file can be read; the bytes read.
-RunTimes TimeRawRead(const wxString& folder, int runs, size_t* bytes)
-{
-    const size_t read = ReadFiles(folder);
-    if (bytes)
-        *bytes = read;
-    return TimeRuns(runs, [&] { ReadFiles(folder); });
-}
+namespace {
 
-size_t ReadFiles(const wxString& folder)
+// One table file of a raw read, and the stretches read side by side in it.
+struct RawFile
 {
-    size_t total = 0;
+    wxString path;
+    int stretches = 1;
+};
+
+// The table files of the folder, each to be read as the open reads it: the
+// journal in the load's stretches, on as many threads, the others (small)
+// on one.
+std::vector<RawFile> RawReadPlan(const wxString& folder)
+{
+    std::vector<RawFile> plan;
     wxArrayString files;
     wxDir::GetAllFiles(folder, &files, "*.table", wxDIR_FILES);
-    static std::vector<char> buffer(1 << 20);
-    for (const wxString& name : files) {
-        wxFile file(name);
-        ssize_t got;
-        while ((got = file.Read(buffer.data(), buffer.size())) > 0)
-            total += size_t(got);
+    for (const wxString& path : files) {
+        RawFile file{path, 1};
+        if (wxFileName(path).GetFullName() == "operation.table") {
+            TDSTable journal;
+            if (journal.OpenFile(path))
+                file.stretches = OperationLoadStretches(journal.GetRecordCount());
+        }
+        plan.push_back(file);
+    }
+    return plan;
+}
+
+// Reads bytes [from, to) of fd in blocks of 1 MB; the bytes read.
+size_t ReadRange(int fd, int64_t from, int64_t to)
+{
+    std::vector<char> buffer(1 << 20);
+    size_t total = 0;
+    while (from < to) {
+        const ssize_t got = ::pread(fd, buffer.data(), size_t(std::min<int64_t>(int64_t(buffer.size()), to - from)), from);
+        if (got <= 0)
+            break;
+        total += size_t(got);
+        from += got;
     }
     return total;
 }
 
+size_t ReadPlan(const std::vector<RawFile>& plan)
+{
+    std::atomic<size_t> total{0};
+    for (const RawFile& file : plan) {
+        const int fd = ::open(file.path.fn_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const int64_t length = ::lseek(fd, 0, SEEK_END);
+        OnStretches(file.stretches, size_t(std::max<int64_t>(0, length)), [&](int, size_t first, size_t last) {
+            total += ReadRange(fd, int64_t(first), int64_t(last));
+        });
+        ::close(fd);
+    }
+    return total;
+}
+
+} // namespace
+
+RunTimes TimeRawRead(const wxString& folder, int runs, size_t* bytes)
+{
+    const std::vector<RawFile> plan = RawReadPlan(folder);
+    const size_t read = ReadPlan(plan);
+    if (bytes)
+        *bytes = read;
+    return TimeRuns(runs, [&] { ReadPlan(plan); });
+}
+
+size_t ReadFiles(const wxString& folder)
+{
+    return ReadPlan(RawReadPlan(folder));
+}
 
 BenchFolder::BenchFolder()
 {

@@ -56,7 +56,9 @@ struct OperationFields
 bool MakeJournal(int operations, const std::vector<int>& accountIds, const std::vector<int>& articleIds);
 
 // Reads every table file of the folder from start to end in blocks of 1 MB,
-// as plainly as a file can be read; the bytes read.
+// as plainly as a file can be read, and with the threads the open reads it
+// with: the journal in as many stretches side by side as the load reads it
+// in (OperationLoadStretches), the other tables on one thread. The bytes read.
 size_t ReadFiles(const wxString& folder);
 
 // The raw read that an open of the database is held against: ReadFiles

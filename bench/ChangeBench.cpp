@@ -32,8 +32,8 @@
 #include "common/Paths.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
-#include "dbengine/TDSFormat.h"
-#include "dbengine/TDSTable.h"
+#include "dbengine/format/TDSFormat.h"
+#include "dbengine/format/TDSTable.h"
 
 namespace {
 

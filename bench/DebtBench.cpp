@@ -26,7 +26,7 @@
 #include "budget/CPageDebt.h"
 #include "common/Paths.h"
 #include "dbengine/Database.h"
-#include "dbengine/TDSTable.h"
+#include "dbengine/format/TDSTable.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 // Prints the figures; exits non-zero only when the table reads back wrong
 // (or, with --max-ratio, when reading is slower than that multiple of cat).
 
-#include "dbengine/TDSTable.h"
+#include "dbengine/format/TDSTable.h"
 
 #include <wx/datetime.h>
 #include <wx/string.h>

@@ -40,11 +40,11 @@
 #include <cstdlib>
 
 #include "AccountsPageBench.h"
-#include "BenchDatabase.h"
 #include "app/appFrame.h"
 #include "app/appMain.h"
 #include "app/DueEvents.h"
 #include "app/ToolkitAnimations.h"
+#include "BenchDatabase.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/WindowUtils.h"
@@ -198,8 +198,7 @@ int main(int argc, char** argv)
                 if (opened)
                     frame = OpenMainWindow();
                 open.ms.push_back(
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() -
-                    read.Median());
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
                 if (run == 0)
                     Report("heap in use, the journal page shown", HeapInUseMiB(), 120, "MiB");
             }
@@ -209,7 +208,14 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "the database did not open with its %d operations\n", operations);
                 status = 1;
             } else {
-                ReportRuns("open, show the journal, less the raw read", open, 1000, "ms");
+                PrintRuns("open, show the journal", open, "ms");
+                // The raw read is made with the threads the open reads with,
+                // so the two compare as bench_access compares them.
+                const double readMs = std::max(read.Median(), 1e-3);
+                RunTimes ratio;
+                for (double ms : open.ms)
+                    ratio.ms.push_back(ms / readMs);
+                PrintRuns("open, show the journal, times the raw read", ratio, "x");
 
                 // The list's own rebuild, in a window of its own: on the page the
                 // list's journal-changed event also recomputes the balances.

@@ -20,10 +20,10 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 
-#include "common/Paths.h"
-#include "dbengine/OperationTable.h"
-#include "dbengine/TDSTable.h"
 #include "BenchDatabase.h"
+#include "common/Paths.h"
+#include "dbengine/format/TDSTable.h"
+#include "dbengine/tables/OperationTable.h"
 
 namespace {
 

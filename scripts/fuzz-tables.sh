@@ -10,9 +10,9 @@ out=build-fuzz
 mkdir -p "$out/corpus"
 flags="-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -D_GLIBCXX_ASSERTIONS -Isource"
 # shellcheck disable=SC2086,SC2046
+# The table format's room alone, with the one file of common/ it uses.
 clang++ $flags $(wx-config --cxxflags base) -o "$out/table_fuzz" tests/fuzz/TableFuzz.cpp \
-  source/dbengine/TDSTable.cpp source/dbengine/TDSFile.cpp source/dbengine/TDSText.cpp \
-  source/dbengine/TDSUpgrade.cpp $(wx-config --libs base)
+  source/dbengine/format/*.cpp source/common/ReplacementFile.cpp $(wx-config --libs base)
 # Seeds: an empty current table, one with an integer field and a record, and
 # the old versions' headers.
 printf 'DSTABLE\0d\0\0\0\0\0\0\0\0\0' >"$out/corpus/empty-d"

@@ -2,10 +2,10 @@
 
 #include "common/Paths.h"
 #include "common/Translate.h"
+#include "dbengine/archive/TableSnapshot.h"
 #include "dbengine/Backup.h"
-#include "dbengine/FolderSwap.h"
-#include "dbengine/TDSFile.h"
-#include "dbengine/TableSnapshot.h"
+#include "dbengine/durable/FolderSwap.h"
+#include "dbengine/format/TDSFile.h"
 
 #include <wx/app.h>
 #include <wx/busyinfo.h>

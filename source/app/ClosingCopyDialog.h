@@ -7,7 +7,7 @@
 // tries the lock about every 100 ms; Cancel gives up the start.
 #pragma once
 
-#include "dbengine/DatabaseLock.h"
+#include "dbengine/durable/DatabaseLock.h"
 
 #include <wx/dialog.h>
 #include <wx/timer.h>

@@ -3,16 +3,17 @@
 #include "app/AutoBackup.h"
 #include "app/SafetyArchive.h"
 #include "app/StartupSteps.h"
-#include "common/SaveDialog.h"
 #include "common/DialogButtons.h"
 #include "common/Paths.h"
+#include "common/SaveDialog.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
-#include "dbengine/DatabaseLock.h"
 #include "dbengine/DefaultData.h"
-#include "dbengine/FolderSwap.h"
+#include "dbengine/durable/DatabaseLock.h"
+#include "dbengine/durable/FolderSwap.h"
+#include "dbengine/TableSet.h"
 
 #include <wx/dir.h>
 #include <wx/filedlg.h>

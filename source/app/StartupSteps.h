@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "dbengine/RecordFile.h"
+#include "dbengine/tables/RecordFile.h"
 
 // What the command line asks of the start-up.
 enum class StartCommand

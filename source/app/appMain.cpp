@@ -1,5 +1,7 @@
 #include "app/appMain.h"
 
+#include "accounts/NewRecord.h"
+#include "app/appFrame.h"
 #include "app/AutoBackup.h"
 #include "app/ClosingCopyDialog.h"
 #include "app/DatabaseCommands.h"
@@ -7,11 +9,9 @@
 #include "app/StartupSteps.h"
 #include "app/ToolkitAnimations.h"
 #include "app/UpdateDialog.h"
-#include "app/appFrame.h"
-#include "accounts/NewRecord.h"
 #include "common/DialogButtons.h"
-#include "common/LanguageSwitch.h"
 #include "common/Languages.h"
+#include "common/LanguageSwitch.h"
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/SharedPrinter.h"
@@ -19,9 +19,10 @@
 #include "common/WindowUtils.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
+#include "dbengine/durable/FolderSwap.h"
+#include "dbengine/TableSet.h"
 #include "journal/RecordEditors.h"
 #include "users/CDialogLogon.h"
-#include "dbengine/FolderSwap.h"
 
 #include <wx/filedlg.h>
 #include <wx/html/htmprint.h>

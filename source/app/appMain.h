@@ -2,7 +2,7 @@
 // window may ask of it (the interface language and the shared HTML printer).
 #pragma once
 
-#include "dbengine/DatabaseLock.h"
+#include "dbengine/durable/DatabaseLock.h"
 
 #include <wx/app.h>
 #include <wx/string.h>

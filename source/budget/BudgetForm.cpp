@@ -2,7 +2,7 @@
 
 #include "common/MoneyText.h"
 #include "common/Translate.h"
-#include "dbengine/BillTable.h"
+#include "dbengine/tables/BillTable.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
-#include "dbengine/BillTable.h"
+#include "dbengine/tables/BillTable.h"
 
 wxPoint CBudgetDialog::s_position = wxDefaultPosition;
 

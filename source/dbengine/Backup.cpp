@@ -3,14 +3,15 @@
 #include "common/Paths.h"
 #include "common/Version.h"
 #include "common/WorkerThreads.h"
+#include "dbengine/archive/TableSnapshot.h"
+#include "dbengine/archive/ZipWriter.h"
 #include "dbengine/Database.h"
-#include "dbengine/DatabaseLock.h"
-#include "dbengine/FolderSwap.h"
-#include "dbengine/TDSTable.h"
-#include "dbengine/TDSFile.h"
-#include "dbengine/TDSFormat.h"
-#include "dbengine/TableSnapshot.h"
-#include "dbengine/ZipWriter.h"
+#include "dbengine/durable/DatabaseLock.h"
+#include "dbengine/durable/FolderSwap.h"
+#include "dbengine/format/TDSFile.h"
+#include "dbengine/format/TDSFormat.h"
+#include "dbengine/format/TDSTable.h"
+#include "dbengine/TableSet.h"
 
 #include <wx/datetime.h>
 #include <wx/dir.h>

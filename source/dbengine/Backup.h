@@ -10,7 +10,7 @@
 // while another process holds it.
 #pragma once
 
-#include "dbengine/ZipWriter.h"
+#include "dbengine/archive/ZipWriter.h"
 
 #include <wx/string.h>
 
@@ -104,10 +104,3 @@ bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& befor
 // replaces to only once it is complete and on the disk: a copy that breaks
 // off leaves to as it was and no partial file. False on any failure.
 bool CopyFileSafely(const wxString& from, const wxString& to);
-
-// Tests only: a function asked, just before each new table file is put in
-// place of its target (by a restore, the clearing or the default data),
-// whether that replacement may go ahead; false makes it fail as a failed
-// rename would. Null (the default) lets every one go.
-using RestoreCommitCheck = bool (*)(const wxString& target);
-void SetRestoreCommitCheckForTesting(RestoreCommitCheck check);

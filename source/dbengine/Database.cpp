@@ -8,10 +8,10 @@
 #include "common/MoneyText.h"
 #include "common/Paths.h"
 #include "common/Stretches.h"
-#include "dbengine/DatabaseLock.h"
-#include "dbengine/FolderSwap.h"
-#include "dbengine/TableChanges.h"
 #include "common/Translate.h"
+#include "dbengine/durable/DatabaseLock.h"
+#include "dbengine/durable/FolderSwap.h"
+#include "dbengine/TableChanges.h"
 
 std::unique_ptr<CFamilyTable> gFamilyTable;
 std::unique_ptr<CMoneyTable> gMoneyTable;

@@ -21,13 +21,13 @@
 #include <memory>
 #include <vector>
 
-#include "dbengine/AccountTable.h"
-#include "dbengine/BillTable.h"
-#include "dbengine/BudgetTable.h"
-#include "dbengine/EventTable.h"
-#include "dbengine/FamilyTable.h"
-#include "dbengine/MoneyTable.h"
-#include "dbengine/OperationTable.h"
+#include "dbengine/tables/AccountTable.h"
+#include "dbengine/tables/BillTable.h"
+#include "dbengine/tables/BudgetTable.h"
+#include "dbengine/tables/EventTable.h"
+#include "dbengine/tables/FamilyTable.h"
+#include "dbengine/tables/MoneyTable.h"
+#include "dbengine/tables/OperationTable.h"
 
 // The tables, owned by the layer while the database is open, empty otherwise.
 // The report builders walk some of them directly.
@@ -258,4 +258,4 @@ bool DeleteBudget(int year, int billUid);
 #include "dbengine/Filter.h"
 #include "dbengine/GroupMembership.h"
 #include "dbengine/ListCompare.h"
-#include "dbengine/NextEventDate.h"
+#include "dbengine/tables/NextEventDate.h"

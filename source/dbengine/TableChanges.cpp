@@ -2,15 +2,12 @@
 
 #include "common/Translate.h"
 #include "dbengine/Database.h"
-#include "dbengine/IntentFile.h"
+#include "dbengine/durable/IntentFile.h"
 
 #include <wx/arrstr.h>
 
 #include <functional>
 #include <vector>
-
-const char kChangeIntentName[] = "change.intent";
-const char kOldEventIntentName[] = "event.intent";
 
 namespace {
 

@@ -21,15 +21,12 @@
 //   delete-bill B                 the article B goes
 // A step that fails while the change is made undoes the steps done, last
 // first, and the change reports failure; the intent then goes.
+//
+// The intent's file is kChangeIntentName (IntentFile.h); a start also
+// settles one under kOldEventIntentName.
 #pragma once
 
 #include <wx/string.h>
-
-// The change intent's file in the database folder, and the name under which
-// builds before this one wrote the intent of an event change (the same
-// lines); a start settles either.
-extern const char kChangeIntentName[];
-extern const char kOldEventIntentName[];
 
 // Settles the change intent that a run which died (or whose disk refused
 // both a step and its undo) left behind: the change is carried out when it

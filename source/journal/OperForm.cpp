@@ -4,7 +4,7 @@
 
 #include "common/MoneyText.h"
 #include "common/Translate.h"
-#include "dbengine/OperationTable.h"
+#include "dbengine/tables/OperationTable.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "journal/OperKind.h"
 
 #include "common/Translate.h"
-#include "dbengine/BillTable.h"
-#include "dbengine/OperationTable.h"
+#include "dbengine/tables/BillTable.h"
+#include "dbengine/tables/OperationTable.h"
 
 namespace {
 

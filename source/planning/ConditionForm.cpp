@@ -4,7 +4,7 @@
 
 #include "common/MoneyText.h"
 #include "common/Translate.h"
-#include "dbengine/EventTable.h"
+#include "dbengine/tables/EventTable.h"
 #include "planning/EventDates.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-#include "dbengine/EventTable.h"
-#include "dbengine/OperationTable.h"
+#include "dbengine/tables/EventTable.h"
+#include "dbengine/tables/OperationTable.h"
 #include "planning/EventDates.h"
 
 // The three choices of the dialog, in its order.

@@ -2,8 +2,8 @@
 
 #include "common/MoneyText.h"
 #include "common/Translate.h"
-#include "dbengine/EventTable.h"
-#include "dbengine/OperationTable.h"
+#include "dbengine/tables/EventTable.h"
+#include "dbengine/tables/OperationTable.h"
 #include "journal/OperKind.h"
 
 TEventField ValidateEventForm(const TEventForm& form)

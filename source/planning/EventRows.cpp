@@ -3,7 +3,7 @@
 #include "common/HtmlText.h"
 #include "common/MoneyText.h"
 #include "common/Translate.h"
-#include "dbengine/EventTable.h"
+#include "dbengine/tables/EventTable.h"
 #include "planning/DoEvent.h"
 
 TEventRow GetEventRow(const TEvent& event)

@@ -8,7 +8,7 @@
 
 #include <wx/datetime.h>
 
-#include "dbengine/EventTable.h"
+#include "dbengine/tables/EventTable.h"
 #include "planning/ConditionForm.h"
 #include "planning/EventForm.h"
 #include "planning/SheduleForm.h"

@@ -13,7 +13,7 @@
 #include <wx/datetime.h>
 #include <wx/string.h>
 
-#include "dbengine/EventTable.h"
+#include "dbengine/tables/EventTable.h"
 
 // Rows of the "Выполнять" choice.
 enum TSheduleRow

@@ -6,7 +6,7 @@
 #include "common/Paths.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
-#include "dbengine/DatabaseLock.h"
+#include "dbengine/durable/DatabaseLock.h"
 #include "support/FileContents.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 #include "common/TempDir.h"
 #include "support/FileContents.h"
 
-#include "dbengine/EventTable.h"
-#include "dbengine/OperationTable.h"
+#include "dbengine/tables/EventTable.h"
+#include "dbengine/tables/OperationTable.h"
 
 #include <gtest/gtest.h>
 #include <wx/datetime.h>

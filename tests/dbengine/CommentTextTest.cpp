@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dbengine/Filter.h"
-#include "dbengine/PackedText.h"
+#include "dbengine/format/PackedText.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
-#include "dbengine/OperationTable.h"
-#include "dbengine/RecordFile.h"
-#include "dbengine/TDSFile.h"
-#include "dbengine/TDSTable.h"
+#include "dbengine/format/TDSFile.h"
+#include "dbengine/format/TDSTable.h"
+#include "dbengine/tables/OperationTable.h"
+#include "dbengine/tables/RecordFile.h"
 
-#include "TableFiles.h"
 #include "common/TempDir.h"
+#include "TableFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // file and opened; an open table is read through every accessor and given
 // one more field (a whole rewrite). A file that fails to open must be left
 // byte for byte as it was. Built and run by scripts/fuzz-tables.sh.
-#include "dbengine/TDSTable.h"
+#include "dbengine/format/TDSTable.h"
 
 #include <cstdint>
 #include <cstdio>

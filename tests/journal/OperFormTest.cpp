@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "dbengine/OperationTable.h"
+#include "dbengine/tables/OperationTable.h"
 #include "journal/OperForm.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // shown for each kind, and the trees each side is picked from.
 #include <gtest/gtest.h>
 
-#include "dbengine/BillTable.h"
-#include "dbengine/OperationTable.h"
+#include "dbengine/tables/BillTable.h"
+#include "dbengine/tables/OperationTable.h"
 #include "journal/OperKind.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "common/DaySerial.h"
-#include "dbengine/EventTable.h"
-#include "dbengine/OperationTable.h"
+#include "dbengine/tables/EventTable.h"
+#include "dbengine/tables/OperationTable.h"
 #include "planning/ConditionForm.h"
 #include "planning/DoEvent.h"
 #include "planning/EventForm.h"

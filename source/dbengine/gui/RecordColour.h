@@ -4,7 +4,7 @@
 
 #include <wx/colour.h>
 
-#include "dbengine/TableColor.h"
+#include "dbengine/tables/TableColor.h"
 
 // The record's colour, opaque.
 wxColour ToColour(const TColor& color);
