@@ -14,6 +14,7 @@
 
 class wxMenu;
 class wxWindow;
+struct TRestoreReport;
 
 // The wildcard of the backup and restore file dialogs.
 wxString BackupFileWildcard();
@@ -84,6 +85,16 @@ bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxStri
 // Asks whether the database is to be replaced from the chosen file; true
 // for Yes.
 bool AskRestoreFromFile(wxWindow* parent, const wxString& path);
+
+// Why the archive at `path` was refused, in words the user can act on, as
+// the restore's error box says it after its first line; empty for a restore
+// that was not refused, or one that beforeReplace declined.
+wxString RestoreRefusalText(const TRestoreReport& report, const wxString& path);
+
+// Why a restore asked for on the command line is refused when the user
+// table at `path` could not be read into memory to ask for its password
+// (`error`, the system's reason).
+wxString RestoreLogonUncheckedText(const wxString& path, int error);
 
 // What the restore commands do after their question, also used by the
 // restore asked for on the command line: the safety archive, the restore
