@@ -237,9 +237,10 @@ wxString RestoreRefusalText(const TRestoreReport& report, const wxString& path)
                                                GetDatabaseDir())
                             : wxString::Format(_("Не удалось записать таблицы из архива в папку базы данных %s: %s."),
                                                GetDatabaseDir(), reason);
+        text += " " + _("Проверьте диск и права доступа к папке и попробуйте снова.");
         if (!report.detail.empty())
-            text += "\n" + report.detail;
-        return text + " " + _("Проверьте диск и права доступа к папке и попробуйте снова.");
+            text += "\n\n" + report.detail;
+        return text;
     }
     }
     return wxString();

@@ -76,9 +76,11 @@ void BackupToChosenFile(wxWindow* parent);
 // program must restart; the box says where the data as it was is kept
 // (and, when the database did not open on the new tables, why). When the
 // safety archive cannot be written, the restore is refused with an error
-// box and nothing changes; when the restore fails, the error box says
-// whether the database is as it was (and open again) or, when putting the
-// old tables back failed, why it is closed and what to do. False then.
+// box and nothing changes; a refused archive is told with the reason
+// (RestoreRefusalText); when the tables could not be put in place, the
+// error box says whether the database is as it was (and open again) or,
+// when putting the old tables back failed, why it is closed and what to
+// do. False then.
 bool RestoreFromChosenFile(const DatabaseCommandContext& context);
 bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxString& path);
 

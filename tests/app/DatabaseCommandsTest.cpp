@@ -541,6 +541,9 @@ TEST_F(DatabaseCommandsTest, ARefusedRestoreSaysWhy)
         {Refusal(TRestoreRefusal::NotWritten, "", EACCES),
          Utf8("Не удалось записать таблицы из архива в папку базы данных ") + db + ": " + wxSysErrorMsgStr(EACCES) +
              Utf8(". Проверьте диск и права доступа к папке и попробуйте снова.")},
+        {Refusal(TRestoreRefusal::NotWritten, "", 0, "what the table said"),
+         Utf8("Не удалось записать таблицы из архива в папку базы данных ") + db +
+             Utf8(". Проверьте диск и права доступа к папке и попробуйте снова.\n\nwhat the table said")},
         {Refusal(TRestoreRefusal::Unsettled, "", 0, "what the recovery said"),
          "what the recovery said"},
         {Refusal(TRestoreRefusal::Declined), ""},
