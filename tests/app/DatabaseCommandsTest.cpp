@@ -364,10 +364,10 @@ TEST_F(DatabaseCommandsTest, EveryEndOfARestoreIsToldAsItIs)
             // The words of a failure to open are those of the opening just tried.
             wxString expected;
             if (c.foreign)
-                expected = failed + Utf8("Файл ") + other + Utf8(" не является резервной копией этой программы. "
-                                                                 "Выберите архив, который записала программа: "
-                                                                 "ежедневную копию или файл, сохранённый командой "
-                                                                 "«Резервное копирование».\n\nБаза данных не изменена.");
+                expected = failed + Utf8("Файл ") + other +
+                           Utf8(" не является резервной копией этой программы. Выберите архив, который "
+                                "записала программа: ежедневную копию или файл, сохранённый командой "
+                                "«Резервное копирование».\n\nБаза данных не изменена.");
             else if (c.end == Unchanged)
                 expected = failed + notPlaced + Utf8(" База данных не изменена.") + savedBeforeText;
             else if (c.end == Closed)

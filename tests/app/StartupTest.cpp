@@ -613,8 +613,9 @@ TEST_F(StartupTest, RestoreAtStartLogsOnToTheTablesItReplaces)
         tabletest::Put32(user, 1);
         tabletest::PutText(user, "Anna", 192);
         tabletest::PutText(user, GetMD5Hex("secret").utf8_string(), 128);
+        const std::vector<OldField> fields = {{1, 4, "UID"}, {0, 192, "NAME"}, {0, 128, "PASSWD"}};
         tabletest::WriteFile(std::string((DatabaseDir() + "family.table").utf8_str()),
-                             tabletest::OldTableFile('c', {{1, 4, "UID"}, {0, 192, "NAME"}, {0, 128, "PASSWD"}}, {user}));
+                             tabletest::OldTableFile('c', fields, {user}));
     }
     const std::map<std::string, std::string> older = TableBytes();
     HarnessRun unchecked = Start("--fail write memfd:varnicott-table --yes --archive '" + archive + "'", "-r");

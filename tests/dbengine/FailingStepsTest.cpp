@@ -501,7 +501,10 @@ TEST_F(FailingSteps, AnUndoThatFailsKeepsTheOldTablesAndOpensNothing)
     EXPECT_FALSE(RecoverDatabaseFolder());
     // What a start or the user could do next must not touch the kept files.
     EXPECT_FALSE(CreateDefaultDatabase());
-    EXPECT_FALSE(RestoreDatabase(Archive()));
+    TRestoreReport report;
+    EXPECT_FALSE(RestoreDatabase(Archive(), {}, &report));
+    EXPECT_EQ(int(report.refusal), int(TRestoreRefusal::Unsettled));
+    EXPECT_TRUE(report.detail.Contains(GetPendingFolder())) << report.detail;
     EXPECT_FALSE(ResetDatabase());
     EXPECT_EQ(ReadFileBytes(kept), accounts);
     EXPECT_TRUE(wxFileExists(m_db + "pending.intent"));
@@ -565,9 +568,14 @@ TEST_F(FailingSteps, EveryCallOfARestoreThatFailsIsToldAsItIs)
             EXPECT_EQ(restored, report.outcome == TRestoreOutcome::Restored);
             const bool archiveTables = report.outcome == TRestoreOutcome::Restored
                                        || report.outcome == TRestoreOutcome::NotOpened;
-            const bool open = report.outcome == TRestoreOutcome::Restored
-                              || report.outcome == TRestoreOutcome::Refused;
-            EXPECT_EQ(IsDatabaseOpen(), open || (report.outcome == TRestoreOutcome::NotReplaced && IsDatabaseOpen()));
+            // Not put in place, the database is open on the old tables, or
+            // closed when putting them back failed too.
+            if (report.outcome == TRestoreOutcome::Restored || report.outcome == TRestoreOutcome::Refused) {
+                EXPECT_TRUE(IsDatabaseOpen());
+            }
+            if (report.outcome == TRestoreOutcome::NotOpened) {
+                EXPECT_FALSE(IsDatabaseOpen());
+            }
             if (IsDatabaseOpen()) {
                 EXPECT_EQ(DumpRecords(), archiveTables ? archived : current);
             }
