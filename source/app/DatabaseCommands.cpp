@@ -28,6 +28,7 @@
 #include <wx/zipstrm.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -193,6 +194,67 @@ bool AskRestoreFromFile(wxWindow* parent, const wxString& path)
                     YesIs::Destructive);
 }
 
+wxString RestoreRefusalText(const TRestoreReport& report, const wxString& path)
+{
+    const wxString reason = report.systemError ? wxSysErrorMsgStr(report.systemError) : wxString();
+    const wxString otherCopy = _("Восстановите базу данных из другой резервной копии.");
+    switch (report.refusal) {
+    case TRestoreRefusal::None:
+    case TRestoreRefusal::Declined:
+        return wxString();
+    case TRestoreRefusal::Locked:
+        return GetDatabaseLockFailure();
+    case TRestoreRefusal::Unsettled:
+        return report.detail;
+    case TRestoreRefusal::Unreadable:
+        return wxString::Format(_("Не удалось прочитать файл %s: %s."), path, reason) + " " +
+               _("Проверьте, что диск с ним подключён и файл доступен для чтения, и попробуйте снова.");
+    case TRestoreRefusal::NotAnArchive:
+        return wxString::Format(_("Файл %s не является резервной копией этой программы."), path) + " " +
+               _("Выберите архив, который записала программа: ежедневную копию или файл, сохранённый "
+                 "командой «Резервное копирование».");
+    case TRestoreRefusal::Damaged:
+        return (report.table.empty()
+                    ? wxString::Format(_("Архив %s повреждён: он не прошёл проверку (обрезан или испорчен)."), path)
+                    : wxString::Format(_("Архив %s повреждён: таблица %s в нём не цела."), path, report.table)) +
+               " " + otherCopy;
+    case TRestoreRefusal::MissingTable:
+        return (report.table.empty()
+                    ? wxString::Format(_("В архиве %s нет таблиц базы данных."), path)
+                    : wxString::Format(_("В архиве %s нет таблицы %s: копия неполная."), path, report.table)) +
+               " " + otherCopy;
+    case TRestoreRefusal::ForeignTable:
+        return wxString::Format(_("Таблица %s в архиве %s другого вида или другого формата: эта версия "
+                                  "программы не может её восстановить."),
+                                report.table, path) +
+               " " + otherCopy;
+    case TRestoreRefusal::DiskFull:
+        return wxString::Format(_("На диске с папкой базы данных %s не хватает места для таблиц из архива."),
+                                GetDatabaseDir()) +
+               " " + _("Освободите место на диске и попробуйте снова.");
+    case TRestoreRefusal::NotWritten: {
+        wxString text = reason.empty()
+                            ? wxString::Format(_("Не удалось записать таблицы из архива в папку базы данных %s."),
+                                               GetDatabaseDir())
+                            : wxString::Format(_("Не удалось записать таблицы из архива в папку базы данных %s: %s."),
+                                               GetDatabaseDir(), reason);
+        text += " " + _("Проверьте диск и права доступа к папке и попробуйте снова.");
+        if (!report.detail.empty())
+            text += "\n\n" + report.detail;
+        return text;
+    }
+    }
+    return wxString();
+}
+
+wxString RestoreLogonUncheckedText(const wxString& path, int error)
+{
+    return wxString::Format(_("Не удалось прочитать таблицу пользователей %s, чтобы спросить пароль: %s."), path,
+                            wxSysErrorMsgStr(error ? error : ENOMEM)) +
+           "\n\n" + _("Восстановление отменено, база данных не изменена. Закройте другие программы и "
+                        "попробуйте снова.");
+}
+
 bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& path)
 {
     // The day's archive of the tables as they were opened is finished first.
@@ -203,14 +265,15 @@ bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& pat
     // nothing and needs none.
     wxString saved;
     bool savedOk = true;
-    TRestoreOutcome outcome = TRestoreOutcome::Refused;
+    TRestoreReport report;
     RestoreDatabase(
         path,
         [&] {
             savedOk = WriteSafetyArchive(SafetyReason::Restore, &saved);
             return savedOk;
         },
-        &outcome);
+        &report);
+    TRestoreOutcome& outcome = report.outcome;
     // A failed restore leaves the old tables; a database that was open is
     // open again, for the pages to show (on the new tables, when a second
     // try opens what the restore put in place).
@@ -234,10 +297,12 @@ bool RestoreAndReport(const DatabaseCommandContext& context, const wxString& pat
         ShowMessageBox(_("База данных успешно восстановлена из резервной копии.") + SavedText(saved),
                        _("Восстановление"), wxOK | wxICON_INFORMATION);
         return true;
-    case TRestoreOutcome::Refused:
-        ShowMessageBox(failed + "\n\n" + _("База данных не изменена."), _("Восстановление"),
-                       wxOK | wxICON_ERROR);
+    case TRestoreOutcome::Refused: {
+        const wxString why = RestoreRefusalText(report, path);
+        ShowMessageBox(failed + "\n\n" + (why.empty() ? wxString() : why + "\n\n") + _("База данных не изменена."),
+                       _("Восстановление"), wxOK | wxICON_ERROR);
         return false;
+    }
     case TRestoreOutcome::NotReplaced: {
         // The old tables are back; or, when putting them back failed too,
         // the database stays closed and the user hears why and what to do.

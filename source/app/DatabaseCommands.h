@@ -14,6 +14,7 @@
 
 class wxMenu;
 class wxWindow;
+struct TRestoreReport;
 
 // The wildcard of the backup and restore file dialogs.
 wxString BackupFileWildcard();
@@ -75,15 +76,27 @@ void BackupToChosenFile(wxWindow* parent);
 // program must restart; the box says where the data as it was is kept
 // (and, when the database did not open on the new tables, why). When the
 // safety archive cannot be written, the restore is refused with an error
-// box and nothing changes; when the restore fails, the error box says
-// whether the database is as it was (and open again) or, when putting the
-// old tables back failed, why it is closed and what to do. False then.
+// box and nothing changes; a refused archive is told with the reason
+// (RestoreRefusalText); when the tables could not be put in place, the
+// error box says whether the database is as it was (and open again) or,
+// when putting the old tables back failed, why it is closed and what to
+// do. False then.
 bool RestoreFromChosenFile(const DatabaseCommandContext& context);
 bool RestoreFromDailyArchive(const DatabaseCommandContext& context, const wxString& path);
 
 // Asks whether the database is to be replaced from the chosen file; true
 // for Yes.
 bool AskRestoreFromFile(wxWindow* parent, const wxString& path);
+
+// Why the archive at `path` was refused, in words the user can act on, as
+// the restore's error box says it after its first line; empty for a restore
+// that was not refused, or one that beforeReplace declined.
+wxString RestoreRefusalText(const TRestoreReport& report, const wxString& path);
+
+// Why a restore asked for on the command line is refused when the user
+// table at `path` could not be read into memory to ask for its password
+// (`error`, the system's reason).
+wxString RestoreLogonUncheckedText(const wxString& path, int error);
 
 // What the restore commands do after their question, also used by the
 // restore asked for on the command line: the safety archive, the restore

@@ -316,9 +316,19 @@ wxString appMain::AskArchivePath()
 bool appMain::LogOnBeforeRestore()
 {
     // No user table that can be read (a new installation, or the damage
-    // the restore is to mend) guards nothing.
-    if (!LoadUsersForLogon())
+    // the restore is to mend) guards nothing; one that could not be held
+    // for want of memory guards all the same.
+    int error = 0;
+    switch (LoadUsersForLogon(&error)) {
+    case TLogonUsers::NoneToAsk:
         return true;
+    case TLogonUsers::NotChecked:
+        ShowMessageBox(RestoreLogonUncheckedText(GetDatabaseDir() + "family.table", error),
+                       _("Восстановление"), wxOK | wxICON_ERROR, nullptr);
+        return false;
+    case TLogonUsers::Loaded:
+        break;
+    }
     auto* logon = new CDialogLogon(nullptr, wxID_ANY, wxDefaultPosition, wxDefaultSize);
     const bool loggedOn = logon->Execute();
     logon->Destroy();

@@ -76,7 +76,9 @@ private:
     // the question was declined, or the restore failed or was refused.
     bool RestoreFromArchive();
     // The log-on to the current user table before a restore at start; true
-    // also when there is no user table that can be read.
+    // also when there is no user table that can be read. A user table that
+    // was read but could not be held in memory is no reason to let anybody
+    // in: the restore is refused with a message then.
     bool LogOnBeforeRestore();
     // The locale made for `language` with the program's catalogue, or null
     // when either does not load.

@@ -155,16 +155,60 @@ int64_t FreeSpace(const wxString& folder)
 // entries need some too.
 constexpr int64_t kRoomMargin = 1 << 20;
 
-// Copies the current entry of zip, a table file, into file. False when the
-// data is not a table file, when the disk has no room for the length its
-// header declares (header, descriptors and counted records), when the entry
-// ends before that length or runs on beyond it by more than the allowance,
-// or when the archive's check of the entry fails. The length is known, and
-// the room checked, before the first byte is written; the entry is refused
-// as soon as it passes the allowance.
-bool CopyEntryIntoFile(wxZipInputStream& zip, dsfile::ReplacementFile& file,
-                       const wxString& folder, std::vector<char>& buffer)
+// A write into the database folder that failed, as a refusal: a full disk
+// is told apart from the rest.
+TRestoreRefusal WriteRefusal(int error)
 {
+    return error == ENOSPC || error == EDQUOT ? TRestoreRefusal::DiskFull : TRestoreRefusal::NotWritten;
+}
+
+// The archive file, read through a descriptor of its own so that a read that
+// fails keeps the system's reason (the zip stream above it only says that
+// reading failed, as it does when an entry fails its check).
+class ArchiveFileStream : public wxFileInputStream
+{
+public:
+    explicit ArchiveFileStream(int fd) : wxFileInputStream(fd) {}
+    // The error number of the first read that failed; 0 when none did.
+    int ReadError() const { return m_readError; }
+
+protected:
+    size_t OnSysRead(void* buffer, size_t size) override
+    {
+        errno = 0;
+        const size_t got = wxFileInputStream::OnSysRead(buffer, size);
+        if (GetLastError() == wxSTREAM_READ_ERROR && m_readError == 0)
+            m_readError = errno ? errno : EIO;
+        return got;
+    }
+
+private:
+    int m_readError = 0;
+};
+
+// The refusal for a zip stream that stopped with an error: the file's read
+// failed, or the archive's check did.
+TRestoreRefusal StreamRefusal(const ArchiveFileStream& file, int* error)
+{
+    *error = file.ReadError();
+    return *error ? TRestoreRefusal::Unreadable : TRestoreRefusal::Damaged;
+}
+
+// Copies the current entry of zip, a table file of `entrySize` bytes as the
+// archive's directory gives it (0 when it gives none), into file. Refused
+// when the data is not a table file (ForeignTable), when the disk has no
+// room for the length its header declares (header, descriptors and counted
+// records), when the entry is shorter than that length or runs on beyond it
+// by more than the allowance (Damaged), when the archive's check of the
+// entry fails, or when a read or a write fails (`error` then holds the
+// system's reason). The length is known, and the room checked, before the
+// first byte is written; the entry is refused as soon as it passes the
+// allowance.
+TRestoreRefusal CopyEntryIntoFile(wxZipInputStream& zip, wxFileOffset entrySize, const ArchiveFileStream& archive,
+                                  dsfile::ReplacementFile& file, const wxString& folder,
+                                  std::vector<char>& buffer, int* error)
+{
+    *error = 0;
     std::vector<unsigned char> head;  // the bytes read before the length is known
     int64_t declared = kNeedMore;
     int64_t written = 0;
@@ -179,27 +223,42 @@ bool CopyEntryIntoFile(wxZipInputStream& zip, dsfile::ReplacementFile& file,
             head.insert(head.end(), data, data + size);
             declared = DeclaredTableLength(head.data(), head.size());
             if (declared == kNotATable)
-                return false;
+                return TRestoreRefusal::ForeignTable;
             if (declared == kNeedMore)
                 continue;
+            // A header that counts more than the entry holds is no room to
+            // ask for.
+            if (entrySize > 0 && declared > entrySize)
+                return TRestoreRefusal::Damaged;
             // Before the first byte reaches the disk: is there room for it?
             const int64_t room = FreeSpace(folder);
             if (room >= 0 && room < declared + kRoomMargin)
-                return false;
+                return TRestoreRefusal::DiskFull;
             data = head.data();
             size = head.size();
         }
         if (written + int64_t(size) > declared + TailAllowance(declared))
-            return false;
-        if (!file.Write(data, size))
-            return false;
+            return TRestoreRefusal::Damaged;
+        if (!file.Write(data, size)) {
+            *error = errno ? errno : EIO;
+            return WriteRefusal(*error);
+        }
         written += int64_t(size);
         if (!head.empty() && data == head.data())
             head.clear();
     }
     // The stream compares the data's CRC-32 and length with the entry's at
     // its end, and reports a read error when they differ.
-    return zip.GetLastError() == wxSTREAM_EOF && declared >= 0 && written >= declared;
+    if (zip.GetLastError() != wxSTREAM_EOF)
+        return StreamRefusal(archive, error);
+    // Too short to tell what it is: a table cut off inside its header, or
+    // bytes of something else.
+    if (declared == kNeedMore) {
+        const size_t compared = std::min(head.size(), dsformat::kMagicSize);
+        return std::memcmp(head.data(), dsformat::kMagic, compared) == 0 ? TRestoreRefusal::Damaged
+                                                                           : TRestoreRefusal::ForeignTable;
+    }
+    return written >= declared ? TRestoreRefusal::None : TRestoreRefusal::Damaged;
 }
 
 int TableIndex(const wxString& entryName)
@@ -238,42 +297,88 @@ const KindField kKindFields[] = {
     {"operation.table", "DSTSUM", dsMoney},
 };
 
-// True when the table file at path (opened, and so upgraded to the current
+// None when the table file at path (opened, and so upgraded to the current
 // version) carries the fields of the table it is named after. A user table
-// also has a password field, under its current or its older name.
-bool IsTableOfItsKind(const wxString& path, const char* tableName)
+// also has a password field, under its current or its older name. A file
+// that the engine does not open as a table is ForeignTable, one cut short
+// is Damaged, and one whose upgrade could not be written is refused for
+// that (`error` then holds the system's reason).
+TRestoreRefusal TableKindRefusal(const wxString& path, const char* tableName, int* error)
 {
+    *error = 0;
     TDSTable table;
-    if (!table.OpenFile(path))
-        return false;
+    if (!table.OpenFile(path)) {
+        switch (table.GetOpenError()) {
+        case dsOpenCutShort:
+            return TRestoreRefusal::Damaged;
+        case dsOpenWriteFailed:
+            *error = table.GetOpenErrno() ? table.GetOpenErrno() : EIO;
+            return WriteRefusal(*error);
+        case dsOpenUnreadable:
+            *error = table.GetOpenErrno() ? table.GetOpenErrno() : EIO;
+            return TRestoreRefusal::NotWritten;
+        default:
+            return TRestoreRefusal::ForeignTable;
+        }
+    }
     for (const KindField& field : kKindFields) {
         if (std::strcmp(field.table, tableName) != 0)
             continue;
         const int16_t index = table.FieldIndex(field.name);
         if (index < 0 || table.GetFieldType(index) != field.type)
-            return false;
+            return TRestoreRefusal::ForeignTable;
     }
-    if (std::strcmp(tableName, "family.table") == 0)
-        return table.FieldExists("PASSWD") || table.FieldExists("PASS");
-    return true;
+    if (std::strcmp(tableName, "family.table") == 0 && !table.FieldExists("PASSWD") && !table.FieldExists("PASS"))
+        return TRestoreRefusal::ForeignTable;
+    return TRestoreRefusal::None;
+}
+
+// The first bytes of every zip archive: those of a local entry header, or
+// of the end record of one without entries.
+bool BeginsLikeAZipArchive(int fd)
+{
+    unsigned char head[4] = {};
+    if (dsfile::ReadSome(fd, 0, head, sizeof head) != int64_t(sizeof head))
+        return false;
+    return head[0] == 'P' && head[1] == 'K' && ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6));
+}
+
+// Fills the report's refusal; false, for the caller to return.
+bool Refuse(TRestoreReport& report, TRestoreRefusal why, const wxString& table = wxString(), int error = 0)
+{
+    report.refusal = why;
+    report.table = table;
+    report.systemError = error;
+    return false;
 }
 
 // Reads the archive at zipPath into the pending folder, one file per table
-// entry, and checks each; false when the archive is not one of ours, not
-// whole, lacks a table that must be there, or holds a table that is not of
-// its kind. Touches no table file of the database.
-bool ReadArchive(const wxString& zipPath)
+// entry, and checks each; false, with the reason in `report`, when the
+// archive cannot be read, is not one of ours, not whole, lacks a table that
+// must be there, or holds a table that is not of its kind. Touches no table
+// file of the database.
+bool ReadArchive(const wxString& zipPath, TRestoreReport& report)
 {
-    wxFileInputStream file(zipPath);
-    if (!file.IsOk())
-        return false;
+    const int fd = dsfile::OpenExisting(zipPath, false);
+    if (fd < 0)
+        return Refuse(report, TRestoreRefusal::Unreadable, wxString(), errno ? errno : EIO);
+    // A zip archive is told by its first bytes: one that begins as an
+    // archive but whose directory cannot be found is cut short.
+    const bool zipLike = BeginsLikeAZipArchive(fd);
+    ArchiveFileStream file(fd);
     wxZipInputStream zip(file);
-    if (!zip.IsOk() || !zip.GetComment().Contains(kArchiveWord))
-        return false;
+    const bool ours = zip.IsOk() && zip.GetComment().Contains(kArchiveWord);
+    if (file.ReadError())
+        return Refuse(report, TRestoreRefusal::Unreadable, wxString(), file.ReadError());
+    if (!ours) {
+        const bool cutShort = zipLike && zip.GetLastError() == wxSTREAM_READ_ERROR;
+        return Refuse(report, cutShort ? TRestoreRefusal::Damaged : TRestoreRefusal::NotAnArchive);
+    }
 
     const wxString folder = GetPendingFolder();
     std::vector<char> buffer(kCopyChunk);
     std::array<bool, kTableFileCount> found{};
+    int error = 0;
     for (;;) {
         std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry());
         if (!entry)
@@ -284,24 +389,38 @@ bool ReadArchive(const wxString& zipPath)
         const int index = entry->IsDir() ? -1 : TableIndex(entry->GetName());
         if (index < 0 || found[index])
             continue;
+        const wxString name = kTableFileNames[index];
         dsfile::ReplacementFile restored;
-        if (!restored.Create(folder + kTableFileNames[index]) ||
-            !CopyEntryIntoFile(zip, restored, folder, buffer) || !restored.Commit())
-            return false;
+        if (!restored.Create(folder + name)) {
+            error = errno ? errno : EIO;
+            return Refuse(report, WriteRefusal(error), name, error);
+        }
+        const TRestoreRefusal copied = CopyEntryIntoFile(zip, entry->GetSize(), file, restored, folder, buffer, &error);
+        if (copied != TRestoreRefusal::None)
+            return Refuse(report, copied, name, error);
+        if (!restored.Commit()) {
+            error = errno ? errno : EIO;
+            return Refuse(report, WriteRefusal(error), name, error);
+        }
         found[index] = true;
     }
-    if (zip.GetLastError() != wxSTREAM_EOF)
-        return false;
+    if (zip.GetLastError() != wxSTREAM_EOF) {
+        const TRestoreRefusal why = StreamRefusal(file, &error);
+        return Refuse(report, why, wxString(), error);
+    }
 
+    // Without an entry a table would come back empty; only the budget may.
+    if (std::none_of(found.begin(), found.end(), [](bool f) { return f; }))
+        return Refuse(report, TRestoreRefusal::MissingTable);
+    for (size_t i = 0; i < kTableFileCount; ++i)
+        if (!found[i] && std::strcmp(kTableFileNames[i], kOptionalTable) != 0)
+            return Refuse(report, TRestoreRefusal::MissingTable, kTableFileNames[i]);
     for (size_t i = 0; i < kTableFileCount; ++i) {
-        // Without an entry a table would come back empty; only the budget may.
-        if (!found[i]) {
-            if (std::strcmp(kTableFileNames[i], kOptionalTable) != 0)
-                return false;
+        if (!found[i])
             continue;
-        }
-        if (!IsTableOfItsKind(folder + kTableFileNames[i], kTableFileNames[i]))
-            return false;
+        const TRestoreRefusal kind = TableKindRefusal(folder + kTableFileNames[i], kTableFileNames[i], &error);
+        if (kind != TRestoreRefusal::None)
+            return Refuse(report, kind, kTableFileNames[i], error);
     }
     return true;
 }
@@ -444,42 +563,59 @@ bool FinishSnapshotBackup(ziparchive::WriteStats* stats)
 }
 
 bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace,
-                     TRestoreOutcome* outcome)
+                     TRestoreReport* report)
 {
-    TRestoreOutcome ignored;
-    TRestoreOutcome& result = outcome ? *outcome : ignored;
+    TRestoreReport ignored;
+    TRestoreReport& result = report ? *report : ignored;
     // Until the tables are put in place, whatever stops the restore has
     // changed nothing.
-    result = TRestoreOutcome::Refused;
+    result = TRestoreReport();
     wxLogNull quiet;  // the zip stream logs damaged entries; the result says it
     // Held from the first read to the opening on the new tables: no other
     // process comes between the close, the replacement and the opening.
     CDatabaseHold hold;
     if (hold.Take() != DatabaseLockState::Taken)
-        return false;
+        return Refuse(result, TRestoreRefusal::Locked);
+    // A replacement that a crash or a failing disk left unfinished is
+    // finished first; while it cannot be, its files stay and nothing new
+    // begins.
+    if (!RecoverDatabaseFolder(&result.detail))
+        return Refuse(result, TRestoreRefusal::Unsettled);
     // Everything is read, checked and loaded in the pending folder first:
     // the database's own files change only when the whole archive passed.
-    int users = 0;
     TakeDamagedTables();
-    bool ready = MakePendingFolder() && ReadArchive(zipPath) &&
-                 LoadTablesIn(GetPendingFolder(), &users) && users <= USER_MAX_COUNT;
+    errno = 0;
+    bool ready = MakePendingFolder();
+    if (!ready) {
+        const int error = errno ? errno : EIO;
+        Refuse(result, WriteRefusal(error), wxString(), error);
+    }
+    ready = ready && ReadArchive(zipPath, result);
+    int users = 0;
+    if (ready && !LoadTablesIn(GetPendingFolder(), &users, &result.detail))
+        ready = Refuse(result, TRestoreRefusal::NotWritten);
     // A table that its load had to move aside and replace by an empty one
     // was a damaged entry of the archive (its copy lies in the pending
     // folder and goes with it): the archive is refused.
-    if (!TakeDamagedTables().empty())
-        ready = false;
+    const std::vector<TDamagedTable> damaged = TakeDamagedTables();
+    if (ready && !damaged.empty())
+        ready = Refuse(result, TRestoreRefusal::Damaged, wxFileName(damaged.front().path).GetFullName());
+    if (ready && users > USER_MAX_COUNT)
+        ready = Refuse(result, TRestoreRefusal::ForeignTable, "family.table");
     if (ready && beforeReplace && !beforeReplace())
-        ready = false;
+        ready = Refuse(result, TRestoreRefusal::Declined);
     if (!ready) {
         RemovePendingFolder();
         return false;
     }
     CloseDatabase();
     const std::vector<wxString> names(kTableFileNames, kTableFileNames + kTableFileCount);
+    // True also when the disk failed half way but the replacement stands
+    // and the opening below (or the next one) finishes it.
     const bool installed = InstallPendingTables(names);
     const bool opened = OpenDatabase();
-    result = !installed ? TRestoreOutcome::NotReplaced
-                        : opened ? TRestoreOutcome::Restored : TRestoreOutcome::NotOpened;
+    result.outcome = !installed ? TRestoreOutcome::NotReplaced
+                                : opened ? TRestoreOutcome::Restored : TRestoreOutcome::NotOpened;
     return installed && opened;
 }
 

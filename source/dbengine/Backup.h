@@ -86,7 +86,7 @@ bool FinishSnapshotBackup(ziparchive::WriteStats* stats = nullptr);
 // archive has passed every check, just before the database is closed to put
 // its tables in place (the caller saves the current tables there); when it
 // returns false the restore stops, with nothing changed, and is false.
-// `outcome`, when given, says how it ended.
+// `report`, when given, says how it ended and, for a refusal, why.
 enum class TRestoreOutcome
 {
     Restored,     // the archive's tables are in place and the database open on them
@@ -94,11 +94,43 @@ enum class TRestoreOutcome
     NotReplaced,  // the tables could not be put in place: the previous ones are
                   // back, or, where undoing failed too, kept for the next opening
                   // to put back (the database is then not open)
-    NotOpened,    // the archive's tables are in place, but the database did not
-                  // open on them (GetDatabaseOpenFailure says why)
+    NotOpened,    // the archive's tables are in place (or, where the disk failed
+                  // half way, bound to be put there by the next opening), but the
+                  // database did not open on them (GetDatabaseOpenFailure says why)
+};
+
+// Why a restore was refused, as far as the user can act on it.
+enum class TRestoreRefusal
+{
+    None,          // not refused
+    Locked,        // another copy of the program holds the database (GetDatabaseLockFailure)
+    Unsettled,     // a replacement of the tables begun earlier cannot be finished (`detail`)
+    Unreadable,    // the archive file cannot be opened or read (`systemError`)
+    NotAnArchive,  // no zip archive, or a zip archive without this program's comment
+    Damaged,       // the archive's own check failed: it is cut short, or the data of
+                   // an entry (`table`, when one is known) is not what was stored, or
+                   // the table in that entry is not whole
+    MissingTable,  // no entry for `table`; no table at all when `table` is empty
+    ForeignTable,  // the entry of `table` holds no table of its kind that this build
+                   // reads: another table, another format, a version it does not know
+    DiskFull,      // no room in the database folder for the archive's tables
+    NotWritten,    // the tables could not be written or prepared in the database
+                   // folder (`systemError` when the system told one, `detail` when
+                   // a table's own words say more)
+    Declined,      // beforeReplace said no
+};
+
+// How a restore ended.
+struct TRestoreReport
+{
+    TRestoreOutcome outcome = TRestoreOutcome::Refused;
+    TRestoreRefusal refusal = TRestoreRefusal::None;
+    wxString table;       // the bare name of the table file concerned, when one is
+    int systemError = 0;  // the system's error number, when it gave one
+    wxString detail;      // words of the layer below that name the file and the cause
 };
 bool RestoreDatabase(const wxString& zipPath, const std::function<bool()>& beforeReplace = {},
-                     TRestoreOutcome* outcome = nullptr);
+                     TRestoreReport* report = nullptr);
 
 // Copies the file at from onto to through a temporary file beside to, which
 // replaces to only once it is complete and on the disk: a copy that breaks

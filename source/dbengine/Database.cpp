@@ -359,7 +359,7 @@ int GetCurrentUserId() { return gCurrentUserId; }
 TUser* GetCurrentUser() { return FindUser(gCurrentUserId); }
 void SetCurrentUserId(int uid) { gCurrentUserId = uid; }
 
-bool LoadUsersForLogon()
+TLogonUsers LoadUsersForLogon(int* systemError)
 {
     wxLogNull quiet;
     CloseDatabase();
@@ -368,10 +368,20 @@ bool LoadUsersForLogon()
     // is copied anywhere (a full temporary folder cannot cost the log-on).
     // A table without users guards nothing.
     auto users = std::make_unique<CFamilyTable>();
-    if (!users->LoadAsStored() || users->GetCount() == 0)
-        return false;
+    int noRoom = 0;
+    if (!users->LoadAsStored(&noRoom)) {
+        // A table that was read but had no room to be converted in is not
+        // one that guards nothing.
+        if (noRoom == 0)
+            return TLogonUsers::NoneToAsk;
+        if (systemError)
+            *systemError = noRoom;
+        return TLogonUsers::NotChecked;
+    }
+    if (users->GetCount() == 0)
+        return TLogonUsers::NoneToAsk;
     gFamilyTable = std::move(users);
-    return true;
+    return TLogonUsers::Loaded;
 }
 
 // ---- Currencies ----

@@ -116,10 +116,18 @@ void SetCurrentUserId(int uid);
 // (CFamilyTable::LoadAsStored), so that the database folder is left exactly
 // as it is and nothing is written anywhere else. Until CloseDatabase the
 // user accessors answer from it and the other accessors as for a closed
-// database. False, with nothing loaded, when the folder has no user table,
-// it cannot be read as one (unreadable, damaged, not a table) or it holds
-// no user.
-bool LoadUsersForLogon();
+// database. Nothing is loaded unless it says Loaded.
+enum class TLogonUsers
+{
+    Loaded,      // the users are loaded, to be asked for their password
+    NoneToAsk,   // no user table guards the folder: there is none, it cannot be
+                 // read as one (unreadable, damaged, not a table), or it holds
+                 // no user
+    NotChecked,  // there is a user table, but it could not be read now for want
+                 // of memory for it (`systemError` says why): its password
+                 // cannot be asked for
+};
+TLogonUsers LoadUsersForLogon(int* systemError = nullptr);
 
 // Currencies
 int GetMoneyCount();

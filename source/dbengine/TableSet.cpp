@@ -29,7 +29,7 @@ bool CopyIntoPending(const std::vector<wxString>& names)
 
 }  // namespace
 
-bool LoadTablesIn(const wxString& folder, int* users)
+bool LoadTablesIn(const wxString& folder, int* users, wxString* failure)
 {
     CFamilyTable family(folder);
     CMoneyTable money(folder);
@@ -42,6 +42,16 @@ bool LoadTablesIn(const wxString& folder, int* users)
                         events.Load() && operations.Load() && budget.Load();
     if (users)
         *users = family.GetCount();
+    if (!loaded && failure) {
+        // The table that stopped the loading is the first that says why.
+        for (const wxString& why : {family.GetOpenFailure(), money.GetOpenFailure(), bills.GetOpenFailure(),
+                                    accounts.GetOpenFailure(), events.GetOpenFailure(),
+                                    operations.GetOpenFailure(), budget.GetOpenFailure()})
+            if (!why.empty()) {
+                *failure = why;
+                break;
+            }
+    }
     return loaded;
 }
 

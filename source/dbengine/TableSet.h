@@ -13,8 +13,9 @@
 // Loads every table of the folder (with its trailing separator) as the
 // database does when it opens, and so brings each to the current version
 // and schema, with its root records, creating the missing ones. `users`
-// receives the number of users. False when a table does not load.
-bool LoadTablesIn(const wxString& folder, int* users = nullptr);
+// receives the number of users. False when a table does not load;
+// `failure` (when given) then says why, in words that name the file.
+bool LoadTablesIn(const wxString& folder, int* users = nullptr, wxString* failure = nullptr);
 
 // Empties the database: seven new, empty tables (with their root records,
 // base currency and user) replace the table files at once. The database is

@@ -38,6 +38,7 @@
 #include <wx/filedlg.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -364,7 +365,10 @@ TEST_F(DatabaseCommandsTest, EveryEndOfARestoreIsToldAsItIs)
             // The words of a failure to open are those of the opening just tried.
             wxString expected;
             if (c.foreign)
-                expected = failed + Utf8("База данных не изменена.");
+                expected = failed + Utf8("Файл ") + other +
+                           Utf8(" не является резервной копией этой программы. Выберите архив, который "
+                                "записала программа: ежедневную копию или файл, сохранённый командой "
+                                "«Резервное копирование».\n\nБаза данных не изменена.");
             else if (c.end == Unchanged)
                 expected = failed + notPlaced + Utf8(" База данных не изменена.") + savedBeforeText;
             else if (c.end == Closed)
@@ -385,6 +389,168 @@ TEST_F(DatabaseCommandsTest, EveryEndOfARestoreIsToldAsItIs)
             EXPECT_EQ(TableBytes(), before);
         }
     }
+}
+
+// A restore with each sync it makes failing alone in turn (of a table, of an
+// archive, of a folder; the safety archive's included): the box says what
+// the folder holds now and what the next start opens. "Сейф" is in the
+// current tables and not in the archive's.
+TEST_F(DatabaseCommandsTest, ARestoreFailingAtAnyOfItsSyncsIsToldAsItIs)
+{
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    const wxString archive = GetBackupDir() + "2026-12-01.zip";
+    ASSERT_TRUE(BackupDatabase(archive));
+    const std::string folder(wxFileName(m_dir.Path()).GetDirs().Last().utf8_str());
+    const auto current = [] {
+        if (!IsDatabaseOpen()) {
+            ASSERT_TRUE(OpenDatabase()) << GetDatabaseOpenFailure();
+        }
+        if (IsAccountNameFree(Utf8("Сейф"))) {
+            TAccount safe;
+            safe.NAME = Utf8("Сейф");
+            ASSERT_NE(AddAccount(false, safe), nullptr);
+        }
+    };
+    const auto restore = [&] {
+        ExpectBox::m_texts.clear();
+        bool restored = false;
+        wxTEST_DIALOG(restored = RestoreFromDailyArchive(m_context, archive), ExpectBox("ask", wxYES),
+                      ExpectBox("told", wxOK));
+        return restored;
+    };
+    current();
+    filefaults::FailWherePathHolds("fsync", folder, 0);
+    ASSERT_TRUE(restore());
+    const int syncs = filefaults::Seen();
+    filefaults::Clear();
+    ASSERT_GT(syncs, 20);
+
+    // What the first words of each box claim: the archive's tables (now, at
+    // the next start), and whether the database is open.
+    const struct
+    {
+        const char* begins;
+        bool archiveNow, archiveNext, open;
+    } claims[] = {
+        {"База данных успешно восстановлена", true, true, true},
+        {"Таблицы из резервной копии поставлены на место, но открыть", false, true, false},
+        {"Не удалось сохранить копию текущей базы данных", false, false, true},
+        {"Не удалось восстановить базу данных из резервной копии", false, false, true},
+    };
+    std::set<std::string> told;
+    for (int n = 0; n < syncs; ++n) {
+        SCOPED_TRACE("sync " + std::to_string(n + 1) + " of " + std::to_string(syncs));
+        current();
+        filefaults::FailWherePathHolds("fsync", folder, 1, n);
+        const bool restored = restore();
+        EXPECT_EQ(filefaults::Failed(), 1);
+        filefaults::Clear();
+        ASSERT_EQ(ExpectBox::m_texts.size(), 2u);
+        const wxString text = ExpectBox::m_texts[1];
+        const auto claim = std::find_if(std::begin(claims), std::end(claims),
+                                        [&](const auto& c) { return text.StartsWith(Utf8(c.begins)); });
+        ASSERT_NE(claim, std::end(claims)) << text;
+        told.insert(claim->begins);
+        EXPECT_EQ(restored, claim->archiveNext) << text;
+        // Not put in place and not put back either: closed, and said so.
+        const bool closed = text.Contains(Utf8("не удалось поставить на место")) && !text.Contains(Utf8("не изменена"));
+        EXPECT_EQ(IsDatabaseOpen(), claim->open && !closed) << text;
+        if (IsDatabaseOpen()) {
+            EXPECT_EQ(IsAccountNameFree(Utf8("Сейф")), claim->archiveNow) << text;
+        }
+        CloseDatabase();
+        ASSERT_TRUE(OpenDatabase()) << GetDatabaseOpenFailure();
+        EXPECT_EQ(IsAccountNameFree(Utf8("Сейф")), claim->archiveNext) << text;
+    }
+    EXPECT_EQ(told.size(), 3u) << "success, the safety archive refused and the restore failed";
+}
+
+namespace
+{
+// A restore refused for `why`.
+TRestoreReport Refusal(TRestoreRefusal why, const wxString& table = wxString(), int error = 0,
+                       const wxString& detail = wxString())
+{
+    TRestoreReport report;
+    report.refusal = why;
+    report.table = table;
+    report.systemError = error;
+    report.detail = detail;
+    return report;
+}
+} // namespace
+
+// A refused restore says why, in words the user can act on, and that the
+// database is as it was; from the menu as from the command line (which
+// shares these words).
+TEST_F(DatabaseCommandsTest, ARefusedRestoreSaysWhy)
+{
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    const wxString failed = Utf8("Не удалось восстановить базу данных из резервной копии\n\n");
+    const wxString unchanged = Utf8("\n\nБаза данных не изменена.");
+    const wxString plain = m_dir.Path() + "notes.zip";
+    Touch(plain, "shopping list");
+    const wxString unreadable = m_dir.Path() + "unreadable.zip";
+    ASSERT_TRUE(BackupDatabase(unreadable));
+    const auto told = [&](const wxString& path) {
+        ExpectBox::m_texts.clear();
+        wxTEST_DIALOG(EXPECT_FALSE(RestoreAndReport(m_context, path)), ExpectBox("error", wxOK));
+        EXPECT_TRUE(IsDatabaseOpen());
+        EXPECT_EQ(m_full, Counts());
+        return ExpectBox::m_texts.size() == 1 ? ExpectBox::m_texts[0] : wxString();
+    };
+    EXPECT_EQ(told(plain), failed + RestoreRefusalText(Refusal(TRestoreRefusal::NotAnArchive), plain) +
+                               unchanged);
+    {
+        FailStep fail("read", "unreadable.zip");
+        EXPECT_EQ(told(unreadable),
+                  failed + Utf8("Не удалось прочитать файл ") + unreadable + ": " + wxSysErrorMsgStr(EIO) +
+                      Utf8(". Проверьте, что диск с ним подключён и файл доступен для чтения, и попробуйте снова.") +
+                      unchanged);
+    }
+
+    // The words of each reason.
+    const wxString path = "/media/stick/copy.zip";
+    const wxString db = GetDatabaseDir();
+    const wxString otherCopy = Utf8(" Восстановите базу данных из другой резервной копии.");
+    const struct
+    {
+        TRestoreReport report;
+        wxString text;
+    } words[] = {
+        {Refusal(TRestoreRefusal::Unreadable, "", ENOENT),
+         Utf8("Не удалось прочитать файл ") + path + ": " + wxSysErrorMsgStr(ENOENT) +
+             Utf8(". Проверьте, что диск с ним подключён и файл доступен для чтения, и попробуйте снова.")},
+        {Refusal(TRestoreRefusal::NotAnArchive),
+         Utf8("Файл ") + path + Utf8(" не является резервной копией этой программы. Выберите архив, который "
+                                     "записала программа: ежедневную копию или файл, сохранённый командой "
+                                     "«Резервное копирование».")},
+        {Refusal(TRestoreRefusal::Damaged),
+         Utf8("Архив ") + path + Utf8(" повреждён: он не прошёл проверку (обрезан или испорчен).") + otherCopy},
+        {Refusal(TRestoreRefusal::Damaged, "operation.table"),
+         Utf8("Архив ") + path + Utf8(" повреждён: таблица operation.table в нём не цела.") + otherCopy},
+        {Refusal(TRestoreRefusal::MissingTable),
+         Utf8("В архиве ") + path + Utf8(" нет таблиц базы данных.") + otherCopy},
+        {Refusal(TRestoreRefusal::MissingTable, "bill.table"),
+         Utf8("В архиве ") + path + Utf8(" нет таблицы bill.table: копия неполная.") + otherCopy},
+        {Refusal(TRestoreRefusal::ForeignTable, "money.table"),
+         Utf8("Таблица money.table в архиве ") + path +
+             Utf8(" другого вида или другого формата: эта версия программы не может её восстановить.") + otherCopy},
+        {Refusal(TRestoreRefusal::DiskFull),
+         Utf8("На диске с папкой базы данных ") + db +
+             Utf8(" не хватает места для таблиц из архива. Освободите место на диске и попробуйте снова.")},
+        {Refusal(TRestoreRefusal::NotWritten, "", EACCES),
+         Utf8("Не удалось записать таблицы из архива в папку базы данных ") + db + ": " + wxSysErrorMsgStr(EACCES) +
+             Utf8(". Проверьте диск и права доступа к папке и попробуйте снова.")},
+        {Refusal(TRestoreRefusal::NotWritten, "", 0, "what the table said"),
+         Utf8("Не удалось записать таблицы из архива в папку базы данных ") + db +
+             Utf8(". Проверьте диск и права доступа к папке и попробуйте снова.\n\nwhat the table said")},
+        {Refusal(TRestoreRefusal::Unsettled, "", 0, "what the recovery said"),
+         "what the recovery said"},
+        {Refusal(TRestoreRefusal::Declined), ""},
+    };
+    for (const auto& w : words)
+        EXPECT_EQ(RestoreRefusalText(w.report, path), w.text) << int(w.report.refusal);
 }
 
 // Every way the clearing can end is told as it is, and so is the making of

@@ -21,16 +21,20 @@
 // --linger  after the windows have closed, waits this long before the
 //           application object ends (as the day's archive would keep it)
 // --cancel-wait: cancels the wait for a copy that is closing (else it waits)
+// --fail    CALL PART: calls of CALL whose path holds PART fail, as the rules
+//           of support/FileFaults.h make them (for "memfd", the name of a
+//           copy in memory)
+#include "app/appFrame.h"
+#include "app/appMain.h"
 #include "app/CAboutDialog.h"
 #include "app/ClosingCopyDialog.h"
 #include "app/DatabaseCommands.h"
 #include "app/ToolkitAnimations.h"
-#include "app/appFrame.h"
-#include "app/appMain.h"
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
+#include "support/FileFaults.h"
 #include "support/GuiTestMain.h"
 #include "users/CDialogLogon.h"
 
@@ -259,6 +263,10 @@ int main(int argc, char** argv)
             command = wxString::FromUTF8(argv[++i]);
         else if (std::strcmp(argv[i], "--cancel-wait") == 0)
             cancelWait = true;
+        else if (std::strcmp(argv[i], "--fail") == 0 && i + 2 < argc) {
+            filefaults::FailWherePathHolds(argv[i + 1], argv[i + 2]);
+            i += 2;
+        }
         else if (std::strcmp(argv[i], "--about") == 0)
             about = true;
         else if (std::strcmp(argv[i], "--yes") == 0)

@@ -7,6 +7,7 @@
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 #include "dbengine/durable/DatabaseLock.h"
+#include "dbengine/TableFiles.h"
 #include "support/FileContents.h"
 
 #include <gtest/gtest.h>
@@ -594,6 +595,49 @@ TEST_F(StartupTest, RestoreAtStartLogsOnToTheTablesItReplaces)
     EXPECT_EQ(GetUser(0)->PASSWD, GetMD5Hex("secret"));
     CloseStartedDatabase();
 
+    // No copy of the user table in memory: it is read where it is, and its
+    // password asked for.
+    const std::map<std::string, std::string> restoredBack = TableBytes();
+    HarnessRun noCopy = Start("--fail memfd varnicott-table --yes --archive '" + archive + "'", "-r");
+    EXPECT_EQ(noCopy.Get("dialog"), L"Вердимора") << noCopy.stderrText;
+    EXPECT_EQ(noCopy.Get("filedialog.title"), "");
+    EXPECT_EQ(noCopy.Get("started"), "no");
+    EXPECT_EQ(TableBytes(), restoredBack);
+
+    // A user table of an older version, which has to be converted in memory
+    // to be read, with a write into that copy failing: the restore is
+    // refused with the reason, nothing else is asked, nothing changes.
+    {
+        using tabletest::OldField;
+        tabletest::Bytes user;
+        tabletest::Put32(user, 1);
+        tabletest::PutText(user, "Anna", 192);
+        tabletest::PutText(user, GetMD5Hex("secret").utf8_string(), 128);
+        const std::vector<OldField> fields = {{1, 4, "UID"}, {0, 192, "NAME"}, {0, 128, "PASSWD"}};
+        tabletest::WriteFile(std::string((DatabaseDir() + "family.table").utf8_str()),
+                             tabletest::OldTableFile('c', fields, {user}));
+    }
+    const std::map<std::string, std::string> older = TableBytes();
+    HarnessRun unchecked = Start("--fail write memfd:varnicott-table --yes --archive '" + archive + "'", "-r");
+    EXPECT_EQ(unchecked.Get("dialog"), "");
+    EXPECT_EQ(unchecked.Get("filedialog.title"), "");
+    ASSERT_EQ(unchecked.All("message").size(), 1u) << unchecked.stderrText;
+    const wxString refusal = unchecked.Get("message");
+    EXPECT_TRUE(refusal.StartsWith(L"Не удалось прочитать таблицу пользователей " + DatabaseDir() +
+                                   L"family.table, чтобы спросить пароль: "))
+        << refusal;
+    EXPECT_TRUE(refusal.EndsWith(L"\\n\\nВосстановление отменено, база данных не изменена. Закройте другие "
+                                 L"программы и попробуйте снова."))
+        << refusal;
+    EXPECT_EQ(unchecked.Get("message.title"), L"Восстановление");
+    EXPECT_EQ(unchecked.Get("started"), "no");
+    EXPECT_EQ(TableBytes(), older);
+    // Without the failure it is read in memory and its password asked for.
+    HarnessRun asked = Start("--yes --archive '" + archive + "'", "-r");
+    EXPECT_EQ(asked.Get("dialog"), L"Вердимора");
+    EXPECT_EQ(asked.Get("started"), "no");
+    EXPECT_EQ(TableBytes(), older);
+
     // A user table that does not read as one: no log-on, and the damaged
     // file is saved as it was.
     WriteFile(DatabaseDir() + "family.table", "plain text");
@@ -638,7 +682,10 @@ TEST_F(StartupTest, FailedRestoreAtStartEndsWithAMessage)
     EXPECT_EQ(run.Get("message"), L"Восстановить базу данных из файла «" + archive +
                                       L"»? Текущие данные будут заменены.");
     EXPECT_EQ(run.All("message").at(1),
-              L"Не удалось восстановить базу данных из резервной копии\\n\\nБаза данных не изменена.");
+              L"Не удалось восстановить базу данных из резервной копии\\n\\nФайл " + archive +
+                  L" не является резервной копией этой программы. Выберите архив, который записала программа: "
+                  L"ежедневную копию или файл, сохранённый командой «Резервное копирование».\\n\\n"
+                  L"База данных не изменена.");
     EXPECT_EQ(run.All("message.title").at(1), L"Восстановление");
     EXPECT_EQ(run.Get("started"), "no");
     EXPECT_EQ(TableFileCount(), 0);

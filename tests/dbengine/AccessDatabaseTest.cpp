@@ -536,7 +536,7 @@ TEST(UsersForLogon, ReadWhereItIsWithoutChangingAnything)
     const wxString family = folder + "family.table";
     const std::map<wxString, std::string> stored = FolderBytes(folder);
 
-    ASSERT_TRUE(LoadUsersForLogon());
+    ASSERT_EQ(LoadUsersForLogon(), TLogonUsers::Loaded);
     EXPECT_FALSE(IsDatabaseOpen());
     ASSERT_EQ(GetUserCount(), 1);
     EXPECT_EQ(GetUser(0)->PASSWD, GetMD5Hex("secret"));
@@ -554,7 +554,7 @@ TEST(UsersForLogon, ReadWhereItIsWithoutChangingAnything)
         }
         filler.Close();
         wxLogNull quiet;
-        if (!LoadUsersForLogon())
+        if (LoadUsersForLogon() != TLogonUsers::Loaded)
             return "no users read with the temporary folder full";
         const std::string password = GetUserCount() == 1 ? GetUser(0)->PASSWD.utf8_string() : std::string();
         CloseDatabase();
@@ -586,7 +586,7 @@ TEST(UsersForLogon, ReadWhereItIsWithoutChangingAnything)
         SCOPED_TRACE(c.what);
         tabletest::WriteFile(std::string(family.utf8_str()), c.file);
         const std::map<wxString, std::string> before = FolderBytes(folder);
-        ASSERT_TRUE(LoadUsersForLogon());
+        ASSERT_EQ(LoadUsersForLogon(), TLogonUsers::Loaded);
         ASSERT_EQ(GetUserCount(), 1);
         EXPECT_EQ(GetUser(0)->UID, 1);
         EXPECT_EQ(GetUser(0)->NAME, "Anna");
@@ -614,9 +614,73 @@ TEST(UsersForLogon, ReadWhereItIsWithoutChangingAnything)
             ASSERT_TRUE(file.Write(c.bytes, c.size) == c.size || c.size == 0) << c.what;
         }
         const std::map<wxString, std::string> before = FolderBytes(folder);
-        EXPECT_FALSE(LoadUsersForLogon()) << c.what;
+        EXPECT_EQ(LoadUsersForLogon(), TLogonUsers::NoneToAsk) << c.what;
         EXPECT_EQ(GetUserCount(), 0) << c.what;
         EXPECT_EQ(FolderBytes(folder), before) << c.what << ": nothing made, moved aside, changed or removed";
         EXPECT_TRUE(TakeDamagedTables().empty()) << c.what;
+    }
+}
+
+// A copy of the user table that cannot be made in memory (the system
+// refuses it, or a write into it fails) is no table that cannot be read: a
+// user table of this version is read where it is, its records cut short by
+// a power cut included, and the password is asked for; an older one, which
+// has nowhere to be converted to, is told apart from a table that guards
+// nothing. Nothing on disk changes either way.
+TEST(UsersForLogon, ACopyThatCannotBeMadeIsNotAnUnreadableTable)
+{
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    TempProgramDir dir;
+    ASSERT_TRUE(OpenDatabase());
+    GetUser(0)->PASSWD = GetMD5Hex("secret");
+    ASSERT_TRUE(UpdateUser(GetUser(0)));
+    CloseDatabase();
+    const wxString folder = GetDatabaseDir();
+    const wxString family = folder + "family.table";
+    const tabletest::Bytes current = tabletest::ReadFile(std::string(family.utf8_str()));
+    // The same user with the count of a second one whose record never
+    // reached the disk.
+    tabletest::Bytes cutShort = current;
+    cutShort[14] = 2;
+    const std::string secret = GetMD5Hex("secret").utf8_string();
+    const tabletest::Bytes older = tabletest::OldTableFile(
+        'c', {{dsInteger, 4, "UID"}, {dsString, 192, "NAME"}, {dsString, 128, "PASSWD"}},
+        {OldUser(1, "Anna", 192, secret, 128)});
+
+    const struct
+    {
+        const char* what;
+        const char* call;  // the step that fails
+        const char* part;  // in the path (the name of a copy in memory)
+    } refusals[] = {
+        {"no copy in memory", "memfd", "varnicott-table"},
+        {"a write into the copy fails", "write", "memfd:varnicott-table"},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        for (const tabletest::Bytes* file : std::vector<const tabletest::Bytes*>{&current, &cutShort}) {
+            tabletest::WriteFile(std::string(family.utf8_str()), *file);
+            const std::map<wxString, std::string> before = FolderBytes(folder);
+            {
+                FailStep fail(refusal.call, refusal.part);
+                ASSERT_EQ(LoadUsersForLogon(), TLogonUsers::Loaded);
+                EXPECT_GT(filefaults::Failed(), 0);
+            }
+            ASSERT_EQ(GetUserCount(), 1);
+            EXPECT_EQ(GetUser(0)->PASSWD, GetMD5Hex("secret"));
+            CloseDatabase();
+            EXPECT_EQ(FolderBytes(folder), before) << "the count of the whole records is not written";
+        }
+
+        tabletest::WriteFile(std::string(family.utf8_str()), older);
+        const std::map<wxString, std::string> before = FolderBytes(folder);
+        int error = 0;
+        {
+            FailStep fail(refusal.call, refusal.part);
+            EXPECT_EQ(LoadUsersForLogon(&error), TLogonUsers::NotChecked);
+        }
+        EXPECT_EQ(error, std::string(refusal.call) == "memfd" ? ENOMEM : EIO);
+        EXPECT_EQ(GetUserCount(), 0);
+        EXPECT_EQ(FolderBytes(folder), before);
     }
 }

@@ -713,6 +713,18 @@ extern "C" int fdatasync(int fd)
     return Sync("fdatasync", fd);
 }
 
+// A copy in memory that the system refuses (no memory for it): a rule for
+// "memfd" names the copy by the name it is made with.
+extern "C" int memfd_create(const char* name, unsigned int flags) noexcept
+{
+    static const auto next = Next<int (*)(const char*, unsigned int)>("memfd_create");
+    if (Fails("memfd", name)) {
+        errno = ENOMEM;
+        return -1;
+    }
+    return next(name, flags);
+}
+
 extern "C" ssize_t read(int fd, void* dest, size_t count)
 {
     static const auto next = Next<ssize_t (*)(int, void*, size_t)>("read");

@@ -5,7 +5,8 @@
 // fdatasync, which stand in front of the C library's for the whole program
 // (the engine's library and the toolkit included) and pass every call on,
 // except those that a rule makes fail with EIO, as a failing disk or a
-// refused rename would. Nothing is changed on the disk by a failed call.
+// refused rename would; and its memfd_create, which a rule makes fail with
+// ENOMEM, as a system without memory to spare would. Nothing is changed on the disk by a failed call.
 // Rules are set by the test itself, directly (with counts, to fail the n-th
 // step) or through FailStep (support/FailStep.h) for one kind of step while
 // it lives.
@@ -19,12 +20,13 @@
 namespace filefaults
 {
 // Makes calls of `call` ("rename", "unlink", "write" for write and pwrite
-// alike, "read" for read and pread alike, or "fsync" for fsync and
-// fdatasync alike) whose path ends with `suffix` fail: the first `skip` of
-// them pass, then `times` fail (-1: every one from then on; 0: none, the
-// rule only counts them). For a rename either path counts; for a write, a
-// read or a sync, the path of the file. The first rule that matches a call
-// decides.
+// alike, "read" for read and pread alike, "fsync" for fsync and fdatasync
+// alike, or "memfd" for memfd_create) whose path ends with `suffix` fail:
+// the first `skip` of them pass, then `times` fail (-1: every one from then
+// on; 0: none, the rule only counts them). For a rename either path counts;
+// for a write, a read or a sync, the path of the file ("/memfd:NAME
+// (deleted)" for a copy in memory); for memfd_create the name it is given.
+// The first rule that matches a call decides.
 void Fail(const char* call, const std::string& suffix, int times = -1, int skip = 0);
 // The same for the calls whose path holds `part` anywhere (a temporary
 // beside a target, "config.tmp-123-1", holds the target's name).

@@ -213,6 +213,28 @@ bool SwapUnderWay()
     return intent == SWAP_READ || intent == SWAP_UNREADABLE;
 }
 
+// True while an intent of ours stands that puts the new files in place:
+// whatever this run could not do, the next opening carries the replacement
+// forward.
+bool SwapGoesForward()
+{
+    wxString direction;
+    std::vector<TSwapFile> files;
+    return ReadIntent(direction, files) == SWAP_READ && direction == kForward;
+}
+
+// After a write of the forward intent that failed: an intent that reached
+// its place all the same (its folder's sync failed, or what was read back)
+// is taken back, so that nothing has begun. True when it cannot be taken
+// back and stands as written: the replacement has begun then, and goes on
+// as the next opening would carry it on.
+bool ForwardIntentStays()
+{
+    if (kIntent.Exists())
+        kIntent.Remove();
+    return SwapGoesForward();
+}
+
 }  // namespace
 
 wxString GetPendingFolder()
@@ -270,8 +292,11 @@ bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeInt
             files.push_back({name, !Exists(Target(name))});
         }
     }
-    dsfile::SyncFolder(GetPendingFolder());
-    if (!WriteIntent(kForward, files))
+    // The pending folder's entries too: an intent on the disk whose files
+    // are not would finish as a mix of old and new tables.
+    if (!dsfile::SyncFolder(GetPendingFolder()))
+        return false;
+    if (!WriteIntent(kForward, files) && !ForwardIntentStays())
         return false;
     bool moved = true;
     wxString failed;
@@ -288,15 +313,17 @@ bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeInt
         WriteIntent(kBack, files);
         // An undo that fails keeps the intent and every file of the pending
         // folder: the next opening tries again, and opens nothing before.
+        // It goes forward instead where the intent could not be turned.
         if (!MoveBack(files, &failed))
-            return false;
+            return SwapGoesForward();
     }
     // Once every file went forward the new tables are in place: an intent
     // that cannot be removed only says so again at the next opening, which
     // finds nothing left to move and removes it; the pending folder stays
-    // while it is there.
+    // while it is there. After an undo, one that could not be turned moves
+    // the new tables in again at the next opening.
     if (!kIntent.Remove() && !moved)
-        return false;
+        return SwapGoesForward();
     // The empty change intents put in place said only that nothing is left
     // to finish; without them that is said all the same.
     if (moved && !keepChangeIntent)

@@ -37,9 +37,12 @@ void RemovePendingFolder();
 // closed. Unless keepChangeIntent is set (the new tables are the old ones
 // with records added), the change intent and the redo entry of the old
 // tables (TableChanges.h, RecordChange.h) are replaced with them by empty
-// ones. False when a replacement fails:
-// every file is then as it was, or, when the undo failed too, the intent and
-// the pending folder stay for the next opening to finish the undo.
+// ones. True when the new files are in place, and also when the disk failed
+// half way but the intent stands that puts them there (it could be neither
+// undone nor taken back): the next opening then finishes the replacement,
+// and the caller tells the new files. False when the old files stay: every
+// file is then as it was, or, when the undo failed too, the intent and the
+// pending folder stay for the next opening to finish the undo.
 bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeIntent = false);
 
 // Finishes or undoes a replacement that a crash (or a failing step)

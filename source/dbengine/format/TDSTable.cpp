@@ -193,48 +193,70 @@ bool TDSTable::OpenInMemory()
     m_fd = dsfile::OpenExisting(m_fileName, false);
     if (m_fd < 0)
         return OpenFailure(errno == ENOENT ? dsOpenMissing : dsOpenUnreadable, errno);
-    int image = ::memfd_create("varnicott-table", MFD_CLOEXEC);
-    if (image < 0)
-        return OpenFailure(dsOpenUnreadable, errno);
     unsigned char head[kMagicSize + kVersionSize] = {};
     const int64_t got = dsfile::ReadSome(m_fd, 0, head, sizeof head);
     const char letter = got == int64_t(sizeof head) && std::memcmp(head, kMagic, kMagicSize) == 0 &&
                                 head[kVersionOffset + 1] == 0
                             ? char(head[kVersionOffset])
                             : 0;
-    bool copied;
-    if (letter == 'a' || letter == 'b' || letter == 'c')
+    const bool older = letter == 'a' || letter == 'b' || letter == 'c';
+    // A copy that cannot be had (no memory for it, or the system refuses
+    // it) is not a file that cannot be read: imageError tells the two apart.
+    int imageError = 0;
+    bool copied = false;
+    int image = ::memfd_create("varnicott-table", MFD_CLOEXEC);
+    if (image < 0)
+        imageError = errno ? errno : ENOMEM;
+    else
     {
-        // Converted as the upgrade would rewrite it, into memory.
-        m_openError = dsOpenDamaged;
-        copied = UpgradeInto(letter, image);
+        if (older)
+        {
+            // Converted as the upgrade would rewrite it, into memory.
+            m_openError = dsOpenDamaged;
+            copied = UpgradeInto(letter, image, &imageError);
+        }
+        else
+        {
+            // Anything else is judged as Open judges the file: copied as it is.
+            m_openError = dsOpenUnreadable;
+            copied = CopyInto(image, &imageError);
+        }
+        const int error = errno;
+        if (!copied)
+            dsfile::CloseFd(image);
+        if (!copied && !imageError)
+            return OpenFailure(m_openError, m_openError == dsOpenUnreadable ? error : 0);
+    }
+    m_openError = dsOpenOk;
+    if (copied)
+    {
+        dsfile::CloseFd(m_fd);
+        m_fd = image;
+        m_inMemory = true;
+    }
+    else if (older)
+    {
+        // Without the copy there is nowhere to convert it to.
+        return OpenFailure(dsOpenWriteFailed, imageError);
     }
     else
     {
-        // Anything else is judged as Open judges the file: copied as it is.
-        m_openError = dsOpenUnreadable;
-        copied = CopyInto(image);
+        // Without the copy the file itself is read, through its read-only
+        // descriptor, and every write refused.
+        m_readOnly = true;
     }
-    if (!copied)
-    {
-        const int error = errno;
-        dsfile::CloseFd(image);
-        return OpenFailure(m_openError, m_openError == dsOpenUnreadable ? error : 0);
-    }
-    m_openError = dsOpenOk;
-    dsfile::CloseFd(m_fd);
-    m_fd = image;
-    m_inMemory = true;
     // A table cut short by a power cut is read with its whole records, as
-    // the database's open would salvage it; only the copy's count changes.
+    // the database's open would salvage it; only the copy's count changes
+    // (without a copy, only the count held in memory).
     char version = 0;
     if (ReadOpenFile(version, true))
         return true;
     return version ? OpenFailure(dsOpenDamaged) : false;
 }
 
-// Copies the whole of the open file into `image`, from its start.
-bool TDSTable::CopyInto(int image)
+// Copies the whole of the open file into `image`, from its start. When a
+// write into the image fails, `imageError` receives the system's reason.
+bool TDSTable::CopyInto(int image, int* imageError)
 {
     std::vector<unsigned char> buffer(kReadAheadSize);
     for (int64_t at = 0;;)
@@ -245,7 +267,10 @@ bool TDSTable::CopyInto(int image)
         if (got == 0)
             return true;
         if (!WriteImage(image, at, buffer.data(), size_t(got)))
+        {
+            *imageError = errno ? errno : ENOMEM;
             return false;
+        }
         at += got;
     }
 }
@@ -375,12 +400,12 @@ bool TDSTable::ReadOpenFile(char& version, bool cutShortToo)
     // A snapshot being archived keeps the old bytes of what this table
     // overwrites; the open of the day's first start notes block checksums.
     // A copy in memory is no file of the database.
-    if (!m_inMemory)
+    if (!m_inMemory && !m_readOnly)
         WatchFile();
     m_open = true;
     // The count of the whole records is on the disk before anything reads
     // them, or a later change would count the torn record again.
-    if (wholeRecords != recordCount && !(WriteRecordCount(wholeRecords) && Sync()))
+    if (wholeRecords != recordCount && !m_readOnly && !(WriteRecordCount(wholeRecords) && Sync()))
     {
         m_openError = dsOpenWriteFailed;
         m_openErrno = errno ? errno : EIO;
@@ -492,6 +517,7 @@ bool TDSTable::Close()
     dsfile::CloseFd(m_fd);
     m_open = false;
     m_inMemory = false;
+    m_readOnly = false;
     m_fields.clear();
     m_fields.shrink_to_fit();
     m_record.clear();
@@ -538,7 +564,7 @@ bool TDSTable::ReadAt(int64_t offset, void* dest, size_t count)
 
 bool TDSTable::WriteAt(int64_t offset, const void* source, size_t count, size_t* written)
 {
-    if (m_reader)
+    if (m_reader || m_readOnly)
         return false;
     m_readAheadLength = 0;
     if (m_watch)
@@ -757,7 +783,7 @@ bool TDSTable::RewriteTable(const TDSField* added, int16_t removed, const std::f
 {
     // A copy in memory has no file of its own to rewrite: the new file would
     // take the place of the one it was read from. A reader writes nothing.
-    if (m_inMemory || m_reader)
+    if (m_inMemory || m_reader || m_readOnly)
         return false;
     dsfile::ReplacementFile out;
     if (!out.Create(m_fileName))
@@ -1094,7 +1120,7 @@ bool TDSTable::Patch(const std::vector<TDSRecordPatch>& patches, int32_t count, 
 
 bool TDSTable::Sync()
 {
-    if (!m_open || m_reader)
+    if (!m_open || m_reader || m_readOnly)
         return false;
     int result;
     do

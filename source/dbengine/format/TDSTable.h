@@ -142,8 +142,13 @@ public:
     // is converted by the upgrade's rules in memory, and nothing is
     // created, moved, rewritten or removed. The table then reads as Open
     // would have it; a change of a record reaches the copy only, and a
-    // change of the fields is refused. Fails as Open does (GetOpenError),
-    // dsOpenUnreadable also when no memory could be had for the copy.
+    // change of the fields is refused. Where no copy can be had (no memory
+    // for it, or the system refuses one), a file of the current version is
+    // read where it is, through that descriptor, and every change of it is
+    // refused; an older one, which has nowhere to be converted to, fails
+    // with dsOpenWriteFailed and the system's reason. Fails otherwise as
+    // Open does (GetOpenError): a file that cannot be read is
+    // dsOpenUnreadable.
     bool OpenInMemory();
     // Opens this table as a reader of `source`, an open table: the same file
     // and fields, with a cursor, a record buffer and a read-ahead of its own,
@@ -317,7 +322,7 @@ private:
     // descriptor `image` instead, leaving the file as it is. Both convert
     // through the one conversion of each version.
     bool Upgrade(char version);
-    bool UpgradeInto(char version, int image);
+    bool UpgradeInto(char version, int image, int* imageError);
     bool Convert(char version, TDSUpgradeOutput& out);
     bool ConvertFromAB(bool versionA, TDSUpgradeOutput& out);
     bool ConvertFromC(TDSUpgradeOutput& out);
@@ -326,8 +331,9 @@ private:
     // records opens with them (see OpenCutShort) instead of failing.
     bool OpenOnce(char& version, bool cutShortToo = false);
     bool ReadOpenFile(char& version, bool cutShortToo = false);
-    // OpenInMemory's copy of the file open in m_fd into `image`.
-    bool CopyInto(int image);
+    // OpenInMemory's copy of the file open in m_fd into `image`; a write
+    // into the image that fails leaves its reason in `imageError`.
+    bool CopyInto(int image, int* imageError);
     static bool WriteImage(int image, int64_t offset, const void* source, size_t count);
     bool OpenFailure(TDSOpenError error, int systemError = 0);
     bool ReadHeaderBytes(int64_t offset, void* dest, size_t count);
@@ -352,6 +358,8 @@ private:
 
     bool m_open = false;            // from a successful Open until Close or a failure
     bool m_inMemory = false;        // open on a copy in memory (OpenInMemory)
+    bool m_readOnly = false;        // open on the file itself, for reading only (OpenInMemory
+                                    // without a copy): every write, sync and rewrite refused
     bool m_reader = false;          // a reader of another table (OpenReader): m_fd is that table's
     wxString m_fileName;            // full path of the table file
     int m_fd = -1;                  // the open file, for reading and writing

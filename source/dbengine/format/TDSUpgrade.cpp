@@ -13,6 +13,7 @@
 #include "dbengine/format/TDSText.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -152,11 +153,13 @@ bool TDSTable::Upgrade(char version)
     return file.Commit();
 }
 
-bool TDSTable::UpgradeInto(char version, int image)
+bool TDSTable::UpgradeInto(char version, int image, int* imageError)
 {
     int64_t written = 0;
     TDSUpgradeOutput out{[] { return true; }, [&](const void* data, size_t count) {
                              const bool ok = WriteImage(image, written, data, count);
+                             if (!ok && !*imageError)
+                                 *imageError = errno ? errno : ENOMEM;
                              written += int64_t(count);
                              return ok;
                          }};

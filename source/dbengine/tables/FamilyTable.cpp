@@ -1,6 +1,7 @@
 #include "dbengine/tables/FamilyTable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "common/MD5.h"
@@ -55,10 +56,16 @@ bool CFamilyTable::Load()
     return ReadRecords(m_fUID, [this](TUser* record) { ReadRecord(record); });
 }
 
-bool CFamilyTable::LoadAsStored()
+bool CFamilyTable::LoadAsStored(int* noRoom)
 {
-    if (!m_File.Table().OpenInMemory())
+    if (noRoom)
+        *noRoom = 0;
+    TDSTable& table = m_File.Table();
+    if (!table.OpenInMemory()) {
+        if (noRoom && table.GetOpenError() == dsOpenWriteFailed)
+            *noRoom = table.GetOpenErrno() ? table.GetOpenErrno() : ENOMEM;
         return false;
+    }
     LookUpFields();
     // Load gives a file without the password field one, with the digest of
     // no password in every record; the other fields it adds start at zero,

@@ -61,8 +61,10 @@ public:
     // file from before passwords gives every user none, a missing field its
     // zero) but nothing is written: an empty table gives no user, where
     // Load would add the default one. False when the file cannot be read as
-    // a table: missing, unreadable, not a table or damaged.
-    bool LoadAsStored();
+    // a table: missing, unreadable, not a table or damaged; and when an
+    // older version has no room in memory to be converted in: `noRoom`
+    // (when given) then receives the system's reason, and 0 otherwise.
+    bool LoadAsStored(int* noRoom = nullptr);
 
     // Writes the record's fields over the file record with the same UID.
     bool Update(TUser* record);

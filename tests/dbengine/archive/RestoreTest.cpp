@@ -1,13 +1,16 @@
 #include "dbengine/BackupTestSupport.h"
 
+#include "common/Paths.h"
 #include "dbengine/archive/ZipWriter.h"
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 #include "dbengine/durable/FolderSwap.h"
 #include "dbengine/format/TDSFile.h"
+#include "support/FailStep.h"
 
 #include <wx/filename.h>
 
+#include <cerrno>
 #include <cstring>
 
 using namespace backuptest;
@@ -158,12 +161,39 @@ TEST_F(Restore, RefusesWhatIsNotAWholeBackupAndChangesNothing)
     damaged[data] ^= 0x40;
     WriteBytes(Archive("damaged.zip"), damaged);
 
-    for (const char* name :
-         {"no-comment.zip", "other-case.zip", "in-folder.zip", "no-operations.zip", "capital.zip",
-          "not-a-table.zip", "empty-entry.zip", "bad-version.zip", "just-comment.zip",
-          "not-zip.zip", "truncated.zip", "damaged.zip", "does-not-exist.zip"}) {
-        EXPECT_FALSE(RestoreDatabase(Archive(name))) << name;
-        ExpectState(current, name);
+    ASSERT_TRUE(wxMkdir(Archive("folder.zip")));
+
+    // Each is refused for what the user can act on.
+    const struct
+    {
+        const char* name;
+        TRestoreRefusal refusal;
+        const char* table;
+        int error;
+    } refused[] = {
+        {"no-comment.zip", TRestoreRefusal::NotAnArchive, "", 0},
+        {"other-case.zip", TRestoreRefusal::NotAnArchive, "", 0},
+        {"not-zip.zip", TRestoreRefusal::NotAnArchive, "", 0},
+        {"in-folder.zip", TRestoreRefusal::MissingTable, "", 0},
+        {"just-comment.zip", TRestoreRefusal::MissingTable, "", 0},
+        {"no-operations.zip", TRestoreRefusal::MissingTable, "operation.table", 0},
+        {"capital.zip", TRestoreRefusal::MissingTable, "account.table", 0},
+        {"not-a-table.zip", TRestoreRefusal::ForeignTable, "money.table", 0},
+        {"bad-version.zip", TRestoreRefusal::ForeignTable, "event.table", 0},
+        {"empty-entry.zip", TRestoreRefusal::Damaged, "family.table", 0},
+        {"truncated.zip", TRestoreRefusal::Damaged, "", 0},
+        {"damaged.zip", TRestoreRefusal::Damaged, "operation.table", 0},
+        {"does-not-exist.zip", TRestoreRefusal::Unreadable, "", ENOENT},
+        {"folder.zip", TRestoreRefusal::Unreadable, "", EISDIR},
+    };
+    for (const auto& c : refused) {
+        TRestoreReport report;
+        EXPECT_FALSE(RestoreDatabase(Archive(c.name), {}, &report)) << c.name;
+        EXPECT_EQ(report.outcome, TRestoreOutcome::Refused) << c.name;
+        EXPECT_EQ(int(report.refusal), int(c.refusal)) << c.name;
+        EXPECT_EQ(report.table, c.table) << c.name;
+        EXPECT_EQ(report.systemError, c.error) << c.name;
+        ExpectState(current, c.name);
     }
     // The stored archive itself was fine.
     EXPECT_TRUE(RestoreDatabase(Archive("stored.zip")));
@@ -303,10 +333,51 @@ TEST_F(Restore, RefusesWrongKindsOversizedAndHostileEntries)
     WriteZip(Archive("zero-size-records.zip"), with("budget.table", header(1, 2147483647, 0)), comment);
     WriteZip(Archive("huge-count.zip"), with("budget.table", header(1, 2147483647, 4) + Bytes(8, '\0')), comment);
 
-    for (const char* name : {"all-operations.zip", "accounts-as-users.zip", "oversized.zip", "cut-short.zip",
-                             "zero-size-records.zip", "huge-count.zip"}) {
-        EXPECT_FALSE(RestoreDatabase(Archive(name))) << name;
-        ExpectState(current, name);
-        EXPECT_FALSE(wxDirExists(m_db + "pending")) << name;
+    const struct
+    {
+        const char* name;
+        TRestoreRefusal refusal;
+        const char* table;
+    } refused[] = {
+        {"all-operations.zip", TRestoreRefusal::ForeignTable, "account.table"},
+        {"accounts-as-users.zip", TRestoreRefusal::ForeignTable, "family.table"},
+        {"oversized.zip", TRestoreRefusal::Damaged, "budget.table"},
+        {"cut-short.zip", TRestoreRefusal::Damaged, "budget.table"},
+        {"zero-size-records.zip", TRestoreRefusal::ForeignTable, "budget.table"},
+        // Told as a table that is not whole, not as a disk too small for it.
+        {"huge-count.zip", TRestoreRefusal::Damaged, "budget.table"},
+    };
+    for (const auto& c : refused) {
+        TRestoreReport report;
+        EXPECT_FALSE(RestoreDatabase(Archive(c.name), {}, &report)) << c.name;
+        EXPECT_EQ(int(report.refusal), int(c.refusal)) << c.name;
+        EXPECT_EQ(report.table, c.table) << c.name;
+        ExpectState(current, c.name);
+        EXPECT_FALSE(wxDirExists(m_db + "pending")) << c.name;
     }
+}
+
+// A database folder on a disk without room for the archive's tables: the
+// restore is refused as such before anything is written, and nothing
+// changes.
+TEST_F(Restore, ADiskWithoutRoomIsToldAsSuch)
+{
+    ASSERT_TRUE(BackupDatabase(Archive("backup.zip")));
+    const wxString archive = Archive("backup.zip");
+    CloseDatabase();
+    const std::string outcome = OnSmallDisk(256 * 1024, [&](const wxString& small) -> std::string {
+        SetProgramDirForTesting(small);
+        if (!OpenDatabase())
+            return "no database on the small disk: " + std::string(GetDatabaseOpenFailure().utf8_str());
+        const std::map<wxString, Bytes> before = FolderFiles(GetDatabaseDir());
+        TRestoreReport report;
+        if (RestoreDatabase(archive, {}, &report))
+            return "restored";
+        if (report.refusal != TRestoreRefusal::DiskFull)
+            return "refused for " + std::to_string(int(report.refusal));
+        if (!IsDatabaseOpen() || FolderFiles(GetDatabaseDir()) != before)
+            return "the database changed";
+        return std::string();
+    });
+    EXPECT_EQ(outcome, "");
 }

@@ -128,7 +128,13 @@ TEST_F(DatabaseLockTest, EveryEntryPointFailsWhileAnotherProcessHoldsTheFolder)
         {"RecoverDatabaseFolder", [&] { return RecoverDatabaseFolder(&recoveryFailure); }},
         {"BackupDatabase", [&] { return BackupDatabase(made); }},
         {"SnapshotForBackup", [] { return SnapshotForBackup(); }},
-        {"RestoreDatabase", [&] { return RestoreDatabase(zip); }},
+        {"RestoreDatabase",
+         [&] {
+             TRestoreReport report;
+             const bool restored = RestoreDatabase(zip, {}, &report);
+             EXPECT_EQ(int(report.refusal), int(TRestoreRefusal::Locked));
+             return restored;
+         }},
         {"ResetDatabase", [] { return ResetDatabase(); }},
         {"CreateDefaultDatabase", [] { return CreateDefaultDatabase(); }},
     };

@@ -17,8 +17,11 @@
 #include "dbengine/TableChanges.h"
 #include "dbengine/TableSet.h"
 
+#include <wx/filename.h>
+
 #include <functional>
 #include <map>
+#include <string>
 
 using namespace backuptest;
 
@@ -499,7 +502,10 @@ TEST_F(FailingSteps, AnUndoThatFailsKeepsTheOldTablesAndOpensNothing)
     EXPECT_FALSE(RecoverDatabaseFolder());
     // What a start or the user could do next must not touch the kept files.
     EXPECT_FALSE(CreateDefaultDatabase());
-    EXPECT_FALSE(RestoreDatabase(Archive()));
+    TRestoreReport report;
+    EXPECT_FALSE(RestoreDatabase(Archive(), {}, &report));
+    EXPECT_EQ(int(report.refusal), int(TRestoreRefusal::Unsettled));
+    EXPECT_TRUE(report.detail.Contains(GetPendingFolder())) << report.detail;
     EXPECT_FALSE(ResetDatabase());
     EXPECT_EQ(ReadFileBytes(kept), accounts);
     EXPECT_TRUE(wxFileExists(m_db + "pending.intent"));
@@ -527,5 +533,103 @@ TEST_F(FailingSteps, ARestoreDoneIsNotReportedFailedForItsIntent)
     EXPECT_EQ(DumpRecords(), archived);
     EXPECT_FALSE(wxFileExists(m_db + "pending.intent"));
     EXPECT_FALSE(wxDirExists(GetPendingFolder()));
+}
+// A restore with each of its file calls failing alone in turn (every sync
+// of a file or of a folder, every write, read, rename and deletion under
+// the program's folder): what it reports is what the folder holds now and
+// what the next start opens. Refused, or not put in place, the old tables
+// are open (or, closed, put back by the next start); restored, the
+// archive's are open; put in place but not opened, the next start opens the
+// archive's.
+TEST_F(FailingSteps, EveryCallOfARestoreThatFailsIsToldAsItIs)
+{
+    ASSERT_TRUE(BackupDatabase(Archive()));
+    const wxString archived = DumpRecords();
+    ChangeSomething();
+    const wxString current = DumpRecords();
+    const wxString now = m_dir.Path() + "now.zip";
+    ASSERT_TRUE(BackupDatabase(now));
+    // Every path under the program's folder holds its name.
+    const std::string folder(wxFileName(m_dir.Path()).GetDirs().Last().utf8_str());
+    for (const char* call : {"fsync", "write", "read", "rename", "unlink"}) {
+        filefaults::FailWherePathHolds(call, folder, 0);
+        ASSERT_TRUE(RestoreDatabase(Archive()));
+        const int calls = filefaults::Seen();
+        filefaults::Clear();
+        ASSERT_GT(calls, 0) << call;
+        for (int n = 0; n < calls; ++n) {
+            SCOPED_TRACE(std::string(call) + " " + std::to_string(n + 1) + " of " + std::to_string(calls));
+            ASSERT_TRUE(RestoreDatabase(now)) << GetDatabaseOpenFailure();
+            ASSERT_EQ(DumpRecords(), current);
+            filefaults::FailWherePathHolds(call, folder, 1, n);
+            TRestoreReport report;
+            const bool restored = RestoreDatabase(Archive(), {}, &report);
+            EXPECT_EQ(filefaults::Failed(), 1);
+            filefaults::Clear();
+            EXPECT_EQ(restored, report.outcome == TRestoreOutcome::Restored);
+            const bool archiveTables = report.outcome == TRestoreOutcome::Restored
+                                       || report.outcome == TRestoreOutcome::NotOpened;
+            // Not put in place, the database is open on the old tables, or
+            // closed when putting them back failed too.
+            if (report.outcome == TRestoreOutcome::Restored || report.outcome == TRestoreOutcome::Refused) {
+                EXPECT_TRUE(IsDatabaseOpen());
+            }
+            if (report.outcome == TRestoreOutcome::NotOpened) {
+                EXPECT_FALSE(IsDatabaseOpen());
+            }
+            if (IsDatabaseOpen()) {
+                EXPECT_EQ(DumpRecords(), archiveTables ? archived : current);
+            }
+            EXPECT_EQ(report.refusal == TRestoreRefusal::None, report.outcome != TRestoreOutcome::Refused);
+            EXPECT_EQ(Reopened(), archiveTables ? archived : current);
+        }
+    }
+}
+
+// Several calls failing at once, where the replacement could neither be
+// taken back nor undone: the tables that the next opening puts in place are
+// what the restore reports, here the archive's.
+TEST_F(FailingSteps, AReplacementThatCannotBeTakenBackIsToldAsDone)
+{
+    ASSERT_TRUE(BackupDatabase(Archive()));
+    const wxString archived = DumpRecords();
+    ChangeSomething();
+    const wxString now = m_dir.Path() + "now.zip";
+    ASSERT_TRUE(BackupDatabase(now));
+    const struct
+    {
+        const char* what;
+        std::function<void()> fail;
+    } cases[] = {
+        {"the intent's folder sync fails, and so does its removal",
+         [] {
+             // The database folder's syncs as the intent is put in place
+             // (the one that its rename makes, and the one that counts).
+             filefaults::Fail("fsync", "/database", 2);
+             filefaults::Fail("unlink", "pending.intent", 1);
+         }},
+        {"the first table is refused, the intent cannot be turned back, nor removed",
+         [] {
+             SetRestoreCommitCheckForTesting([](const wxString& target) { return !target.EndsWith("account.table"); });
+             filefaults::Fail("rename", "pending.intent", 1, 1);
+             filefaults::Fail("unlink", "pending.intent", 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(RestoreDatabase(now));
+        ASSERT_NE(DumpRecords(), archived);
+        c.fail();
+        TRestoreReport report;
+        EXPECT_TRUE(RestoreDatabase(Archive(), {}, &report));
+        EXPECT_GT(filefaults::Failed(), 1);
+        filefaults::Clear();
+        SetRestoreCommitCheckForTesting(nullptr);
+        EXPECT_EQ(report.outcome, TRestoreOutcome::Restored);
+        ASSERT_TRUE(IsDatabaseOpen());
+        EXPECT_EQ(DumpRecords(), archived);
+        EXPECT_EQ(Reopened(), archived);
+        EXPECT_FALSE(wxFileExists(m_db + "pending.intent"));
+    }
 }
 } // namespace
