@@ -3,6 +3,7 @@
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "dbengine/Backup.h"
+#include "dbengine/Database.h"
 #include "dbengine/FolderSwap.h"
 #include "dbengine/TDSFile.h"
 #include "dbengine/TableSnapshot.h"
@@ -242,7 +243,7 @@ wxString GetOldDatabaseDir()
 bool MigrateOldDatabase()
 {
     const wxString target = GetDatabaseDir();
-    if (wxFileExists(target + "account.table"))
+    if (wxFileExists(target + "account.table") || !IsNewDatabaseFolder())
         return false;
     wxLogNull quiet;
     const wxString source = GetOldDatabaseDir();

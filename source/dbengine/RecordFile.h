@@ -14,7 +14,7 @@
 
 #include <wx/string.h>
 
-class TDSTable;
+#include "dbengine/TDSTable.h"
 
 // Puts a text read from a table into a record member without copying it
 // (the toolkit's strings have no move assignment).
@@ -23,14 +23,25 @@ inline void AssignText(wxString& target, wxString text)
     target.swap(text);
 }
 
+// What stood in place of a sound table file.
+enum class TTableFound
+{
+    Damaged,  // a file that is not a sound table
+    Missing,  // no file at all
+    Empty     // a file of no bytes
+};
+
 // A table file found damaged when it was opened: it was kept aside and
 // either an empty table took its place or, when only its last record was
-// cut short, the table goes on with its whole records.
+// cut short, the table goes on with its whole records. A table missing or
+// of no bytes in a household's folder (FindVanishedTables) has nothing to
+// keep: an empty table took its place.
 struct TDamagedTable
 {
     wxString path;         // the table file
-    wxString keptAs;       // where the file as found was kept
+    wxString keptAs;       // where the file as found was kept; empty when nothing was
     int keptRecords = -1;  // the whole records kept; -1: replaced by an empty table
+    TTableFound found = TTableFound::Damaged;
 };
 
 // The damaged table files that the record files met since the last call,
@@ -41,8 +52,11 @@ class TRecordFile
 {
 public:
     // The table file at `path` (the full path, such as the database folder
-    // followed by "account.table"); touches no file.
-    explicit TRecordFile(const wxString& path);
+    // followed by "account.table") of a table whose schema names `fields`
+    // (each with its type and declared length), the "UID" among them;
+    // touches no file. A file whose fields of those names are laid out
+    // otherwise is damaged (TDSTable::SetSchema).
+    TRecordFile(const wxString& path, std::vector<TDSFieldShape> fields);
     ~TRecordFile();
     TRecordFile(const TRecordFile&) = delete;
     TRecordFile& operator=(const TRecordFile&) = delete;
@@ -69,20 +83,20 @@ public:
     // (RecordChange.h). False when the table is not open; GetOpenFailure says
     // why.
     bool Open();
-    // Why the last Open failed, in words that name the file; empty when it
-    // did not fail.
-    const wxString& GetOpenFailure() const { return m_OpenFailure; }
+    // Why the last Open failed, or the read or write that failed after it
+    // while the table was brought up to date or read, in words that name
+    // the file and give the system's reason; empty when nothing failed.
+    wxString GetOpenFailure() const;
     // Closes the file; always true.
     bool Close();
-    // Adds the field when the file has none of that name; sets *added when
-    // it did. False when adding failed.
-    bool EnsureField(const wxString& name, int type, int length = 64,
-                     bool* added = nullptr);
+    // Adds the field of the schema when the file has none of that name;
+    // sets *added when it did. False when adding failed, or the schema
+    // names no such field.
+    bool EnsureField(const wxString& name, bool* added = nullptr);
     // EnsureField that gives a field it adds its first value in every
     // record in the same rewrite of the file (see TDSTable::AddField), so
     // that a crash cannot leave the field added but not yet filled in.
-    bool EnsureFilledField(const wxString& name, int type, int length,
-                           const std::function<void()>& fill, bool* added = nullptr);
+    bool EnsureFilledField(const wxString& name, const std::function<void()>& fill, bool* added = nullptr);
     // Deletes the field when the file has it. False only when the field is
     // there and could not be deleted.
     bool DropField(const wxString& name);
@@ -166,6 +180,8 @@ private:
     bool KeepWholeRecords();
 
     wxString m_Path;
+    // The fields of the table's schema, in schema order.
+    std::vector<TDSFieldShape> m_Fields;
     // False for a table in the pending folder, which reaches the disk whole
     // before it counts: its changes need no syncs and no redo entries.
     bool m_Durable = true;
