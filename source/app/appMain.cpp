@@ -202,12 +202,12 @@ bool appMain::StartUp()
     if (command == StartCommand::Restore && !RestoreFromArchive())
         return false;
 
-    // A restore has opened the database on the restored tables already;
-    // opening it a second time would only load them again.
     // A table that vanished or emptied in a household's folder is told as a
     // damaged one is, below: the open makes it empty, so that the program
     // can run, and the archives keep the last whole state.
     std::vector<TDamagedTable> vanished;
+    // A restore has opened the database on the restored tables already;
+    // opening it a second time would only load them again.
     if (!IsDatabaseOpen()) {
         // Only a new folder takes an older version's tables and the default
         // data: in a household's folder whose account table has gone they

@@ -307,7 +307,8 @@ bool IsNewDatabaseFolder()
     for (const char* name : kTableFileNames) {
         // Anything under a table's name counts: a folder or a FIFO there is
         // no new database either.
-        if (!IsDefaultDataTable(name) && wxFileName::Exists(folder + name, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
+        if (!IsDefaultDataTable(name) &&
+            wxFileName::Exists(folder + name, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
             return false;
     }
     return true;

@@ -72,10 +72,11 @@ public:
 
     // Creates an empty table file when the path holds none, then opens it
     // (older versions are upgraded by the engine). A file whose count is
-    // above the whole records it holds (an append cut short by a power cut)
-    // is copied aside as "<name>.damaged-<date-time>" and opens with its
-    // whole records, the count written and synced. A file that was read and
-    // is not a table, or holds a header no table can have, is moved aside
+    // one above the whole records it holds, with every field of the schema
+    // as declared (an append cut short by a power cut), is copied aside as
+    // "<name>.damaged-<date-time>" and opens with its whole records, the
+    // count written and synced. A file that was read and is not a table, or
+    // holds a header no table of the kind can have, is moved aside
     // under such a name and an empty table takes its place; an empty file is
     // simply replaced. Both are noted for TakeDamagedTables. A file that
     // cannot be read is left alone and fails the open. Then a change of this

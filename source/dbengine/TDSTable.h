@@ -155,7 +155,8 @@ public:
     // Opens the file for reading and writing, upgrading an older version
     // first, and reads the header, the descriptors and record 0. False for a
     // missing file, a file that is not a table file, or one whose header or
-    // sizes do not fit the file; such a file is left as it was, and
+    // sizes do not fit the file or the schema (SetSchema); such a file is
+    // left as it was, and
     // GetOpenError says which of these it was. A record count must fit the
     // file: count x record size <= length - data offset, so records of no
     // bytes can only be counted in an empty table.
@@ -363,7 +364,7 @@ private:
     bool ConvertFromAB(bool versionA, TDSUpgradeOutput& out);
     bool ConvertFromC(TDSUpgradeOutput& out);
 
-    // `cutShortToo`: a current-version file whose count is above its whole
+    // `cutShortToo`: a current-version file whose count is one above its whole
     // records opens with them (see OpenCutShort) instead of failing.
     bool OpenOnce(char& version, bool cutShortToo = false);
     bool ReadOpenFile(char& version, bool cutShortToo = false);
