@@ -365,10 +365,11 @@ TEST_F(DatabaseLockTest, AFolderThatCannotBeWrittenIsToldWithItsReason)
          folder.RemoveLastDir()) {
         ASSERT_EQ(::chmod(folder.GetFullPath().fn_str(), 0755), 0);
     }
+    ASSERT_EQ(::chmod(m_db.fn_str(), 0555), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(2);
         CDatabaseHold hold;
         const bool refused = hold.Take() == DatabaseLockState::Failed;
@@ -376,6 +377,7 @@ TEST_F(DatabaseLockTest, AFolderThatCannotBeWrittenIsToldWithItsReason)
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(::chmod(m_db.fn_str(), 0755), 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message, 2: could not give up root";
     EXPECT_FALSE(wxFileExists(lock));
