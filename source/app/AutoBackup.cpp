@@ -6,6 +6,7 @@
 #include "dbengine/Backup.h"
 #include "dbengine/durable/FolderSwap.h"
 #include "dbengine/format/TDSFile.h"
+#include "dbengine/Database.h"
 
 #include <wx/app.h>
 #include <wx/busyinfo.h>
@@ -242,7 +243,7 @@ wxString GetOldDatabaseDir()
 bool MigrateOldDatabase()
 {
     const wxString target = GetDatabaseDir();
-    if (wxFileExists(target + "account.table"))
+    if (wxFileExists(target + "account.table") || !IsNewDatabaseFolder())
         return false;
     wxLogNull quiet;
     const wxString source = GetOldDatabaseDir();

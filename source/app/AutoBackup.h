@@ -85,7 +85,8 @@ void PruneDailyBackups(const wxString& folder, size_t keep);
 // (on Linux the XDG documents folder), then "Ольмирта" and "database".
 wxString GetOldDatabaseDir();
 
-// When the database folder has no "account.table" yet, copies each table file
+// When the database folder has no "account.table" and no other table of a
+// household's (IsNewDatabaseFolder) yet, copies each table file
 // but "budget.table" that the older folder holds into it and returns true;
 // otherwise does nothing and returns false. A copy that fails leaves no file
 // behind and does not stop the others. The copies arrive together (see

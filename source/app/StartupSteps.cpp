@@ -80,9 +80,20 @@ wxString DamagedTablesMessage(const std::vector<TDamagedTable>& tables, const wx
             continue;
         }
         replaced = true;
-        text += wxString::Format(_("Файл %s повреждён и заменён пустой таблицей. Повреждённый файл "
-                                   "сохранён как %s."),
-                                 table.path, table.keptAs);
+        switch (table.found) {
+        case TTableFound::Missing:
+            text += wxString::Format(_("Файл %s не найден: на его месте создана пустая таблица."), table.path);
+            break;
+        case TTableFound::Empty:
+            text += wxString::Format(_("Файл %s оказался пустым: на его месте создана пустая таблица."),
+                                     table.path);
+            break;
+        case TTableFound::Damaged:
+            text += wxString::Format(_("Файл %s повреждён и заменён пустой таблицей. Повреждённый файл "
+                                       "сохранён как %s."),
+                                     table.path, table.keptAs);
+            break;
+        }
     }
     // An archive brings back a table that was lost, not one that lost only
     // the change in flight: restored, it would lose the day's other changes.

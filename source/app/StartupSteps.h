@@ -23,16 +23,18 @@ enum class StartCommand
 StartCommand ParseCommandLine(int argc, wxChar** argv, wxString& usage);
 
 // True when the database folder holds no account table yet, so the new
-// database has to be filled with the default accounts and articles.
+// database has to be filled with the default accounts and articles. Asked
+// of a new folder only (IsNewDatabaseFolder): in a household's folder a
+// missing account table is a table lost, not a new database.
 bool IsDatabaseNew();
 
 
-// What the user is told at start about table files that were found damaged:
-// which file and where the file as found was kept; for a table cut short in
-// its last record, that the change being written then is lost and the other
-// records kept; for one replaced by an empty table, that the daily archive
-// `newestArchive` (or, when there is none, the archives in `backupDir`) can
-// bring the data back. Empty when the list is empty.
+// What the user is told at start about table files that were found damaged,
+// missing or empty: which file and where the file as found was kept; for a
+// table cut short in its last record, that the change being written then is
+// lost and the other records kept; for one replaced by an empty table, that
+// the daily archive `newestArchive` (or, when there is none, the archives in
+// `backupDir`) can bring the data back. Empty when the list is empty.
 wxString DamagedTablesMessage(const std::vector<TDamagedTable>& tables, const wxString& backupDir,
                               const wxString& newestArchive);
 

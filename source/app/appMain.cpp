@@ -203,14 +203,25 @@ bool appMain::StartUp()
     if (command == StartCommand::Restore && !RestoreFromArchive())
         return false;
 
+    // A table that vanished or emptied in a household's folder is told as a
+    // damaged one is, below: the open makes it empty, so that the program
+    // can run, and the archives keep the last whole state.
+    std::vector<TDamagedTable> vanished;
     // A restore has opened the database on the restored tables already;
     // opening it a second time would only load them again.
     if (!IsDatabaseOpen()) {
-        MigrateOldDatabase();
-        // The default data goes in whole or not at all: a start after a
-        // crash while it was written finds no account table and makes it.
-        if (IsDatabaseNew())
-            CreateDefaultDatabase();
+        // Only a new folder takes an older version's tables and the default
+        // data: in a household's folder whose account table has gone they
+        // would be put in among its other tables.
+        if (IsNewDatabaseFolder()) {
+            MigrateOldDatabase();
+            // The default data goes in whole or not at all: a start after a
+            // crash while it was written finds no account table and makes it.
+            if (IsDatabaseNew())
+                CreateDefaultDatabase();
+        } else {
+            vanished = FindVanishedTables();
+        }
         PrepareDailyBackup();
         // Nothing goes on without the tables: no backup of a database that
         // does not load, and no window over absent tables.
@@ -226,7 +237,8 @@ bool appMain::StartUp()
     // archive is not written over it (nor older archives pruned), since they
     // are what can restore it. Otherwise the state of the tables as opened
     // is taken for the archive, which is written once the window shows.
-    const std::vector<TDamagedTable> damaged = TakeDamagedTables();
+    std::vector<TDamagedTable> damaged = TakeDamagedTables();
+    damaged.insert(damaged.begin(), vanished.begin(), vanished.end());
     if (damaged.empty()) {
         SnapshotDailyBackup();
     } else {

@@ -1,5 +1,6 @@
 #include "dbengine/Database.h"
 
+#include <wx/filename.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include "common/MoneyText.h"
 #include "common/Paths.h"
 #include "common/Stretches.h"
+#include "dbengine/Backup.h"
 #include "common/Translate.h"
 #include "dbengine/durable/DatabaseLock.h"
 #include "dbengine/durable/FolderSwap.h"
@@ -288,6 +290,49 @@ void CloseDatabase()
     gMoneyTable.reset();
     gFamilyTable.reset();
     gOpenHold.Release();
+}
+
+namespace {
+// The tables that a first start that ended before its open leaves: the
+// default data is put in place first.
+bool IsDefaultDataTable(const wxString& name)
+{
+    return name == "account.table" || name == "bill.table";
+}
+} // namespace
+
+bool IsNewDatabaseFolder()
+{
+    const wxString folder = GetDatabaseDir();
+    for (const char* name : kTableFileNames) {
+        // Anything under a table's name counts: a folder or a FIFO there is
+        // no new database either.
+        if (!IsDefaultDataTable(name) &&
+            wxFileName::Exists(folder + name, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
+            return false;
+    }
+    return true;
+}
+
+std::vector<TDamagedTable> FindVanishedTables()
+{
+    std::vector<TDamagedTable> vanished;
+    if (IsNewDatabaseFolder())
+        return vanished;
+    const wxString folder = GetDatabaseDir();
+    for (const char* name : kTableFileNames) {
+        const wxString path = folder + name;
+        TDamagedTable table;
+        table.path = path;
+        if (!wxFileName::Exists(path, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
+            table.found = TTableFound::Missing;
+        else if (wxFileName::FileExists(path) && wxFileName::GetSize(path) == 0)
+            table.found = TTableFound::Empty;
+        else
+            continue;
+        vanished.push_back(table);
+    }
+    return vanished;
 }
 
 wxString GetDatabaseOpenFailure()

@@ -55,6 +55,19 @@ bool OpenDatabase();
 void CloseDatabase();
 // True between a successful OpenDatabase and CloseDatabase.
 bool IsDatabaseOpen();
+// True when the database folder holds no household's tables yet: no table
+// file at all, or only the account and article tables (the default data of
+// a first start that ended before the database was opened). The start makes
+// such a folder a new database, and the open creates the tables it lacks,
+// without a word.
+bool IsNewDatabaseFolder();
+// In a folder that is not new, the table files that are missing or hold no
+// bytes: a table lost by the disk, a synchronisation or a hand, whose
+// records the daily archives still hold. The open puts an empty table in
+// each one's place (so that the program can run), and the start tells the
+// user, as it tells of a damaged table. Empty for a new folder.
+std::vector<TDamagedTable> FindVanishedTables();
+
 // Why the last OpenDatabase failed, in words that name the file and, where
 // the user can help, say what to do; empty after a success. Tables that it
 // found damaged and kept aside (replaced by empty ones, or opened with

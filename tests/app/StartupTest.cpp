@@ -416,6 +416,79 @@ TEST_F(StartupTest, DamagedTableIsReportedAndTheArchivesKept)
     EXPECT_TRUE(wxFileExists(BackupDir() + "2001-01-01.zip"));
 }
 
+// A table that vanished or emptied in a household's folder is not taken for
+// a new database: the open makes it empty so that the program runs, the
+// user is told which file and which daily archive can bring it back, and no
+// archive is written of that state (nor old ones pruned). A missing account
+// table brings no default data among the household's articles. A folder
+// with only the default data's two tables is a new database still, made
+// without a word.
+TEST_F(StartupTest, AVanishedOrEmptiedTableIsToldAndTheArchivesKept)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    ASSERT_EQ(Start("").Get("started"), "yes");
+    const wxString archive = BackupDir() + Today() + ".zip";
+    const wxString newest = BackupDir() + (wxDateTime::Today() - wxDateSpan::Day()).Format("%Y-%m-%d") + ".zip";
+    ASSERT_TRUE(wxRenameFile(archive, newest));
+    const wxString folder = root + "household/";
+    ASSERT_EQ(std::system(("cp -r '" + DatabaseDir() + "' '" + folder + "'").utf8_str()), 0);
+    const auto household = [&] {
+        ASSERT_EQ(std::system(("rm -rf '" + DatabaseDir() + "' && cp -r '" + folder + "' '" + DatabaseDir() + "'")
+                                  .utf8_str()),
+                  0);
+    };
+    const struct
+    {
+        const char* table;
+        bool empty;
+        const wchar_t* told;
+    } cases[] = {
+        {"operation.table", false, L" не найден: на его месте создана пустая таблица."},
+        {"operation.table", true, L" оказался пустым: на его месте создана пустая таблица."},
+        {"account.table", false, L" не найден: на его месте создана пустая таблица."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + (c.empty ? " empty" : " missing"));
+        household();
+        const wxString path = DatabaseDir() + c.table;
+        const std::string articles = ReadFileBytes(DatabaseDir() + "bill.table");
+        if (c.empty)
+            WriteFile(path, "");
+        else
+            ASSERT_TRUE(wxRemoveFile(path));
+
+        HarnessRun run = Start("");
+        EXPECT_EQ(run.Get("started"), "yes") << run.stderrText;
+        EXPECT_EQ(run.Get("message"), L"Файл " + path + c.told + L"\\n\\nДанные можно восстановить из последней "
+                                          L"ежедневной резервной копии " + newest +
+                                          L": Сервис > База данных > Восстановление.");
+        EXPECT_FALSE(wxFileExists(archive)) << "no archive of the state with a table lost";
+        EXPECT_TRUE(wxFileExists(newest));
+        EXPECT_EQ(ReadFileBytes(DatabaseDir() + "bill.table"), articles) << "no default data added";
+        SetProgramDirForTesting(root);
+        ASSERT_TRUE(OpenDatabase());
+        if (wxString(c.table) == "operation.table") {
+            EXPECT_EQ(GetOperationCount(), 0);
+        } else {
+            EXPECT_EQ(GetAccountCount(), 1) << "the root alone";
+        }
+        CloseStartedDatabase();
+    }
+
+    // The default data of a first start that ended before its open.
+    household();
+    for (const char* table : kTables) {
+        if (wxString(table) != "account.table" && wxString(table) != "bill.table") {
+            ASSERT_TRUE(wxRemoveFile(DatabaseDir() + table));
+        }
+    }
+    HarnessRun run = Start("");
+    EXPECT_EQ(run.Get("started"), "yes") << run.stderrText;
+    EXPECT_EQ(run.Get("message"), "");
+    EXPECT_TRUE(wxFileExists(archive));
+    EXPECT_EQ(TableFileCount(), 7);
+}
+
 // A power cut that kept the count of an appended operation and lost its
 // record leaves the header counting one record more than the file holds
 // whole: the journal opens with every whole operation, the file as found

@@ -519,6 +519,71 @@ tabletest::Bytes OldUser(int32_t uid, const std::string& name, size_t nameBytes,
 
 } // namespace
 
+// A folder is a new database, made without a word, while it holds no table
+// of a household's: none at all, or only the account and article tables
+// that the default data puts in place before the first open. In any other
+// folder a table that is missing or holds no bytes has vanished; the open
+// then puts an empty table in its place.
+TEST(VanishedTables, AreThoseMissingOrEmptyInAHouseholdsFolder)
+{
+    const wxString all[] = {"account.table", "bill.table",   "budget.table",   "event.table",
+                            "family.table",  "money.table", "operation.table"};
+    struct Case
+    {
+        const char* what;
+        std::vector<wxString> missing;
+        std::vector<wxString> empty;
+        bool isNew;
+    };
+    const Case cases[] = {
+        {"no table", {all, all + 7}, {}, true},
+        {"the default data's two", {"budget.table", "event.table", "family.table", "money.table", "operation.table"},
+         {}, true},
+        {"the article table alone", {"account.table", "budget.table", "event.table", "family.table", "money.table",
+                                     "operation.table"}, {}, true},
+        {"every table", {}, {}, false},
+        {"the journal missing", {"operation.table"}, {}, false},
+        {"the journal empty", {}, {"operation.table"}, false},
+        {"the account table missing", {"account.table"}, {}, false},
+        {"all seven empty", {}, {all, all + 7}, false},
+        {"the budget alone", {"account.table", "bill.table", "event.table", "family.table", "money.table",
+                              "operation.table"}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramDir dir;
+        ASSERT_TRUE(OpenDatabase());
+        CloseDatabase();
+        const wxString folder = GetDatabaseDir();
+        for (const wxString& name : c.missing)
+            ASSERT_TRUE(wxRemoveFile(folder + name));
+        for (const wxString& name : c.empty)
+            ASSERT_TRUE(wxFFile(folder + name, "w").IsOpened());
+        const auto before = FolderBytes(folder);
+
+        EXPECT_EQ(IsNewDatabaseFolder(), c.isNew);
+        std::vector<std::pair<wxString, TTableFound>> expected;
+        for (const wxString& name : all) {
+            const bool missing = std::count(c.missing.begin(), c.missing.end(), name) > 0;
+            const bool empty = std::count(c.empty.begin(), c.empty.end(), name) > 0;
+            if (!c.isNew && (missing || empty))
+                expected.emplace_back(folder + name, missing ? TTableFound::Missing : TTableFound::Empty);
+        }
+        std::vector<std::pair<wxString, TTableFound>> found;
+        for (const TDamagedTable& table : FindVanishedTables()) {
+            found.emplace_back(table.path, table.found);
+            EXPECT_EQ(table.keptAs, wxString());
+        }
+        EXPECT_EQ(found, expected);
+        EXPECT_EQ(FolderBytes(folder), before) << "only looked at";
+
+        ASSERT_TRUE(OpenDatabase());
+        EXPECT_FALSE(IsNewDatabaseFolder());
+        EXPECT_TRUE(FindVanishedTables().empty());
+        CloseDatabase();
+    }
+}
+
 // The log-on before a restore at start reads the user table alone, where it
 // is, into memory: the database folder stays byte for byte as it was,
 // whatever the file holds, nothing is written anywhere else (with no

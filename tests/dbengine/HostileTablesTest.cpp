@@ -71,21 +71,33 @@ TEST(HostileTables, CountsTheFileCannotHoldMakeItDamaged)
     }
 }
 
-// A count above the whole records of a current file is what a power cut
-// leaves of an append: Open refuses it without touching it, OpenCutShort
-// opens it with the records it holds whole and writes that count. An older
-// version cut short stays refused: its upgrade needs every record.
-TEST(HostileTables, ACountAboveTheWholeRecordsIsCutShort)
+// A count one above the whole records of a current file, whose fields are
+// those of its kind's schema, is what a power cut leaves of an append: Open
+// refuses it without touching it, OpenCutShort opens it with the records it
+// holds whole and writes that count. Any other count the file cannot hold,
+// a file of fields laid out otherwise, and a file whose kind is unknown are
+// damaged; an older version cut short too: its upgrade needs every record.
+TEST(HostileTables, OnlyACountOneAboveTheWholeRecordsOfAKindIsCutShort)
 {
     TempFolder folder;
     const std::string path = folder.File("t.table");
-    // Two whole records and half of a third, counted as four.
-    Bytes file = OldTableFile('d', Fields(1, 4, dsInteger), {{1, 0, 0, 0}, {2, 0, 0, 0}}, 4);
+    const TDSSchema schema = {{{"UID", dsInteger}, {"CODE", dsString, 1}}, "UID"};
+    const auto record = [](int uid) {
+        Bytes bytes;
+        Put32(bytes, uid);
+        PutText(bytes, "ab", 4);
+        return bytes;
+    };
+    const std::vector<OldField> fields = {{dsInteger, 4, "UID"}, {dsString, 4, "CODE"}};
+    // Two whole records and half of a third, counted as three.
+    Bytes file = OldTableFile('d', fields, {record(1), record(2)}, 3);
     file.push_back(3);
     file.push_back(0);
     WriteFile(path, file);
     TDSTable table;
-    EXPECT_FALSE(table.OpenFile(path));
+    table.SetFileName(path);
+    table.SetSchema(schema);
+    EXPECT_FALSE(table.Open());
     EXPECT_EQ(table.GetOpenError(), dsOpenCutShort);
     EXPECT_EQ(ReadFile(path), file);
     ASSERT_TRUE(table.OpenCutShort());
@@ -99,13 +111,81 @@ TEST(HostileTables, ACountAboveTheWholeRecordsIsCutShort)
     EXPECT_TRUE(table.Open());
     table.Close();
 
-    const Bytes old = OldTableFile('c', Fields(1, 4, dsInteger), {{1, 0, 0, 0}}, 2);
-    WriteFile(path, old);
-    EXPECT_FALSE(table.Open());
-    EXPECT_EQ(table.GetOpenError(), dsOpenDamaged);
-    EXPECT_FALSE(table.OpenCutShort());
-    EXPECT_FALSE(table.IsOpen());
-    EXPECT_EQ(ReadFile(path), old);
+    Bytes twoShort = file;
+    twoShort[14] = 4;
+    Bytes codeWider = OldTableFile('d', {{dsInteger, 4, "UID"}, {dsString, 5, "CODE"}}, {record(1), record(2)}, 2);
+    Bytes codeMissing = OldTableFile('d', {{dsInteger, 4, "UID"}}, {{1, 0, 0, 0}, {2, 0, 0, 0}}, 3);
+    codeMissing.push_back(3);
+    const std::pair<const char*, Bytes> damaged[] = {
+        {"two records short", twoShort},
+        // Read at 9 bytes, the 16 bytes of records hold one whole and one
+        // cut: a count one above at the wrong size.
+        {"a field one byte larger than its kind's", codeWider},
+        {"a field of the kind missing", codeMissing},
+        {"version c", OldTableFile('c', fields, {record(1)}, 2)},
+    };
+    for (const auto& c : damaged) {
+        WriteFile(path, c.second);
+        EXPECT_FALSE(table.Open()) << c.first;
+        EXPECT_EQ(table.GetOpenError(), dsOpenDamaged) << c.first;
+        EXPECT_FALSE(table.OpenCutShort()) << c.first;
+        EXPECT_FALSE(table.IsOpen()) << c.first;
+        EXPECT_EQ(ReadFile(path), c.second) << c.first;
+    }
+
+    WriteFile(path, file);
+    TDSTable unknownKind;
+    EXPECT_FALSE(unknownKind.OpenFile(path));
+    EXPECT_EQ(unknownKind.GetOpenError(), dsOpenDamaged) << "nothing proves the layout sound";
+}
+
+// A file of a known kind whose fields of the kind's names have another type
+// or size, or whose records lack the kind's id field, is damaged at every
+// open, before anything is allocated for its records: read at the wrong
+// size they would be garbage, and a short field would make a long file
+// count millions. Fields the kind does not name (an older file's) and
+// missing fields of the kind (added by the load) are the kind's own.
+TEST(HostileTables, AFileLaidOutOtherwiseThanItsKindIsDamaged)
+{
+    TempFolder folder;
+    const std::string path = folder.File("t.table");
+    const TDSSchema schema = {{{"UID", dsInteger}, {"NAME", dsString, 2}}, "UID"};
+    const Bytes records(64, 0);
+    const std::pair<const char*, std::vector<OldField>> sound[] = {
+        {"the kind's fields", {{dsInteger, 4, "UID"}, {dsString, 8, "NAME"}}},
+        {"an older file's field besides", {{dsInteger, 4, "UID"}, {dsInteger, 4, "OWNER"}, {dsString, 8, "NAME"}}},
+        {"a field of the kind missing", {{dsInteger, 4, "UID"}}},
+    };
+    const std::pair<const char*, std::vector<OldField>> damaged[] = {
+        {"a field one byte larger", {{dsInteger, 4, "UID"}, {dsString, 9, "NAME"}}},
+        {"the id field of 1 byte", {{dsInteger, 1, "UID"}, {dsString, 8, "NAME"}}},
+        {"a field of another type", {{dsInteger, 4, "UID"}, {dsBinary, 8, "NAME"}}},
+        {"records without the id field", {{dsBinary, 1, "XID"}}},
+    };
+    TDSTable table;
+    table.SetFileName(path);
+    table.SetSchema(schema);
+    for (const auto& c : sound) {
+        WriteFile(path, OldTableFile('d', c.second, {}, 2));
+        Bytes file = ReadFile(path);
+        file.insert(file.end(), records.begin(), records.end());
+        WriteFile(path, file);
+        EXPECT_TRUE(table.Open()) << c.first;
+        table.Close();
+    }
+    for (const auto& c : damaged) {
+        WriteFile(path, OldTableFile('d', c.second, {}, 2));
+        Bytes file = ReadFile(path);
+        file.insert(file.end(), records.begin(), records.end());
+        WriteFile(path, file);
+        EXPECT_FALSE(table.Open()) << c.first;
+        EXPECT_EQ(table.GetOpenError(), dsOpenDamaged) << c.first;
+        EXPECT_EQ(ReadFile(path), file) << c.first;
+    }
+    // Without records a file lacks nothing the kind needs.
+    WriteFile(path, OldTableFile('d', {{dsBinary, 1, "XID"}}, {}));
+    EXPECT_TRUE(table.Open());
+    table.Close();
 }
 
 // A field of no bytes, even at the very end of the record, is read, written,
@@ -245,10 +325,11 @@ TEST_F(HostileRecordFiles, DamagedTableIsKeptAsideAndReported)
     }
 }
 
-// A journal whose count reached the disk and whose last records did not
-// whole (a power cut in an append, or any cut inside the records) opens
-// with every whole record it holds: the file as found is kept aside with
-// all its bytes and reported, and only the count is written.
+// A journal whose count reached the disk and whose last record did not
+// whole (a power cut in an append) opens with every whole record it holds:
+// the file as found is kept aside with all its bytes and reported, and only
+// the count is written. A cut deeper than the last record is no append's:
+// damage, kept aside and replaced.
 TEST_F(HostileRecordFiles, ATableCutShortKeepsEveryWholeRecord)
 {
     {
@@ -263,9 +344,9 @@ TEST_F(HostileRecordFiles, ATableCutShortKeepsEveryWholeRecord)
     const std::string path(Path().fn_str());
     const Bytes whole = ReadFile(path);
     const size_t record = 2604;
-    // Cut at the end of the tenth record, inside the eleventh, and inside
-    // the tenth: the whole records before the cut stay.
-    const std::pair<size_t, int> cuts[] = {{record, 10}, {record - 1, 10}, {1, 10}, {record + 7, 9}};
+    // Cut at the end of the tenth record and inside the eleventh: the whole
+    // records before the cut stay. Cut inside the tenth: none stays.
+    const std::pair<size_t, int> cuts[] = {{record, 10}, {record - 1, 10}, {1, 10}, {record + 7, 0}};
     for (const auto& cut : cuts) {
         SCOPED_TRACE(cut.first);
         const Bytes cutShort(whole.begin(), whole.end() - std::ptrdiff_t(cut.first));
@@ -273,11 +354,16 @@ TEST_F(HostileRecordFiles, ATableCutShortKeepsEveryWholeRecord)
         COperationTable table;
         ASSERT_TRUE(table.Load());
         ASSERT_EQ(table.GetCount(), cut.second);
-        EXPECT_EQ(table.Item(unsigned(cut.second - 1))->SRCSUM, 100 + cut.second - 1);
         const std::vector<TDamagedTable> found = TakeDamagedTables();
         ASSERT_EQ(found.size(), 1u);
-        EXPECT_EQ(found[0].keptRecords, cut.second);
         EXPECT_EQ(ReadFile(std::string(found[0].keptAs.fn_str())), cutShort);
+        if (cut.second == 0) {
+            EXPECT_EQ(found[0].keptRecords, -1) << "replaced by an empty table";
+            ASSERT_TRUE(wxRemoveFile(found[0].keptAs));
+            continue;
+        }
+        EXPECT_EQ(table.Item(unsigned(cut.second - 1))->SRCSUM, 100 + cut.second - 1);
+        EXPECT_EQ(found[0].keptRecords, cut.second);
         Bytes counted = cutShort;
         counted[14] = uint8_t(cut.second);
         EXPECT_EQ(ReadFile(path), counted) << "only the count changes";
@@ -287,6 +373,64 @@ TEST_F(HostileRecordFiles, ATableCutShortKeepsEveryWholeRecord)
         ASSERT_TRUE(again.Load());
         EXPECT_EQ(again.GetCount(), cut.second);
         EXPECT_TRUE(TakeDamagedTables().empty());
+    }
+}
+
+// A journal whose descriptors were damaged (a field's size off by a byte,
+// the fields cut to the id alone, the id shrunk to one byte) is not opened
+// as an append cut short, whatever its count: records read at the wrong
+// size would be garbage written back as the journal. It is damaged as any
+// other: kept aside with all its bytes, an empty table in its place, and
+// reported as such, not as a lost change. Nothing is allocated for the
+// millions of records that a short layout makes of a long file.
+TEST_F(HostileRecordFiles, AJournalLaidOutOtherwiseIsDamagedWhateverItsCount)
+{
+    {
+        COperationTable table;
+        ASSERT_TRUE(table.Load());
+        for (int i = 0; i < 10; ++i) {
+            TOperation op;
+            op.SRCSUM = 100 + i;
+            ASSERT_NE(table.Add(&op), nullptr);
+        }
+    }
+    const std::string path(Path().fn_str());
+    const Bytes journal = ReadFile(path);
+    const size_t fields = 9, descriptors = 18, sizeAt = 4;
+    const auto with32 = [](Bytes file, size_t at, int32_t value) {
+        for (size_t i = 0; i < 4; ++i)
+            file.at(at + i) = uint8_t(uint32_t(value) >> (8 * i));
+        return file;
+    };
+    std::vector<std::pair<std::string, Bytes>> cases;
+    for (size_t field = 0; field < fields; ++field) {
+        const size_t at = descriptors + 36 * field + sizeAt;
+        for (int delta : {-1, 1})
+            cases.push_back({"field " + std::to_string(field) + " size " + std::to_string(delta),
+                             with32(journal, at, Get32(journal, at) + delta)});
+    }
+    // The id field alone: 4-byte records, counted as a cut-short append
+    // and as the long file would hold them.
+    const Bytes idAlone = with32(journal, 10, 1);
+    const int32_t idRecords = int32_t((journal.size() - 18 - 36) / 4);
+    cases.push_back({"4-byte records, one above the whole", with32(idAlone, 14, idRecords + 1)});
+    cases.push_back({"4-byte records, all the file holds", with32(idAlone, 14, idRecords)});
+    cases.push_back({"4-byte records, 2^31-1", with32(idAlone, 14, INT_MAX)});
+    const Bytes oneByte = with32(idAlone, descriptors + sizeAt, 1);
+    cases.push_back({"1-byte records, all the file holds", with32(oneByte, 14, idRecords * 4)});
+    cases.push_back({"1-byte records, one above the whole", with32(oneByte, 14, idRecords * 4 + 1)});
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        WriteFile(path, c.second);
+        COperationTable table;
+        ASSERT_TRUE(table.Load());
+        EXPECT_EQ(table.GetCount(), 0);
+        const std::vector<TDamagedTable> found = TakeDamagedTables();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0].keptRecords, -1) << "not taken for an append cut short";
+        EXPECT_EQ(ReadFile(std::string(found[0].keptAs.fn_str())), c.second);
+        ASSERT_TRUE(wxRemoveFile(found[0].keptAs));
     }
 }
 

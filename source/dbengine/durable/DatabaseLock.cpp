@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const char kDatabaseLockName[] = "database.lock";
@@ -50,15 +51,56 @@ std::string FolderKey(const wxString& folder)
     return std::string(folder.fn_str());
 }
 
-// Opens the lock file, creating it with the mode the table files get. A
-// lock file made by another user of a shared folder may be readable only:
-// the lock works on such a descriptor too (only the closing mark cannot be
-// written through it).
-int OpenLockFile(const std::string& path)
+// What lies under the lock file's name when it is not a lock file: a
+// symbolic or a hard link (to a table, say), a FIFO, a device, a folder.
+bool IsOtherThanLockFile(const struct stat& found)
 {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return !S_ISREG(found.st_mode) || found.st_nlink != 1;
+}
+
+// Opens the lock file, creating it with the mode the table files get, and
+// makes sure it is one: a regular file of this one name. Anything else
+// found under the name is never written, truncated or locked through (the
+// "closing" mark is cleared by truncating the file, which would empty the
+// table a link leads to): -1 with *other set. -1 with errno on any other
+// failure. A lock file made by another user of a shared folder may be
+// readable only: the lock works on such a descriptor too (only the closing
+// mark cannot be written through it).
+int OpenLockFile(const std::string& path, bool* other)
+{
+    *other = false;
+    // Not even opened when it is seen to be something else: opening a
+    // device can have effects of its own. O_NOFOLLOW and the check of what
+    // was opened close the gap to a name replaced meanwhile; O_NONBLOCK
+    // keeps a FIFO from holding the open up.
+    struct stat found;
+    if (::lstat(path.c_str(), &found) == 0 && IsOtherThanLockFile(found)) {
+        *other = true;
+        return -1;
+    }
+    const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0666);
+    if (fd < 0 && errno == EACCES) {
+        // A folder the user may not write to answers the second try with
+        // "no such file" when no lock file is there yet: the first reason
+        // is the one that explains.
+        fd = ::open(path.c_str(), O_RDONLY | flags);
+        if (fd < 0 && errno != ELOOP)
+            errno = EACCES;
+    }
+    if (fd < 0) {
+        // A symbolic link put in place meanwhile.
+        *other = errno == ELOOP && ::lstat(path.c_str(), &found) == 0 && S_ISLNK(found.st_mode);
+        return -1;
+    }
+    const bool stated = ::fstat(fd, &found) == 0;
+    const int error = errno;
+    if (!stated || IsOtherThanLockFile(found)) {
+        *other = stated;
+        ::close(fd);
+        errno = stated ? 0 : error;
+        return -1;
+    }
     return fd;
 }
 
@@ -93,6 +135,17 @@ wxString FailureText(DatabaseLockState found, const wxString& path, int error)
         return wxString::Format(_("Не удалось заблокировать файл %s: %s"), path,
                                 wxSysErrorMsgStr(error ? error : EIO));
     }
+}
+
+// Why the lock was not taken when something other than a lock file lies
+// under its name.
+wxString NotALockFileText(const wxString& path)
+{
+    return wxString::Format(_("%s должен быть обычным файлом блокировки, а на его месте ссылка на другой "
+                              "файл, второе имя другого файла или не файл. Программа ничего через него не "
+                              "записала. Переименуйте или удалите его (программа создаст новый) и запустите "
+                              "программу снова."),
+                            path);
 }
 
 // Ends one hold of the folder; the caller holds the state's mutex.
@@ -149,7 +202,8 @@ DatabaseLockState CDatabaseHold::Take()
     TFolderLock& lock = state.locks[key];
     if (lock.holds == 0) {
         const wxString path = folder + kDatabaseLockName;
-        const int fd = OpenLockFile(key + kDatabaseLockName);
+        bool other = false;
+        const int fd = OpenLockFile(key + kDatabaseLockName, &other);
         if (fd < 0 || LockNow(fd) != 0) {
             const int error = errno;
             state.locks.erase(key);
@@ -158,7 +212,7 @@ DatabaseLockState CDatabaseHold::Take()
                 found = IsMarkedClosing(fd) ? DatabaseLockState::Closing : DatabaseLockState::Busy;
             if (fd >= 0)
                 ::close(fd);
-            state.failure = FailureText(found, path, error);
+            state.failure = other ? NotALockFileText(path) : FailureText(found, path, error);
             return found;
         }
         // The mark of the copy that held it before is no longer true. A

@@ -188,6 +188,8 @@ bool TDSTable::OpenInMemory()
         return false;
     m_openError = dsOpenOk;
     m_openErrno = 0;
+    m_ioFailure = dsIoNone;
+    m_ioErrno = 0;
     // The file itself is only read: no upgrade written over it, no
     // leftovers of dead writers removed beside it.
     m_fd = dsfile::OpenExisting(m_fileName, false);
@@ -319,6 +321,8 @@ bool TDSTable::OpenOnce(char& version, bool cutShortToo)
     version = 0;
     m_openError = dsOpenOk;
     m_openErrno = 0;
+    m_ioFailure = dsIoNone;
+    m_ioErrno = 0;
     m_fd = dsfile::OpenExisting(m_fileName, true);
     if (m_fd < 0)
         return OpenFailure(errno == ENOENT ? dsOpenMissing : dsOpenUnreadable, errno);
@@ -371,19 +375,29 @@ bool TDSTable::ReadOpenFile(char& version, bool cutShortToo)
     // The records must fit the file's real length. Records of no bytes fit
     // any length, so a count of them is only believed when it is 0: a
     // header may not make the program count (and allocate for) records that
-    // the file cannot hold.
+    // the file cannot hold. Nor may records laid out otherwise than the
+    // table's kind lays them out: read at the wrong size they would be
+    // garbage, and a short field could make a long file count millions.
     const int64_t dataOffset = int64_t(kHeaderSize) + int64_t(kDescriptorSize) * fieldCount;
-    if (recordSize == 0 && recordCount > 0)
+    bool wholeSchema = false;
+    if ((recordSize == 0 && recordCount > 0) || !FitsSchema(fields, recordCount > 0, wholeSchema) ||
+        (!wholeSchema && LostDescriptors(fields, dataOffset, length)))
         return OpenFailure(dsOpenDamaged);
-    // A count above the records present is what a power cut leaves when the
-    // count of an append reached the disk and its record did not: the
-    // records before it are whole. Only OpenCutShort opens such a file.
+    // A count one above the records present is what a power cut leaves when
+    // the count of an append reached the disk and its record did not: the
+    // records before it are whole. Only OpenCutShort opens such a file, and
+    // only when its fields are all the kind's, as this program writes them:
+    // at another record size, a count one above the whole records is
+    // common, and the records would be read out of step. Any other count
+    // the file cannot hold is damage.
     int32_t wholeRecords = recordCount;
     if (recordSize * recordCount > length - dataOffset)
     {
+        wholeRecords = int32_t((length - dataOffset) / recordSize);
+        if (!wholeSchema || int64_t(wholeRecords) + 1 != recordCount)
+            return OpenFailure(dsOpenDamaged);
         if (!cutShortToo)
             return OpenFailure(dsOpenCutShort);
-        wholeRecords = int32_t((length - dataOffset) / recordSize);
     }
 
     m_fieldCount = fieldCount;
@@ -414,10 +428,57 @@ bool TDSTable::ReadOpenFile(char& version, bool cutShortToo)
     if (m_recordCount > 0 && !ReadRecord(0))
     {
         m_openError = dsOpenUnreadable;
-        m_openErrno = EIO;
+        m_openErrno = m_ioErrno ? m_ioErrno : EIO;
         return false;
     }
     return true;
+}
+
+void TDSTable::SetSchema(const TDSSchema& schema)
+{
+    m_expected.clear();
+    for (const TDSFieldShape& shape : schema.Fields)
+        m_expected.push_back({dstext::AsciiFieldName(shape.Name), shape.Type, NewFieldSize(shape.Type, shape.Length)});
+    m_idField = dstext::AsciiFieldName(schema.IdField);
+}
+
+bool TDSTable::FitsSchema(const std::vector<TDSField>& fields, bool records, bool& whole) const
+{
+    const auto named = [&fields](const std::string& name) {
+        return std::find_if(fields.begin(), fields.end(), [&name](const TDSField& field) {
+            return name.size() <= kNameSize && std::memcmp(field.Name, name.data(), name.size()) == 0 &&
+                   (name.size() == kNameSize || field.Name[name.size()] == 0);
+        });
+    };
+    whole = !m_expected.empty();
+    for (const TExpectedField& expected : m_expected)
+    {
+        const auto field = named(expected.Name);
+        if (field == fields.end())
+            whole = false;
+        else if (field->Type != expected.Type || field->Size != expected.Size)
+            return false;
+    }
+    return !records || m_idField.empty() || named(m_idField) != fields.end();
+}
+
+bool TDSTable::LostDescriptors(const std::vector<TDSField>& fields, int64_t dataOffset, int64_t length)
+{
+    if (m_expected.empty() || dataOffset + int64_t(kDescriptorSize) > length)
+        return false;
+    unsigned char bytes[kDescriptorSize];
+    if (dsfile::ReadSome(m_fd, dataOffset, bytes, sizeof bytes) != int64_t(sizeof bytes))
+        return false;
+    TDSField next;
+    DecodeDescriptor(bytes, next);
+    const std::string name = StoredName(next);
+    for (const TExpectedField& expected : m_expected)
+    {
+        if (expected.Name == name && next.Type == expected.Type && next.Size == expected.Size)
+            return std::none_of(fields.begin(), fields.end(),
+                                [&name](const TDSField& field) { return StoredName(field) == name; });
+    }
+    return false;
 }
 
 bool TDSTable::OpenCutShort()
@@ -555,11 +616,19 @@ int64_t TDSTable::RecordOffset(int slot) const
     return int64_t(m_dataOffset) + int64_t(slot) * m_recordSize;
 }
 
+bool TDSTable::IoFailed(TDSIoFailure failure, int systemError)
+{
+    m_ioFailure = failure;
+    m_ioErrno = systemError;
+    return Fail();
+}
+
 bool TDSTable::ReadAt(int64_t offset, void* dest, size_t count)
 {
-    if (dsfile::ReadFull(m_fd, offset, dest, count))
+    const int64_t got = dsfile::ReadSome(m_fd, offset, dest, count);
+    if (got == int64_t(count))
         return true;
-    return Fail();
+    return IoFailed(dsIoRead, got < 0 ? errno : 0);
 }
 
 bool TDSTable::WriteAt(int64_t offset, const void* source, size_t count, size_t* written)
@@ -573,9 +642,10 @@ bool TDSTable::WriteAt(int64_t offset, const void* source, size_t count, size_t*
         m_watcher->EndReading(*m_watch, this);
         m_watcher->BeforeWrite(*m_watch, offset, count);
     }
+    errno = 0;
     if (dsfile::WriteFull(m_fd, offset, source, count, written))
         return true;
-    return Fail();
+    return IoFailed(dsIoWrite, errno ? errno : EIO);
 }
 
 // Reads record `slot` into the buffer; a read that does not deliver the
@@ -615,7 +685,7 @@ bool TDSTable::ReadRecord(int slot)
     if (got < int64_t(size))
     {
         m_readAheadLength = 0;
-        return Fail();
+        return IoFailed(dsIoRead, got < 0 ? errno : 0);
     }
     m_readAheadData = buffer;
     m_readAheadStart = offset;
@@ -1126,7 +1196,7 @@ bool TDSTable::Sync()
     do
         result = ::fdatasync(m_fd);
     while (result != 0 && errno == EINTR);
-    return result == 0 || Fail();
+    return result == 0 || IoFailed(dsIoWrite, errno);
 }
 
 bool TDSTable::Zap()

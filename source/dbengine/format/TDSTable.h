@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -67,11 +68,39 @@ enum TDSOpenError
     dsOpenDamaged,     // the magic, but a header, descriptors or counts that no
                        // table can have (a count the file's length cannot hold)
     dsOpenCutShort,    // a current-version file, sound but for a record count
-                       // above the whole records it holds (the count reached
-                       // the disk and the record it counts did not): see
-                       // OpenCutShort
+                       // one above the whole records it holds (the count of
+                       // an append reached the disk and the record it counts
+                       // did not), with every field of the schema (SetSchema)
+                       // as it declares it: see OpenCutShort. Any other count
+                       // above the records held is dsOpenDamaged
     dsOpenWriteFailed  // an older version could not be rewritten (a full disk,
                        // a read-only folder); the file is as it was
+};
+
+// A field as the schema of a table kind declares it: its name, its type
+// code and its declared length, as AddField takes them.
+struct TDSFieldShape
+{
+    wxString Name;
+    int Type = dsInteger;
+    int Length = 64;  // characters of a string, bytes of a binary field
+};
+
+// What the kind of table that owns a file knows of such files, handed down
+// so that the engine, which knows no kinds, can tell a damaged file from a
+// sound one before it believes its counts (see SetSchema).
+struct TDSSchema
+{
+    std::vector<TDSFieldShape> Fields;  // the fields the kind's schema names
+    wxString IdField;                   // held by every record of the kind
+};
+
+// What the last read or write of an open table that failed was.
+enum TDSIoFailure
+{
+    dsIoNone = 0,  // none failed since the last Open
+    dsIoRead,      // a read: an I/O error, or the file ended before the record
+    dsIoWrite      // a write or a sync
 };
 
 // Bytes written inside one record of the file: `Bytes` at `Offset` of the
@@ -106,6 +135,13 @@ public:
     // Sets the path of the table file; false while the table is open.
     bool SetFileName(const wxString& fileName);
     const wxString& GetFileName() const { return m_fileName; }
+    // The schema of the table kind that the file belongs to, for every later
+    // open (none by default). A file whose fields named by it have another
+    // type or size than it declares, or whose records lack its id field,
+    // cannot be read in the layout it claims: Open refuses it as
+    // dsOpenDamaged before it allocates anything for its records. Without a
+    // schema nothing proves a layout sound, and a file cut short is damaged.
+    void SetSchema(const TDSSchema& schema);
     // True when open; otherwise true when the named file can be read and
     // begins with the magic.
     bool IsTableFile();
@@ -120,7 +156,8 @@ public:
     // Opens the file for reading and writing, upgrading an older version
     // first, and reads the header, the descriptors and record 0. False for a
     // missing file, a file that is not a table file, or one whose header or
-    // sizes do not fit the file; such a file is left as it was, and
+    // sizes do not fit the file or the schema (SetSchema); such a file is
+    // left as it was, and
     // GetOpenError says which of these it was. A record count must fit the
     // file: count x record size <= length - data offset, so records of no
     // bytes can only be counted in an empty table.
@@ -135,6 +172,12 @@ public:
     // dsOpenUnreadable and dsOpenWriteFailed the system's error number.
     TDSOpenError GetOpenError() const { return m_openError; }
     int GetOpenErrno() const { return m_openErrno; }
+    // The read or write of the table file that failed (and closed the
+    // table) since the last Open, dsIoNone when none did, and the system's
+    // error number: 0 for a read that found the file ending before the
+    // record (cut by another program).
+    TDSIoFailure GetIoFailure() const { return m_ioFailure; }
+    int GetIoErrno() const { return m_ioErrno; }
     // SetFileName, then Open.
     bool OpenFile(const wxString& fileName);
     // Opens a copy of the file in memory, leaving everything on disk as it
@@ -327,7 +370,7 @@ private:
     bool ConvertFromAB(bool versionA, TDSUpgradeOutput& out);
     bool ConvertFromC(TDSUpgradeOutput& out);
 
-    // `cutShortToo`: a current-version file whose count is above its whole
+    // `cutShortToo`: a current-version file whose count is one above its whole
     // records opens with them (see OpenCutShort) instead of failing.
     bool OpenOnce(char& version, bool cutShortToo = false);
     bool ReadOpenFile(char& version, bool cutShortToo = false);
@@ -336,6 +379,16 @@ private:
     bool CopyInto(int image, int* imageError);
     static bool WriteImage(int image, int64_t offset, const void* source, size_t count);
     bool OpenFailure(TDSOpenError error, int systemError = 0);
+    // Whether `fields` (of a file that holds records when `records`) lay
+    // out what the schema names as it declares it; `whole` is set when
+    // they hold every field it names.
+    bool FitsSchema(const std::vector<TDSField>& fields, bool records, bool& whole) const;
+    // Whether the file's field count lost some of its fields: where its
+    // records begin (`dataOffset`) stands the descriptor of a field of the
+    // schema that `fields` lack. Read as they are, the records would be
+    // garbage, and the load's adding of the "missing" fields would rewrite
+    // the table without them.
+    bool LostDescriptors(const std::vector<TDSField>& fields, int64_t dataOffset, int64_t length);
     bool ReadHeaderBytes(int64_t offset, void* dest, size_t count);
     unsigned char* FieldBytes(const TDSField& field);
     const unsigned char* FieldBytes(const TDSField& field) const;
@@ -351,6 +404,8 @@ private:
     bool ReadAt(int64_t offset, void* dest, size_t count);
     bool WriteAt(int64_t offset, const void* source, size_t count, size_t* written = nullptr);
     bool Fail();
+    // Notes the read or write that failed, then Fail.
+    bool IoFailed(TDSIoFailure failure, int systemError);
     bool ValidField(int16_t field) const;
     const TDSField* TypedField(int16_t field, int type, int32_t minSize) const;
     int64_t RecordOffset(int slot) const;
@@ -373,8 +428,19 @@ private:
     int32_t m_recordSize = 0;       // R, the sum of the field sizes
     int m_movedFrom = -1;           // see GetMovedFrom
     bool m_swept = false;           // leftovers of dead writers removed for this file name
+    // A field of the kind's schema as its file must lay it out (SetSchema).
+    struct TExpectedField
+    {
+        std::string Name;  // as stored: ASCII
+        int Type = 0;
+        int32_t Size = 0;  // bytes in the record
+    };
+    std::vector<TExpectedField> m_expected; // the fields of the kind's schema
+    std::string m_idField;          // the field every record of the kind holds; empty: none
     TDSOpenError m_openError = dsOpenOk; // why the last Open failed
     int m_openErrno = 0;            // the system's error number of that failure
+    TDSIoFailure m_ioFailure = dsIoNone; // the read or write that failed since the last Open
+    int m_ioErrno = 0;              // the system's error number of that failure
 
     // Read-ahead for sequential reading: a window of the file's bytes,
     // filled when records are read one after the other and dropped on writes.

@@ -13,17 +13,27 @@ int CompareAccountGroupItems(const TAccount* a, const TAccount* b)
     return CompareGroupItems(a, b);
 }
 
-CAccountTable::CAccountTable(const wxString& folder) : TGroupedTable<TAccount>(folder + "account.table") {}
+CAccountTable::CAccountTable(const wxString& folder)
+    : TGroupedTable<TAccount>(folder + "account.table",
+                              {{"UID", dsInteger},
+                               {"GROUP", dsInteger},
+                               {"NAME", dsString, 48},
+                               {"MONEY", dsInteger},
+                               {"CREDIT", dsMoney},
+                               {"COLOR", dsInteger},
+                               {"ENABLE", dsBoolean}})
+{
+}
 
 CAccountTable::~CAccountTable() = default;
 
 bool CAccountTable::EnsureFields()
 {
-    if (!(m_File.EnsureField("UID", dsInteger) &&
-          m_File.EnsureField("GROUP", dsInteger) &&
-          m_File.EnsureField("NAME", dsString, 48) &&
-          m_File.EnsureField("MONEY", dsInteger) &&
-          m_File.EnsureField("CREDIT", dsMoney) &&
+    if (!(m_File.EnsureField("UID") &&
+          m_File.EnsureField("GROUP") &&
+          m_File.EnsureField("NAME") &&
+          m_File.EnsureField("MONEY") &&
+          m_File.EnsureField("CREDIT") &&
           EnsureColorField(m_File) &&
           m_File.DropObsoleteField("OWNER") &&
           EnsureEnableField(m_File)))

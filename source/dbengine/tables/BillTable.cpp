@@ -13,18 +13,29 @@ int CompareBillGroupItems(const TBill* a, const TBill* b)
     return CompareGroupItems(a, b);
 }
 
-CBillTable::CBillTable(const wxString& folder) : TGroupedTable<TBill>(folder + "bill.table") {}
+CBillTable::CBillTable(const wxString& folder)
+    : TGroupedTable<TBill>(folder + "bill.table",
+                           {{"UID", dsInteger},
+                            {"TYPE", dsInteger},
+                            {"GROUP", dsInteger},
+                            {"NAME", dsString, 48},
+                            {"CREDIT", dsMoney},
+                            {"DEBET", dsMoney},
+                            {"COLOR", dsInteger},
+                            {"ENABLE", dsBoolean}})
+{
+}
 
 CBillTable::~CBillTable() = default;
 
 bool CBillTable::EnsureFields()
 {
-    if (!(m_File.EnsureField("UID", dsInteger) &&
-          m_File.EnsureField("TYPE", dsInteger) &&
-          m_File.EnsureField("GROUP", dsInteger) &&
-          m_File.EnsureField("NAME", dsString, 48) &&
-          m_File.EnsureField("CREDIT", dsMoney) &&
-          m_File.EnsureField("DEBET", dsMoney) &&
+    if (!(m_File.EnsureField("UID") &&
+          m_File.EnsureField("TYPE") &&
+          m_File.EnsureField("GROUP") &&
+          m_File.EnsureField("NAME") &&
+          m_File.EnsureField("CREDIT") &&
+          m_File.EnsureField("DEBET") &&
           EnsureColorField(m_File) &&
           EnsureEnableField(m_File)))
         return false;

@@ -36,7 +36,22 @@ int CompareBudgetIds(const TBudget* a, const TBudget* b)
     return CompareById(a, b);
 }
 
-CBudgetTable::CBudgetTable(const wxString& folder) : m_File(folder + "budget.table") {}
+namespace {
+// The fields of the budget: the line's id, year and article, then income
+// and expense of each month side by side, named with the English month
+// abbreviations (never translated).
+std::vector<TDSFieldShape> BudgetFields()
+{
+    std::vector<TDSFieldShape> fields = {{"UID", dsInteger}, {"YEAR", dsInteger}, {"ARTICLE", dsInteger}};
+    for (int m = 0; m < 12; ++m) {
+        fields.push_back({"PROFIT_" + GetMonthAbbr(m), dsMoney});
+        fields.push_back({"DEPENSE_" + GetMonthAbbr(m), dsMoney});
+    }
+    return fields;
+}
+}  // namespace
+
+CBudgetTable::CBudgetTable(const wxString& folder) : m_File(folder + "budget.table", BudgetFields()) {}
 
 CBudgetTable::~CBudgetTable()
 {
@@ -49,12 +64,12 @@ bool CBudgetTable::Load()
     // The month fields are named with the English month abbreviations,
     // never translated, income and expense of each month side by side.
     bool schema = m_File.Open() &&
-                  m_File.EnsureField("UID", dsInteger) &&
-                  m_File.EnsureField("YEAR", dsInteger) &&
-                  m_File.EnsureField("ARTICLE", dsInteger);
+                  m_File.EnsureField("UID") &&
+                  m_File.EnsureField("YEAR") &&
+                  m_File.EnsureField("ARTICLE");
     for (int m = 0; schema && m < 12; ++m)
-        schema = m_File.EnsureField("PROFIT_" + GetMonthAbbr(m), dsMoney) &&
-                 m_File.EnsureField("DEPENSE_" + GetMonthAbbr(m), dsMoney);
+        schema = m_File.EnsureField("PROFIT_" + GetMonthAbbr(m)) &&
+                 m_File.EnsureField("DEPENSE_" + GetMonthAbbr(m));
     if (!schema) {
         m_File.Close();
         return false;

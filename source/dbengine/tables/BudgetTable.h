@@ -75,7 +75,7 @@ public:
     // Full path of the table file.
     const wxString& GetPath() const { return m_File.GetPath(); }
     // Why the file could not be opened by the last Load; empty when it could.
-    const wxString& GetOpenFailure() const { return m_File.GetOpenFailure(); }
+    wxString GetOpenFailure() const { return m_File.GetOpenFailure(); }
 
 private:
     int IndexOf(int32_t uid) const;

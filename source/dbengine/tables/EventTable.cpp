@@ -24,7 +24,26 @@ int CompareEventIds(const TEvent* a, const TEvent* b)
     return CompareById(a, b);
 }
 
-CEventTable::CEventTable(const wxString& folder) : TRecordTable<TEvent>(folder + "event.table") {}
+CEventTable::CEventTable(const wxString& folder)
+    : TRecordTable<TEvent>(folder + "event.table",
+                           {{"UID", dsInteger},
+                            {"NAME", dsString, 64},
+                            {"TYPE", dsInteger},
+                            {"SOURCE", dsInteger},
+                            {"DEST", dsInteger},
+                            {"SUMM", dsMoney},
+                            {"PERIOD", dsBinary, 1},
+                            {"MASK", dsBinary, kMaskBytes},
+                            {"CONDITION", dsBinary, 1},
+                            {"COND0", dsInteger},
+                            {"COND1", dsDateTime},
+                            {"COND2", dsDateTime},
+                            {"COND3", dsMoney},
+                            {"LAST", dsDateTime},
+                            {"NEXT", dsDateTime},
+                            {"STATUS", dsInteger}})
+{
+}
 
 CEventTable::~CEventTable() = default;
 
@@ -33,23 +52,23 @@ bool CEventTable::Load()
     TDSTable& table = m_File.Table();
     const bool schema =
         m_File.Open() &&
-        m_File.EnsureField("UID", dsInteger) &&
-        m_File.EnsureField("NAME", dsString, 64) &&
-        m_File.EnsureField("TYPE", dsInteger) &&
-        m_File.EnsureField("SOURCE", dsInteger) &&
-        m_File.EnsureField("DEST", dsInteger) &&
-        m_File.EnsureField("SUMM", dsMoney) &&
-        m_File.EnsureField("PERIOD", dsBinary, 1) &&
-        m_File.EnsureField("MASK", dsBinary, kMaskBytes) &&
-        m_File.EnsureField("CONDITION", dsBinary, 1) &&
-        m_File.EnsureField("COND0", dsInteger) &&
-        m_File.EnsureField("COND1", dsDateTime) &&
-        m_File.EnsureField("COND2", dsDateTime) &&
-        m_File.EnsureField("COND3", dsMoney) &&
-        m_File.EnsureField("LAST", dsDateTime) &&
-        m_File.EnsureField("NEXT", dsDateTime) &&
+        m_File.EnsureField("UID") &&
+        m_File.EnsureField("NAME") &&
+        m_File.EnsureField("TYPE") &&
+        m_File.EnsureField("SOURCE") &&
+        m_File.EnsureField("DEST") &&
+        m_File.EnsureField("SUMM") &&
+        m_File.EnsureField("PERIOD") &&
+        m_File.EnsureField("MASK") &&
+        m_File.EnsureField("CONDITION") &&
+        m_File.EnsureField("COND0") &&
+        m_File.EnsureField("COND1") &&
+        m_File.EnsureField("COND2") &&
+        m_File.EnsureField("COND3") &&
+        m_File.EnsureField("LAST") &&
+        m_File.EnsureField("NEXT") &&
         m_File.DropObsoleteField("OWNER") &&
-        m_File.EnsureField("STATUS", dsInteger) &&
+        m_File.EnsureField("STATUS") &&
         // Older files marked ordinary events with -1; they now hold 0, and
         // only postponed copies hold the id of their event.
         m_File.ForEachRecord([&] {

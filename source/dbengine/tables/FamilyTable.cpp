@@ -13,7 +13,15 @@ int CompareUserIds(const TUser* a, const TUser* b)
     return CompareById(a, b);
 }
 
-CFamilyTable::CFamilyTable(const wxString& folder) : TRecordTable<TUser>(folder + "family.table") {}
+CFamilyTable::CFamilyTable(const wxString& folder)
+    : TRecordTable<TUser>(folder + "family.table",
+                          {{"UID", dsInteger},
+                           {"NAME", dsString, 48},
+                           {"PASSWD", dsString, 32},
+                           {"ROLE", dsInteger},
+                           {"AVATAR", dsBinary, USER_AVATAR_SIZE}})
+{
+}
 
 CFamilyTable::~CFamilyTable() = default;
 
@@ -24,14 +32,14 @@ bool CFamilyTable::Load()
     // Every user of an older file starts without a password.
     const bool schema =
         m_File.Open() &&
-        m_File.EnsureField("UID", dsInteger) &&
-        m_File.EnsureField("NAME", dsString, 48) &&
+        m_File.EnsureField("UID") &&
+        m_File.EnsureField("NAME") &&
         m_File.DropField("PASS") &&
-        m_File.EnsureFilledField("PASSWD", dsString, 32, [&] {
+        m_File.EnsureFilledField("PASSWD", [&] {
             table.SetString(table.FieldIndex("PASSWD"), noPassword);
         }) &&
-        m_File.EnsureField("ROLE", dsInteger) &&
-        m_File.EnsureField("AVATAR", dsBinary, USER_AVATAR_SIZE);
+        m_File.EnsureField("ROLE") &&
+        m_File.EnsureField("AVATAR");
     if (!schema) {
         m_File.Close();
         return false;

@@ -10,7 +10,7 @@
 bool EnsureColorField(TRecordFile& file)
 {
     TDSTable& table = file.Table();
-    return file.EnsureFilledField("COLOR", dsInteger, 64, [&] {
+    return file.EnsureFilledField("COLOR", [&] {
         const int32_t uid = table.GetInteger(table.FieldIndex("UID"));
         table.SetInteger(table.FieldIndex("COLOR"), BackfilledColor(uid));
     });
@@ -19,7 +19,7 @@ bool EnsureColorField(TRecordFile& file)
 bool EnsureEnableField(TRecordFile& file)
 {
     TDSTable& table = file.Table();
-    return file.EnsureFilledField("ENABLE", dsBoolean, 64, [&] {
+    return file.EnsureFilledField("ENABLE", [&] {
         table.SetBoolean(table.FieldIndex("ENABLE"), true);
     });
 }

@@ -107,7 +107,10 @@ public:
     int Compare(const R* a, const R* b) const { return CompareGroupItems(a, b); }
 
 protected:
-    explicit TGroupedTable(const wxString& fileName) : TRecordTable<R>(fileName) {}
+    TGroupedTable(const wxString& fileName, std::vector<TDSFieldShape> fields)
+        : TRecordTable<R>(fileName, std::move(fields))
+    {
+    }
     ~TGroupedTable() = default;
 
     // ---- What each table adds ----

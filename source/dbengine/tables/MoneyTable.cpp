@@ -33,7 +33,16 @@ int CompareMoneyIds(const TMoney* a, const TMoney* b)
     return CompareById(a, b);
 }
 
-CMoneyTable::CMoneyTable(const wxString& folder) : TRecordTable<TMoney>(folder + "money.table") {}
+CMoneyTable::CMoneyTable(const wxString& folder)
+    : TRecordTable<TMoney>(folder + "money.table",
+                           {{"UID", dsInteger},
+                            {"NAME", dsString, 32},
+                            {"CODE", dsString, 3},
+                            {"EXCHA", dsDouble},
+                            {"EXCHB", dsDouble},
+                            {"FORMATSTR", dsString, 32}})
+{
+}
 
 CMoneyTable::~CMoneyTable() = default;
 
@@ -42,13 +51,13 @@ bool CMoneyTable::Load()
     TDSTable& table = m_File.Table();
     bool schema =
         m_File.Open() &&
-        m_File.EnsureField("UID", dsInteger) &&
-        m_File.EnsureField("NAME", dsString, 32) &&
-        m_File.EnsureField("CODE", dsString, 3) &&
-        m_File.EnsureField("EXCHA", dsDouble) &&
-        m_File.EnsureField("EXCHB", dsDouble) &&
+        m_File.EnsureField("UID") &&
+        m_File.EnsureField("NAME") &&
+        m_File.EnsureField("CODE") &&
+        m_File.EnsureField("EXCHA") &&
+        m_File.EnsureField("EXCHB") &&
         m_File.DropField("FORMAT") &&
-        m_File.EnsureFilledField("FORMATSTR", dsString, 32, [&] {
+        m_File.EnsureFilledField("FORMATSTR", [&] {
             table.SetString(table.FieldIndex("FORMATSTR"), kDefaultPattern);
         });
     // Older files kept one rate; it becomes the numerator over 1.

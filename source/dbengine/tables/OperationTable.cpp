@@ -29,7 +29,19 @@ int CompareOperationIds(const TOperation* a, const TOperation* b)
     return CompareById(a, b);
 }
 
-COperationTable::COperationTable(const wxString& folder) : TRecordTable<TOperation>(folder + "operation.table") {}
+COperationTable::COperationTable(const wxString& folder)
+    : TRecordTable<TOperation>(folder + "operation.table",
+                               {{"UID", dsInteger},
+                                {"TYPE", dsInteger},
+                                {"DATE", dsDateTime},
+                                {"SOURCE", dsInteger},
+                                {"DEST", dsInteger},
+                                {"SRCSUM", dsMoney},
+                                {"DSTSUM", dsMoney},
+                                {"COMMENTS", dsString, 640},
+                                {"EVENT", dsInteger}})
+{
+}
 
 COperationTable::~COperationTable() = default;
 
@@ -56,17 +68,17 @@ bool COperationTable::Load()
     // operations get: none of them came from an event.
     const bool schema =
         m_File.Open() &&
-        m_File.EnsureField("UID", dsInteger) &&
-        m_File.EnsureField("TYPE", dsInteger) &&
-        m_File.EnsureField("DATE", dsDateTime) &&
-        m_File.EnsureField("SOURCE", dsInteger) &&
-        m_File.EnsureField("DEST", dsInteger) &&
-        m_File.EnsureField("SRCSUM", dsMoney) &&
-        m_File.EnsureField("DSTSUM", dsMoney) &&
-        m_File.EnsureField("COMMENTS", dsString, 640) &&
+        m_File.EnsureField("UID") &&
+        m_File.EnsureField("TYPE") &&
+        m_File.EnsureField("DATE") &&
+        m_File.EnsureField("SOURCE") &&
+        m_File.EnsureField("DEST") &&
+        m_File.EnsureField("SRCSUM") &&
+        m_File.EnsureField("DSTSUM") &&
+        m_File.EnsureField("COMMENTS") &&
         moveComment("REMARK") &&
         moveComment("NOTE") &&
-        m_File.EnsureField("EVENT", dsInteger) &&
+        m_File.EnsureField("EVENT") &&
         m_File.DropObsoleteField("OWNER");
     if (!schema) {
         m_File.Close();

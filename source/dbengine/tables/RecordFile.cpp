@@ -31,10 +31,11 @@ template <class Slots> auto FirstNotBelow(Slots& slots, int32_t uid)
 }
 } // namespace
 
-TRecordFile::TRecordFile(const wxString& path)
-    : m_Path(path), m_Table(new TDSTable)
+TRecordFile::TRecordFile(const wxString& path, std::vector<TDSFieldShape> fields)
+    : m_Path(path), m_Fields(std::move(fields)), m_Table(new TDSTable)
 {
     m_Table->SetFileName(m_Path);
+    m_Table->SetSchema({m_Fields, kUidField});
     m_Durable = wxFileName(m_Path).GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) != GetPendingFolder();
 }
 
@@ -92,6 +93,23 @@ bool TRecordFile::Open()
     return true;
 }
 
+wxString TRecordFile::GetOpenFailure() const
+{
+    if (!m_OpenFailure.empty())
+        return m_OpenFailure;
+    const int error = m_Table->GetIoErrno();
+    switch (m_Table->GetIoFailure()) {
+    case dsIoRead:
+        // A read that found the file ending early: another program cut it.
+        return wxString::Format(_("Не удалось прочитать файл %s: %s"), m_Path,
+                                error ? wxSysErrorMsgStr(error) : _("файл оказался короче, чем его записи"));
+    case dsIoWrite:
+        return wxString::Format(_("Не удалось обновить файл %s: %s"), m_Path, wxSysErrorMsgStr(error ? error : EIO));
+    default:
+        return wxString();
+    }
+}
+
 bool TRecordFile::KeepWholeRecords()
 {
     // The file as found is kept before its count changes: whoever looks
@@ -103,7 +121,9 @@ bool TRecordFile::KeepWholeRecords()
         return false;
     }
     if (!m_Table->OpenCutShort()) {
-        m_OpenFailure = wxString::Format(_("Не удалось обновить файл %s"), m_Path);
+        const int error = m_Table->GetOpenErrno();
+        m_OpenFailure = wxString::Format(_("Не удалось обновить файл %s: %s"), m_Path,
+                                         wxSysErrorMsgStr(error ? error : EIO));
         return false;
     }
     gDamagedTables.push_back({m_Path, keptAs, m_Table->GetRecordCount()});
@@ -132,19 +152,20 @@ bool TRecordFile::Close()
     return m_Table->Close();
 }
 
-bool TRecordFile::EnsureField(const wxString& name, int type, int length, bool* added)
+bool TRecordFile::EnsureField(const wxString& name, bool* added)
 {
-    return EnsureFilledField(name, type, length, std::function<void()>(), added);
+    return EnsureFilledField(name, std::function<void()>(), added);
 }
 
-bool TRecordFile::EnsureFilledField(const wxString& name, int type, int length,
-                                    const std::function<void()>& fill, bool* added)
+bool TRecordFile::EnsureFilledField(const wxString& name, const std::function<void()>& fill, bool* added)
 {
     if (added)
         *added = false;
     if (m_Table->FieldExists(name))
         return true;
-    if (!m_Table->AddField(name, type, length, fill))
+    const auto field = std::find_if(m_Fields.begin(), m_Fields.end(),
+                                    [&name](const TDSFieldShape& shape) { return shape.Name == name; });
+    if (field == m_Fields.end() || !m_Table->AddField(name, field->Type, field->Length, fill))
         return false;
     if (added)
         *added = true;

@@ -14,7 +14,7 @@
 
 #include <wx/string.h>
 
-class TDSTable;
+#include "dbengine/format/TDSTable.h"
 
 // Puts a text read from a table into a record member without copying it
 // (the toolkit's strings have no move assignment).
@@ -23,14 +23,25 @@ inline void AssignText(wxString& target, wxString text)
     target.swap(text);
 }
 
+// What stood in place of a sound table file.
+enum class TTableFound
+{
+    Damaged,  // a file that is not a sound table
+    Missing,  // no file at all
+    Empty     // a file of no bytes
+};
+
 // A table file found damaged when it was opened: it was kept aside and
 // either an empty table took its place or, when only its last record was
-// cut short, the table goes on with its whole records.
+// cut short, the table goes on with its whole records. A table missing or
+// of no bytes in a household's folder (FindVanishedTables) has nothing to
+// keep: an empty table took its place.
 struct TDamagedTable
 {
     wxString path;         // the table file
-    wxString keptAs;       // where the file as found was kept
+    wxString keptAs;       // where the file as found was kept; empty when nothing was
     int keptRecords = -1;  // the whole records kept; -1: replaced by an empty table
+    TTableFound found = TTableFound::Damaged;
 };
 
 // The damaged table files that the record files met since the last call,
@@ -41,8 +52,11 @@ class TRecordFile
 {
 public:
     // The table file at `path` (the full path, such as the database folder
-    // followed by "account.table"); touches no file.
-    explicit TRecordFile(const wxString& path);
+    // followed by "account.table") of a table whose schema names `fields`
+    // (each with its type and declared length), the "UID" among them;
+    // touches no file. A file whose fields of those names are laid out
+    // otherwise is damaged (TDSTable::SetSchema).
+    TRecordFile(const wxString& path, std::vector<TDSFieldShape> fields);
     ~TRecordFile();
     TRecordFile(const TRecordFile&) = delete;
     TRecordFile& operator=(const TRecordFile&) = delete;
@@ -58,10 +72,11 @@ public:
 
     // Creates an empty table file when the path holds none, then opens it
     // (older versions are upgraded by the engine). A file whose count is
-    // above the whole records it holds (an append cut short by a power cut)
-    // is copied aside as "<name>.damaged-<date-time>" and opens with its
-    // whole records, the count written and synced. A file that was read and
-    // is not a table, or holds a header no table can have, is moved aside
+    // one above the whole records it holds, with every field of the schema
+    // as declared (an append cut short by a power cut), is copied aside as
+    // "<name>.damaged-<date-time>" and opens with its whole records, the
+    // count written and synced. A file that was read and is not a table, or
+    // holds a header no table of the kind can have, is moved aside
     // under such a name and an empty table takes its place; an empty file is
     // simply replaced. Both are noted for TakeDamagedTables. A file that
     // cannot be read is left alone and fails the open. Then a change of this
@@ -69,20 +84,20 @@ public:
     // (RecordChange.h). False when the table is not open; GetOpenFailure says
     // why.
     bool Open();
-    // Why the last Open failed, in words that name the file; empty when it
-    // did not fail.
-    const wxString& GetOpenFailure() const { return m_OpenFailure; }
+    // Why the last Open failed, or the read or write that failed after it
+    // while the table was brought up to date or read, in words that name
+    // the file and give the system's reason; empty when nothing failed.
+    wxString GetOpenFailure() const;
     // Closes the file; always true.
     bool Close();
-    // Adds the field when the file has none of that name; sets *added when
-    // it did. False when adding failed.
-    bool EnsureField(const wxString& name, int type, int length = 64,
-                     bool* added = nullptr);
+    // Adds the field of the schema when the file has none of that name;
+    // sets *added when it did. False when adding failed, or the schema
+    // names no such field.
+    bool EnsureField(const wxString& name, bool* added = nullptr);
     // EnsureField that gives a field it adds its first value in every
     // record in the same rewrite of the file (see TDSTable::AddField), so
     // that a crash cannot leave the field added but not yet filled in.
-    bool EnsureFilledField(const wxString& name, int type, int length,
-                           const std::function<void()>& fill, bool* added = nullptr);
+    bool EnsureFilledField(const wxString& name, const std::function<void()>& fill, bool* added = nullptr);
     // Deletes the field when the file has it. False only when the field is
     // there and could not be deleted.
     bool DropField(const wxString& name);
@@ -166,6 +181,8 @@ private:
     bool KeepWholeRecords();
 
     wxString m_Path;
+    // The fields of the table's schema, in schema order.
+    std::vector<TDSFieldShape> m_Fields;
     // False for a table in the pending folder, which reaches the disk whole
     // before it counts: its changes need no syncs and no redo entries.
     bool m_Durable = true;

@@ -105,11 +105,12 @@ public:
     // Full path of the table file.
     const wxString& GetPath() const { return m_File.GetPath(); }
     // Why the file could not be opened by the last Load; empty when it could.
-    const wxString& GetOpenFailure() const { return m_File.GetOpenFailure(); }
+    wxString GetOpenFailure() const { return m_File.GetOpenFailure(); }
 
 protected:
     // The table file at `path` (its full path).
-    explicit TRecordTable(const wxString& path) : m_File(path) {}
+    // The table file at `path` (its full path), whose schema names `fields`.
+    TRecordTable(const wxString& path, std::vector<TDSFieldShape> fields) : m_File(path, std::move(fields)) {}
     ~TRecordTable() { Clear(); }
 
     // Frees every record.

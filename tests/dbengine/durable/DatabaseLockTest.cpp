@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
 
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -299,4 +302,90 @@ TEST_F(DatabaseLockTest, AnyNumberOfCopiesStoreNoIdTwice)
         EXPECT_TRUE(ids.insert(operation->UID).second) << "id " << operation->UID << " stored twice";
     }
     EXPECT_EQ(added, copies * each);
+}
+
+// Only a regular file of one name is taken for the lock file: a symbolic or
+// a hard link to the journal, a folder, a FIFO, a link to a device are
+// refused before anything is written, truncated or locked through them, with
+// a message that names the file and says what to do. The journal stays
+// whole, and once the thing is gone the database opens as before.
+TEST_F(DatabaseLockTest, OnlyARegularFileOfOneNameIsTakenForTheLockFile)
+{
+    const wxString lock = m_db + kDatabaseLockName;
+    const wxString journal = m_db + "operation.table";
+    const std::string lockPath(lock.fn_str()), journalPath(journal.fn_str());
+    const std::pair<const char*, std::function<int()>> kinds[] = {
+        {"symbolic link to the journal", [&] { return ::symlink(journalPath.c_str(), lockPath.c_str()); }},
+        {"symbolic link to nothing", [&] { return ::symlink((journalPath + ".gone").c_str(), lockPath.c_str()); }},
+        {"symbolic link to /dev/null", [&] { return ::symlink("/dev/null", lockPath.c_str()); }},
+        {"hard link to the journal", [&] { return ::link(journalPath.c_str(), lockPath.c_str()); }},
+        {"folder", [&] { return ::mkdir(lockPath.c_str(), 0777); }},
+        {"FIFO", [&] { return ::mkfifo(lockPath.c_str(), 0666); }},
+    };
+    const int operations = GetOperationCount();
+    ASSERT_GT(operations, 0);
+    const wxString refusal = wxString::Format(
+        wxString::FromUTF8("%s должен быть обычным файлом блокировки, а на его месте ссылка на другой файл, "
+                           "второе имя другого файла или не файл. Программа ничего через него не записала. "
+                           "Переименуйте или удалите его (программа создаст новый) и запустите программу "
+                           "снова."),
+        lock);
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.first);
+        CloseDatabase();
+        ASSERT_TRUE(wxRemoveFile(lock));
+        ASSERT_EQ(kind.second(), 0);
+        const auto before = FolderFiles(m_db);
+
+        EXPECT_FALSE(OpenDatabase());
+        EXPECT_EQ(GetDatabaseOpenFailure(), refusal);
+        CDatabaseHold hold;
+        EXPECT_EQ(hold.Take(), DatabaseLockState::Failed);
+        EXPECT_EQ(GetDatabaseLockFailure(), refusal);
+        EXPECT_EQ(FolderFiles(m_db), before) << "nothing written, truncated or created";
+        struct stat found;
+        ASSERT_EQ(::lstat(lockPath.c_str(), &found), 0);
+        EXPECT_FALSE(S_ISREG(found.st_mode) && found.st_nlink == 1) << "left as it was";
+
+        if (S_ISDIR(found.st_mode))
+            ASSERT_EQ(::rmdir(lockPath.c_str()), 0);
+        else
+            ASSERT_EQ(::unlink(lockPath.c_str()), 0);
+        ASSERT_TRUE(OpenDatabase());
+        EXPECT_EQ(GetOperationCount(), operations);
+    }
+}
+
+// A database folder the user may not write to, with no lock file in it yet,
+// is refused with the reason that explains it ("permission denied"), not the
+// "no such file" of the read-only second try.
+TEST_F(DatabaseLockTest, AFolderThatCannotBeWrittenIsToldWithItsReason)
+{
+    CloseDatabase();
+    const wxString lock = m_db + kDatabaseLockName;
+    ASSERT_TRUE(wxRemoveFile(lock));
+    const wxString expected = wxString::Format(wxString::FromUTF8("Не удалось заблокировать файл %s: %s"), lock,
+                                               wxSysErrorMsgStr(EACCES));
+    // Root may write anywhere: the try is made by a child that has given
+    // that up. The folders above must let it through.
+    for (wxFileName folder = wxFileName::DirName(m_db); folder.GetFullPath().StartsWith(m_dir.Path());
+         folder.RemoveLastDir()) {
+        ASSERT_EQ(::chmod(folder.GetFullPath().fn_str(), 0755), 0);
+    }
+    ASSERT_EQ(::chmod(m_db.fn_str(), 0555), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        CDatabaseHold hold;
+        const bool refused = hold.Take() == DatabaseLockState::Failed;
+        ::_exit(refused && GetDatabaseLockFailure() == expected ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(::chmod(m_db.fn_str(), 0755), 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message, 2: could not give up root";
+    EXPECT_FALSE(wxFileExists(lock));
 }

@@ -19,6 +19,9 @@
 
 #include <wx/filename.h>
 
+#include <wx/log.h>
+
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <string>
@@ -633,3 +636,31 @@ TEST_F(FailingSteps, AReplacementThatCannotBeTakenBackIsToldAsDone)
     }
 }
 } // namespace
+
+// A read that fails while a table loads, after its header was read (a disk
+// that gives up in the middle of the journal), fails the open with words
+// that say the file could not be read, and why; the next open, with the
+// disk back, reads every record.
+TEST_F(FailingSteps, AReadThatFailsWhileATableLoadsIsToldWithItsReason)
+{
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(AddOperation(Booking(0)));
+    const wxString records = DumpRecords();
+    CloseDatabase();
+    filefaults::Fail("read", "operation.table", 0);
+    ASSERT_TRUE(OpenDatabase());
+    const int reads = filefaults::Seen();
+    CloseDatabase();
+    filefaults::Clear();
+    ASSERT_GT(reads, 1);
+
+    // The last read is one of the records'.
+    filefaults::Fail("read", "operation.table", 1, reads - 1);
+    EXPECT_FALSE(OpenDatabase());
+    EXPECT_EQ(filefaults::Failed(), 1);
+    EXPECT_EQ(GetDatabaseOpenFailure(), wxString::Format(wxString::FromUTF8("Не удалось прочитать файл %s: %s"),
+                                                         m_db + "operation.table", wxSysErrorMsgStr(EIO)));
+    filefaults::Clear();
+    ASSERT_TRUE(OpenDatabase());
+    EXPECT_EQ(DumpRecords(), records);
+}

@@ -333,9 +333,9 @@ TYPED_TEST(RecordTableTest, FailedFileStepsLeaveMemoryAsItWas)
 TEST(RecordFileTest, FailedAppendLeavesNoZeroedRecord)
 {
     TempProgramDir dir;
-    TRecordFile file(GetDatabaseDir() + "sample.table");
+    TRecordFile file(GetDatabaseDir() + "sample.table", {{"UID", dsInteger}});
     ASSERT_TRUE(file.Open());
-    ASSERT_TRUE(file.EnsureField("UID", dsInteger));
+    ASSERT_TRUE(file.EnsureField("UID"));
     ASSERT_TRUE(file.ReadAll(file.FieldIndex("UID"), [] {}));
     file.Close();
 
