@@ -4,9 +4,9 @@
 #include "common/Translate.h"
 #include "dbengine/archive/TableSnapshot.h"
 #include "dbengine/Backup.h"
+#include "dbengine/Database.h"
 #include "dbengine/durable/FolderSwap.h"
 #include "dbengine/format/TDSFile.h"
-#include "dbengine/Database.h"
 
 #include <wx/app.h>
 #include <wx/busyinfo.h>
