@@ -6,6 +6,7 @@
 #include "dbengine/Database.h"
 #include "dbengine/DatabaseLock.h"
 #include "dbengine/FolderSwap.h"
+#include "dbengine/TableChanges.h"
 #include "dbengine/TDSTable.h"
 #include "dbengine/TDSFile.h"
 #include "dbengine/TDSFormat.h"
@@ -343,10 +344,14 @@ wxString GetArchiveComment()
     return wxString(kArchiveWord) + " " + GetVersion() + " " + GetOSName().Lower();
 }
 
-bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom)
+bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom, wxString* failure)
 {
     wxLogNull quiet;  // the result is the report
     if (zipPath.empty() || IsTableOfDatabase(zipPath))
+        return false;
+    // Half-done records are no backup: they are finished first, or nothing
+    // is written.
+    if (!MayChangeTables(failure))
         return false;
 
     CDatabaseHold hold;
@@ -366,10 +371,12 @@ bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom)
     return WriteArchiveFile(zipPath, tables, settings);
 }
 
-bool SnapshotForBackup()
+bool SnapshotForBackup(wxString* failure)
 {
     JoinFinishedWriter();
     if (gPendingSnapshot || gSnapshotWriter.joinable())
+        return false;
+    if (!MayChangeTables(failure))
         return false;
     // Another process's writes would reach the archive unseen.
     if (gSnapshotHold.Take() != DatabaseLockState::Taken)

@@ -295,6 +295,12 @@ wxString GetDatabaseOpenFailure()
     return gOpenFailure;
 }
 
+wxString ChangeFailureText(const wxString& failed)
+{
+    wxString unfinished;
+    return MayChangeTables(&unfinished) || unfinished.empty() ? failed : failed + "\n\n" + unfinished;
+}
+
 bool IsDatabaseOpen()
 {
     return gFamilyTable && gMoneyTable && gBillTable && gAccountTable && gEventTable && gOperationTable

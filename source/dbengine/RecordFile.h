@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -147,6 +148,16 @@ public:
     bool Seek(int32_t uid);
     // Deletes the current record of a file opened by Seek and closes it.
     bool RemoveCurrent(int32_t uid);
+
+    // --- What a record is on the disk (each opens the file and closes it) ---
+
+    // The digest (RecordChange.h's RecordDigest) of the record with id `uid`
+    // as the file holds it, changed by `write` when one is given; without
+    // `write`, an empty digest when the file holds no such record, with it,
+    // the digest of the new record that `write` fills (a zeroed one, as an
+    // append makes it). Nothing is written. False when the file cannot be
+    // read.
+    bool DigestOf(int32_t uid, const std::function<void()>& write, std::string& digest);
 
 private:
     // Makes the record with id `uid` current in the open file: the

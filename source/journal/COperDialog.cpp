@@ -465,6 +465,6 @@ wxWindow* COperDialog::GetFieldWindow(TOperField field)
 
 void COperDialog::ShowStoreError()
 {
-    ShowMessageBox(_("Не удалось сохранить операцию"), GetTitle(), wxOK | wxICON_ERROR,
+    ShowMessageBox(ChangeFailureText(_("Не удалось сохранить операцию")), GetTitle(), wxOK | wxICON_ERROR,
                    GetParent());
 }

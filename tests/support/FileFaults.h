@@ -1,8 +1,8 @@
 // Failing file calls for the tests of failure paths: the one fault
 // injection of the tests. A test program that links FileFaults.cpp (those
 // its CMake entry names in failing_steps, and the engine tests that list it)
-// carries its own rename, unlink, write, pwrite, read, pread, fsync and
-// fdatasync, which stand in front of the C library's for the whole program
+// carries its own rename, unlink, write, pwrite, read, pread, fsync,
+// fdatasync, stat and lstat, which stand in front of the C library's for the whole program
 // (the engine's library and the toolkit included) and pass every call on,
 // except those that a rule makes fail with EIO, as a failing disk or a
 // refused rename would. Nothing is changed on the disk by a failed call.
@@ -19,8 +19,9 @@
 namespace filefaults
 {
 // Makes calls of `call` ("rename", "unlink", "write" for write and pwrite
-// alike, "read" for read and pread alike, or "fsync" for fsync and
-// fdatasync alike) whose path ends with `suffix` fail: the first `skip` of
+// alike, "read" for read and pread alike, "fsync" for fsync and fdatasync
+// alike, or "stat" for stat and lstat alike, as a disk that went away
+// answers them) whose path ends with `suffix` fail: the first `skip` of
 // them pass, then `times` fail (-1: every one from then on; 0: none, the
 // rule only counts them). For a rename either path counts; for a write, a
 // read or a sync, the path of the file. The first rule that matches a call
