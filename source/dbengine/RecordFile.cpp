@@ -500,13 +500,23 @@ bool TRecordFile::DigestOf(int32_t uid, const std::function<void()>& write, std:
     // A failed read has closed the file; a missing id has not.
     if (!m_Table->IsOpen())
         return false;
-    if (found || write) {
-        if (!found)
-            m_Table->ClearRecord();
+    if (found) {
         if (write)
             write();
         digest = RecordDigest(m_Table->GetRecordBytes());
     }
+    m_Table->Close();
+    return true;
+}
+
+bool TRecordFile::NewRecordDigest(const std::function<void()>& write, std::string& digest)
+{
+    digest.clear();
+    if (!m_Table->Open())
+        return false;
+    m_Table->ClearRecord();
+    write();
+    digest = RecordDigest(m_Table->GetRecordBytes());
     m_Table->Close();
     return true;
 }

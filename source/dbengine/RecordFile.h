@@ -152,12 +152,13 @@ public:
     // --- What a record is on the disk (each opens the file and closes it) ---
 
     // The digest (RecordChange.h's RecordDigest) of the record with id `uid`
-    // as the file holds it, changed by `write` when one is given; without
-    // `write`, an empty digest when the file holds no such record, with it,
-    // the digest of the new record that `write` fills (a zeroed one, as an
-    // append makes it). Nothing is written. False when the file cannot be
-    // read.
+    // as the file holds it, changed by `write` when one is given (nothing is
+    // written); empty when the file holds no such record. False when the
+    // file cannot be read.
     bool DigestOf(int32_t uid, const std::function<void()>& write, std::string& digest);
+    // The digest of a new record that `write` fills, as an append stores it
+    // (on a zeroed record). False when the file cannot be opened.
+    bool NewRecordDigest(const std::function<void()>& write, std::string& digest);
 
 private:
     // Makes the record with id `uid` current in the open file: the

@@ -165,6 +165,13 @@ bool Digest(Table& table, int uid, std::string& digest, const std::function<void
     return table && table->DigestOf(uid, write, digest);
 }
 
+// The digest of the record that `write` fills as `table` adds it.
+template <class Table>
+bool NewDigest(Table& table, std::string& digest, const std::function<void()>& write)
+{
+    return table && table->NewRecordDigest(write, digest);
+}
+
 // The digests of an event before and after its counters and dates take
 // those of `after`.
 bool AdvanceDigests(const TEvent& event, const TEvent& after, std::string& before, std::string& advanced)
@@ -484,7 +491,7 @@ TOperation* BookEventOperation(const TOperation& oper, TEvent* counted, const TE
     TOperation stored = oper;
     stored.UID = operationUid;
     std::string added;
-    if (!Digest(gOperationTable, operationUid, added, [&] { gOperationTable->WriteRecord(&stored); }))
+    if (!NewDigest(gOperationTable, added, [&] { gOperationTable->WriteRecord(&stored); }))
         return nullptr;
     std::vector<wxString> intent = {wxString::Format("if-operation %d %s", operationUid, added)};
     std::vector<TChangeStep> steps;
@@ -521,7 +528,7 @@ TEvent* PostponeEvent(const TEvent& copy, TEvent* event, const TEvent& after)
     TEvent stored = copy;
     stored.UID = copyUid;
     std::string added, found, advanced;
-    if (!Digest(gEventTable, copyUid, added, [&] { gEventTable->WriteRecord(&stored); })
+    if (!NewDigest(gEventTable, added, [&] { gEventTable->WriteRecord(&stored); })
         || !AdvanceDigests(*event, after, found, advanced))
         return nullptr;
     const std::vector<TChangeStep> steps = {
