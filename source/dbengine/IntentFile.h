@@ -30,11 +30,12 @@
 //   byte changed is told from one written whole. Each kind ties its steps
 //   to the records they were written for besides (the bytes before and
 //   after, not an id alone).
-// - An intent that cannot be read, understood or proved moves nothing: it
-//   is kept aside under a dated name (KeepAside), and the start tells the
-//   user (TakeKeptIntents). So is one of the previous build's form, which
-//   has no first line of that kind, unless its own kind can prove from the
-//   tables that it belongs to them.
+// - An intent that cannot be understood or proved, or that does not belong
+//   to the records as they are, moves nothing: it is kept aside under a
+//   dated name (KeepAside), and the start tells the user (TakeKeptIntents).
+//   So is one of the previous build's form, which has no first line of that
+//   kind, unless the tables show that it belongs to them (each kind says
+//   how). One that the disk does not give back stays, and nothing is opened.
 // - An empty intent says that nothing is left to finish.
 // - An intent never applies to tables it was not written for: a restore
 //   from an archive or the clearing of the database puts an empty change

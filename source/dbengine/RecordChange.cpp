@@ -486,7 +486,7 @@ void RecordTablesReplaced(const std::vector<wxString>& paths)
     if (!gUnsettled.Active)
         return;
     for (const wxString& path : paths) {
-        if (wxFileName(path).SameAs(wxFileName(gUnsettled.Path))) {
+        if (path == gUnsettled.Path) {
             gUnsettled = TUnsettled();
             return;
         }
