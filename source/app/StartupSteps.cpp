@@ -108,6 +108,7 @@ wxString KeptChangesMessage(const std::vector<TKeptIntent>& kept, const wxString
     wxString text = _("Изменение базы данных было прервано и не закончено, а подтвердить, что его описание "
                       "относится к этим таблицам, не удалось: оно повреждено, устарело или взято из другой "
                       "папки. Изменение не выполнено, таблицы оставлены такими, какими были найдены.");
+    text += "\n";
     for (const TKeptIntent& intent : kept)
         text += "\n" + wxString::Format(_("Описание %s сохранено как %s."), intent.path, intent.keptAs);
     text += "\n\n";
