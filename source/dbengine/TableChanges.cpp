@@ -226,9 +226,11 @@ TStepsResult RunIntentSteps(const std::vector<wxString>& lines, bool proved)
     };
     std::vector<Step> steps;
     bool began = true;
-    int added = -1;        // the record the change adds first ...
-    bool addedOperation = false;  // ... an operation, or an event
-    int advanced = -1;     // the event it advances
+    bool adds = false;            // the change adds a record first:
+    int added = 0;                // its UID,
+    bool addedOperation = false;  // an operation, or an event
+    bool advances = false;        // the change advances an event:
+    int advanced = 0;             // its UID
     bool matched = true;
     bool unread = false;
     const auto match = [&](TMatch found) {
@@ -258,7 +260,8 @@ TStepsResult RunIntentSteps(const std::vector<wxString>& lines, bool proved)
                 return STEPS_FOREIGN;
             const bool exists = operation ? FindOperation(uid) != nullptr : FindEvent(uid) != nullptr;
             began = began && exists;
-            if (added < 0) {
+            if (!adds) {
+                adds = true;
                 added = uid;
                 addedOperation = operation;
             }
@@ -278,6 +281,7 @@ TStepsResult RunIntentSteps(const std::vector<wxString>& lines, bool proved)
                     return STEPS_FOREIGN;
                 match(Matches(gEventTable, uid, {before, after}));
             }
+            advances = true;
             advanced = uid;
             steps.push_back(step);
         } else if (step.kind == "delete" || step.kind == "delete-bill") {
@@ -300,7 +304,7 @@ TStepsResult RunIntentSteps(const std::vector<wxString>& lines, bool proved)
         return STEPS_FAILED;
     if (!matched)
         return STEPS_FOREIGN;
-    if (added >= 0 && !began)
+    if (adds && !began)
         return STEPS_DONE;  // stopped before the first table write: nothing to undo
     if (!proved) {
         // Of the previous build's form: carried out only where the tables
@@ -308,7 +312,7 @@ TStepsResult RunIntentSteps(const std::vector<wxString>& lines, bool proved)
         // it: the record it added is the newest of its table, made from the
         // event the change advances.
         bool ours = false;
-        if (added >= 0 && advanced >= 0) {
+        if (adds && advances) {
             if (addedOperation) {
                 const int count = GetOperationCount();
                 const TOperation* newest = count > 0 ? GetOperation(count - 1) : nullptr;
