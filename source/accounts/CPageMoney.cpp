@@ -191,7 +191,7 @@ void CPageMoney::DeleteCurrency()
     if (ask.ShowModal() != wxID_YES)
         return;
     if (!DeleteMoney(money))
-        ShowMessageBox(_("Не удалось удалить запись из файла базы данных."), _("Удаление валюты"),
+        ShowMessageBox(ChangeFailureText(_("Не удалось удалить запись из файла базы данных.")), _("Удаление валюты"),
                        wxOK | wxICON_ERROR, this);
     RefreshPage();
 }

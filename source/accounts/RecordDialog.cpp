@@ -95,8 +95,8 @@ void CRecordDialog::ReportField(const wxString& message, wxWindow* field)
 
 void CRecordDialog::ShowStoreError()
 {
-    ShowMessageBox(_("Не удалось записать изменения в файл базы данных."), GetTitle(), wxOK | wxICON_ERROR,
-                   GetParent());
+    ShowMessageBox(ChangeFailureText(_("Не удалось записать изменения в файл базы данных.")), GetTitle(),
+                   wxOK | wxICON_ERROR, GetParent());
 }
 
 void CRecordDialog::OnCancel(wxCommandEvent&)

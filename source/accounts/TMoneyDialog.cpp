@@ -154,8 +154,8 @@ bool TMoneyDialog::EditMoney(TMoney** record)
 
     TMoney* stored = StoreMoneyForm(GetForm(), existing);
     if (!stored) {
-        ShowMessageBox(_("Не удалось записать изменения в файл базы данных."), GetTitle(), wxOK | wxICON_ERROR,
-                       GetParent());
+        ShowMessageBox(ChangeFailureText(_("Не удалось записать изменения в файл базы данных.")), GetTitle(),
+                       wxOK | wxICON_ERROR, GetParent());
         return false;
     }
     *record = stored;

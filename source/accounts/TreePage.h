@@ -14,14 +14,15 @@
 #include <functional>
 #include <vector>
 
-#include "journal/PageTools.h"
 #include "accounts/TreePageRules.h"
 #include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
+#include "dbengine/Database.h"
 #include "journal/CPage.h"
+#include "journal/PageTools.h"
 
 
 // The ids one tree page tells apart, allocated once per page class.
@@ -199,8 +200,8 @@ public:
         if (ask.ShowModal() != wxID_YES)
             return;
         if (!DeleteRecord(record)) {
-            ShowMessageBox(_("Не удалось удалить запись из файла базы данных."), _(m_texts.AskCaption),
-                           wxOK | wxICON_ERROR, this);
+            ShowMessageBox(ChangeFailureText(_("Не удалось удалить запись из файла базы данных.")),
+                           _(m_texts.AskCaption), wxOK | wxICON_ERROR, this);
             return;
         }
         // The record is gone: its node must go before the control draws again,
@@ -228,8 +229,8 @@ public:
         if (!UpdateRecord(record)) {
             record->GROUP = oldGroup;
             m_dragNode = nullptr;
-            ShowMessageBox(_("Не удалось записать изменения в файл базы данных."), GetProgramTitle(), wxOK | wxICON_ERROR,
-                           this);
+            ShowMessageBox(ChangeFailureText(_("Не удалось записать изменения в файл базы данных.")),
+                           GetProgramTitle(), wxOK | wxICON_ERROR, this);
             return false;
         }
         m_dragNode = m_model->Move(Model::ItemOf(m_dragNode), target);

@@ -68,7 +68,7 @@ void PrepareDailyBackup()
         RecordBlockChecksums();
 }
 
-void SnapshotDailyBackup()
+void SnapshotDailyBackup(wxString* refused)
 {
     wxLogNull quiet;
     const wxString folder = GetBackupDir();
@@ -80,7 +80,7 @@ void SnapshotDailyBackup()
     dsfile::RemoveStaleReplacementsIn(folder);
     gDailyTarget = MissingDailyArchive();
     gDailyPending = gDailyTarget;
-    if (gDailyTarget.empty() || !SnapshotForBackup()) {
+    if (gDailyTarget.empty() || !SnapshotForBackup(refused)) {
         gDailyTarget.clear();
         gDailyPending.clear();
         StopRecordingBlockChecksums();

@@ -31,7 +31,9 @@ constexpr size_t kDailyBackupsKept = 7;
 void PrepareDailyBackup();
 // Right after OpenDatabase: when today's archive is missing, takes the
 // state of the tables for it (see SnapshotForBackup); otherwise prunes.
-void SnapshotDailyBackup();
+// While a change is left half done and cannot be finished, no state is
+// taken: `refused` (when given) then receives what the user is told.
+void SnapshotDailyBackup(wxString* refused = nullptr);
 // Writes the archive of that state on threads of its own, then prunes.
 // Nothing when no state was taken or the archive was started already.
 void StartDailyBackup();

@@ -180,9 +180,12 @@ void BackupToChosenFile(wxWindow* parent)
     if (path.empty())
         return;
     WaitForDailyBackup(parent);
-    if (!BackupDatabase(path)) {
-        ShowMessageBox(_("Не удалось создать резервную копию базы данных"),
-                       _("Резервное копирование"), wxOK | wxICON_ERROR);
+    wxString unfinished;
+    if (!BackupDatabase(path, wxString(), &unfinished)) {
+        wxString text = _("Не удалось создать резервную копию базы данных");
+        if (!unfinished.empty())
+            text += "\n\n" + unfinished;
+        ShowMessageBox(text, _("Резервное копирование"), wxOK | wxICON_ERROR);
         return;
     }
     SetStatusMessage(parent, wxString::Format(_("Резервная копия записана в файл %s"), path));

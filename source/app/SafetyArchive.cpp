@@ -4,6 +4,7 @@
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "dbengine/Backup.h"
+#include "dbengine/Database.h"
 
 #include <wx/dir.h>
 #include <wx/filefn.h>
@@ -218,5 +219,7 @@ wxString SafetyArchiveFailedText(SafetyReason reason)
     const wxString refused = reason == SafetyReason::Restore
                                  ? _("Восстановление отменено: без этой копии текущие данные были бы потеряны.")
                                  : _("Очистка отменена: без этой копии текущие данные были бы потеряны.");
-    return failed + "\n" + refused;
+    // No copy is made of records that a change left half done: the reason,
+    // when that is it, and what to do.
+    return ChangeFailureText(failed + "\n" + refused);
 }

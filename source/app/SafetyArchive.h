@@ -69,5 +69,7 @@ wxString SafetyArchiveLabel(const SafetyArchiveInfo& info);
 wxString SafetyArchiveSavedText(const wxString& path);
 
 // What the user is told when the safety archive could not be written and
-// the restore or clearing was therefore refused.
+// the restore or clearing was therefore refused; when a change of this run
+// left records half done (no archive is made of them), that too, and what
+// to do.
 wxString SafetyArchiveFailedText(SafetyReason reason);

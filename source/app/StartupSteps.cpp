@@ -111,6 +111,36 @@ wxString DamagedTablesMessage(const std::vector<TDamagedTable>& tables, const wx
     return text;
 }
 
+wxString KeptChangesMessage(const std::vector<TKeptIntent>& kept, const wxString& backupDir,
+                            const wxString& newestArchive)
+{
+    if (kept.empty())
+        return wxString();
+    wxString text = _("Изменение базы данных было прервано и не закончено, а подтвердить, что его описание "
+                      "относится к этим таблицам, не удалось: оно повреждено, устарело или взято из другой "
+                      "папки. Изменение не выполнено, таблицы оставлены такими, какими были найдены.");
+    text += "\n";
+    for (const TKeptIntent& intent : kept)
+        text += "\n" + wxString::Format(_("Описание %s сохранено как %s."), intent.path, intent.keptAs);
+    text += "\n\n";
+    if (!newestArchive.empty())
+        text += wxString::Format(_("Последняя ежедневная резервная копия: %s. Если данные выглядят неверно, "
+                                   "восстановите их из неё: Сервис > База данных > Восстановление."),
+                                 newestArchive);
+    else
+        text += wxString::Format(_("Ежедневные резервные копии находятся в папке %s. Если данные выглядят "
+                                   "неверно, восстановите их из последней: Сервис > База данных > "
+                                   "Восстановление."),
+                                 backupDir);
+    return text;
+}
+
+wxString DailyArchiveRefusedMessage(const wxString& unfinished)
+{
+    return _("Ежедневная резервная копия не создана: в ней были бы записи, изменённые не до конца.") + "\n\n"
+           + unfinished;
+}
+
 wxString DatabaseOpenFailureMessage(const wxString& folder, const wxString& reason)
 {
     wxString text = wxString::Format(_("Не удалось открыть базу данных в папке %s"), folder);

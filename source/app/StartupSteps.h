@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "dbengine/durable/IntentFile.h"
 #include "dbengine/tables/RecordFile.h"
 
 // What the command line asks of the start-up.
@@ -37,6 +38,21 @@ bool IsDatabaseNew();
 // `backupDir`) can bring the data back. Empty when the list is empty.
 wxString DamagedTablesMessage(const std::vector<TDamagedTable>& tables, const wxString& backupDir,
                               const wxString& newestArchive);
+
+// What the user is told at start about changes left unfinished whose
+// descriptions (redo entries, change intents) could not be confirmed to
+// belong to these tables and were kept aside, not carried out: that the
+// tables are as they were found, where each description is kept, and the
+// newest daily archive `newestArchive` (or, when there is none, the
+// archives in `backupDir`), which holds the last state saved whole. Empty
+// when the list is empty.
+wxString KeptChangesMessage(const std::vector<TKeptIntent>& kept, const wxString& backupDir,
+                            const wxString& newestArchive);
+
+// What the user is told at start when today's archive was not taken
+// because a change is left half done (`unfinished` says which, and what to
+// do).
+wxString DailyArchiveRefusedMessage(const wxString& unfinished);
 
 // What the user is told when the database does not open: the folder, and
 // the reason that names the file (`reason` may be empty).

@@ -239,14 +239,24 @@ bool appMain::StartUp()
     // is taken for the archive, which is written once the window shows.
     std::vector<TDamagedTable> damaged = TakeDamagedTables();
     damaged.insert(damaged.begin(), vanished.begin(), vanished.end());
-    if (damaged.empty()) {
-        SnapshotDailyBackup();
+    const std::vector<TKeptIntent> kept = TakeKeptIntents();
+    wxString halfDone;
+    if (damaged.empty() && kept.empty()) {
+        SnapshotDailyBackup(&halfDone);
     } else {
         FinishDailyBackup();
         const wxString backups = GetBackupDir();
-        ShowMessageBox(DamagedTablesMessage(damaged, backups, NewestDailyBackup(backups)), GetProgramTitle(),
-                       wxOK | wxICON_WARNING, nullptr);
+        if (!damaged.empty())
+            ShowMessageBox(DamagedTablesMessage(damaged, backups, NewestDailyBackup(backups)), GetProgramTitle(),
+                           wxOK | wxICON_WARNING, nullptr);
+        if (!kept.empty())
+            ShowMessageBox(KeptChangesMessage(kept, backups, NewestDailyBackup(backups)), GetProgramTitle(),
+                           wxOK | wxICON_WARNING, nullptr);
     }
+    // A change that the open finished but whose entry stays (a disk that
+    // refuses its removal): nothing is archived or changed until it goes.
+    if (!halfDone.empty())
+        ShowMessageBox(DailyArchiveRefusedMessage(halfDone), GetProgramTitle(), wxOK | wxICON_WARNING, nullptr);
 
     // Nobody gets past this point without logging on; the one user without a
     // password is let in without the dialog being built.

@@ -218,7 +218,8 @@ void CBudgetPage::OnEdit()
             stored = m_model->SetValue(wxVariant(form.Depense), item, BUDGET_COLUMN_PLAN_DEPENSE) && stored;
         m_model->ItemChanged(item);
         if (!stored)
-            ShowMessageBox(_("Не удалось сохранить бюджет"), _("Бюджет"), wxOK | wxICON_ERROR, this);
+            ShowMessageBox(ChangeFailureText(_("Не удалось сохранить бюджет")), _("Бюджет"), wxOK | wxICON_ERROR,
+                           this);
     }
     dialog->Destroy();
     UpdatePage();

@@ -384,7 +384,8 @@ void CPageDebt::OnDelete(wxCommandEvent&)
     if (!DeleteOperation(op)) {
         // The operation is still in the file; the lists are rebuilt all the
         // same, so that they show what is stored.
-        ShowMessageBox(_("Не удалось удалить операцию"), _("Удаление операции"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(ChangeFailureText(_("Не удалось удалить операцию")), _("Удаление операции"),
+                       wxOK | wxICON_ERROR, this);
     }
     RefreshPage();
 }

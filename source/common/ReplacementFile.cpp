@@ -25,10 +25,10 @@ constexpr size_t kWriteBlock = 1024 * 1024;
 FileChangeHook gChangeHook = nullptr;
 
 // Flushes the folder entry of a renamed file to disk, so that the rename
-// itself survives a power failure.
-void SyncFolderOf(const wxString& path)
+// itself survives a power failure; false when that fails.
+bool SyncFolderOf(const wxString& path)
 {
-    SyncFolder(wxFileName(path).GetPath());
+    return SyncFolder(wxFileName(path).GetPath());
 }
 
 // The file that a save to `target` replaces: `target` itself when nothing or
@@ -309,7 +309,15 @@ bool ReplacementFile::Commit()
         return false;
     }
     m_tempName.clear();
-    SyncFolderOf(m_target);
+    // The new file is in place now, whatever follows; but a rename that is
+    // not on the disk may be undone by a power cut, and whoever relies on
+    // the file (an intent that must precede its change, a setting reported
+    // saved) is told.
+    if (!SyncFolderOf(m_target)) {
+        if (errno == 0)
+            errno = EIO;
+        return false;
+    }
     return true;
 }
 

@@ -15,7 +15,10 @@
 // disk, renamed over the target in one step and the folder synced after it.
 // A step that fails removes the temporary file and leaves the target as it
 // was, byte for byte (errno then says why): a full disk, a refused write or rename, a crash or a
-// power loss leave either the old file or the complete new one. None of
+// power loss leave either the old file or the complete new one. The one
+// failure after the rename is the folder's sync: the new file is then in
+// place, but a power cut may still take the rename back, and the save is
+// reported failed. None of
 // these functions logs or shows anything: the callers word the result.
 #pragma once
 
@@ -51,8 +54,10 @@ public:
     // (a header whose fields are known only once what follows it is out).
     bool WriteAt(uint64_t offset, const void* data, size_t count);
     // Writes out, flushes to disk and closes the temporary file, then renames
-    // it over the target and flushes the folder. False (and the temporary
-    // file deleted, the target untouched) on failure.
+    // it over the target and flushes the folder. True only when all of it,
+    // the folder's flush included, succeeded. False (and the temporary file
+    // deleted, the target untouched) when a step before the rename fails;
+    // false with the new file in place when the folder's flush fails.
     bool Commit();
     // Deletes the temporary file.
     void Discard();
@@ -69,8 +74,9 @@ private:
 };
 
 // Replaces the file at `path` with the `size` bytes at `data` (creating it
-// when missing) through a ReplacementFile. False on any failure, with the
-// file at `path` as it was, no temporary file left and errno saying why.
+// when missing) through a ReplacementFile. False on any failure, with no
+// temporary file left and errno saying why; the file at `path` is then as it
+// was, unless only the folder's flush failed (see Commit).
 bool WriteWholeFile(const wxString& path, const void* data, size_t size);
 
 // The same for a text, written as UTF-8 without a byte-order mark. A text

@@ -11,6 +11,7 @@
 #include "dbengine/format/TDSFile.h"
 #include "dbengine/format/TDSFormat.h"
 #include "dbengine/format/TDSTable.h"
+#include "dbengine/TableChanges.h"
 #include "dbengine/TableSet.h"
 
 #include <wx/datetime.h>
@@ -463,10 +464,14 @@ wxString GetArchiveComment()
     return wxString(kArchiveWord) + " " + GetVersion() + " " + GetOSName().Lower();
 }
 
-bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom)
+bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom, wxString* failure)
 {
     wxLogNull quiet;  // the result is the report
     if (zipPath.empty() || IsTableOfDatabase(zipPath))
+        return false;
+    // Half-done records are no backup: they are finished first, or nothing
+    // is written.
+    if (!MayChangeTables(failure))
         return false;
 
     CDatabaseHold hold;
@@ -486,10 +491,12 @@ bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom)
     return WriteArchiveFile(zipPath, tables, settings);
 }
 
-bool SnapshotForBackup()
+bool SnapshotForBackup(wxString* failure)
 {
     JoinFinishedWriter();
     if (gPendingSnapshot || gSnapshotWriter.joinable())
+        return false;
+    if (!MayChangeTables(failure))
         return false;
     // Another process's writes would reach the archive unseen.
     if (gSnapshotHold.Take() != DatabaseLockState::Taken)

@@ -36,8 +36,11 @@ wxString GetArchiveComment();
 // again but taken from it, each only after it was checked to give exactly
 // today's bytes (see ZipWriter.h): the archive is the same either way, only
 // faster to make. An earlier archive that is missing, damaged or foreign is
-// simply not used.
-bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom = wxString());
+// simply not used. While a change of this run is left half done and cannot
+// be finished (MayChangeTables, TableChanges.h), no archive is written: it
+// would keep the half-done records; `failure` (when given) then receives
+// what happened and what to do.
+bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom = wxString(), wxString* failure = nullptr);
 
 // An archive of the database as it is now, written later on threads of its
 // own while the program goes on (the daily archive, written while the user
@@ -51,8 +54,11 @@ bool BackupDatabase(const wxString& zipPath, const wxString& reuseFrom = wxStrin
 // window's thread, then calls `after` on its thread with the result, and
 // releases the snapshot. One at a time; these are called on one thread.
 //
-// False when the snapshot cannot be taken or one is pending already.
-bool SnapshotForBackup();
+// False when the snapshot cannot be taken or one is pending already, and,
+// as for BackupDatabase, while a change of this run is left half done and
+// cannot be finished (`failure`, when given, then says what happened and
+// what to do).
+bool SnapshotForBackup(wxString* failure = nullptr);
 // Starts writing the snapshot's archive; false when no snapshot waits, and
 // when the system refuses the writer's thread (the snapshot is dropped
 // then: nothing is being written, and nothing waits to be).

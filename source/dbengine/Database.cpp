@@ -83,7 +83,7 @@ bool NameAvailable(const std::unique_ptr<T>& table, const wxString& name, bool c
 }
 
 // Every change asks MayChangeTables first: none is made while an earlier
-// change of two tables is left half done.
+// change (of two tables, or of one table's records) is left half done.
 template <class T, class R> bool UpdateRecord(const std::unique_ptr<T>& table, R* record)
 {
     return table && record && MayChangeTables() && table->Update(record);
@@ -338,6 +338,12 @@ std::vector<TDamagedTable> FindVanishedTables()
 wxString GetDatabaseOpenFailure()
 {
     return gOpenFailure;
+}
+
+wxString ChangeFailureText(const wxString& failed)
+{
+    wxString unfinished;
+    return MayChangeTables(&unfinished) || unfinished.empty() ? failed : failed + "\n\n" + unfinished;
 }
 
 bool IsDatabaseOpen()

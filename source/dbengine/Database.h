@@ -74,6 +74,12 @@ std::vector<TDamagedTable> FindVanishedTables();
 // their whole records) do not fail it: TakeDamagedTables (RecordFile.h)
 // lists them.
 wxString GetDatabaseOpenFailure();
+// What the user is told when a change, or an archive of the tables, was not
+// made: `failed` (what could not be done), followed, while a change of this
+// run is left half done and cannot be finished (every change and archive
+// is refused until it is), by what happened and what to do. Tries once more
+// to finish it.
+wxString ChangeFailureText(const wxString& failed);
 
 // Why an account or article may not be deleted.
 enum {

@@ -3,10 +3,13 @@
 #include "common/Translate.h"
 #include "dbengine/Database.h"
 #include "dbengine/durable/IntentFile.h"
+#include "dbengine/durable/RecordChange.h"
 
 #include <wx/arrstr.h>
 
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,6 +22,15 @@ bool gUnsettled = false;
 // Set while the intent is being settled: its steps are the change functions
 // that ask MayChangeTables.
 bool gSettling = false;
+
+// Why a change left unfinished before cannot be settled, and what to do.
+wxString ChangeFailure(const CIntentFile& intent)
+{
+    return _("Изменение базы данных, начатое ранее, не закончено: запись в файлы таблиц не удалась.") + "\n"
+           + wxString::Format(_("Оно описано в файле %s; не удаляйте его. Проверьте диск и права доступа к "
+                                "папке базы данных и запустите программу снова: она закончит начатое."),
+                              intent.GetPath());
+}
 
 // ---- The intent's lines ----
 
@@ -52,12 +64,12 @@ bool ParseSum(const wxString& word, double* sum)
     return word.ToCDouble(sum);
 }
 
-wxString UpdateLine(int uid, const TEvent& after)
+wxString UpdateLine(int uid, const TEvent& after, const std::string& before, const std::string& advanced)
 {
     // The sum exactly as the file will hold it: a decimal text of six
     // significant digits would round 1229567 to 1229570.
     return wxString::Format("update %d %d %lld ", uid, after.COND0, (long long)StoredEventSum(after.COND3))
-           + DateWord(after.LAST) + " " + DateWord(after.NEXT);
+           + DateWord(after.LAST) + " " + DateWord(after.NEXT) + " " + before + " " + advanced;
 }
 
 // ---- Steps, each of which can be carried out again ----
@@ -141,17 +153,68 @@ bool DeleteBillRecord(int uid)
     return !bill || DeleteBill(bill);
 }
 
+// The digest of the record of `table` with that UID as its file holds it
+// (empty when it holds none), changed by `write` when given; false when
+// the file cannot be read.
+template <class Table>
+bool Digest(Table& table, int uid, std::string& digest, const std::function<void()>& write = nullptr)
+{
+    return table && table->DigestOf(uid, write, digest);
+}
+
+// The digest of the record that `write` fills as `table` adds it.
+template <class Table>
+bool NewDigest(Table& table, std::string& digest, const std::function<void()>& write)
+{
+    return table && table->NewRecordDigest(write, digest);
+}
+
+// The digests of an event before and after its counters and dates take
+// those of `after`.
+bool AdvanceDigests(const TEvent& event, const TEvent& after, std::string& before, std::string& advanced)
+{
+    TEvent changed = event;
+    TakeAdvance(&changed, after);
+    return Digest(gEventTable, event.UID, before)
+           && Digest(gEventTable, event.UID, advanced, [&] { gEventTable->WriteRecord(&changed); });
+}
+
 enum TStepsResult
 {
     STEPS_DONE,      // carried out, or nothing to do
     STEPS_FAILED,    // a write failed: the intent stays
-    STEPS_GARBLED    // a line not understood: nothing was done
+    STEPS_FOREIGN    // a line not understood, or records it was not written
+                     // for: nothing was done
 };
 
-// Carries out the intent's steps, in order, when its conditions hold.
-TStepsResult RunIntentSteps(const std::vector<wxString>& lines)
+// Whether the stored record matches a digest of the intent: `digests` are
+// the forms it may have; an empty one stands for no record at all.
+enum TMatch
 {
-    // Every line is understood before anything is written on its word.
+    MATCH_YES,
+    MATCH_NO,
+    MATCH_UNREAD  // the table could not be read
+};
+
+template <class Table>
+TMatch Matches(Table& table, int uid, std::initializer_list<std::string> digests)
+{
+    std::string stored;
+    if (!Digest(table, uid, stored))
+        return MATCH_UNREAD;
+    for (const std::string& digest : digests)
+        if (stored == digest)
+            return MATCH_YES;
+    return MATCH_NO;
+}
+
+// Carries out the intent's steps, in order, when its conditions hold.
+// `proved`: an intent of this build's form, whose lines name the records'
+// digests.
+TStepsResult RunIntentSteps(const std::vector<wxString>& lines, bool proved)
+{
+    // Every line is understood, and every record it names checked, before
+    // anything is written on its word.
     struct Step
     {
         wxString kind;
@@ -160,36 +223,106 @@ TStepsResult RunIntentSteps(const std::vector<wxString>& lines)
     };
     std::vector<Step> steps;
     bool began = true;
+    bool adds = false;            // the change adds a record first:
+    int added = 0;                // its UID,
+    bool addedOperation = false;  // an operation, or an event
+    bool advances = false;        // the change advances an event:
+    int advanced = 0;             // its UID
+    bool matched = true;
+    bool unread = false;
+    const auto match = [&](TMatch found) {
+        matched = matched && found == MATCH_YES;
+        unread = unread || found == MATCH_UNREAD;
+    };
+    // A digest word of a proved line; none in the previous build's form.
+    const auto digestAt = [&](const wxArrayString& words, size_t at, std::string& digest) {
+        if (!proved)
+            return words.size() == at;
+        if (words.size() <= at || words[at].length() != 32)
+            return false;
+        digest = std::string(words[at].ToAscii());
+        return true;
+    };
     for (const wxString& line : lines) {
         const wxArrayString words = wxSplit(line, ' ', 0);
         Step step;
         step.kind = words[0];
         if (words.size() < 2 || !words[1].ToLong(&step.uid))
-            return STEPS_GARBLED;
-        if (step.kind == "if-operation") {
-            began = began && FindOperation(int(step.uid)) != nullptr;
-        } else if (step.kind == "if-event") {
-            began = began && FindEvent(int(step.uid)) != nullptr;
+            return STEPS_FOREIGN;
+        const int uid = int(step.uid);
+        std::string digest;
+        if (step.kind == "if-operation" || step.kind == "if-event") {
+            const bool operation = step.kind == "if-operation";
+            if (!digestAt(words, 2, digest) || words.size() != (proved ? 3u : 2u))
+                return STEPS_FOREIGN;
+            const bool exists = operation ? FindOperation(uid) != nullptr : FindEvent(uid) != nullptr;
+            began = began && exists;
+            if (!adds) {
+                adds = true;
+                added = uid;
+                addedOperation = operation;
+            }
+            if (proved)
+                match(operation ? Matches(gOperationTable, uid, {digest, std::string()})
+                                : Matches(gEventTable, uid, {digest, std::string()}));
         } else if (step.kind == "update") {
             long cond0 = 0;
-            if (words.size() != 6 || !words[2].ToLong(&cond0) || !ParseSum(words[3], &step.after.COND3)
-                || !ParseDate(words[4], &step.after.LAST) || !ParseDate(words[5], &step.after.NEXT))
-                return STEPS_GARBLED;
+            if (words.size() != (proved ? 8u : 6u) || !words[2].ToLong(&cond0)
+                || !ParseSum(words[3], &step.after.COND3) || !ParseDate(words[4], &step.after.LAST)
+                || !ParseDate(words[5], &step.after.NEXT))
+                return STEPS_FOREIGN;
             step.after.COND0 = int32_t(cond0);
+            std::string before, after;
+            if (proved) {
+                if (!digestAt(words, 6, before) || !digestAt(words, 7, after))
+                    return STEPS_FOREIGN;
+                match(Matches(gEventTable, uid, {before, after}));
+            }
+            advances = true;
+            advanced = uid;
             steps.push_back(step);
-        } else if (step.kind == "unlink" || step.kind == "delete" || step.kind == "delete-bill") {
+        } else if (step.kind == "delete" || step.kind == "delete-bill") {
+            if (!digestAt(words, 2, digest) || words.size() != (proved ? 3u : 2u))
+                return STEPS_FOREIGN;
+            if (proved)
+                match(step.kind == "delete" ? Matches(gEventTable, uid, {digest, std::string()})
+                                            : Matches(gBillTable, uid, {digest, std::string()}));
             steps.push_back(step);
-        } else if (step.kind == "delete-budget") {
+        } else if (step.kind == "unlink" || step.kind == "delete-budget") {
             // 0 would be every article's lines.
-            if (step.uid == 0)
-                return STEPS_GARBLED;
+            if (words.size() != 2 || (step.kind == "delete-budget" && step.uid == 0))
+                return STEPS_FOREIGN;
             steps.push_back(step);
         } else {
-            return STEPS_GARBLED;
+            return STEPS_FOREIGN;
         }
     }
-    if (!began)
+    if (unread)
+        return STEPS_FAILED;
+    if (!matched)
+        return STEPS_FOREIGN;
+    if (adds && !began)
         return STEPS_DONE;  // stopped before the first table write: nothing to undo
+    if (!proved) {
+        // Of the previous build's form: carried out only where the tables
+        // show that the change is this household's and nothing came after
+        // it: the record it added is the newest of its table, made from the
+        // event the change advances.
+        bool ours = false;
+        if (adds && advances) {
+            if (addedOperation) {
+                const int count = GetOperationCount();
+                const TOperation* newest = count > 0 ? GetOperation(count - 1) : nullptr;
+                ours = newest && newest->UID == added && newest->EVENT == advanced;
+            } else {
+                const int count = GetEventCount();
+                const TEvent* newest = count > 0 ? GetEvent(count - 1) : nullptr;
+                ours = newest && newest->UID == added && newest->STATUS == advanced;
+            }
+        }
+        if (!ours)
+            return STEPS_FOREIGN;
+    }
     for (const Step& step : steps) {
         const int uid = int(step.uid);
         bool done = true;
@@ -209,23 +342,46 @@ TStepsResult RunIntentSteps(const std::vector<wxString>& lines)
     return STEPS_DONE;
 }
 
-// Settles the intent of that name; false when it stays.
-bool SettleIntent(const CIntentFile& intent)
+// Settles the intent of that name; false when it stays, with `failure`
+// (when given) saying why and what to do.
+bool SettleIntent(const CIntentFile& intent, wxString* failure)
 {
     std::vector<wxString> lines;
-    switch (intent.Read(lines)) {
+    const CIntentFile::TRead read = intent.Read(lines);
+    TStepsResult result = STEPS_FOREIGN;
+    switch (read) {
     case CIntentFile::INTENT_NONE:
         return true;
     case CIntentFile::INTENT_UNREADABLE:
+        if (failure)
+            *failure = ChangeFailure(intent);
         return false;
     case CIntentFile::INTENT_GARBLED:
-        // It holds nothing of the user's and names no step that could be
-        // trusted: it goes, the tables stay.
-        return intent.Remove();
+        break;
     case CIntentFile::INTENT_READ:
+    case CIntentFile::INTENT_UNCHECKED:
+        result = RunIntentSteps(lines, read == CIntentFile::INTENT_READ);
         break;
     }
-    return RunIntentSteps(lines) != STEPS_FAILED && intent.Remove();
+    if (result == STEPS_FAILED) {
+        if (failure)
+            *failure = ChangeFailure(intent);
+        return false;
+    }
+    if (result == STEPS_FOREIGN) {
+        // Nothing was done on its word: it is kept for whoever looks into
+        // it, and the start tells the user.
+        if (intent.KeepAside())
+            return true;
+        if (failure)
+            *failure = intent.KeepAsideFailure();
+        return false;
+    }
+    if (intent.Remove())
+        return true;
+    if (failure)
+        *failure = ChangeFailure(intent);
+    return false;
 }
 
 // ---- A change made by this run ----
@@ -285,15 +441,6 @@ bool PlansNothing(const TBudget& line)
     return true;
 }
 
-// Why a change left unfinished before cannot be settled, and what to do.
-wxString ChangeFailure()
-{
-    return _("Изменение базы данных, начатое ранее, не закончено: запись в файлы таблиц не удалась.") + "\n"
-           + wxString::Format(_("Оно описано в файле %s; не удаляйте его. Проверьте диск и права доступа к "
-                                "папке базы данных и запустите программу снова: она закончит начатое."),
-                              kChangeIntent.GetPath());
-}
-
 } // namespace
 
 bool FinishTableChange(wxString* failure)
@@ -303,17 +450,18 @@ bool FinishTableChange(wxString* failure)
         return false;
     gSettling = true;
     // The intent of an earlier build first: it is older than any of ours.
-    const bool settled = SettleIntent(CIntentFile(kOldEventIntentName)) && SettleIntent(kChangeIntent);
+    const bool settled =
+        SettleIntent(CIntentFile(kOldEventIntentName), failure) && SettleIntent(kChangeIntent, failure);
     gSettling = false;
     gUnsettled = !settled;
-    if (!settled && failure)
-        *failure = ChangeFailure();
     return settled;
 }
 
-bool MayChangeTables()
+bool MayChangeTables(wxString* failure)
 {
-    return !gUnsettled || gSettling || FinishTableChange();
+    if (gSettling)
+        return true;
+    return (!gUnsettled || FinishTableChange(failure)) && RecordChangesSettled(failure);
 }
 
 bool DeleteEvent(TEvent* event)
@@ -325,32 +473,47 @@ bool DeleteEvent(TEvent* event)
     // A copy or an event never carried out touches its own table only.
     if (linked.empty())
         return gEventTable->Delete(event);
+    std::string digest;
+    if (!Digest(gEventTable, uid, digest))
+        return false;
     const std::vector<TChangeStep> steps = {
         {[linked] { return StoreLinks(linked, 0); }, [linked, uid] { return StoreLinks(linked, uid); }},
         {[uid] { return DeleteEventRecord(uid); }, nullptr},
     };
-    return MakeChange({wxString::Format("unlink %d", uid), wxString::Format("delete %d", uid)}, steps);
+    return MakeChange({wxString::Format("unlink %d", uid), wxString::Format("delete %d %s", uid, digest)}, steps);
 }
 
 TOperation* BookEventOperation(const TOperation& oper, TEvent* counted, const TEvent& after, TEvent* booked)
 {
-    if (!gOperationTable || !gEventTable)
+    if (!gOperationTable || !gEventTable || !MayChangeTables())
         return nullptr;
     const int operationUid = NextOperationUid();
-    std::vector<wxString> intent = {wxString::Format("if-operation %d", operationUid)};
+    // The operation as the journal will store it.
+    TOperation stored = oper;
+    stored.UID = operationUid;
+    std::string added;
+    if (!NewDigest(gOperationTable, added, [&] { gOperationTable->WriteRecord(&stored); }))
+        return nullptr;
+    std::vector<wxString> intent = {wxString::Format("if-operation %d %s", operationUid, added)};
     std::vector<TChangeStep> steps;
     steps.push_back({[&] { return AddOperation(oper) != nullptr; },
                      [operationUid] { return DeleteOperationRecord(operationUid); }});
     if (counted) {
         const int uid = counted->UID;
         const TEvent before = *counted;
-        intent.push_back(UpdateLine(uid, after));
+        std::string found, advanced;
+        if (!AdvanceDigests(before, after, found, advanced))
+            return nullptr;
+        intent.push_back(UpdateLine(uid, after, found, advanced));
         steps.push_back({[uid, after] { return StoreAdvance(uid, after); },
                          [uid, before] { return StoreAdvance(uid, before); }});
     }
     if (booked) {
         const int uid = booked->UID;
-        intent.push_back(wxString::Format("delete %d", uid));
+        std::string digest;
+        if (!Digest(gEventTable, uid, digest))
+            return nullptr;
+        intent.push_back(wxString::Format("delete %d %s", uid, digest));
         steps.push_back({[uid] { return DeleteEventRecord(uid); }, nullptr});
     }
     return MakeChange(intent, steps) ? FindOperation(operationUid) : nullptr;
@@ -358,16 +521,24 @@ TOperation* BookEventOperation(const TOperation& oper, TEvent* counted, const TE
 
 TEvent* PostponeEvent(const TEvent& copy, TEvent* event, const TEvent& after)
 {
-    if (!gEventTable || !event)
+    if (!gEventTable || !event || !MayChangeTables())
         return nullptr;
     const int eventUid = event->UID;
     const int copyUid = NextEventUid();
+    // The copy as the event table will store it.
+    TEvent stored = copy;
+    stored.UID = copyUid;
+    std::string added, found, advanced;
+    if (!NewDigest(gEventTable, added, [&] { gEventTable->WriteRecord(&stored); })
+        || !AdvanceDigests(*event, after, found, advanced))
+        return nullptr;
     const std::vector<TChangeStep> steps = {
         {[&] { return AddEvent(copy) != nullptr; }, [copyUid] { return DeleteEventRecord(copyUid); }},
         {[eventUid, after] { return StoreAdvance(eventUid, after); }, nullptr},
     };
-    const bool made =
-        MakeChange({wxString::Format("if-event %d", copyUid), UpdateLine(eventUid, after)}, steps);
+    const bool made = MakeChange({wxString::Format("if-event %d %s", copyUid, added),
+                                  UpdateLine(eventUid, after, found, advanced)},
+                                 steps);
     return made ? FindEvent(copyUid) : nullptr;
 }
 
@@ -385,6 +556,9 @@ bool DeleteBillWithBudget(TBill* bill)
     }
     if (lines.empty())
         return DeleteBill(bill);
+    std::string digest;
+    if (!MayChangeTables() || !Digest(gBillTable, uid, digest))
+        return false;
     // The budget lines first: each can be stored again, under its own UID,
     // when the article's deletion fails; the article could not (an added
     // one gets a new UID).
@@ -401,6 +575,6 @@ bool DeleteBillWithBudget(TBill* bill)
                          }});
     }
     steps.push_back({[uid] { return DeleteBillRecord(uid); }, nullptr});
-    return MakeChange({wxString::Format("delete-budget %d", uid), wxString::Format("delete-bill %d", uid)},
-                      steps);
+    return MakeChange(
+        {wxString::Format("delete-budget %d", uid), wxString::Format("delete-bill %d %s", uid, digest)}, steps);
 }

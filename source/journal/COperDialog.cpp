@@ -14,8 +14,8 @@
 
 #include "common/Bitmaps.h"
 #include "common/DialogButtons.h"
-#include "common/Translate.h"
 #include "common/MoneyText.h"
+#include "common/Translate.h"
 #include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
@@ -465,6 +465,6 @@ wxWindow* COperDialog::GetFieldWindow(TOperField field)
 
 void COperDialog::ShowStoreError()
 {
-    ShowMessageBox(_("Не удалось сохранить операцию"), GetTitle(), wxOK | wxICON_ERROR,
+    ShowMessageBox(ChangeFailureText(_("Не удалось сохранить операцию")), GetTitle(), wxOK | wxICON_ERROR,
                    GetParent());
 }

@@ -242,6 +242,9 @@ bool CPanelJurnal::DeleteOperation()
     const bool done = ::DeleteOperation(op);
     if (done)
         FillList();
+    else
+        ShowMessageBox(ChangeFailureText(_("Не удалось удалить операцию")), _("Удаление операции"),
+                       wxOK | wxICON_ERROR, this);
     return done;
 }
 

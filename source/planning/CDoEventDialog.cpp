@@ -15,6 +15,7 @@
 #include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
+#include "dbengine/Database.h"
 #include "journal/COperDialog.h"
 #include "planning/DoEvent.h"
 
@@ -151,7 +152,7 @@ bool CDoEventDialog::Execute(TEvent* event)
                       TDelayUnit(unit >= 0 && unit < DELAY_UNITS ? unit : DELAY_DAYS), edit,
                       wxDateTime::Today());
     if (result == DO_EVENT_STORE_FAILED)
-        ShowMessageBox(_("Не удалось сохранить изменения события"), GetTitle(),
+        ShowMessageBox(ChangeFailureText(_("Не удалось сохранить изменения события")), GetTitle(),
                        wxOK | wxICON_ERROR, GetParent());
     return true;
 }

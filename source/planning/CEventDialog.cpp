@@ -7,6 +7,7 @@
 #include "common/DialogButtons.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
+#include "dbengine/Database.h"
 #include "planning/CPanelCondition.h"
 #include "planning/CPanelEvent.h"
 #include "planning/CPanelShedule.h"
@@ -65,7 +66,7 @@ bool CEventDialog::EditEvent(TEvent* event, const TOperation* templ)
                                            wxDateTime::Today());
     if (StoreEditedEvent(event, edited))
         return true;
-    ShowMessageBox(_("Не удалось сохранить событие"), GetTitle(), wxOK | wxICON_ERROR, GetParent());
+    ShowMessageBox(ChangeFailureText(_("Не удалось сохранить событие")), GetTitle(), wxOK | wxICON_ERROR, GetParent());
     return false;
 }
 

@@ -231,7 +231,7 @@ bool CPageEvent::DeleteSelected()
     if (ask.ShowModal() != wxID_YES)
         return true;
     if (!DeleteEvent(event))
-        ShowMessageBox(_("Не удалось удалить событие"), _("Удаление события"),
+        ShowMessageBox(ChangeFailureText(_("Не удалось удалить событие")), _("Удаление события"),
                        wxOK | wxICON_ERROR, this);
     RefreshPage();
     return true;

@@ -155,7 +155,8 @@ void CPageFamily::OnDelete(wxCommandEvent&)
     if (question.ShowModal() != wxID_YES)
         return;
     if (!DeleteUser(user))
-        ShowMessageBox(_("Не удалось удалить пользователя."), _("Удаление пользователя"), wxOK | wxICON_ERROR, this);
+        ShowMessageBox(ChangeFailureText(_("Не удалось удалить пользователя.")), _("Удаление пользователя"),
+                       wxOK | wxICON_ERROR, this);
     RefreshPage();
 }
 

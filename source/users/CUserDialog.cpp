@@ -145,7 +145,7 @@ bool CUserDialog::CreateUser()
     m_user = AddUser(filled);
     if (m_user)
         return true;
-    ShowRefusal(_("Не удалось сохранить данные пользователя."), _("Новый пользователь"));
+    ShowRefusal(ChangeFailureText(_("Не удалось сохранить данные пользователя.")), _("Новый пользователь"));
     return false;
 }
 
@@ -157,7 +157,7 @@ bool CUserDialog::SaveUser()
         return true;
     // The file keeps the old values; so does the record.
     *m_user = before;
-    ShowRefusal(_("Не удалось сохранить данные пользователя."), _("Параметры пользователя"));
+    ShowRefusal(ChangeFailureText(_("Не удалось сохранить данные пользователя.")), _("Параметры пользователя"));
     return false;
 }
 

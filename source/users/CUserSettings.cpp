@@ -133,8 +133,8 @@ bool CUserSettings::SaveSettings()
     // The file keeps the old values; so does the record, so that neither
     // this run nor the next log-on believes in a password that is not stored.
     *user = before;
-    ShowMessageBox(_("Не удалось сохранить данные пользователя."), _("Настройка программы"), wxOK | wxICON_ERROR,
-                   nullptr);
+    ShowMessageBox(ChangeFailureText(_("Не удалось сохранить данные пользователя.")), _("Настройка программы"),
+                   wxOK | wxICON_ERROR, nullptr);
     return false;
 }
 

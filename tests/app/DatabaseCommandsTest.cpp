@@ -936,6 +936,60 @@ bool NoteStart(const std::vector<wxString>& command)
     return true;
 }
 
+// While a change is left half done (its sync and its undo refused), no
+// archive is made of the half-done records: the backup, and the restore
+// and the clearing, which would first save the current data, are refused
+// with what happened and what to do, and nothing is written. Once the disk
+// takes writes again, the backup settles the change and is made.
+TEST_F(DatabaseCommandsTest, NothingIsArchivedWhileAChangeIsLeftHalfDone)
+{
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    const wxString archive = GetBackupDir() + "2026-12-01.zip";
+    ASSERT_TRUE(BackupDatabase(archive));
+    TAccount* account = GetAccount(GetAccountCount() - 1);
+    const wxString name = account->NAME;
+    filefaults::Fail("write", "account.table", 0);
+    account->NAME = Utf8("Сейф");
+    ASSERT_TRUE(UpdateAccount(account));
+    const int writes = filefaults::Seen();
+    filefaults::Clear();
+    account->NAME = name;
+    ASSERT_TRUE(UpdateAccount(account));
+    const auto tables = TableBytes();
+
+    filefaults::Scope scope;
+    filefaults::Fail("fsync", "account.table");
+    filefaults::Fail("write", "account.table", -1, writes);
+    account->NAME = Utf8("Сейф");
+    EXPECT_FALSE(UpdateAccount(account));
+    account->NAME = name;
+    const wxString unfinished = Utf8("Изменение файла ") + GetDatabaseDir() + "account.table" +
+                                Utf8(", начатое ранее, не закончено");
+    const wxString target = m_dir.Path() + "copy.zip";
+    ExpectBox::m_texts.clear();
+    wxTEST_DIALOG(BackupToChosenFile(nullptr), ExpectFile(target), ExpectBox("error", wxOK));
+    ASSERT_EQ(ExpectBox::m_texts.size(), 1u);
+    EXPECT_TRUE(ExpectBox::m_texts[0].StartsWith(Utf8("Не удалось создать резервную копию базы данных\n\n") +
+                                                  unfinished))
+        << ExpectBox::m_texts[0];
+    EXPECT_FALSE(wxFileExists(target));
+    const size_t saved = SafetyArchives().size();
+    wxTEST_DIALOG(RestoreFromDailyArchive(m_context, archive), ExpectBox("ask", wxYES), ExpectBox("error", wxOK));
+    wxTEST_DIALOG(ClearDatabaseWithQuestions(m_context), ExpectBox("ask", wxYES), ExpectBox("error", wxOK));
+    ASSERT_EQ(ExpectBox::m_texts.size(), 5u);
+    for (size_t box : {2u, 4u}) {
+        EXPECT_NE(ExpectBox::m_texts[box].Find(unfinished), wxNOT_FOUND) << ExpectBox::m_texts[box];
+        EXPECT_NE(ExpectBox::m_texts[box].Find(Utf8("Проверьте диск")), wxNOT_FOUND) << ExpectBox::m_texts[box];
+    }
+    EXPECT_EQ(SafetyArchives().size(), saved);
+    EXPECT_TRUE(gStarted.empty());
+
+    filefaults::Clear();
+    wxTEST_DIALOG(BackupToChosenFile(nullptr), ExpectFile(target));
+    EXPECT_TRUE(wxFileExists(target));
+    EXPECT_EQ(TableBytes(), tables);
+}
+
 TEST(RestartTest, ArgumentsReachTheProgramAsTheyAre)
 {
     TempProgramDir dir;

@@ -489,6 +489,40 @@ TEST_F(StartupTest, AVanishedOrEmptiedTableIsToldAndTheArchivesKept)
     EXPECT_EQ(TableFileCount(), 7);
 }
 
+// The description of an unfinished change that does not prove itself (here
+// one cut short) changes no table: it is kept aside, the user is told that
+// the tables are as they were found and which daily archive holds the last
+// state saved whole, and the day's archive is not written over it.
+TEST_F(StartupTest, AnUnfinishedChangeThatCannotBeConfirmedIsToldAndTheArchivesKept)
+{
+    WriteConfig("Language=ru_RU\nLastUpdate=" + Today() + "\n");
+    ASSERT_EQ(Start("").Get("started"), "yes");
+    const wxString archive = BackupDir() + Today() + ".zip";
+    const wxString newest = BackupDir() + (wxDateTime::Today() - wxDateSpan::Day()).Format("%Y-%m-%d") + ".zip";
+    ASSERT_TRUE(wxRenameFile(archive, newest));
+    const std::map<std::string, std::string> tables = TableBytes();
+    const std::string entry = "intent 60 0123456789ABCDEF0123456789ABCDEF\nrecords operation.table 0 0 2604\nrun 0 00";
+    {
+        wxFFile file(DatabaseDir() + "redo.intent", "wb");
+        ASSERT_TRUE(file.Write(entry.data(), entry.size()));
+    }
+
+    HarnessRun run = Start("");
+    EXPECT_EQ(run.Get("started"), "yes") << run.stderrText;
+    const wxString message = run.Get("message");
+    EXPECT_TRUE(message.StartsWith(L"Изменение базы данных было прервано и не закончено")) << message;
+    EXPECT_NE(message.Find(L"таблицы оставлены такими, какими были найдены"), wxNOT_FOUND) << message;
+    EXPECT_NE(message.Find(L"Последняя ежедневная резервная копия: " + newest), wxNOT_FOUND) << message;
+    wxArrayString kept;
+    wxDir::GetAllFiles(DatabaseDir(), &kept, "redo.intent.unconfirmed-*");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(message.Find(kept[0]), wxNOT_FOUND) << message;
+    EXPECT_EQ(ReadFileBytes(kept[0]), entry);
+    EXPECT_FALSE(wxFileExists(DatabaseDir() + "redo.intent"));
+    EXPECT_EQ(TableBytes(), tables);
+    EXPECT_FALSE(wxFileExists(archive));
+}
+
 // A power cut that kept the count of an appended operation and lost its
 // record leaves the header counting one record more than the file holds
 // whole: the journal opens with every whole operation, the file as found

@@ -1,13 +1,15 @@
 #include "common/ConfigText.h"
 #include "common/Options.h"
-#include "TempDir.h"
 #include "support/FailStep.h"
 #include "support/FileContents.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -413,6 +415,27 @@ TEST_F(OptionsFile, AFailedSaveSaysWhichFileAndWhy)
               wxString::Format(wxString::FromUTF8("Не удалось сохранить настройки в файл %s: %s"), path,
                                wxSysErrorMsgStr(EISDIR)));
     ASSERT_TRUE(wxFileName::Rmdir(path));
+}
+
+// A save whose file went in but whose folder's sync failed is told: a power
+// cut could still take it back.
+TEST_F(OptionsFile, AFolderSyncThatFailsIsTold)
+{
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    const wxString path = GetConfigFile();
+    WriteFile("[Application]\nWidth=900\n");
+    COptions::SetInt(OPT_WIDTH, 640);
+    char* folder = ::realpath(wxFileName(path).GetPath().fn_str(), nullptr);
+    ASSERT_TRUE(folder);
+    {
+        filefaults::Scope scope;
+        filefaults::Fail("fsync", folder);
+        EXPECT_FALSE(COptions::SaveAll());
+    }
+    std::free(folder);
+    EXPECT_EQ(COptions::TakeSaveFailure(),
+              wxString::Format(wxString::FromUTF8("Не удалось сохранить настройки в файл %s: %s"), path,
+                               wxSysErrorMsgStr(EIO)));
 }
 
 // In a configuration folder that is read-only the save fails with the

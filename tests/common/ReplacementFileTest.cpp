@@ -2,14 +2,17 @@
 // no plain file, and when a step fails (a full disk, a refused write, sync
 // or rename).
 #include "common/ReplacementFile.h"
-#include "TempDir.h"
 #include "support/FailStep.h"
 #include "support/FileContents.h"
 #include "support/WxBaseEnvironment.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/filename.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <set>
 #include <sys/stat.h>
 
@@ -135,6 +138,30 @@ TEST(ReplacementFile, RefusedStepLeavesTheOldFileAsItWas)
         EXPECT_EQ(ReadFileBytes(target), "[Application]\nWidth=900\n") << step;
         EXPECT_EQ(FolderNames(dir.Path()), std::set<wxString>{"config"}) << step;
     }
+}
+
+// The folder's sync after the rename refused: the new file is in place and
+// nothing is left beside it, but the save is reported failed, since a power
+// cut could still take the rename back.
+TEST(ReplacementFile, AFolderSyncThatFailsAfterTheRenameIsReported)
+{
+    ASSERT_TRUE(FailStep::ShimLoaded());
+    TempProgramDir dir;
+    const wxString target = dir.Path() + "config";
+    WriteBytes(target, "old");
+    char* folder = ::realpath(wxFileName(target).GetPath().fn_str(), nullptr);
+    ASSERT_TRUE(folder);
+    {
+        filefaults::Scope scope;
+        filefaults::Fail("fsync", folder);
+        errno = 0;
+        EXPECT_FALSE(WriteWholeFile(target, "new", 3));
+        EXPECT_EQ(errno, EIO);
+        EXPECT_EQ(filefaults::Failed(), 1);
+    }
+    std::free(folder);
+    EXPECT_EQ(ReadFileBytes(target), "new");
+    EXPECT_EQ(FolderNames(dir.Path()), std::set<wxString>{"config"});
 }
 
 // What a killed process left beside a target goes at the next save; what a

@@ -743,3 +743,32 @@ extern "C" ssize_t StandInPread64(int fd, void* dest, size_t count, off_t offset
 {
     return StandInPread(fd, dest, count, offset);
 }
+
+// A file looked at by name: what a disk that went away refuses too.
+extern "C" int StandInStat(const char* path, struct stat* st) __asm__("stat");
+extern "C" int StandInStat(const char* path, struct stat* st)
+{
+    static const auto next = Next<int (*)(const char*, struct stat*)>("stat");
+    return Fails("stat", path) ? -1 : next(path, st);
+}
+
+extern "C" int StandInStat64(const char* path, struct stat64* st) __asm__("stat64");
+extern "C" int StandInStat64(const char* path, struct stat64* st)
+{
+    static const auto next = Next<int (*)(const char*, struct stat64*)>("stat64");
+    return Fails("stat", path) ? -1 : next(path, st);
+}
+
+extern "C" int StandInLstat(const char* path, struct stat* st) __asm__("lstat");
+extern "C" int StandInLstat(const char* path, struct stat* st)
+{
+    static const auto next = Next<int (*)(const char*, struct stat*)>("lstat");
+    return Fails("stat", path) ? -1 : next(path, st);
+}
+
+extern "C" int StandInLstat64(const char* path, struct stat64* st) __asm__("lstat64");
+extern "C" int StandInLstat64(const char* path, struct stat64* st)
+{
+    static const auto next = Next<int (*)(const char*, struct stat64*)>("lstat64");
+    return Fails("stat", path) ? -1 : next(path, st);
+}

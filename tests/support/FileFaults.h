@@ -1,12 +1,13 @@
 // Failing file calls for the tests of failure paths: the one fault
 // injection of the tests. A test program that links FileFaults.cpp (those
 // its CMake entry names in failing_steps, and the engine tests that list it)
-// carries its own rename, unlink, write, pwrite, read, pread, fsync and
-// fdatasync, which stand in front of the C library's for the whole program
-// (the engine's library and the toolkit included) and pass every call on,
-// except those that a rule makes fail with EIO, as a failing disk or a
-// refused rename would; and its memfd_create, which a rule makes fail with
-// ENOMEM, as a system without memory to spare would. Nothing is changed on the disk by a failed call.
+// carries its own rename, unlink, write, pwrite, read, pread, fsync,
+// fdatasync, stat and lstat, which stand in front of the C library's for
+// the whole program (the engine's library and the toolkit included) and
+// pass every call on, except those that a rule makes fail with EIO, as a
+// failing disk or a refused rename would; and its memfd_create, which a
+// rule makes fail with ENOMEM, as a system without memory to spare would.
+// Nothing is changed on the disk by a failed call.
 // Rules are set by the test itself, directly (with counts, to fail the n-th
 // step) or through FailStep (support/FailStep.h) for one kind of step while
 // it lives.
@@ -21,7 +22,8 @@ namespace filefaults
 {
 // Makes calls of `call` ("rename", "unlink", "write" for write and pwrite
 // alike, "read" for read and pread alike, "fsync" for fsync and fdatasync
-// alike, or "memfd" for memfd_create) whose path ends with `suffix` fail:
+// alike, "stat" for stat and lstat alike, as a disk that went away answers
+// them, or "memfd" for memfd_create) whose path ends with `suffix` fail:
 // the first `skip` of them pass, then `times` fail (-1: every one from then
 // on; 0: none, the rule only counts them). For a rename either path counts;
 // for a write, a read or a sync, the path of the file ("/memfd:NAME

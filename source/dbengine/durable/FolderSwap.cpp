@@ -7,10 +7,13 @@
 #include "dbengine/durable/RecordChange.h"
 #include "dbengine/format/TDSFile.h"
 
+#include <wx/datetime.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -96,6 +99,11 @@ TSwapIntent ReadIntent(wxString& direction, std::vector<TSwapFile>& files)
     case CIntentFile::INTENT_GARBLED:
         return SWAP_FOREIGN;
     case CIntentFile::INTENT_READ:
+    case CIntentFile::INTENT_UNCHECKED:
+        // One of the previous build's form is followed too: it moves only
+        // the files that a replacement of this folder left in its pending
+        // folder, which nothing else leaves there (every other writer
+        // empties it first), and only those still to be moved.
         break;
     }
     if (lines.empty() || (lines[0] != kForward && lines[0] != kBack))
@@ -235,6 +243,19 @@ bool ForwardIntentStays()
     return SwapGoesForward();
 }
 
+// Moves the pending folder aside, beside it, with the intent kept aside:
+// it may hold the only copy of tables that a replacement had moved out of
+// their place, and the next replacement would empty it.
+void KeepPendingFolderAside()
+{
+    const wxString folder = GetDatabaseDir() + kPendingName;
+    if (!wxDirExists(folder))
+        return;
+    const wxString kept = folder + ".unconfirmed-" + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
+    if (!wxFileName::Exists(kept) && std::rename(folder.fn_str(), kept.fn_str()) == 0)
+        dsfile::SyncFolder(GetDatabaseDir());
+}
+
 }  // namespace
 
 wxString GetPendingFolder()
@@ -326,9 +347,15 @@ bool InstallPendingTables(const std::vector<wxString>& names, bool keepChangeInt
         return SwapGoesForward();
     // The empty change intents put in place said only that nothing is left
     // to finish; without them that is said all the same.
-    if (moved && !keepChangeIntent)
+    if (moved && !keepChangeIntent) {
         for (const char* name : kIntentsOfTables)
             dsfile::Remove(Target(name));
+        // What this run owed to the tables replaced is owed no more.
+        std::vector<wxString> replaced;
+        for (const wxString& name : names)
+            replaced.push_back(Target(name));
+        RecordTablesReplaced(replaced);
+    }
     RemovePendingFolder();
     return moved;
 }
@@ -352,8 +379,15 @@ bool RecoverDatabaseFolder(wxString* failure)
         failed = kIntent.GetPath();
         break;
     case SWAP_FOREIGN:
-        // Not written by this program: nothing is moved on its word, and
-        // the pending files stay for the user.
+        // Not written by this program, or not whole: nothing is moved on its
+        // word, the pending files stay for the user, and the intent is kept
+        // aside (the start tells the user).
+        if (!kIntent.KeepAside()) {
+            if (failure)
+                *failure = kIntent.KeepAsideFailure();
+            return false;
+        }
+        KeepPendingFolderAside();
         return true;
     case SWAP_READ: {
         // Never a mix of old and new tables: a step that fails stops the

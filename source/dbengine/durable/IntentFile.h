@@ -25,7 +25,18 @@
 //   is carried out (or its undo carried on) when it had begun, dropped when
 //   it had not, and the intent removed; the database is not opened while
 //   that cannot be done.
-// - An intent that cannot be read or understood moves nothing.
+// - An intent proves what it is: its first line gives the length of the
+//   lines after it and their MD5 digest, so that one cut short or with a
+//   byte changed is told from one written whole. Each kind ties its steps
+//   to the records they were written for besides (the bytes before and
+//   after, not an id alone).
+// - An intent that cannot be understood or proved, or that does not belong
+//   to the records as they are, moves nothing: it is kept aside under a
+//   dated name (KeepAside), and the start tells the user (TakeKeptIntents).
+//   So is one of the previous build's form, which has no first line of that
+//   kind, unless the tables show that it belongs to them (each kind says
+//   how). One that the disk does not give back stays, and nothing is opened.
+// - An empty intent says that nothing is left to finish.
 // - An intent never applies to tables it was not written for: a restore
 //   from an archive or the clearing of the database puts an empty change
 //   intent in place together with the new tables (InstallPendingTables), and
@@ -50,10 +61,14 @@ public:
     enum TRead
     {
         INTENT_NONE,        // no intent file
-        INTENT_READ,        // the lines were read
+        INTENT_READ,        // the lines were read, and proved whole (or the
+                            // intent is empty: nothing left to finish)
+        INTENT_UNCHECKED,   // the lines were read from an intent of the
+                            // previous build's form, which carries no proof
         INTENT_UNREADABLE,  // there is one, but the disk does not give it back
         INTENT_GARBLED      // there is one, but it is no intent: not UTF-8
-                            // text, or far longer than any
+                            // text, far longer than any, or its length or
+                            // digest is not that of its lines
     };
 
     // The intent of that bare file name in the database folder.
@@ -66,16 +81,24 @@ public:
     wxString GetPath() const;
     // True when something is at its path.
     bool Exists() const;
-    // Writes the lines (each without a line end) in place of any intent of
-    // that name; true only when the file is on the disk and reads back as
+    // Writes the lines (each without a line end), after the line that
+    // proves them, in place of any intent of that name; true only when the
+    // file and its folder entry are on the disk and it reads back as
     // written. On false the intent is either the earlier one or the new one
     // (the caller must not begin its change).
     bool Write(const std::vector<wxString>& lines) const;
-    // Reads the lines, empty ones left out.
+    // Reads the lines (without the proving one), empty ones left out.
     TRead Read(std::vector<wxString>& lines) const;
     // Deletes the intent and syncs the folder; true when it is gone and the
     // folder reached the disk.
     bool Remove() const;
+    // Moves the intent aside, untouched, as "<name>.unconfirmed-<date-time>"
+    // in its folder, syncs the folder and notes it for TakeKeptIntents; true
+    // when that is done. `keptAs` (when given) receives the new name.
+    bool KeepAside(wxString* keptAs = nullptr) const;
+    // What the user is told when KeepAside failed: the intent, and what to
+    // do (errno says why it failed).
+    wxString KeepAsideFailure() const;
 
 private:
     wxString Folder() const;
@@ -83,3 +106,14 @@ private:
     const char* m_name;
     wxString m_folder;  // empty: the database folder
 };
+
+// An intent that was not carried out and was kept aside.
+struct TKeptIntent
+{
+    wxString path;    // where it was found
+    wxString keptAs;  // where it is kept
+};
+
+// The intents kept aside since the last call, in the order met; the list
+// is emptied.
+std::vector<TKeptIntent> TakeKeptIntents();

@@ -17,15 +17,19 @@
 // 1. Patches of records counted before or after the change (an edit; a
 //    deletion, which moves the last record over the deleted one) first get
 //    a redo entry: the intent "redo.intent" in the table's folder
-//    (IntentFile.h: written beside its place, synced, renamed, the folder
-//    synced, read back), holding the table's file name, the counts, the
-//    record size and the new bytes of every patch:
+//    (IntentFile.h: proved by its length and digest, written beside its
+//    place, synced, renamed, the folder synced, read back), holding the
+//    table's file name, the counts, the record size, the bytes before and
+//    after of every run of bytes it changes, and digests (RecordDigest) of
+//    the records that the change leaves and of those it drops:
 //        records <file name> <count before> <count after> <record size>
-//        put <offset in the record> <bytes in hex> <slot> [<slot> ...]
-//    Deleting record k of m is "the bytes of record m-1 over slot k, count
-//    m-1". Patches of a slot past both counts (the record of an append) and
-//    a change of the count alone need no entry: bytes past the count mean
-//    nothing, and the count cannot tear.
+//        run <offset in the record> <bytes before> <bytes after> <slot> [<slot> ...]
+//        record <slot> <digest of the record after the change>
+//        drop <slot> <digest of the record the lowered count drops>
+//    (bytes in hex). Deleting record k of m is "the bytes of record m-1 over
+//    slot k, count m-1", and drops slot m-1. Patches of a slot past both
+//    counts (the record of an append) and a change of the count alone need
+//    no entry: bytes past the count mean nothing, and the count cannot tear.
 // 2. The patches are written, then the count when it changes, then the
 //    file is synced (fdatasync).
 // 3. The entry is removed and the folder synced.
@@ -34,19 +38,31 @@
 //
 // What the next open finds (the record file settles the entry that names
 // its table before anything reads the table):
-// - No entry: the change had not begun to write the table (the old
-//   records), or it was complete and its entry gone (the new ones).
-// - An entry whose count before or after is the file's count, and whose
-//   record size and slots fit the file: its patches and its count after are
-//   written again, by slot, the file synced and the entry removed. Whether
-//   the table's writes had not begun, were torn, or were done and only the
+// - No entry, or an empty one: the change had not begun to write the table
+//   (the old records), or it was complete and its entry gone (the new ones).
+// - An entry that belongs to the file as it is: its count before or after
+//   is the file's count, and every run holds, byte for byte, its bytes
+//   before or after (a power cut keeps any of the pages written, so a run
+//   may hold some of each), each record it changes is, with the runs' bytes
+//   after in place, the record it left, and every record that its count
+//   would drop is the one it dropped. Its runs and its count after are
+//   written again, the file synced and the entry removed: whether the
+//   table's writes had not begun, were torn, or were done and only the
 //   entry's removal was lost, this ends with the new records, every byte of
-//   them: the entry holds the bytes themselves, so writing them twice does
-//   no harm. Slots, never ids: a torn record may not hold its id whole.
-// - An entry that does not fit the file or cannot be understood moves
-//   nothing and goes; one that names another table is left for that
-//   table's open; one that cannot be read, or whose writes fail, fails the
-//   open.
+//   them, and carrying it out twice changes nothing. Slots, never ids: a
+//   torn record may not hold its id whole.
+// - An entry of the previous build's form (no proof, the bytes after
+//   only) is carried out where the file proves that nothing was changed
+//   since: every byte it would write is there already (only its removal was
+//   lost), or it is a deletion whose moved record still stands whole in the
+//   slot it came from, the slot it fills holding the deleted record with
+//   parts of the moved one over it and nothing else.
+// - Any other entry (cut short, a byte changed, left from records changed
+//   since, copied from another folder, one that does not fit the file) is
+//   not carried out: nothing is written, it is kept aside under a dated
+//   name and the start tells the user (IntentFile.h). One that names
+//   another table is left for that table's open; one that cannot be read,
+//   or whose writes fail, fails the open.
 //
 // A step that fails:
 // - The entry's write: nothing of the table was written; the entry goes
@@ -58,14 +74,20 @@
 // - The entry's removal, once the change is on the disk: the change
 //   reports success; the entry, replayed, writes what the file holds.
 // When such a step cannot be finished either (the undo or the removal
-// fails too), nothing else is changed in any table until it is: a later
-// change would write over half-written records, and a later change of the
-// table would be overwritten by a replay of the entry left behind. Each
-// change and each open of a table tries it again first (the undo's bytes,
-// then the entry's removal). Should this run die before, the next start
-// finds the entry and carries the change out: after two failures in a row
-// a change reported failed may come back made, as a change of two tables
-// may (TableChanges.h).
+// fails too), the change is unsettled, and nothing else is changed in any
+// table, nor archived, until it is settled: a later change would write over
+// half-written records, a later change of the table would meet the entry
+// left behind, and an archive would keep the half-written records. Each
+// change, each open of a table and each archive tries it again first (the
+// undo's bytes, synced, then the entry's removal with its folder's sync).
+// Nothing else ends it but the program's own replacement of the tables (a
+// restore, the clearing), which says so (RecordTablesReplaced): a file
+// that cannot be looked at, or that looks like another one (a disk that
+// went away and came back under another device number), is still the
+// table. Should this run die before, the next start finds the entry and
+// carries the change out: after two failures in a row a change reported
+// failed may come back made, as a change of two tables may
+// (TableChanges.h).
 //
 // Tables in the pending folder are written without entries or syncs: the
 // replacement (FolderSwap.h) syncs each of them whole before it counts. The
@@ -78,6 +100,8 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <vector>
 
 // The redo entry's file name in a table's folder.
@@ -87,14 +111,25 @@ extern const char kRedoIntentName[];
 struct TRecordChange
 {
     std::vector<TDSRecordPatch> Patches;  // the bytes the change writes
-    std::vector<TDSRecordPatch> Undo;     // the bytes those ranges held
+    std::vector<TDSRecordPatch> Undo;     // the bytes those ranges held, patch by patch
+    // The digest of each record that the patches change, as they leave it,
+    // by slot.
+    std::map<int32_t, std::string> RecordsAfter;
+    // The digest of each record that lowering the count drops, as the
+    // change found it, by slot.
+    std::map<int32_t, std::string> RecordsDropped;
     int32_t CountBefore = 0;
     int32_t CountAfter = 0;
 };
 
+// The digest of a record's bytes (MD5, in hex): what a redo entry and a
+// change intent compare a record with.
+std::string RecordDigest(const std::vector<unsigned char>& bytes);
+
 // Adds the patches that turn the record in `slot` from `before` into
 // `after` (two records of the same size) to the change: the runs of bytes
-// that differ, nearby runs joined, and their undo.
+// that differ, nearby runs joined, their undo, and the record's digest
+// after the change.
 void AddRecordPatches(TRecordChange& change, int32_t slot, const std::vector<unsigned char>& before,
                       const std::vector<unsigned char>& after);
 
@@ -110,8 +145,14 @@ bool MakeRecordChange(TDSTable& table, const wxString& path, const TRecordChange
 // worked. `failure` (when given) receives what the user is told when not.
 bool RecordChangesSettled(wxString* failure = nullptr);
 
+// The program replaced the table files at `paths` (full paths), and the
+// redo entries of their folders with them: a change left half done in one
+// of these tables no longer applies, nor does the removal of an entry
+// left behind. Another table's undo still does.
+void RecordTablesReplaced(const std::vector<wxString>& paths);
+
 // Settles the redo entry of the folder of `path` when it names that table,
-// which `table` has open (see above); the table is then left on its first
-// record. False, with `failure` saying what to do, when the entry cannot be
-// read or carried out.
+// which `table` has open (see above): carries it out, or keeps it aside;
+// the table is then left on its first record. False, with `failure` saying
+// what to do, when the entry cannot be read, carried out or kept aside.
 bool ReplayRedoEntry(TDSTable& table, const wxString& path, wxString* failure);

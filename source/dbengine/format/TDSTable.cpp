@@ -1188,6 +1188,17 @@ bool TDSTable::Patch(const std::vector<TDSRecordPatch>& patches, int32_t count, 
     return true;
 }
 
+bool TDSTable::ReadSlot(int slot, std::vector<unsigned char>& bytes)
+{
+    if (!m_open || slot < 0)
+        return false;
+    const int64_t length = dsfile::FileLength(m_fd);
+    if (length < 0 || RecordOffset(slot) + m_recordSize > length)
+        return false;
+    bytes.resize(size_t(m_recordSize));
+    return bytes.empty() || ReadAt(RecordOffset(slot), bytes.data(), bytes.size());
+}
+
 bool TDSTable::Sync()
 {
     if (!m_open || m_reader || m_readOnly)

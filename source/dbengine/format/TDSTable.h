@@ -321,6 +321,12 @@ public:
     // given) says whether any byte reached the file: a write that fails
     // writes nothing, but those before it did.
     bool Patch(const std::vector<TDSRecordPatch>& patches, int32_t count, bool* wrote = nullptr);
+    // The bytes that the file holds in `slot`, whether the count admits the
+    // record or not (a deletion leaves the last record's bytes behind the
+    // lowered count); the current record stays as it is. False when the
+    // file's length does not hold the slot, and, with the table closed, when
+    // the read fails.
+    bool ReadSlot(int slot, std::vector<unsigned char>& bytes);
     // Makes everything written to the file reach the disk (fdatasync): what
     // a change reports done must survive a power loss. False, with the table
     // closed, when the system cannot confirm it.

@@ -491,6 +491,9 @@ bool TRecordFile::RemoveCurrent(int32_t uid)
         }
         movedUid = table.GetInteger(m_UidField);
         AddRecordPatches(change, slot, deleted, table.GetRecordBytes());
+        // The count dropped leaves the moved record behind it: what an
+        // entry found later checks that slot against.
+        change.RecordsDropped[count - 1] = RecordDigest(table.GetRecordBytes());
     }
     const bool removed = MakeRecordChange(table, m_Path, change, m_Durable);
     table.Close();
@@ -505,4 +508,36 @@ bool TRecordFile::RemoveCurrent(int32_t uid)
 bool TRecordFile::Remove(int32_t uid)
 {
     return Seek(uid) && RemoveCurrent(uid);
+}
+
+bool TRecordFile::DigestOf(int32_t uid, const std::function<void()>& write, std::string& digest)
+{
+    digest.clear();
+    if (!m_Table->Open())
+        return false;
+    if (m_UidField < 0)
+        m_UidField = m_Table->FieldIndex(kUidField);
+    const bool found = m_UidField >= 0 && m_Table->GetRecordCount() > 0 && Locate(uid);
+    // A failed read has closed the file; a missing id has not.
+    if (!m_Table->IsOpen())
+        return false;
+    if (found) {
+        if (write)
+            write();
+        digest = RecordDigest(m_Table->GetRecordBytes());
+    }
+    m_Table->Close();
+    return true;
+}
+
+bool TRecordFile::NewRecordDigest(const std::function<void()>& write, std::string& digest)
+{
+    digest.clear();
+    if (!m_Table->Open())
+        return false;
+    m_Table->ClearRecord();
+    write();
+    digest = RecordDigest(m_Table->GetRecordBytes());
+    m_Table->Close();
+    return true;
 }

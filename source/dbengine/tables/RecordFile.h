@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -162,6 +163,17 @@ public:
     bool Seek(int32_t uid);
     // Deletes the current record of a file opened by Seek and closes it.
     bool RemoveCurrent(int32_t uid);
+
+    // --- What a record is on the disk (each opens the file and closes it) ---
+
+    // The digest (RecordChange.h's RecordDigest) of the record with id `uid`
+    // as the file holds it, changed by `write` when one is given (nothing is
+    // written); empty when the file holds no such record. False when the
+    // file cannot be read.
+    bool DigestOf(int32_t uid, const std::function<void()>& write, std::string& digest);
+    // The digest of a new record that `write` fills, as an append stores it
+    // (on a zeroed record). False when the file cannot be opened.
+    bool NewRecordDigest(const std::function<void()>& write, std::string& digest);
 
 private:
     // Makes the record with id `uid` current in the open file: the

@@ -14,8 +14,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "common/Stretches.h"
@@ -100,6 +102,22 @@ public:
         const auto at = std::lower_bound(m_Items.begin(), m_Items.end(), uid,
                                          [](const R* a, int id) { return a->UID < id; });
         return at != m_Items.end() && (*at)->UID == uid ? static_cast<int>(at.Index()) : -1;
+    }
+
+    // The digest of the record with that UID as its file holds it, changed
+    // by `write` (which sets the engine's current record, as the table's
+    // WriteRecord does) when one is given; empty when the table has no such
+    // record, which is then not looked for in the file. False when the file
+    // cannot be read. See TRecordFile::DigestOf.
+    bool DigestOf(int uid, const std::function<void()>& write, std::string& digest)
+    {
+        digest.clear();
+        return !Find(uid) || m_File.DigestOf(uid, write, digest);
+    }
+    // The digest of a new record that `write` fills, as Add stores it.
+    bool NewRecordDigest(const std::function<void()>& write, std::string& digest)
+    {
+        return m_File.NewRecordDigest(write, digest);
     }
 
     // Full path of the table file.

@@ -13,14 +13,17 @@
 #include "dbengine/Backup.h"
 #include "dbengine/Database.h"
 #include "dbengine/durable/FolderSwap.h"
+#include "dbengine/durable/IntentFile.h"
 #include "dbengine/durable/RecordChange.h"
 #include "dbengine/format/TDSFile.h"
 #include "dbengine/format/TDSTable.h"
 #include "dbengine/TableSet.h"
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <csignal>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -414,18 +417,254 @@ TEST_F(DatabaseCrash, ATornRewriteIsMadeWholeByItsRedoEntry)
             CloseDatabase();
         }
         // Without its entry the old table is the old state, and the entry of
-        // a table changed since (the count no longer its own) moves nothing.
+        // a table changed since (the count no longer its own) moves nothing:
+        // it is kept aside, and the start is told.
         copy.Restore();
         EXPECT_EQ(OpenAsStart(), before);
         ASSERT_TRUE(AddOperation(Purchase(1, 1, 1)));
         const wxString grown = DumpRecords();
         CloseDatabase();
         WriteBytes(m_db + kRedoIntentName, entry);
+        TakeKeptIntents();
         EXPECT_EQ(OpenAsStart(), grown);
         EXPECT_FALSE(wxFileExists(m_db + kRedoIntentName));
+        const std::vector<TKeptIntent> kept = TakeKeptIntents();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(ReadFileBytes(kept[0].keptAs), entry);
         CloseDatabase();
         copy.Restore();
         ASSERT_EQ(OpenAsStart(), before);
+    }
+}
+
+namespace
+{
+// A redo entry as the previous build wrote it: no line that proves it, the
+// bytes after of each run only ("put <offset> <bytes after> <slots>").
+Bytes PreviousBuildsForm(const Bytes& entry)
+{
+    std::string text;
+    std::istringstream lines(entry);
+    std::string line;
+    std::getline(lines, line);  // the proof
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string word, offset, before, after, rest;
+        words >> word;
+        if (word == "records") {
+            text += line + "\n";
+        } else if (word == "run") {
+            words >> offset >> before >> after;
+            std::getline(words, rest);
+            text += "put " + offset + " " + after + rest + "\n";
+        }
+    }
+    return text;
+}
+
+// The database's journal with a redo entry found beside it, settled as
+// the open of the table settles it. What the table file holds afterwards;
+// `kept` receives the entries kept aside (their files are removed).
+class RedoEntryFound : public DatabaseTest
+{
+protected:
+    wxString Table() const { return m_db + "operation.table"; }
+    wxString Entry() const { return m_db + kRedoIntentName; }
+
+    // The journal and the entry that `change` (on the open database) leaves
+    // when its entry cannot be removed; the run then settles.
+    struct Made
+    {
+        Bytes before;  // the journal before the change
+        Bytes after;   // after it
+        Bytes entry;
+    };
+    Made Make(const std::function<void()>& change)
+    {
+        Made made;
+        made.before = ReadFileBytes(Table());
+        filefaults::Fail("unlink", kRedoIntentName);
+        change();
+        filefaults::Clear();
+        made.after = ReadFileBytes(Table());
+        made.entry = ReadFileBytes(Entry());
+        EXPECT_TRUE(RecordChangesSettled());
+        EXPECT_FALSE(wxFileExists(Entry()));
+        EXPECT_FALSE(made.entry.empty());
+        EXPECT_NE(made.before, made.after);
+        return made;
+    }
+
+    Bytes Settle(const Bytes& table, const Bytes& entry, size_t* kept)
+    {
+        CloseDatabase();
+        TakeKeptIntents();
+        WriteBytes(Table(), table);
+        WriteBytes(Entry(), entry);
+        TDSTable file;
+        EXPECT_TRUE(file.OpenFile(Table()));
+        wxString failure;
+        EXPECT_TRUE(ReplayRedoEntry(file, Table(), &failure)) << failure;
+        file.Close();
+        EXPECT_FALSE(wxFileExists(Entry()));
+        const std::vector<TKeptIntent> taken = TakeKeptIntents();
+        for (const TKeptIntent& intent : taken) {
+            EXPECT_EQ(ReadFileBytes(intent.keptAs), entry);
+            wxRemoveFile(intent.keptAs);
+        }
+        *kept = taken.size();
+        return ReadFileBytes(Table());
+    }
+
+    // The journal as a change leaves it, the database open on it.
+    Bytes Changed(const Bytes& table, const std::function<void()>& change)
+    {
+        CloseDatabase();
+        WriteBytes(Table(), table);
+        EXPECT_TRUE(OpenDatabase()) << GetDatabaseOpenFailure();
+        change();
+        CloseDatabase();
+        return ReadFileBytes(Table());
+    }
+};
+
+void EditFourth()
+{
+    TOperation* op = GetOperation(3);
+    op->SRCSUM = op->DSTSUM = 4242;
+    op->COMMENTS = "edited";
+    ASSERT_TRUE(UpdateOperation(op));
+}
+
+void DeleteSixth()
+{
+    ASSERT_TRUE(DeleteOperation(GetOperation(5)));
+}
+} // namespace
+
+// An entry cut short at any even length (whole bytes of its hex) or with one
+// byte changed anywhere is not carried out: the journal stays byte for byte
+// as it was, and the entry is kept aside. Whole, it is carried out.
+TEST_F(RedoEntryFound, AnEntryCutOrChangedWritesNothing)
+{
+    for (const auto& change : {std::function<void()>(EditFourth), std::function<void()>(DeleteSixth)}) {
+        const Made made = Make(change);
+        size_t kept = 0;
+        EXPECT_EQ(Settle(made.before, made.entry, &kept), made.after);
+        EXPECT_EQ(kept, 0u);
+        for (size_t length = 2; length < made.entry.size(); length += 2) {
+            EXPECT_EQ(Settle(made.before, made.entry.substr(0, length), &kept), made.before) << "cut at " << length;
+            EXPECT_EQ(kept, 1u) << "cut at " << length;
+        }
+        for (size_t at = 0; at < made.entry.size(); ++at) {
+            Bytes changed = made.entry;
+            // A hex digit becomes another one, anything else another byte.
+            char& c = changed[at];
+            c = std::isxdigit(static_cast<unsigned char>(c)) ? (c == '0' ? '1' : '0') : char(c ^ 1);
+            EXPECT_EQ(Settle(made.before, changed, &kept), made.before) << "byte " << at << " changed";
+            EXPECT_EQ(kept, 1u) << "byte " << at << " changed";
+        }
+        ASSERT_TRUE(OpenDatabase());
+    }
+}
+
+// An entry meets only the records it was written for: not the journal
+// changed since in a way that brings its count back (an operation appended
+// after a deletion), not a record edited again since, not another
+// household's journal of the same length. Each is kept aside, and the
+// journal stays as it is.
+TEST_F(RedoEntryFound, AnEntryOfOtherRecordsWritesNothing)
+{
+    CloseDatabase();
+    const Bytes household = ReadFileBytes(Table());
+    const auto otherHousehold = [] {
+        std::vector<TOperation*> all;
+        for (int i = 0; i < GetOperationCount(); ++i) {
+            all.push_back(GetOperation(i));
+            all.back()->COMMENTS = wxString::Format("milk %d", i);
+            all.back()->SRCSUM = all.back()->DSTSUM = 7000 + i;
+        }
+        ASSERT_TRUE(UpdateOperations(all));
+    };
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Change;  // the change whose entry stays
+        std::function<void()> Since;   // what is done to the journal since
+        bool FromAfter;                // done over the journal after the change (or before it)
+    };
+    const Case cases[] = {
+        {"a deletion, then an operation appended", DeleteSixth,
+         [] { ASSERT_TRUE(AddOperation(Purchase(1, 1, 1))); }, true},
+        {"an edit, then the record edited again", EditFourth,
+         [] {
+             TOperation* op = GetOperation(3);
+             op->SRCSUM = op->DSTSUM = 5151;
+             op->COMMENTS = "edited again";
+             ASSERT_TRUE(UpdateOperation(op));
+         },
+         true},
+        {"a deletion, met by another household's journal", DeleteSixth, otherHousehold, false},
+        {"an edit, met by another household's journal", EditFourth, otherHousehold, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteBytes(Table(), household);
+        ASSERT_TRUE(OpenDatabase());
+        const Made made = Make(c.Change);
+        const Bytes found = Changed(c.FromAfter ? made.after : made.before, c.Since);
+        size_t kept = 0;
+        EXPECT_EQ(Settle(found, made.entry, &kept), found);
+        EXPECT_EQ(kept, 1u);
+    }
+}
+
+// An entry of the previous build's form carries no bytes before: it is
+// carried out where the journal proves that nothing changed since (a
+// deletion whose moved record still stands where it came from, whether its
+// gap holds the deleted record, part of the moved one or all of it; an edit
+// whose bytes are all there already), and kept aside otherwise.
+TEST_F(RedoEntryFound, AnEntryOfThePreviousBuildIsCarriedOutOnlyWhereTheJournalProvesIt)
+{
+    const Made deletion = Make(DeleteSixth);
+    const Made edit = Make(EditFourth);
+    CloseDatabase();
+    // The deletion's gap with the first half of its run written: a torn
+    // write.
+    Bytes torn = deletion.before;
+    size_t first = 0;
+    while (torn[first] == deletion.after[first])
+        ++first;
+    size_t last = torn.size();
+    while (torn[last - 1] == deletion.after[last - 1])
+        --last;
+    const size_t middle = first + (last - first) / 2;
+    torn.replace(first, middle - first, deletion.after, first, middle - first);
+    // Drops the count the deletion had lowered, so that a slot is counted
+    // again: as after an append whose record is another.
+    const Bytes appended = Changed(deletion.after, [] { ASSERT_TRUE(AddOperation(Purchase(1, 1, 1))); });
+    struct Case
+    {
+        const char* Name;
+        Bytes Entry;
+        Bytes Table;
+        Bytes Expected;
+        size_t Kept;
+    };
+    const Case cases[] = {
+        {"a deletion not begun", PreviousBuildsForm(deletion.entry), deletion.before, deletion.after, 0},
+        {"a deletion torn", PreviousBuildsForm(deletion.entry), torn, deletion.after, 0},
+        {"a deletion done", PreviousBuildsForm(deletion.entry), deletion.after, deletion.after, 0},
+        {"a deletion with an operation appended since", PreviousBuildsForm(deletion.entry), appended, appended, 1},
+        {"an edit done", PreviousBuildsForm(edit.entry), edit.after, edit.after, 0},
+        {"an edit not begun", PreviousBuildsForm(edit.entry), edit.before, edit.before, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_EQ(c.Entry.compare(0, 8, "records "), 0) << c.Entry;
+        size_t kept = 0;
+        EXPECT_EQ(Settle(c.Table, c.Entry, &kept), c.Expected);
+        EXPECT_EQ(kept, c.Kept);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "dbengine/Database.h"
 #include "dbengine/durable/FolderSwap.h"
 #include "dbengine/durable/IntentFile.h"
+#include "dbengine/durable/RecordChange.h"
 #include "dbengine/TableChanges.h"
 #include "dbengine/TableSet.h"
 
@@ -128,6 +129,40 @@ protected:
     }
 
     bool ChangeIntentLeft() const { return wxFileExists(m_db + kChangeIntentName); }
+
+    // The database folder's files as they are now, to go back to.
+    void SaveFolder()
+    {
+        CloseDatabase();
+        m_saved = FolderFiles(m_db);
+        ASSERT_TRUE(OpenDatabase()) << GetDatabaseOpenFailure();
+    }
+    // The folder as SaveFolder found it, and the database open on it.
+    void ResetFolder()
+    {
+        CloseDatabase();
+        for (const auto& file : FolderFiles(m_db))
+            ASSERT_TRUE(wxRemoveFile(m_db + file.first));
+        for (const auto& file : m_saved)
+            WriteBytes(m_db + file.first, file.second);
+        ASSERT_TRUE(OpenDatabase()) << GetDatabaseOpenFailure();
+    }
+
+    // Stores the operation with these sums and comment, as the editor
+    // does: on failure the record in memory keeps what it had.
+    static bool EditOperation(int uid, int64_t sum, const wxString& comment)
+    {
+        TOperation* op = FindOperation(uid);
+        const TOperation was = *op;
+        op->SRCSUM = op->DSTSUM = sum;
+        op->COMMENTS = comment;
+        if (UpdateOperation(op))
+            return true;
+        *op = was;
+        return false;
+    }
+
+    std::map<wxString, Bytes> m_saved;
 
     // The writes to files whose path ends with `suffix` that `change` makes.
     static int WritesOf(const char* suffix, const std::function<void()>& change)
@@ -397,12 +432,17 @@ TEST_F(FailingSteps, AnIntentNeverMeetsTablesItWasNotWrittenFor)
     ASSERT_TRUE(BackupDatabase(Archive()));
     const wxString archived = DumpRecords();
     ChangeSomething();
-    // What a run killed while deleting the article, or an event, leaves.
+    // What a run killed while deleting the article, or an event, leaves:
+    // the intents name the records as they are.
     const auto killedRun = [&] {
+        std::string bill, event;
+        ASSERT_TRUE(gBillTable->DigestOf(m_food, nullptr, bill));
+        ASSERT_TRUE(gEventTable->DigestOf(1, nullptr, event));
+        ASSERT_FALSE(bill.empty() || event.empty());
         ASSERT_TRUE(CIntentFile(kChangeIntentName)
                         .Write({wxString::Format("delete-budget %d", m_food),
-                                wxString::Format("delete-bill %d", m_food)}));
-        ASSERT_TRUE(CIntentFile(kOldEventIntentName).Write({"unlink 1", "delete 1"}));
+                                wxString::Format("delete-bill %d %s", m_food, bill)}));
+        ASSERT_TRUE(CIntentFile(kOldEventIntentName).Write({"unlink 1", wxString::Format("delete 1 %s", event)}));
     };
 
     killedRun();
@@ -419,28 +459,263 @@ TEST_F(FailingSteps, AnIntentNeverMeetsTablesItWasNotWrittenFor)
     EXPECT_EQ(FindEvent(1), nullptr);
     for (int year : {2025, 2026})
         EXPECT_EQ(GetBudget(year, m_food).UID, -1) << year;
+    EXPECT_TRUE(TakeKeptIntents().empty());
 }
 
-// The intent of an event change as the builds before this one wrote it
-// (under its old name, the remaining sum as a decimal number) is finished.
-TEST_F(FailingSteps, AnEventIntentOfAnEarlierBuildIsFinished)
+// A change intent meets only the records it was written for. The intent
+// of a booking that could be neither made nor undone names the operation
+// it adds and the event it advances; met by another household's records of
+// the same ids, or by the event changed since, it moves nothing: it is kept
+// aside and told.
+TEST_F(FailingSteps, AChangeIntentOfOtherRecordsChangesNothing)
+{
+    const int event = AddDueEvent('C', 0);
+    TOperation* probe = nullptr;
+    const int add = WritesOf("operation.table", [&] { probe = AddOperation(Booking(0)); });
+    ASSERT_TRUE(probe && DeleteOperation(probe));
+    const auto book = [&] {
+        TEvent* counted = FindEvent(event);
+        return BookEventOperation(Booking(event), counted, Advanced(*counted)) != nullptr;
+    };
+    SaveFolder();
+    filefaults::Fail("write", "event.table");
+    filefaults::Fail("write", "operation.table", -1, add);
+    EXPECT_FALSE(book());
+    filefaults::Clear();
+    const Bytes intent = ReadFileBytes(m_db + kChangeIntentName);
+    ASSERT_FALSE(intent.empty());
+
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Records;
+    };
+    const Case cases[] = {
+        {"another household: an operation and an event of its own under the same ids",
+         [&] {
+             TOperation other = Booking(0);
+             other.SRCSUM = other.DSTSUM = 99;
+             other.COMMENTS = "their own";
+             ASSERT_TRUE(AddOperation(other));
+             TEvent* theirs = FindEvent(event);
+             theirs->NAME = "Gym";
+             ASSERT_TRUE(UpdateEvent(theirs));
+         }},
+        {"this household, the event renamed since the booking",
+         [&] {
+             ASSERT_TRUE(book());
+             TEvent* renamed = FindEvent(event);
+             renamed->NAME = "Rent";
+             ASSERT_TRUE(UpdateEvent(renamed));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetFolder();
+        c.Records();
+        const wxString records = DumpRecords();
+        CloseDatabase();
+        WriteBytes(m_db + kChangeIntentName, intent);
+        TakeKeptIntents();
+        ASSERT_TRUE(OpenDatabase()) << GetDatabaseOpenFailure();
+        EXPECT_EQ(DumpRecords(), records);
+        EXPECT_FALSE(ChangeIntentLeft());
+        const std::vector<TKeptIntent> kept = TakeKeptIntents();
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].path, m_db + kChangeIntentName);
+        EXPECT_EQ(ReadFileBytes(kept[0].keptAs), intent);
+    }
+}
+
+// The intent of an event change as the previous build wrote it (under its
+// old name, no line that proves it, the records named by id only, the
+// remaining sum as a decimal number) is finished where the tables show that
+// the change is this household's and nothing came after it: the booked
+// operation is the journal's newest and was made from the event. One whose
+// change had not begun is dropped; any other is kept aside, and told.
+TEST_F(FailingSteps, AnEventIntentOfThePreviousBuildIsFinishedOnlyWhereTheTablesProveIt)
 {
     for (double sum : {5000.0, 1500000.0}) {
         const int event = AddDueEvent('S', 0);
         const int booked = AddOperation(Booking(event))->UID;
         const wxString update = wxString::Format("update %d 4 ", event) + wxString::FromCDouble(sum) + " "
                                 + wxString::Format("%lld -", (long long)kDue.GetValue().GetValue());
-        ASSERT_TRUE(
-            CIntentFile(kOldEventIntentName).Write({wxString::Format("if-operation %d", booked), update}));
+        WriteBytes(m_db + kOldEventIntentName,
+                   std::string(wxString::Format("if-operation %d\n", booked).utf8_str()) + std::string(update.utf8_str())
+                       + "\n");
         CloseDatabase();
+        TakeKeptIntents();
         ASSERT_TRUE(OpenDatabase()) << GetDatabaseOpenFailure();
         EXPECT_FALSE(wxFileExists(m_db + kOldEventIntentName));
+        EXPECT_TRUE(TakeKeptIntents().empty());
         const TEvent* finished = FindEvent(event);
         EXPECT_EQ(finished->COND0, 4);
         EXPECT_EQ(finished->COND3, sum);
         EXPECT_EQ(finished->LAST, kDue);
         EXPECT_FALSE(finished->NEXT.IsValid());
     }
+
+    const int event = AddDueEvent('C', 0);
+    const int booked = AddOperation(Booking(event))->UID;
+    const std::string update = std::string(
+        wxString::Format("update %d 3 0 %lld -\n", event, (long long)kDue.GetValue().GetValue()).utf8_str());
+    const std::string bookedLine = std::string(wxString::Format("if-operation %d\n", booked).utf8_str());
+    struct Case
+    {
+        const char* Name;
+        std::string Intent;
+        std::function<void()> Since;  // what was done after the intent was left
+        size_t Kept;
+    };
+    const Case cases[] = {
+        {"another operation booked since", bookedLine + update,
+         [&] { ASSERT_TRUE(AddOperation(Booking(0))); }, 1},
+        {"the booking not begun", std::string(wxString::Format("if-operation %d\n", booked + 100).utf8_str()) + update,
+         [] {}, 0},
+        {"a deletion of the event", std::string(wxString::Format("unlink %d\ndelete %d\n", event, event).utf8_str()),
+         [] {}, 1},
+    };
+    SaveFolder();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ResetFolder();
+        c.Since();
+        const wxString records = DumpRecords();
+        CloseDatabase();
+        WriteBytes(m_db + kOldEventIntentName, c.Intent);
+        TakeKeptIntents();
+        ASSERT_TRUE(OpenDatabase()) << GetDatabaseOpenFailure();
+        EXPECT_EQ(DumpRecords(), records);
+        EXPECT_FALSE(wxFileExists(m_db + kOldEventIntentName));
+        EXPECT_EQ(TakeKeptIntents().size(), c.Kept);
+    }
+}
+
+// A change that this run leaves half done (its undo, or the removal of its
+// entry, refused by the disk) is settled before the next change, and that
+// change refused while it cannot be: never forgotten because the table
+// file could not be looked at (its stat failing when the change was left,
+// or when it is settled), as a disk that went away and came back does.
+// What the run shows is what the next start opens.
+TEST_F(FailingSteps, AChangeLeftHalfDoneIsSettledBeforeTheNextWhateverStatSays)
+{
+    const int edited = GetOperation(3)->UID;
+    const int deleted = GetOperation(5)->UID;
+    const int other = GetOperation(7)->UID;
+    SaveFolder();
+    const int editWrites = WritesOf("operation.table", [&] { EditOperation(edited, 4242, "half"); });
+    struct Left
+    {
+        const char* Name;
+        std::function<void()> FailDisk;
+        std::function<bool()> Change;
+        bool Reported;  // what the change reports
+    };
+    const Left lefts[] = {
+        {"an edit whose sync and undo fail",
+         [&] {
+             filefaults::Fail("fsync", "operation.table");
+             filefaults::Fail("write", "operation.table", -1, editWrites);
+         },
+         [&] { return EditOperation(edited, 4242, "half"); }, false},
+        {"a deletion whose entry cannot be removed", [] { filefaults::Fail("unlink", kRedoIntentName); },
+         [&] { return DeleteOperation(FindOperation(deleted)); }, true},
+    };
+    struct Next
+    {
+        const char* Name;
+        std::function<bool()> Change;
+    };
+    const Next nexts[] = {
+        {"an edit of another operation", [&] { return EditOperation(other, 777, "next"); }},
+        {"an operation added", [&] { return AddOperation(Booking(0)) != nullptr; }},
+    };
+    for (const Left& left : lefts)
+        for (bool statAtSettling : {false, true})
+            for (const Next& next : nexts) {
+                SCOPED_TRACE(wxString::Format("%s, stat failing %s, then %s", left.Name,
+                                              statAtSettling ? "at the settling" : "when it is left", next.Name)
+                                 .ToStdString());
+                ResetFolder();
+                const wxString before = DumpRecords();
+                left.FailDisk();
+                if (!statAtSettling)
+                    filefaults::Fail("stat", "operation.table");
+                EXPECT_EQ(left.Change(), left.Reported);
+                if (!left.Reported) {
+                    EXPECT_EQ(DumpRecords(), before);
+                }
+                const wxString shown = DumpRecords();
+                // While the disk refuses, nothing else is changed, and the
+                // user hears why.
+                EXPECT_FALSE(next.Change());
+                EXPECT_EQ(DumpRecords(), shown);
+                EXPECT_TRUE(ChangeFailureText("failed").Contains(m_db + kRedoIntentName))
+                    << ChangeFailureText("failed");
+                filefaults::Clear();
+                if (statAtSettling)
+                    filefaults::Fail("stat", "operation.table");
+                EXPECT_TRUE(next.Change());
+                filefaults::Clear();
+                EXPECT_EQ(ChangeFailureText("failed"), "failed");
+                EXPECT_FALSE(wxFileExists(m_db + kRedoIntentName));
+                const wxString now = DumpRecords();
+                EXPECT_NE(now, shown);
+                EXPECT_EQ(Reopened(), now);
+            }
+}
+
+// A disk that stops answering (its stat included) in the middle of a change
+// of ten operations (the unlinking of an event's deletion), and comes back:
+// the run said the deletion failed and shows the ten as they were; the next
+// change first writes them back, and the next start finds them so.
+TEST_F(FailingSteps, ADiskGoneInTheMiddleOfABulkChangeAndBackLeavesWhatTheRunShowed)
+{
+    const int event = AddDueEvent('C', 10);
+    const wxString before = DumpRecords();
+    filefaults::Fail("write", "operation.table", -1, 3);
+    filefaults::Fail("fsync", "operation.table");
+    filefaults::Fail("stat", "operation.table");
+    filefaults::Fail("unlink", kRedoIntentName);
+    EXPECT_FALSE(DeleteEvent(FindEvent(event)));
+    EXPECT_EQ(DumpRecords(), before);
+    filefaults::Clear();
+    EXPECT_TRUE(EditOperation(GetOperation(0)->UID, 31, "after the disk came back"));
+    const wxString now = DumpRecords();
+    EXPECT_EQ(Reopened(), now);
+    int linked = 0;
+    for (int i = 0; i < GetOperationCount(); ++i)
+        linked += GetOperation(i)->EVENT == event ? 1 : 0;
+    EXPECT_EQ(linked, 10);
+}
+
+// No archive is made of records that a change left half done: the backup
+// and the day's archive are refused, with what happened and what to do,
+// while it cannot be settled; once it is, the archive holds the records
+// the run showed.
+TEST_F(FailingSteps, NoArchiveIsMadeOfRecordsLeftHalfDone)
+{
+    const int edited = GetOperation(3)->UID;
+    const TOperation original = *GetOperation(3);
+    const wxString before = DumpRecords();
+    const int editWrites = WritesOf("operation.table", [&] { EditOperation(edited, 4242, "half"); });
+    ASSERT_TRUE(EditOperation(edited, original.SRCSUM, original.COMMENTS.ToString()));
+    ASSERT_EQ(DumpRecords(), before);
+    filefaults::Fail("fsync", "operation.table");
+    filefaults::Fail("write", "operation.table", -1, editWrites);
+    EXPECT_FALSE(EditOperation(edited, 5555, "half"));
+    wxString why;
+    EXPECT_FALSE(BackupDatabase(Archive(), wxString(), &why));
+    EXPECT_TRUE(why.Contains(m_db + "operation.table")) << why;
+    EXPECT_FALSE(wxFileExists(Archive()));
+    why.clear();
+    EXPECT_FALSE(SnapshotForBackup(&why));
+    EXPECT_TRUE(why.Contains(m_db + "operation.table")) << why;
+    filefaults::Clear();
+    ASSERT_TRUE(BackupDatabase(Archive()));
+    ChangeSomething();
+    ASSERT_TRUE(RestoreDatabase(Archive()));
+    EXPECT_EQ(DumpRecords(), before);
 }
 
 // An intent is on the disk as written, or the one before stays; what the
