@@ -183,6 +183,9 @@ void appFrame::CreateMenus()
     if (printBitmap.IsOk())
         print->SetBitmap(printBitmap);
     fileMenu->Append(print);
+    // No command is behind it (each page prints from its own button): shown
+    // greyed, so that choosing it is not met with silence.
+    print->Enable(false);
     fileMenu->AppendSeparator();
     fileMenu->Append(wxID_EXIT, _("Выход"), _("Выйти из программы"));
 

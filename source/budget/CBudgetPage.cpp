@@ -61,11 +61,13 @@ void CBudgetPage::BuildContents()
     wxBoxSizer* top = new wxBoxSizer(wxHORIZONTAL);
 
     // Tool buttons with their captions below and as tooltips. Save and print
-    // have no action on this page.
+    // have no action on this page (what they would save or print is not
+    // defined): they are shown greyed, so that a click is not met with
+    // silence.
     const TPageTool tools[] = {{wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
                                {wxID_ANY, nullptr, nullptr},
-                               {wxID_SAVE, "tool_save", wxTRANSLATE("Сохранить")},
-                               {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
+                               {wxID_SAVE, "tool_save", wxTRANSLATE("Сохранить"), false},
+                               {wxID_PRINT, "tool_print", wxTRANSLATE("Печать"), false}};
     AddPageTools(this, top, tools, WXSIZEOF(tools), PAGE_TOOLS_FIT, 0);
     top->AddStretchSpacer(1);
 

@@ -265,7 +265,7 @@ void CloseOnEscape(wxWindow* window)
     });
 }
 
-void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
+void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order, bool wrap)
 {
     for (wxWindow* window : order) {
         window->SetCanFocus(true);
@@ -281,7 +281,7 @@ void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
     // The last stop reached: a choice control takes focus in an inner
     // widget that the toolkit does not report as focused.
     auto last = std::make_shared<int>(-1);
-    owner->Bind(wxEVT_CHAR_HOOK, [order, last](wxKeyEvent& event) {
+    owner->Bind(wxEVT_CHAR_HOOK, [order, last, wrap](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || order.empty()) {
             event.Skip();
             return;
@@ -299,9 +299,14 @@ void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
             event.Skip();
             return;
         }
-        const int step = event.ShiftDown() ? count - 1 : 1;
+        const int step = event.ShiftDown() ? -1 : 1;
         for (int i = 1; i < count; ++i) {
-            const int next = (at + step * i) % count;
+            int next = at + step * i;
+            if (next < 0 || next >= count) {
+                if (!wrap)
+                    break;
+                next = (next + count) % count;
+            }
             if (order[next]->IsShownOnScreen() && order[next]->IsEnabled()) {
                 FocusField(order[next]);
                 *last = next;
@@ -440,6 +445,15 @@ bool DismissOpenPopup(wxWindow* top)
             return true;
     }
     return false;
+}
+
+void EscapeClosesPopupFirst(wxWindow* dialog)
+{
+    dialog->Bind(wxEVT_CHAR_HOOK, [dialog](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && DismissOpenPopup(dialog))
+            return;
+        event.Skip();
+    });
 }
 
 wxColour ShiftColour(const wxColour& colour)

@@ -79,7 +79,10 @@ wxString GetAccessibleName(wxWindow* window);
 // not reach them; focused, F4 or Alt+Down opens them. Keys pressed
 // outside these windows keep the toolkit's handling. A date field among
 // them passes the focus it gets on to its text, so that typing reaches it.
-void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order);
+// Without `wrap`, Tab past the last window (Shift+Tab before the first) is
+// left to the toolkit, which moves on to the windows around the owner: for
+// a page of a notebook, whose dialog has its tabs and buttons outside it.
+void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order, bool wrap = true);
 
 // Puts the keyboard focus into the window, or where a composite field (a
 // date field) takes typing: its text field, not the frame around it.
@@ -144,6 +147,10 @@ void FollowSpinCount(wxSpinCtrl* spin, const std::function<void(int)>& changed);
 // date field included) among the window's descendants. True when one was
 // open: a dialog's Escape then closes only the drop-down.
 bool DismissOpenPopup(wxWindow* top);
+// Makes Escape in a dialog with drop-downs (a tree, the calendar of a date
+// field) close an open drop-down alone, keeping all that was typed and
+// chosen; the next Escape goes on as the toolkit routes it (to Cancel).
+void EscapeClosesPopupFirst(wxWindow* dialog);
 
 // The text of a list control's cell; empty when there is no such cell.
 wxString GetListCellText(wxListCtrl* list, int row, int column);

@@ -547,22 +547,6 @@ TEST_F(OperDialogTest, EscapeClosesAnOpenDropDownFirst)
     EXPECT_EQ(GetOperationCount(), 0);
 }
 
-// In an open drop-down tree the user moves down with the arrow keys and
-// opens each closed group on the way with Right, until the row is reached.
-void WalkTreeTo(CComboTree* tree, const wxString& text)
-{
-    wxUIActionSimulator sim;
-    for (int i = 0; i < 30 && tree->GetItemText(tree->GetFocusedItem()) != text; ++i) {
-        const wxTreeItemId at = tree->GetFocusedItem();
-        const bool closedGroup = at.IsOk() && tree->ItemHasChildren(at) && !tree->IsExpanded(at);
-        sim.Char(closedGroup ? WXK_RIGHT : WXK_DOWN);
-        // The key goes through the display server: the tree has it once
-        // the group opened or the focus moved.
-        guitest::PumpUntil([&] { return closedGroup ? tree->IsExpanded(at) : tree->GetFocusedItem() != at; });
-    }
-    EXPECT_EQ(tree->GetItemText(tree->GetFocusedItem()), text);
-}
-
 // Tab visits the fields in reading order, the drop-downs included, and an
 // operation is entered from the keyboard alone.
 TEST_F(OperDialogTest, KeyboardAloneEntersAnOperation)
