@@ -35,16 +35,16 @@ CAccountPage::CAccountPage(wxWindow* parent, wxWindowID id)
 bool CAccountPage::LoadSettings()
 {
     ClearColumns();
-    const int flags = wxDATAVIEW_COL_RESIZABLE;
-    m_dataView->AppendIconTextColumn(_("Наименование"), 0, wxDATAVIEW_CELL_INERT,
-                                     m_nameFit.Start(OPT_ACCOUNT_COLUMN_NAME), wxALIGN_LEFT, flags);
-    m_dataView->AppendBitmapColumn(_("Цвет"), 1, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_ACCOUNT_COLUMN_COLOR),
-                                   wxALIGN_CENTER, flags);
-    m_dataView->AppendTextColumn(_("Валюта"), 2, wxDATAVIEW_CELL_INERT, m_moneyFit.Start(OPT_ACCOUNT_COLUMN_MONEY),
-                                 wxALIGN_LEFT, flags);
-    m_dataView->AppendTextColumn(_("Остаток"), 3, wxDATAVIEW_CELL_INERT,
-                                 COptions::GetInt(OPT_ACCOUNT_COLUMN_REMAIN), wxALIGN_RIGHT, flags);
-    m_dataView->AppendTextColumn(wxString(), 5, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER, flags);
+    AppendTreeColumn(new CTreeIconTextRenderer(), _("Наименование"), 0, m_nameFit.Start(OPT_ACCOUNT_COLUMN_NAME),
+                     wxALIGN_LEFT);
+    AppendTreeColumn(new CTreeBitmapRenderer(), _("Цвет"), 1, COptions::GetInt(OPT_ACCOUNT_COLUMN_COLOR),
+                     wxALIGN_CENTER);
+    AppendTreeColumn(new CTreeTextRenderer(), _("Валюта"), 2, m_moneyFit.Start(OPT_ACCOUNT_COLUMN_MONEY),
+                     wxALIGN_LEFT);
+    AppendTreeColumn(new CTreeTextRenderer(), _("Остаток"), 3, COptions::GetInt(OPT_ACCOUNT_COLUMN_REMAIN),
+                     wxALIGN_RIGHT);
+    m_dataView->AppendTextColumn(wxString(), 5, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER,
+                                 wxDATAVIEW_COL_RESIZABLE);
     FitColumns();
     return true;
 }

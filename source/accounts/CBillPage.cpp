@@ -31,20 +31,19 @@ CBillPage::CBillPage(wxWindow* parent, wxWindowID id) : TTreePage<BillTreeModel>
 bool CBillPage::LoadSettings()
 {
     ClearColumns();
-    const int flags = wxDATAVIEW_COL_RESIZABLE;
-    m_dataView->AppendIconTextColumn(_("Наименование"), 0, wxDATAVIEW_CELL_INERT,
-                                     m_nameFit.Start(OPT_BILL_COLUMN_NAME), wxALIGN_LEFT, flags);
-    m_dataView->AppendBitmapColumn(_("Цвет"), 1, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_BILL_COLUMN_COLOR),
-                                   wxALIGN_CENTER, flags);
+    AppendTreeColumn(new CTreeIconTextRenderer(), _("Наименование"), 0, m_nameFit.Start(OPT_BILL_COLUMN_NAME),
+                     wxALIGN_LEFT);
+    AppendTreeColumn(new CTreeBitmapRenderer(), _("Цвет"), 1, COptions::GetInt(OPT_BILL_COLUMN_COLOR),
+                     wxALIGN_CENTER);
     const char* flagTitles[] = {wxTRANSLATE("Кр"), wxTRANSLATE("Пр"), wxTRANSLATE("Рс")};
     for (unsigned i = 0; i < 3; ++i)
-        m_dataView->AppendBitmapColumn(_(flagTitles[i]), 2 + i, wxDATAVIEW_CELL_INERT, FLAG_COLUMN_WIDTH,
-                                       wxALIGN_CENTER, flags);
-    m_dataView->AppendTextColumn(_("Мы должны"), 5, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_BILL_COLUMN_CREDIT),
-                                 wxALIGN_RIGHT, flags);
-    m_dataView->AppendTextColumn(_("Нам должны"), 6, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_BILL_COLUMN_DEBET),
-                                 wxALIGN_RIGHT, flags);
-    m_dataView->AppendTextColumn(wxString(), 7, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER, flags);
+        AppendTreeColumn(new CTreeBitmapRenderer(), _(flagTitles[i]), 2 + i, FLAG_COLUMN_WIDTH, wxALIGN_CENTER);
+    AppendTreeColumn(new CTreeTextRenderer(), _("Мы должны"), 5, COptions::GetInt(OPT_BILL_COLUMN_CREDIT),
+                     wxALIGN_RIGHT);
+    AppendTreeColumn(new CTreeTextRenderer(), _("Нам должны"), 6, COptions::GetInt(OPT_BILL_COLUMN_DEBET),
+                     wxALIGN_RIGHT);
+    m_dataView->AppendTextColumn(wxString(), 7, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER,
+                                 wxDATAVIEW_COL_RESIZABLE);
     FitColumns();
     return true;
 }

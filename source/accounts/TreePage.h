@@ -16,6 +16,7 @@
 
 #include "journal/PageTools.h"
 #include "accounts/TreePageRules.h"
+#include "accounts/TreeRenderers.h"
 #include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
@@ -289,6 +290,14 @@ protected:
 
     // Removes every column, for LoadSettings to append the page's own.
     void ClearColumns() { m_dataView->ClearColumns(); }
+    // Appends a resizable column of inert cells drawn by the renderer, one
+    // of the tree's own (TreeRenderers.h).
+    void AppendTreeColumn(wxDataViewRenderer* renderer, const wxString& title, unsigned modelColumn, int width,
+                          wxAlignment align)
+    {
+        m_dataView->AppendColumn(
+            new wxDataViewColumn(title, renderer, modelColumn, width, align, wxDATAVIEW_COL_RESIZABLE));
+    }
     // Stores the width of the column at that position into the option. A
     // column that was never laid out (the page's tab not yet visited) reads
     // as 0 wide: the option then keeps the width it was made with.
