@@ -1,5 +1,7 @@
 #include "accounts/CBillPage.h"
 
+#include <algorithm>
+
 #include "accounts/CBillDialog.h"
 #include "common/Options.h"
 
@@ -21,7 +23,7 @@ const TTreePageTexts kTexts = {
     wxTRANSLATE("Печать дерева статей"),
 };
 
-// The flag columns are narrow pictures: always this wide, not stored.
+// The flag columns are narrow pictures: this wide, not stored.
 constexpr int FLAG_COLUMN_WIDTH = 40;
 
 } // namespace
@@ -33,14 +35,17 @@ bool CBillPage::LoadSettings()
     ClearColumns();
     AppendTreeColumn(new CTreeIconTextRenderer(), _("Наименование"), 0, m_nameFit.Start(OPT_BILL_COLUMN_NAME),
                      wxALIGN_LEFT);
-    AppendTreeColumn(new CTreeBitmapRenderer(), _("Цвет"), 1, COptions::GetInt(OPT_BILL_COLUMN_COLOR),
+    AppendTreeColumn(new CTreeBitmapRenderer(), _("Цвет"), 1, FitToHeading(1, OPT_BILL_COLUMN_COLOR),
                      wxALIGN_CENTER);
+    // Never narrower than the heading either, in any language.
     const char* flagTitles[] = {wxTRANSLATE("Кр"), wxTRANSLATE("Пр"), wxTRANSLATE("Рс")};
     for (unsigned i = 0; i < 3; ++i)
-        AppendTreeColumn(new CTreeBitmapRenderer(), _(flagTitles[i]), 2 + i, FLAG_COLUMN_WIDTH, wxALIGN_CENTER);
-    AppendTreeColumn(new CTreeTextRenderer(), _("Мы должны"), 5, COptions::GetInt(OPT_BILL_COLUMN_CREDIT),
+        AppendTreeColumn(new CTreeBitmapRenderer(), _(flagTitles[i]), 2 + i,
+                         std::max(FLAG_COLUMN_WIDTH, GetColumnHeadingWidth(m_dataView, _(flagTitles[i]))),
+                         wxALIGN_CENTER);
+    AppendTreeColumn(new CTreeTextRenderer(), _("Мы должны"), 5, FitToHeading(5, OPT_BILL_COLUMN_CREDIT),
                      wxALIGN_RIGHT);
-    AppendTreeColumn(new CTreeTextRenderer(), _("Нам должны"), 6, COptions::GetInt(OPT_BILL_COLUMN_DEBET),
+    AppendTreeColumn(new CTreeTextRenderer(), _("Нам должны"), 6, FitToHeading(6, OPT_BILL_COLUMN_DEBET),
                      wxALIGN_RIGHT);
     m_dataView->AppendTextColumn(wxString(), 7, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER,
                                  wxDATAVIEW_COL_RESIZABLE);
@@ -50,14 +55,8 @@ bool CBillPage::LoadSettings()
 
 bool CBillPage::SaveSettings()
 {
-    const struct
-    {
-        unsigned Column;
-        int Option;
-    } widths[] = {{1, OPT_BILL_COLUMN_COLOR}, {5, OPT_BILL_COLUMN_CREDIT}, {6, OPT_BILL_COLUMN_DEBET}};
     StoreColumnWidth(0, m_nameFit);
-    for (const auto& width : widths)
-        StoreColumnWidth(width.Column, width.Option);
+    StoreHeadingFits();
     return true;
 }
 

@@ -27,9 +27,6 @@ const wxWindowID ID_BUDGET_VIEW = wxNewId();
 const wxWindowID ID_BUDGET_YEAR = wxNewId();
 const wxWindowID ID_BUDGET_PERIOD = wxNewId();
 
-// Room around a column title: the header's margins and its sort arrow.
-const int kTitlePadding = 24;
-
 // "Приход: План" and the like: each word translated on its own.
 wxString ColumnTitle(const char* side, const char* what)
 {
@@ -101,13 +98,9 @@ bool CBudgetPage::LoadSettings()
     const int name = m_nameFit.Start(OPT_BUDGET_COLUMN_NAME);
     // A side's column is at least as wide as the longer of its two titles,
     // so that no heading is cut at the first start; both sides stay equal.
-    const wxFont header = GetFont().Bold();
-    auto atLeastTitles = [this, &header](int width, const char* what) {
-        for (const char* side : {wxTRANSLATE("Приход"), wxTRANSLATE("Расход")}) {
-            int titleWidth = 0;
-            GetTextExtent(ColumnTitle(side, what), &titleWidth, nullptr, nullptr, nullptr, &header);
-            width = std::max(width, titleWidth + kTitlePadding);
-        }
+    auto atLeastTitles = [this](int width, const char* what) {
+        for (const char* side : {wxTRANSLATE("Приход"), wxTRANSLATE("Расход")})
+            width = std::max(width, GetColumnHeadingWidth(this, ColumnTitle(side, what)));
         return width;
     };
     const int plan = atLeastTitles(COptions::GetInt(OPT_BUDGET_COLUMN_PLAN), wxTRANSLATE("План"));

@@ -524,6 +524,17 @@ int GetColumnWidthFor(const wxWindow* window, std::vector<TCellText> cells)
     return width;
 }
 
+int GetColumnHeadingWidth(const wxWindow* window, const wxString& heading)
+{
+    // GTK's header button keeps 6 pixels and its border on either side of
+    // the heading; 2 more keep the last letter off the column's edge.
+    const int kHeadingPadding = 16;
+    const wxFont bold = window->GetFont().Bold();
+    int width = 0;
+    window->GetTextExtent(heading, &width, nullptr, nullptr, nullptr, &bold);
+    return width + kHeadingPadding;
+}
+
 int GetTreeCellIndent(const wxWindow* tree, int depth)
 {
     // GTK indents the root by its expander and 4 pixels and each level

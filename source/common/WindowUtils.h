@@ -169,6 +169,11 @@ struct TCellText
 // costs no more than a dozen measurements.
 int GetColumnWidthFor(const wxWindow* window, std::vector<TCellText> cells);
 
+// The width a column of a data-view tree needs to show its heading whole:
+// the heading in bold, as GTK draws a tree's headings, and the room the
+// header keeps around it.
+int GetColumnHeadingWidth(const wxWindow* window, const wxString& heading);
+
 // The indentation before the cell of a data-view tree's row at the depth
 // (0 for the root's row): the expanders of the levels above it and the
 // toolkit's gaps, as GTK draws them.

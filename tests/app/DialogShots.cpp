@@ -400,13 +400,14 @@ void Run(const SampleHousehold& sample, TEvent* event)
     });
 
     auto* notebook = frame->GetNotebook();
-    // The pages whose columns fit their texts.
+    // Every page with its column headings at their default widths.
     const struct
     {
         PageIndex page;
         const char* name;
-    } pages[] = {{PAGE_ACCOUNT, "page-accounts"}, {PAGE_BILL, "page-articles"}, {PAGE_EVENT, "page-planning"},
-                 {PAGE_BUDGET, "page-budget"}};
+    } pages[] = {{PAGE_JURNAL, "page-journal"}, {PAGE_ACCOUNT, "page-accounts"}, {PAGE_BILL, "page-articles"},
+                 {PAGE_MONEY, "page-currencies"}, {PAGE_DEBT, "page-debts"}, {PAGE_ANALYZE, "page-analysis"},
+                 {PAGE_EVENT, "page-planning"}, {PAGE_BUDGET, "page-budget"}};
     for (const auto& page : pages) {
         if (!Wanted(page.name))
             continue;
