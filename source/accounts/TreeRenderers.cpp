@@ -1,18 +1,5 @@
 #include "accounts/TreeRenderers.h"
 
-namespace {
-
-// Hands the state to GTK only when it differs from the one it holds.
-template <class Set> void SetEnabledOnce(int& held, bool enabled, Set set)
-{
-    if (held == int(enabled))
-        return;
-    held = enabled;
-    set();
-}
-
-} // namespace
-
 bool CTreeIconTextRenderer::SetValue(const wxVariant& value)
 {
     if (value.GetType() != wxS("wxDataViewIconText")) {
@@ -34,11 +21,6 @@ bool CTreeIconTextRenderer::SetValue(const wxVariant& value)
     return wxDataViewIconTextRenderer::SetValue(value);
 }
 
-void CTreeIconTextRenderer::SetEnabled(bool enabled)
-{
-    SetEnabledOnce(m_enabled, enabled, [&] { wxDataViewIconTextRenderer::SetEnabled(enabled); });
-}
-
 bool CTreeBitmapRenderer::SetValue(const wxVariant& value)
 {
     if (value.GetType() != wxS("wxBitmapBundle")) {
@@ -56,11 +38,6 @@ bool CTreeBitmapRenderer::SetValue(const wxVariant& value)
     return wxDataViewBitmapRenderer::SetValue(value);
 }
 
-void CTreeBitmapRenderer::SetEnabled(bool enabled)
-{
-    SetEnabledOnce(m_enabled, enabled, [&] { wxDataViewBitmapRenderer::SetEnabled(enabled); });
-}
-
 bool CTreeTextRenderer::SetValue(const wxVariant& value)
 {
     const wxString text = value.IsNull() ? wxString() : value.GetString();
@@ -69,9 +46,4 @@ bool CTreeTextRenderer::SetValue(const wxVariant& value)
     m_held = true;
     m_text = text;
     return wxDataViewTextRenderer::SetValue(value);
-}
-
-void CTreeTextRenderer::SetEnabled(bool enabled)
-{
-    SetEnabledOnce(m_enabled, enabled, [&] { wxDataViewTextRenderer::SetEnabled(enabled); });
 }

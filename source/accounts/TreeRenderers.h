@@ -13,49 +13,54 @@
 
 #include <wx/dataview.h>
 
+// A toolkit renderer that hands GTK its enabled state only when it
+// changes (every cell is enabled).
+template <class Base> class TKeptStateRenderer : public Base
+{
+protected:
+    void SetEnabled(bool enabled) override
+    {
+        if (m_enabled == int(enabled))
+            return;
+        m_enabled = enabled;
+        Base::SetEnabled(enabled);
+    }
+
+private:
+    int m_enabled = -1;  // the state GTK holds; -1 before the first
+};
+
 // The name column: the record's icon and its name.
-class CTreeIconTextRenderer : public wxDataViewIconTextRenderer
+class CTreeIconTextRenderer : public TKeptStateRenderer<wxDataViewIconTextRenderer>
 {
 public:
     bool SetValue(const wxVariant& value) override;
-
-protected:
-    void SetEnabled(bool enabled) override;
 
 private:
     bool m_held = false;     // a value was handed to GTK
     wxString m_text;         // the text GTK holds
     wxBitmapBundle m_icon;   // the icon GTK holds
-    int m_enabled = -1;      // the state GTK holds; -1 before the first
 };
 
 // A picture column (a colour swatch, a flag) of bitmap bundles; a value of
 // another kind is handed on every time.
-class CTreeBitmapRenderer : public wxDataViewBitmapRenderer
+class CTreeBitmapRenderer : public TKeptStateRenderer<wxDataViewBitmapRenderer>
 {
 public:
     bool SetValue(const wxVariant& value) override;
-
-protected:
-    void SetEnabled(bool enabled) override;
 
 private:
     bool m_held = false;
     wxBitmapBundle m_bitmap;
-    int m_enabled = -1;
 };
 
 // A text column.
-class CTreeTextRenderer : public wxDataViewTextRenderer
+class CTreeTextRenderer : public TKeptStateRenderer<wxDataViewTextRenderer>
 {
 public:
     bool SetValue(const wxVariant& value) override;
 
-protected:
-    void SetEnabled(bool enabled) override;
-
 private:
     bool m_held = false;
     wxString m_text;
-    int m_enabled = -1;
 };
