@@ -11,9 +11,19 @@
 
 #include <dlfcn.h>
 
-#include "BenchDatabase.h"
+// Under valgrind's callgrind (`valgrind --tool=callgrind
+// --instr-atstart=no`), only the drops below are counted: instruction
+// counts do not change with the machine's load, as processor times do.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
+
 #include "accounts/CAccountPage.h"
 #include "app/appFrame.h"
+#include "BenchDatabase.h"
 #include "dbengine/Database.h"
 #include "dbengine/gui/RecordColour.h"
 
@@ -153,6 +163,7 @@ void BenchAccountsPage(appFrame* frame, int accounts, int groups)
         delete begin.GetDataObject();  // the toolkit's drag would own it
         settle();
         const int drawn = tree.Draws();
+        CALLGRIND_START_INSTRUMENTATION;
         const double start = ThreadCpuMs();
         page->DropOn(AccountTreeModel::ItemOf(targets[side]), "ACCOUNT");
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -161,6 +172,7 @@ void BenchAccountsPage(appFrame* frame, int accounts, int groups)
         while (loop.Pending())
             loop.Dispatch();
         drop.ms.push_back(ThreadCpuMs() - start);
+        CALLGRIND_STOP_INSTRUMENTATION;
         if (tree.Draws() == drawn) {
             std::printf("drop of an account: the tree was not drawn again\n");
             return;

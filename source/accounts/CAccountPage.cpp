@@ -21,10 +21,6 @@ const TTreePageTexts kTexts = {
     wxTRANSLATE("Печать дерева счетов"),
 };
 
-// Options of the widths of the columns that are not fitted: colour and
-// balance.
-const int kWidthOptions[][2] = {{1, OPT_ACCOUNT_COLUMN_COLOR}, {3, OPT_ACCOUNT_COLUMN_REMAIN}};
-
 } // namespace
 
 CAccountPage::CAccountPage(wxWindow* parent, wxWindowID id)
@@ -35,16 +31,16 @@ CAccountPage::CAccountPage(wxWindow* parent, wxWindowID id)
 bool CAccountPage::LoadSettings()
 {
     ClearColumns();
-    const int flags = wxDATAVIEW_COL_RESIZABLE;
-    m_dataView->AppendIconTextColumn(_("Наименование"), 0, wxDATAVIEW_CELL_INERT,
-                                     m_nameFit.Start(OPT_ACCOUNT_COLUMN_NAME), wxALIGN_LEFT, flags);
-    m_dataView->AppendBitmapColumn(_("Цвет"), 1, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_ACCOUNT_COLUMN_COLOR),
-                                   wxALIGN_CENTER, flags);
-    m_dataView->AppendTextColumn(_("Валюта"), 2, wxDATAVIEW_CELL_INERT, m_moneyFit.Start(OPT_ACCOUNT_COLUMN_MONEY),
-                                 wxALIGN_LEFT, flags);
-    m_dataView->AppendTextColumn(_("Остаток"), 3, wxDATAVIEW_CELL_INERT,
-                                 COptions::GetInt(OPT_ACCOUNT_COLUMN_REMAIN), wxALIGN_RIGHT, flags);
-    m_dataView->AppendTextColumn(wxString(), 5, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER, flags);
+    AppendTreeColumn(new CTreeIconTextRenderer(), _("Наименование"), 0, m_nameFit.Start(OPT_ACCOUNT_COLUMN_NAME),
+                     wxALIGN_LEFT);
+    AppendTreeColumn(new CTreeBitmapRenderer(), _("Цвет"), 1, FitToHeading(1, OPT_ACCOUNT_COLUMN_COLOR),
+                     wxALIGN_CENTER);
+    AppendTreeColumn(new CTreeTextRenderer(), _("Валюта"), 2, m_moneyFit.Start(OPT_ACCOUNT_COLUMN_MONEY),
+                     wxALIGN_LEFT);
+    AppendTreeColumn(new CTreeTextRenderer(), _("Остаток"), 3, FitToHeading(3, OPT_ACCOUNT_COLUMN_REMAIN),
+                     wxALIGN_RIGHT);
+    m_dataView->AppendTextColumn(wxString(), 5, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER,
+                                 wxDATAVIEW_COL_RESIZABLE);
     FitColumns();
     return true;
 }
@@ -57,7 +53,7 @@ void CAccountPage::FitColumns()
     // Every currency, not only those in use: a few names, and the next
     // account may take any of them ("Российский рубль" and the like are
     // wider than a fixed default in every language).
-    std::vector<TCellText> cells = {{_("Валюта")}};
+    std::vector<TCellText> cells;
     for (int i = 0; i < GetMoneyCount(); ++i)
         if (const TMoney* money = GetMoney(i))
             cells.push_back({money->NAME});
@@ -68,8 +64,7 @@ bool CAccountPage::SaveSettings()
 {
     StoreColumnWidth(0, m_nameFit);
     StoreColumnWidth(2, m_moneyFit);
-    for (const auto& width : kWidthOptions)
-        StoreColumnWidth(unsigned(width[0]), width[1]);
+    StoreHeadingFits();
     return true;
 }
 

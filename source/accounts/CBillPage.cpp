@@ -1,5 +1,7 @@
 #include "accounts/CBillPage.h"
 
+#include <algorithm>
+
 #include "accounts/CBillDialog.h"
 #include "common/Options.h"
 
@@ -21,7 +23,7 @@ const TTreePageTexts kTexts = {
     wxTRANSLATE("Печать дерева статей"),
 };
 
-// The flag columns are narrow pictures: always this wide, not stored.
+// The flag columns are narrow pictures: this wide, not stored.
 constexpr int FLAG_COLUMN_WIDTH = 40;
 
 } // namespace
@@ -31,34 +33,30 @@ CBillPage::CBillPage(wxWindow* parent, wxWindowID id) : TTreePage<BillTreeModel>
 bool CBillPage::LoadSettings()
 {
     ClearColumns();
-    const int flags = wxDATAVIEW_COL_RESIZABLE;
-    m_dataView->AppendIconTextColumn(_("Наименование"), 0, wxDATAVIEW_CELL_INERT,
-                                     m_nameFit.Start(OPT_BILL_COLUMN_NAME), wxALIGN_LEFT, flags);
-    m_dataView->AppendBitmapColumn(_("Цвет"), 1, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_BILL_COLUMN_COLOR),
-                                   wxALIGN_CENTER, flags);
+    AppendTreeColumn(new CTreeIconTextRenderer(), _("Наименование"), 0, m_nameFit.Start(OPT_BILL_COLUMN_NAME),
+                     wxALIGN_LEFT);
+    AppendTreeColumn(new CTreeBitmapRenderer(), _("Цвет"), 1, FitToHeading(1, OPT_BILL_COLUMN_COLOR),
+                     wxALIGN_CENTER);
+    // Never narrower than the heading either, in any language.
     const char* flagTitles[] = {wxTRANSLATE("Кр"), wxTRANSLATE("Пр"), wxTRANSLATE("Рс")};
     for (unsigned i = 0; i < 3; ++i)
-        m_dataView->AppendBitmapColumn(_(flagTitles[i]), 2 + i, wxDATAVIEW_CELL_INERT, FLAG_COLUMN_WIDTH,
-                                       wxALIGN_CENTER, flags);
-    m_dataView->AppendTextColumn(_("Мы должны"), 5, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_BILL_COLUMN_CREDIT),
-                                 wxALIGN_RIGHT, flags);
-    m_dataView->AppendTextColumn(_("Нам должны"), 6, wxDATAVIEW_CELL_INERT, COptions::GetInt(OPT_BILL_COLUMN_DEBET),
-                                 wxALIGN_RIGHT, flags);
-    m_dataView->AppendTextColumn(wxString(), 7, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER, flags);
+        AppendTreeColumn(new CTreeBitmapRenderer(), _(flagTitles[i]), 2 + i,
+                         std::max(FLAG_COLUMN_WIDTH, GetColumnHeadingWidth(m_dataView, _(flagTitles[i]))),
+                         wxALIGN_CENTER);
+    AppendTreeColumn(new CTreeTextRenderer(), _("Мы должны"), 5, FitToHeading(5, OPT_BILL_COLUMN_CREDIT),
+                     wxALIGN_RIGHT);
+    AppendTreeColumn(new CTreeTextRenderer(), _("Нам должны"), 6, FitToHeading(6, OPT_BILL_COLUMN_DEBET),
+                     wxALIGN_RIGHT);
+    m_dataView->AppendTextColumn(wxString(), 7, wxDATAVIEW_CELL_INERT, 0, wxALIGN_CENTER,
+                                 wxDATAVIEW_COL_RESIZABLE);
     FitColumns();
     return true;
 }
 
 bool CBillPage::SaveSettings()
 {
-    const struct
-    {
-        unsigned Column;
-        int Option;
-    } widths[] = {{1, OPT_BILL_COLUMN_COLOR}, {5, OPT_BILL_COLUMN_CREDIT}, {6, OPT_BILL_COLUMN_DEBET}};
     StoreColumnWidth(0, m_nameFit);
-    for (const auto& width : widths)
-        StoreColumnWidth(width.Column, width.Option);
+    StoreHeadingFits();
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "accounts/TreePageRules.h"
+#include "accounts/TreeRenderers.h"
 #include "common/DialogButtons.h"
 #include "common/Options.h"
 #include "common/SharedPrinter.h"
@@ -261,15 +262,20 @@ protected:
     virtual wxString Summary() const = 0;
     virtual wxString PrintHtml(const Node* root) const = 0;
     // Fits the columns whose widths follow their texts (after a rebuild,
-    // and when a row was added or renamed): the name column here.
+    // and when a row was added or renamed): the name column here, and the
+    // columns fitted to their headings.
     virtual void FitColumns()
     {
-        if (!m_nameFit.IsFitting() || m_dataView->GetColumnCount() == 0 || !m_model->GetRoot())
+        if (m_dataView->GetColumnCount() == 0 || !m_model->GetRoot())
+            return;
+        for (auto& heading : m_headingFits)
+            FitColumn(heading.first, heading.second, {});
+        if (!m_nameFit.IsFitting())
             return;
         // Every name, below its groups, after the row's picture and its gap;
         // also those of closed groups, which the user may open.
         const int picture = 16 + 4;
-        std::vector<TCellText> cells = {{m_dataView->GetColumn(0)->GetTitle()}};
+        std::vector<TCellText> cells;
         std::function<void(const Node*, int)> add = [&](const Node* node, int depth) {
             cells.push_back({node->m_record->NAME, GetTreeCellIndent(m_dataView, depth) + picture});
             for (const Node* child : node->m_children)
@@ -278,30 +284,49 @@ protected:
         add(m_model->GetRoot(), 0);
         FitColumn(0, m_nameFit, cells);
     }
-    // Gives the column at the position the width its cells need, when its
-    // fit allows.
+    // Gives the column at the position the width its cells and its heading
+    // need, when its fit allows.
     void FitColumn(unsigned position, CColumnFit& fit, const std::vector<TCellText>& cells)
     {
+        if (!fit.IsFitting() || position >= m_dataView->GetColumnCount())
+            return;
         wxDataViewColumn* column = m_dataView->GetColumn(position);
+        const int needed =
+            std::max(GetColumnWidthFor(m_dataView, cells), GetColumnHeadingWidth(m_dataView, column->GetTitle()));
         int width;
-        if (fit.Fit(column->GetWidth(), GetColumnWidthFor(m_dataView, cells), GetClientSize().x, &width))
+        if (fit.Fit(column->GetWidth(), needed, GetClientSize().x, &width))
             column->SetWidth(width);
+    }
+    // The width the column at the position, stored in the option, starts
+    // with; while the user has not sized it, it widens to its heading (a
+    // default width fits the Russian heading, not every translation).
+    int FitToHeading(unsigned position, int option)
+    {
+        m_headingFits.emplace_back(position, CColumnFit());
+        return m_headingFits.back().second.Start(option);
+    }
+    // Stores the widths of the columns fitted to their headings.
+    void StoreHeadingFits()
+    {
+        for (auto& heading : m_headingFits)
+            StoreColumnWidth(heading.first, heading.second);
     }
 
     // Removes every column, for LoadSettings to append the page's own.
-    void ClearColumns() { m_dataView->ClearColumns(); }
-    // Stores the width of the column at that position into the option. A
-    // column that was never laid out (the page's tab not yet visited) reads
-    // as 0 wide: the option then keeps the width it was made with.
-    void StoreColumnWidth(unsigned position, int option) const
+    void ClearColumns()
     {
-        if (position >= m_dataView->GetColumnCount())
-            return;
-        const int width = m_dataView->GetColumn(position)->GetWidth();
-        if (width > 0)
-            COptions::SetInt(option, width);
+        m_dataView->ClearColumns();
+        m_headingFits.clear();
     }
-    // The same for a fitted column, through its fit.
+    // Appends a resizable column of inert cells drawn by the renderer, one
+    // of the tree's own (TreeRenderers.h).
+    void AppendTreeColumn(wxDataViewRenderer* renderer, const wxString& title, unsigned modelColumn, int width,
+                          wxAlignment align)
+    {
+        m_dataView->AppendColumn(
+            new wxDataViewColumn(title, renderer, modelColumn, width, align, wxDATAVIEW_COL_RESIZABLE));
+    }
+    // Stores the width of a fitted column through its fit.
     void StoreColumnWidth(unsigned position, CColumnFit& fit) const
     {
         if (position < m_dataView->GetColumnCount())
@@ -311,6 +336,8 @@ protected:
     wxDataViewCtrl* m_dataView;
     Model* m_model;
     CColumnFit m_nameFit;  // the name column's (0) width, started by LoadSettings
+    // The columns fitted to their headings alone, by position.
+    std::vector<std::pair<unsigned, CColumnFit>> m_headingFits;
 
 private:
     static void DragEnded(void* page) { static_cast<TTreePage*>(page)->ForgetDrag(); }

@@ -1,9 +1,12 @@
 #include "app/appFrame.h"
 
+#include "accounts/CAccountPage.h"
+#include "accounts/CBillPage.h"
+#include "accounts/CPageMoney.h"
 #include "app/AutoBackup.h"
 #include "app/CAboutDialog.h"
-#include "app/DueEvents.h"
 #include "app/DatabaseCommands.h"
+#include "app/DueEvents.h"
 #include "app/UpdateDialog.h"
 #include "app/WindowPlacement.h"
 #include "budget/CBudgetPage.h"
@@ -16,17 +19,14 @@
 #include "common/Paths.h"
 #include "common/Translate.h"
 #include "common/WindowUtils.h"
-#include "accounts/CAccountPage.h"
-#include "accounts/CBillPage.h"
-#include "accounts/CPageMoney.h"
+#include "journal/CounterPlan.h"
 #include "journal/CPage.h"
 #include "journal/CPageJurnal.h"
-#include "journal/CounterPlan.h"
 #include "planning/CDoEventDialog.h"
 #include "planning/CEventDialog.h"
 #include "planning/CPageEvent.h"
-#include "reports/CPageReport.h"
 #include "reports/CPageAnalyze.h"
+#include "reports/CPageReport.h"
 #include "users/CSettingsDialog.h"
 
 #include <wx/display.h>
@@ -183,6 +183,9 @@ void appFrame::CreateMenus()
     if (printBitmap.IsOk())
         print->SetBitmap(printBitmap);
     fileMenu->Append(print);
+    // No command is behind it (each page prints from its own button): shown
+    // greyed, so that choosing it is not met with silence.
+    print->Enable(false);
     fileMenu->AppendSeparator();
     fileMenu->Append(wxID_EXIT, _("Выход"), _("Выйти из программы"));
 

@@ -27,9 +27,6 @@ const wxWindowID ID_BUDGET_VIEW = wxNewId();
 const wxWindowID ID_BUDGET_YEAR = wxNewId();
 const wxWindowID ID_BUDGET_PERIOD = wxNewId();
 
-// Room around a column title: the header's margins and its sort arrow.
-const int kTitlePadding = 24;
-
 // "Приход: План" and the like: each word translated on its own.
 wxString ColumnTitle(const char* side, const char* what)
 {
@@ -61,11 +58,13 @@ void CBudgetPage::BuildContents()
     wxBoxSizer* top = new wxBoxSizer(wxHORIZONTAL);
 
     // Tool buttons with their captions below and as tooltips. Save and print
-    // have no action on this page.
+    // have no action on this page (what they would save or print is not
+    // defined): they are shown greyed, so that a click is not met with
+    // silence.
     const TPageTool tools[] = {{wxID_EDIT, "tool_edit", wxTRANSLATE("Изменить")},
                                {wxID_ANY, nullptr, nullptr},
-                               {wxID_SAVE, "tool_save", wxTRANSLATE("Сохранить")},
-                               {wxID_PRINT, "tool_print", wxTRANSLATE("Печать")}};
+                               {wxID_SAVE, "tool_save", wxTRANSLATE("Сохранить"), false},
+                               {wxID_PRINT, "tool_print", wxTRANSLATE("Печать"), false}};
     AddPageTools(this, top, tools, WXSIZEOF(tools), PAGE_TOOLS_FIT, 0);
     top->AddStretchSpacer(1);
 
@@ -99,13 +98,9 @@ bool CBudgetPage::LoadSettings()
     const int name = m_nameFit.Start(OPT_BUDGET_COLUMN_NAME);
     // A side's column is at least as wide as the longer of its two titles,
     // so that no heading is cut at the first start; both sides stay equal.
-    const wxFont header = GetFont().Bold();
-    auto atLeastTitles = [this, &header](int width, const char* what) {
-        for (const char* side : {wxTRANSLATE("Приход"), wxTRANSLATE("Расход")}) {
-            int titleWidth = 0;
-            GetTextExtent(ColumnTitle(side, what), &titleWidth, nullptr, nullptr, nullptr, &header);
-            width = std::max(width, titleWidth + kTitlePadding);
-        }
+    auto atLeastTitles = [this](int width, const char* what) {
+        for (const char* side : {wxTRANSLATE("Приход"), wxTRANSLATE("Расход")})
+            width = std::max(width, GetColumnHeadingWidth(this, ColumnTitle(side, what)));
         return width;
     };
     const int plan = atLeastTitles(COptions::GetInt(OPT_BUDGET_COLUMN_PLAN), wxTRANSLATE("План"));

@@ -75,40 +75,60 @@ bool ToHundredths(double v, int64_t& hundredths)
     return true;
 }
 
+// The whole units of an amount in digits, a minus before them when the
+// amount is below zero, and the separator (when not 0) between every three
+// digits from the right, as the toolkit's number formatter groups them.
+wxString WholeText(int64_t amount, wxChar separator)
+{
+    const int64_t whole = amount / 100;
+    uint64_t rest = whole < 0 ? 0 - uint64_t(whole) : uint64_t(whole);
+    wxChar text[48];
+    size_t at = WXSIZEOF(text);
+    int digits = 0;
+    do {
+        if (separator && digits > 0 && digits % 3 == 0)
+            text[--at] = separator;
+        text[--at] = wxChar('0' + rest % 10);
+        rest /= 10;
+        ++digits;
+    } while (rest != 0);
+    if (amount < 0)
+        text[--at] = wxChar('-');
+    return wxString(text + at, WXSIZEOF(text) - at);
+}
+
 wxString Format(int64_t amount, const wxString& pattern, int style)
 {
     wxString result = pattern;
     if (result.empty() && gBasePattern)
         result = gBasePattern();
     if (result.empty())
-        result = "#.##";
+        result = wxS("#.##");
 
     const int64_t whole = amount / 100;
     const int cents = static_cast<int>(amount - whole * 100);
-    // Two digits, 00 to 99 (the remainder of a division by 100), without a
-    // formatted print: the tree pages format every visible balance at every
-    // repaint.
+    // Two digits, 00 to 99 (the remainder of a division by 100), and the
+    // whole units below, without the formatted print and the number
+    // formatter: the tree pages format every visible balance at every
+    // repaint, and the list of the journal every amount it shows.
     const int shown = cents < 0 ? -cents : cents;
     const wxChar digits[] = {wxChar('0' + shown / 10), wxChar('0' + shown % 10), wxChar(0)};
-    result.Replace("##", digits);
+    result.Replace(wxS("##"), digits);
 
-    wxString wholeText;
-    if (amount < 0 && whole == 0)
-        wholeText = "-0";
-    else
-        wholeText = wxNumberFormatter::ToString(static_cast<wxLongLong_t>(whole), style);
-    // Where the locale groups thousands with the very character the pattern
-    // uses as its point (German and Spanish "." with "#.##"), 1149.75 would
-    // read "1.149.75": group with a no-break space there instead.
-    wxChar separator;
+    wxChar separator = 0;
     if ((style & wxNumberFormatter::Style_WithThousandsSep) &&
         wxNumberFormatter::GetThousandsSeparatorIfUsed(&separator)) {
+        // Where the locale groups thousands with the very character the
+        // pattern uses as its point (German and Spanish "." with "#.##"),
+        // 1149.75 would read "1.149.75": group with a no-break space there
+        // instead.
         wxString literals = pattern.empty() ? result : pattern;
-        literals.Replace("#", "");
+        literals.Replace(wxS("#"), wxString());
         if (literals.Find(separator) != wxNOT_FOUND)
-            wholeText.Replace(wxString(separator), wxString(wxUniChar(0x00A0)));
+            separator = wxChar(0x00A0);
     }
-    result.Replace("#", wholeText);
+    // "-0" for an amount between -1.00 and 0, whose whole units are 0.
+    result.Replace(wxS("#"), WholeText(amount, separator));
     return result;
 }
 

@@ -265,7 +265,7 @@ void CloseOnEscape(wxWindow* window)
     });
 }
 
-void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
+void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order, bool wrap)
 {
     for (wxWindow* window : order) {
         window->SetCanFocus(true);
@@ -281,7 +281,7 @@ void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
     // The last stop reached: a choice control takes focus in an inner
     // widget that the toolkit does not report as focused.
     auto last = std::make_shared<int>(-1);
-    owner->Bind(wxEVT_CHAR_HOOK, [order, last](wxKeyEvent& event) {
+    owner->Bind(wxEVT_CHAR_HOOK, [order, last, wrap](wxKeyEvent& event) {
         if (event.GetKeyCode() != WXK_TAB || event.ControlDown() || event.AltDown() || order.empty()) {
             event.Skip();
             return;
@@ -299,9 +299,14 @@ void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order)
             event.Skip();
             return;
         }
-        const int step = event.ShiftDown() ? count - 1 : 1;
+        const int step = event.ShiftDown() ? -1 : 1;
         for (int i = 1; i < count; ++i) {
-            const int next = (at + step * i) % count;
+            int next = at + step * i;
+            if (next < 0 || next >= count) {
+                if (!wrap)
+                    break;
+                next = (next + count) % count;
+            }
             if (order[next]->IsShownOnScreen() && order[next]->IsEnabled()) {
                 FocusField(order[next]);
                 *last = next;
@@ -442,6 +447,15 @@ bool DismissOpenPopup(wxWindow* top)
     return false;
 }
 
+void EscapeClosesPopupFirst(wxWindow* dialog)
+{
+    dialog->Bind(wxEVT_CHAR_HOOK, [dialog](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && DismissOpenPopup(dialog))
+            return;
+        event.Skip();
+    });
+}
+
 wxColour ShiftColour(const wxColour& colour)
 {
     auto shift = [](unsigned char c) {
@@ -508,6 +522,17 @@ int GetColumnWidthFor(const wxWindow* window, std::vector<TCellText> cells)
     for (const TCellText& cell : cells)
         width = std::max(width, cell.Before + window->GetTextExtent(cell.Text).x + kCellMargins);
     return width;
+}
+
+int GetColumnHeadingWidth(const wxWindow* window, const wxString& heading)
+{
+    // GTK's header button keeps 6 pixels and its border on either side of
+    // the heading; 2 more keep the last letter off the column's edge.
+    const int kHeadingPadding = 16;
+    const wxFont bold = window->GetFont().Bold();
+    int width = 0;
+    window->GetTextExtent(heading, &width, nullptr, nullptr, nullptr, &bold);
+    return width + kHeadingPadding;
 }
 
 int GetTreeCellIndent(const wxWindow* tree, int depth)

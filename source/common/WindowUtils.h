@@ -79,7 +79,10 @@ wxString GetAccessibleName(wxWindow* window);
 // not reach them; focused, F4 or Alt+Down opens them. Keys pressed
 // outside these windows keep the toolkit's handling. A date field among
 // them passes the focus it gets on to its text, so that typing reaches it.
-void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order);
+// Without `wrap`, Tab past the last window (Shift+Tab before the first) is
+// left to the toolkit, which moves on to the windows around the owner: for
+// a page of a notebook, whose dialog has its tabs and buttons outside it.
+void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order, bool wrap = true);
 
 // Puts the keyboard focus into the window, or where a composite field (a
 // date field) takes typing: its text field, not the frame around it.
@@ -144,6 +147,10 @@ void FollowSpinCount(wxSpinCtrl* spin, const std::function<void(int)>& changed);
 // date field included) among the window's descendants. True when one was
 // open: a dialog's Escape then closes only the drop-down.
 bool DismissOpenPopup(wxWindow* top);
+// Makes Escape in a dialog with drop-downs (a tree, the calendar of a date
+// field) close an open drop-down alone, keeping all that was typed and
+// chosen; the next Escape goes on as the toolkit routes it (to Cancel).
+void EscapeClosesPopupFirst(wxWindow* dialog);
 
 // The text of a list control's cell; empty when there is no such cell.
 wxString GetListCellText(wxListCtrl* list, int row, int column);
@@ -161,6 +168,11 @@ struct TCellText
 // look widest by their length are measured, so that a list of thousands
 // costs no more than a dozen measurements.
 int GetColumnWidthFor(const wxWindow* window, std::vector<TCellText> cells);
+
+// The width a column of a data-view tree needs to show its heading whole:
+// the heading in bold, as GTK draws a tree's headings, and the room the
+// header keeps around it.
+int GetColumnHeadingWidth(const wxWindow* window, const wxString& heading);
 
 // The indentation before the cell of a data-view tree's row at the depth
 // (0 for the root's row): the expanders of the levels above it and the

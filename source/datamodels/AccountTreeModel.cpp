@@ -40,9 +40,7 @@ void AccountTreeModel::GetValue(wxVariant& variant, const wxDataViewItem& item, 
     }
 }
 
-bool AccountTreeModel::HasValue(const wxDataViewItem& item, unsigned int column) const
+bool AccountTreeModel::HasValue(const wxDataViewItem&, unsigned int column) const
 {
-    if (column == 2 || column == 3)
-        return item.IsOk() && NodeOf(item)->m_record->UID > 0;
     return column < kColumns;
 }

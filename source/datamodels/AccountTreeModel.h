@@ -34,8 +34,10 @@ public:
     unsigned int GetColumnCount() const override { return kColumns; }
     wxString GetColumnType(unsigned int column) const override;
     void GetValue(wxVariant& variant, const wxDataViewItem& item, unsigned int column) const override;
-    // Cells without a value, which the control neither asks for nor draws
-    // (a drop redraws every visible row): the page's filler column past the
-    // model's own, and the currency and balance of a group or the root.
+    // The page's filler column past the model's own has no value: the
+    // control neither asks for such a cell nor draws it. A column has a
+    // value in every row or in none: GTK lays out anew, at every row it
+    // draws, the cells of a column that has a value in some rows only (the
+    // currency and balance of a group or the root are empty texts).
     bool HasValue(const wxDataViewItem& item, unsigned int column) const override;
 };

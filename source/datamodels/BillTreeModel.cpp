@@ -43,8 +43,11 @@ void BillTreeModel::GetValue(wxVariant& variant, const wxDataViewItem& item, uns
     } else if (column == 1) {
         variant = SwatchValue(node);
     } else if (column <= 4) {
+        // One bundle per picture, as for the icons and swatches: rows that
+        // show the same flag hand the control the same picture.
+        static const wxBitmapBundle none;
         const char* flag = GetBillFlagName(node->m_record, column);
-        variant << (flag ? GetTreeBitmap(flag) : wxBitmap());
+        variant << (flag ? GetTreeIcon(flag) : none);
     } else {
         variant = GetBillDebtText(node->m_record, column);
     }

@@ -38,6 +38,7 @@ public:
     wxString GetColumnType(unsigned int column) const override;
     void GetValue(wxVariant& variant, const wxDataViewItem& item, unsigned int column) const override;
     // The page's filler column past the model's own has no value: the
-    // control neither asks for such a cell nor draws it.
+    // control neither asks for such a cell nor draws it (and, as on the
+    // accounts page, a column has a value in every row or in none).
     bool HasValue(const wxDataViewItem&, unsigned int column) const override { return column < kColumns; }
 };

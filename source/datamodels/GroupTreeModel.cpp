@@ -31,11 +31,6 @@ const char* GetTreeIconName(bool enabled, bool container, bool hasChildren)
     return hasChildren ? "list_close_full" : "list_close";
 }
 
-wxBitmap GetTreeBitmap(const char* name)
-{
-    return CachedBitmap(name);
-}
-
 const wxBitmapBundle& GetTreeIcon(const char* name)
 {
     static std::map<std::string, wxBitmapBundle> icons;

@@ -25,11 +25,10 @@
 // record (groups and the root too), "list_item" for an item, "list_close_full"
 // for a group with members, "list_close" for an empty one.
 const char* GetTreeIconName(bool enabled, bool container, bool hasChildren);
-// The named bitmap (read once per run), and the same as the bundle the
-// data-view control draws (made once per name, so that a cell's value is a
-// reference, not a new bundle at every repaint); empty when the file is
-// missing.
-wxBitmap GetTreeBitmap(const char* name);
+// The named bitmap (read once per run) as the bundle the data-view control
+// draws, made once per name, so that a cell's value is a reference, not a
+// new bundle at every repaint, and rows with the same picture share it;
+// empty when the file is missing.
 const wxBitmapBundle& GetTreeIcon(const char* name);
 // The bitmap "item_color" tinted with the colour: white stays white, black
 // takes the colour. Made once per colour; empty when the file is missing.

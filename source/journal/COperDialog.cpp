@@ -196,11 +196,7 @@ COperDialog::COperDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
 
     // Escape in an open drop-down (a tree, the calendar) closes only the
     // drop-down; the next Escape cancels the editor.
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_ESCAPE && DismissOpenPopup(this))
-            return;
-        event.Skip();
-    });
+    EscapeClosesPopupFirst(this);
 }
 
 COperDialog::~COperDialog()

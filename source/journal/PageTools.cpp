@@ -26,16 +26,19 @@ std::vector<wxWindow*> AddPageTools(wxWindow* page, wxSizer* sizer, const TPageT
                                                     wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
                                                     wxDefaultValidator, "button");
         SetToolCaption(button, _(tools[i].Caption));
+        button->Enable(tools[i].Available);
         grid->Add(button, 0, wxEXPAND);
         buttons.push_back(button);
     }
     for (int i = 0; i < count; ++i) {
         if (!tools[i].Bitmap)
             grid->Add(16, 0);
-        else
-            grid->Add(new wxStaticText(page, wxID_ANY, _(tools[i].Caption), wxDefaultPosition, wxDefaultSize, 0,
-                                       "staticText"),
-                      0, wxALIGN_CENTER);
+        else {
+            wxStaticText* caption = new wxStaticText(page, wxID_ANY, _(tools[i].Caption), wxDefaultPosition,
+                                                     wxDefaultSize, 0, "staticText");
+            caption->Enable(tools[i].Available);
+            grid->Add(caption, 0, wxALIGN_CENTER);
+        }
     }
     sizer->Add(grid, 0, wxEXPAND | wxALL, border);
     return buttons;

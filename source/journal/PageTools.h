@@ -14,6 +14,7 @@ struct TPageTool
     int Id;              // the command the button sends
     const char* Bitmap;  // picture of the bitmaps folder
     const char* Caption; // untranslated caption
+    bool Available = true; // false: a command the page does not have, shown greyed with its caption
 };
 
 // How wide the columns of a row are.

@@ -46,6 +46,10 @@ CEventDialog::CEventDialog(wxWindow* parent, wxWindowID, const wxPoint&, const w
     // it may be made larger.
     FitToContent(this);
     Centre(wxBOTH);
+
+    // Escape in an open drop-down (a tree, the calendar) closes only the
+    // drop-down; the next Escape cancels the editor.
+    EscapeClosesPopupFirst(this);
 }
 
 bool CEventDialog::EditEvent(TEvent* event, const TOperation* templ)

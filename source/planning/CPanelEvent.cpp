@@ -88,6 +88,11 @@ CPanelEvent::CPanelEvent(wxWindow* parent, wxWindowID id, const wxPoint& pos, co
     m_destTree->SetGroupsSelectable(false);
     m_destTree->SetMemoryName("event-dest");
     m_dest->SetPopupMaxHeight(GetEditorTreePopupHeight());
+
+    // Tab in reading order, the drop-downs included, as in the operation
+    // editor; before the first field and after the last the focus goes on
+    // to the editor's page tabs and buttons.
+    SetTabOrder(this, {m_name, m_kind, m_source, m_dest, m_sum}, false);
 }
 
 void CPanelEvent::Load(const TEvent* event, const TOperation* templ)

@@ -7,12 +7,15 @@
 
 #include <functional>
 
+#include <dlfcn.h>
+
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combo.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
@@ -30,7 +33,9 @@
 #include "accounts/NewRecord.h"
 #include "accounts/TMoneyDialog.h"
 #include "common/Options.h"
+#include "common/TempDir.h"
 #include "dbengine/AccessTestDb.h"
+#include "dbengine/gui/RecordColour.h"
 #include "journal/CComboTree.h"
 #include "journal/COperDialog.h"
 #include "journal/RecordEditors.h"
@@ -80,6 +85,10 @@ protected:
     {
         const wxString bitmaps = m_dir.Path() + "resources/bitmaps/";
         wxFileName::Mkdir(bitmaps, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        // The colour swatches' picture, which the tree reads once per run.
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        wxCopyFile(BuiltProgramDir() + "/resources/bitmaps/item_color.png", bitmaps + "item_color.png");
         AccessTestDb::SetUp();
         COptions::ResetForTesting();
         m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(900, 600));
@@ -127,7 +136,8 @@ protected:
     static void PointAt(CAccountPage* page, AccountTreeNode* node)
     {
         wxDataViewCtrl* view = page->GetDataView();
-        wxPoint point = view->ClientToScreen(wxPoint(-20, -20));
+        // Below the tree, on the screen: a point the pointer can reach.
+        wxPoint point = view->ClientToScreen(wxPoint(20, view->GetSize().y + 10));
         if (node) {
             const wxRect rect = view->GetItemRect(AccountTreeModel::ItemOf(node));
             point = view->ClientToScreen(wxPoint(rect.x + 30, rect.y + rect.height / 2));
@@ -277,6 +287,82 @@ TEST_F(PagesWindowTest, DropMovesOnlyTheRowsOfThePagesOwnDrag)
     ASSERT_TRUE(SendDataViewEvent(page, wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, Child(root, "leaf")));
     page->RefreshPage();
     EXPECT_EQ(page->GetDragNode(), nullptr);
+}
+
+// The colour of the screen's pixel at the point, as the display shows it.
+wxColour ScreenPixel(const wxPoint& at)
+{
+    using RootFn = void* (*)();
+    using GrabFn = void* (*)(void*, int, int, int, int);
+    using PixelsFn = unsigned char* (*)(void*);
+    using UnrefFn = void (*)(void*);
+    static const auto root = reinterpret_cast<RootFn>(dlsym(RTLD_DEFAULT, "gdk_get_default_root_window"));
+    static const auto grab = reinterpret_cast<GrabFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_from_window"));
+    static const auto pixels = reinterpret_cast<PixelsFn>(dlsym(RTLD_DEFAULT, "gdk_pixbuf_get_pixels"));
+    static const auto unref = reinterpret_cast<UnrefFn>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    void* pixbuf = root && grab && pixels && unref ? grab(root(), at.x, at.y, 1, 1) : nullptr;
+    if (!pixbuf)
+        return wxColour();
+    const unsigned char* rgb = pixels(pixbuf);
+    const wxColour colour(rgb[0], rgb[1], rgb[2]);
+    unref(pixbuf);
+    return colour;
+}
+
+// Rows next to each other share their pictures, and the tree's renderers
+// hand the toolkit a picture only when it differs from the row before:
+// every row must still show its own swatch and name, also after a drop
+// and an edit have moved and changed rows.
+TEST_F(PagesWindowTest, EveryRowShowsItsOwnSwatchAfterDropsAndEdits)
+{
+    TAccount* first = NewAccount("First", 0, 0, 0, true);
+    TAccount* second = NewAccount("Second", 0, 0, 0, true);
+    const struct
+    {
+        const char* Name;
+        TAccount* Group;
+        wxColour Colour;
+    } accounts[] = {{"A", first, *wxRED}, {"B", first, *wxRED}, {"C", first, *wxBLUE},
+                    {"D", first, *wxRED}, {"E", second, *wxGREEN}};
+    for (const auto& a : accounts) {
+        TAccount* account = NewAccount(a.Name, a.Group->UID);
+        account->COLOR = FromColour(a.Colour);
+        ASSERT_TRUE(UpdateAccount(account));
+    }
+    CAccountPage* page = MakePage<CAccountPage>();
+    wxDataViewCtrl* view = page->GetDataView();
+    AccountTreeNode* root = page->GetModel()->GetRoot();
+    view->Expand(AccountTreeModel::ItemOf(Child(root, "First")));
+    view->Expand(AccountTreeModel::ItemOf(Child(root, "Second")));
+    const auto expectSwatches = [&](const char* when) {
+        view->Refresh();
+        guitest::Pump(400);
+        std::function<void(AccountTreeNode*)> check = [&](AccountTreeNode* node) {
+            const wxRect cell = view->GetItemRect(AccountTreeModel::ItemOf(node), view->GetColumn(1));
+            const wxColour shown = ScreenPixel(view->ClientToScreen(cell.GetPosition() + cell.GetSize() / 2));
+            EXPECT_EQ(shown.GetAsString(wxC2S_HTML_SYNTAX), ToColour(node->m_record->COLOR).GetAsString(wxC2S_HTML_SYNTAX))
+                << when << ": " << node->m_record->NAME;
+            for (AccountTreeNode* child : node->m_children)
+                check(child);
+        };
+        for (AccountTreeNode* group : root->m_children)
+            check(group);
+    };
+    expectSwatches("shown");
+
+    ASSERT_TRUE(SendDataViewEvent(page, wxEVT_DATAVIEW_ITEM_BEGIN_DRAG, Child(Child(root, "First"), "C")));
+    ASSERT_TRUE(SendDataViewEvent(page, wxEVT_DATAVIEW_ITEM_DROP, Child(root, "Second"), "ACCOUNT"));
+    ASSERT_TRUE(Child(Child(root, "Second"), "C"));
+    expectSwatches("after the drop");
+
+    // An edit turns a row to the colour of the row above it, and back.
+    AccountTreeNode* e = Child(Child(root, "Second"), "E");
+    for (const wxColour& colour : {*wxBLUE, *wxGREEN}) {
+        e->m_record->COLOR = FromColour(colour);
+        ASSERT_TRUE(UpdateAccount(e->m_record));
+        page->GetModel()->ItemChanged(AccountTreeModel::ItemOf(e));
+        expectSwatches("after an edit");
+    }
 }
 
 TEST_F(PagesWindowTest, FailedWritesLeaveTreeAndFileAsTheyWere)

@@ -162,10 +162,11 @@ TEST_F(TreeModelTest, AccountColumnsShowCurrencyAndOpeningBalance)
     EXPECT_EQ(GetBalanceText(lost), "2.50");
 }
 
-// The control neither asks for nor draws a cell without a value: such a cell
-// must be one that would show no text, and every text an account shows must
-// have a value.
-TEST_F(TreeModelTest, CellsWithoutValueAreThoseThatShowNothing)
+// A column has a value in every row or in none (GTK lays the cells of a
+// column that has values in some rows only out anew at every row it
+// draws): the page's filler column alone has none. A group and the root
+// show empty texts where an account shows its currency and balance.
+TEST_F(TreeModelTest, AColumnHasAValueInEveryRowOrInNone)
 {
     TAccount* group = NewAccount("G", 0, 0, 0, true);
     NewAccount("Card", group->UID, 0, 10000);
@@ -178,25 +179,28 @@ TEST_F(TreeModelTest, CellsWithoutValueAreThoseThatShowNothing)
     struct Case
     {
         const AccountTreeNode* Node;
-        bool Values[6]; // columns 0 to 5; the page binds 5 as a filler
-    } cases[] = {{root, {true, true, false, false, false, false}},
-                 {groupNode, {true, true, false, false, false, false}},
-                 {account, {true, true, true, true, false, false}}};
+        bool Texts; // shows its currency and balance
+    } cases[] = {{root, false}, {groupNode, false}, {account, true}};
     for (const Case& c : cases)
         for (unsigned column = 0; column < 6; ++column) {
             const wxDataViewItem item = AccountTreeModel::ItemOf(c.Node);
-            EXPECT_EQ(model->HasValue(item, column), c.Values[column]) << c.Node->m_record->NAME << " " << column;
-            if (column >= 2) {
+            // The page binds 5 as a filler.
+            EXPECT_EQ(model->HasValue(item, column), column < AccountTreeModel::kColumns) << c.Node->m_record->NAME << " " << column;
+            if (column == 2 || column == 3) {
                 wxVariant value;
                 model->GetValue(value, item, column);
-                EXPECT_EQ(value.GetString().empty(), !c.Values[column]) << c.Node->m_record->NAME << " " << column;
+                EXPECT_EQ(value.GetString().empty(), !c.Texts) << c.Node->m_record->NAME << " " << column;
             }
         }
 
+    TBill* articles = NewBill("Articles", 0, 0, true);
+    NewBill("Food", articles->UID, BILL_EXPENSE);
     wxObjectDataPtr<BillTreeModel> bills(new BillTreeModel());
-    const wxDataViewItem billRoot = BillTreeModel::ItemOf(bills->GetRoot());
-    for (unsigned column = 0; column < 9; ++column)
-        EXPECT_EQ(bills->HasValue(billRoot, column), column < 7) << column;
+    for (const BillTreeNode* node : {bills->GetRoot(), bills->GetRoot()->m_children[0],
+                                     bills->GetRoot()->m_children[0]->m_children[0]})
+        for (unsigned column = 0; column < 9; ++column)
+            EXPECT_EQ(bills->HasValue(BillTreeModel::ItemOf(node), column), column < 7)
+                << node->m_record->NAME << " " << column;
 }
 
 TEST_F(TreeModelTest, MoveRebuildsTheSubtreeAtTheEndOfTheTarget)

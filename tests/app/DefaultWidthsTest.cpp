@@ -25,6 +25,7 @@
 #include "dbengine/AccessTestDb.h"
 #include "planning/CPageEvent.h"
 #include "planning/DoEvent.h"
+#include "support/CatalogueLanguage.h"
 #include "support/GuiTestMain.h"
 
 namespace {
@@ -226,6 +227,58 @@ TEST_F(DefaultWidthsTest, LongTextsShowWholeAtTheDefaultWidths)
     EXPECT_EQ(Show<CAccountPage>()->GetDataView()->GetColumn(2)->GetWidth(), 60);
     EXPECT_EQ(Show<CPageEvent>()->GetList()->GetColumnWidth(0), 70);
     EXPECT_EQ(Show<CBudgetPage>()->GetDataView()->GetColumn(0)->GetWidth(), 80);
+}
+
+// Every heading of the accounts and articles trees shows whole at the
+// default widths in each language ("Мы должны", "Nous devons" and "Couleur"
+// were cut), also when the configuration holds the defaults; a width the
+// user gave a column stays, however narrow.
+TEST_F(DefaultWidthsTest, TreeHeadingsShowWholeInEveryLanguage)
+{
+    // What GTK's header needs beside a heading in bold, as measured on
+    // these machines: its button's padding and border on either side.
+    const int kHeaderRoom = 12;
+    const auto expectHeadings = [](wxDataViewCtrl* view) {
+        const wxFont bold = view->GetFont().Bold();
+        for (unsigned i = 0; i < view->GetColumnCount(); ++i) {
+            wxDataViewColumn* column = view->GetColumn(i);
+            if (column->GetTitle().empty())
+                continue;
+            int heading = 0;
+            view->GetTextExtent(column->GetTitle(), &heading, nullptr, nullptr, nullptr, &bold);
+            EXPECT_GE(column->GetWidth(), heading + kHeaderRoom) << column->GetTitle().utf8_str().data();
+        }
+    };
+    const int options[] = {OPT_ACCOUNT_COLUMN_COLOR, OPT_ACCOUNT_COLUMN_REMAIN, OPT_BILL_COLUMN_COLOR,
+                           OPT_BILL_COLUMN_CREDIT, OPT_BILL_COLUMN_DEBET};
+    for (const char* language : {"ru", "de", "fr", "en_GB", "es"}) {
+        CatalogueLanguage catalogue(language);
+        for (bool written : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (written ? ", defaults written" : ", first start"));
+            COptions::ResetForTesting();
+            if (written) {
+                StoreDefaultWidths();
+                for (int option : options)
+                    COptions::SetInt(option, COptions::GetDefaultInt(option));
+            }
+            expectHeadings(Show<CAccountPage>()->GetDataView());
+            expectHeadings(Show<CBillPage>()->GetDataView());
+            guitest::DestroyAllTopLevels();
+            m_frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(0, 0), wxSize(1000, 600));
+            m_frame->CreateStatusBar();
+        }
+    }
+
+    CatalogueLanguage french("fr");
+    COptions::ResetForTesting();
+    COptions::SetInt(OPT_BILL_COLUMN_COLOR, 30);
+    COptions::SetInt(OPT_BILL_COLUMN_CREDIT, 45);
+    CBillPage* page = Show<CBillPage>();
+    EXPECT_EQ(page->GetDataView()->GetColumn(1)->GetWidth(), 30);
+    EXPECT_EQ(page->GetDataView()->GetColumn(5)->GetWidth(), 45);
+    page->SaveSettings();
+    EXPECT_EQ(COptions::GetInt(OPT_BILL_COLUMN_COLOR), 30);
+    EXPECT_EQ(COptions::GetInt(OPT_BILL_COLUMN_CREDIT), 45);
 }
 
 // A width the program fitted is not stored as the user's: the next start

@@ -33,10 +33,10 @@
 #include "accounts/CBillDialog.h"
 #include "accounts/NewRecord.h"
 #include "accounts/TMoneyDialog.h"
+#include "app/appFrame.h"
 #include "app/CAboutDialog.h"
 #include "app/LanguageChooser.h"
 #include "app/UpdateDialog.h"
-#include "app/appFrame.h"
 #include "budget/CBudgetDialog.h"
 #include "calculators/CCreditCalc.h"
 #include "calculators/CDepositCalc.h"
@@ -45,8 +45,8 @@
 #include "common/Options.h"
 #include "common/Paths.h"
 #include "common/SharedPrinter.h"
-#include "common/WindowUtils.h"
 #include "common/TempDir.h"
+#include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/COperDialog.h"
 #include "journal/RecordEditors.h"
@@ -400,13 +400,14 @@ void Run(const SampleHousehold& sample, TEvent* event)
     });
 
     auto* notebook = frame->GetNotebook();
-    // The pages whose columns fit their texts.
+    // Every page with its column headings at their default widths.
     const struct
     {
         PageIndex page;
         const char* name;
-    } pages[] = {{PAGE_ACCOUNT, "page-accounts"}, {PAGE_BILL, "page-articles"}, {PAGE_EVENT, "page-planning"},
-                 {PAGE_BUDGET, "page-budget"}};
+    } pages[] = {{PAGE_JURNAL, "page-journal"}, {PAGE_ACCOUNT, "page-accounts"}, {PAGE_BILL, "page-articles"},
+                 {PAGE_MONEY, "page-currencies"}, {PAGE_DEBT, "page-debts"}, {PAGE_ANALYZE, "page-analysis"},
+                 {PAGE_EVENT, "page-planning"}, {PAGE_BUDGET, "page-budget"}};
     for (const auto& page : pages) {
         if (!Wanted(page.name))
             continue;

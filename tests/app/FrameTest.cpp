@@ -129,6 +129,9 @@ TEST_F(FrameTest, BarsAndNotebook)
     EXPECT_TRUE(bar->IsEnabled(appid::CreditCalc));
     EXPECT_TRUE(bar->IsEnabled(appid::Backup));
     EXPECT_TRUE(bar->IsEnabled(wxID_ABOUT));
+    // File > Print has no command of its own: it shows so.
+    ASSERT_NE(bar->FindItem(appid::Print), nullptr);
+    EXPECT_FALSE(bar->IsEnabled(appid::Print));
 }
 
 TEST_F(FrameTest, LayoutComesFromTheOptionsAndGoesBackToTheFile)

@@ -11,12 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/combo.h>
 #include <wx/dataview.h>
 #include <wx/evtloop.h>
 #include <wx/html/htmprint.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
 #include <wx/log.h>
+#include <wx/menu.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
@@ -26,9 +28,10 @@
 #include <set>
 #include <string>
 
+#include "accounts/NewRecord.h"
+#include "app/appFrame.h"
 #include "app/LanguageChooser.h"
 #include "app/UpdateDialog.h"
-#include "app/appFrame.h"
 #include "budget/CBudgetPage.h"
 #include "budget/CPageDebt.h"
 #include "common/MD5.h"
@@ -37,10 +40,11 @@
 #include "common/TempDir.h"
 #include "datamodels/budget/CBudgetModel.h"
 #include "dbengine/Database.h"
+#include "dbengine/gui/TreeFill.h"
+#include "journal/CComboTree.h"
 #include "journal/CPageJurnal.h"
 #include "journal/CPanelJurnal.h"
 #include "journal/RecordEditors.h"
-#include "accounts/NewRecord.h"
 #include "planning/CDoEventDialog.h"
 #include "support/GuiTestMain.h"
 #include "support/SampleHousehold.h"
@@ -142,8 +146,9 @@ wxTopLevelWindow* NewWindow(const std::set<wxWindow*>& before)
 
 // Runs `open`, which opens a window (by real input, or as the program does
 // at start), and once the window is on screen notes whether it is the
-// active window, runs `inside` on it, presses Escape and notes whether that
-// closed it. A window left open is closed, so that the check goes on.
+// active window, runs `inside` on it, presses Escape (unless `inside` closed
+// it) and notes whether that closed it. A window left open is closed, so
+// that the check goes on.
 TOpened OpenAndEscape(const std::function<void()>& open,
                       const std::function<void(wxTopLevelWindow*)>& inside = nullptr)
 {
@@ -169,7 +174,10 @@ TOpened OpenAndEscape(const std::function<void()>& open,
         result->Place = window->GetScreenRect();
         if (inside && IsOpen(window))
             inside(window);
-        Keys("Escape");
+        // A script that closed the window itself (with its OK) leaves no
+        // Escape to press: it would reach the window still ending.
+        if (IsOpen(window))
+            Keys("Escape");
         for (int i = 0; i < 100 && IsOpen(window); ++i)
             Pump(20);
         result->ClosedByEscape = !IsOpen(window);
@@ -504,6 +512,80 @@ TEST_F(WindowKeysCheck, EveryWindowTakesTheKeyboardAndEscapeClosesIt)
                                          }),
                            "deposit calculator");
     ExpectTakesTheKeyboard(preview, "deposit calculator's preview");
+}
+
+// The event editor filled with the keyboard alone, as a user without a
+// mouse fills it: the name typed, Tab to the kind and its arrow keys, Tab to
+// each drop-down tree, opened by Alt+Down or F4, walked with the arrow keys
+// and taken with Enter, Tab to the sum, Enter. Escape in an open tree
+// closes it alone.
+TEST_F(WindowKeysCheck, TheEventEditorIsFilledByKeysAlone)
+{
+    appFrame* frame = OpenMainWindow();
+    CPage* page = ShowPage(frame, PAGE_EVENT);
+    wxWindow* add = page->FindWindow(wxID_NEW);
+    ASSERT_TRUE(add);
+    Activate(frame);
+    const int events = GetEventCount();
+    // Down and Right through the open tree up to its first account or
+    // article (a row without a group's picture), opening groups on the way.
+    const auto walkToLeaf = [](wxWindow* combo) {
+        auto* tree = dynamic_cast<CComboTree*>(static_cast<wxComboCtrl*>(combo)->GetPopupControl());
+        for (int i = 0; tree && i < 40; ++i) {
+            const wxTreeItemId at = tree->GetFocusedItem();
+            if (at.IsOk() && tree->GetItemImage(at) == TREE_IMAGE_ITEM)
+                return tree->GetItemText(at);
+            Keys(at.IsOk() && tree->ItemHasChildren(at) && !tree->IsExpanded(at) ? "Right" : "Down");
+        }
+        return wxString();
+    };
+    wxString source, dest, focusFirst, afterEscape;
+    bool escapeKeptEditor = false;
+    const TOpened opened = OpenAndEscape([add] { ClickOn(add); }, [&](wxTopLevelWindow* editor) {
+        const auto named = [editor](const char* name) { return wxWindow::FindWindowByName(name, editor); };
+        wxWindow* focus = wxWindow::FindFocus();
+        focusFirst = focus ? focus->GetName() : "nothing";
+        Xdo("type --delay 60 Keys");
+        Keys("Tab Down Down Tab alt+Down");
+        EXPECT_TRUE(static_cast<wxComboCtrl*>(named("source"))->IsPopupShown()) << "Alt+Down opens the source";
+        source = walkToLeaf(named("source"));
+        Keys("Return Tab F4");
+        EXPECT_TRUE(static_cast<wxComboCtrl*>(named("dest"))->IsPopupShown()) << "F4 opens the destination";
+        Keys("Escape");
+        escapeKeptEditor = IsOpen(editor) && !static_cast<wxComboCtrl*>(named("dest"))->IsPopupShown();
+        Keys("F4");
+        dest = walkToLeaf(named("dest"));
+        Keys("Return Tab");
+        Xdo("type --delay 60 12.50");
+        Keys("Return");
+        // GTK shows the default button pressed for a moment before it acts.
+        for (int i = 0; i < 100 && IsOpen(editor); ++i)
+            Pump(20);
+    });
+    EXPECT_TRUE(opened.Came);
+    EXPECT_TRUE(opened.Active) << "the editor takes the keyboard";
+    EXPECT_EQ(focusFirst, "name") << "the editor opens with the focus on the name";
+    EXPECT_TRUE(escapeKeptEditor) << "Escape closes an open tree alone";
+    EXPECT_FALSE(source.empty());
+    EXPECT_FALSE(dest.empty());
+    ASSERT_EQ(GetEventCount(), events + 1) << "Enter stores the event";
+    const TEvent* event = GetEvent(GetEventCount() - 1);
+    EXPECT_EQ(event->NAME, "Keys");
+    EXPECT_EQ(event->TYPE, -1);
+    EXPECT_EQ(FindAccount(event->SOURCE) ? FindAccount(event->SOURCE)->NAME : wxString(), source);
+    EXPECT_EQ(FindBill(event->DEST) ? FindBill(event->DEST)->NAME : wxString(), dest);
+    EXPECT_EQ(event->SUMM, 1250);
+}
+
+// File > Print has no command: it is shown greyed, and choosing it with the
+// keyboard opens nothing.
+TEST_F(WindowKeysCheck, FilePrintIsNotAvailable)
+{
+    appFrame* frame = OpenMainWindow();
+    Activate(frame);
+    EXPECT_FALSE(frame->GetMenuBar()->IsEnabled(appid::Print));
+    const TOpened opened = OpenAndEscape([] { Keys("F10 Return"); });
+    EXPECT_FALSE(opened.Came) << "\"" << opened.Title.utf8_string() << "\" came up";
 }
 
 // A main window closed maximised opens maximised at the next start, and

@@ -141,6 +141,27 @@ TEST_F(BudgetPageTest, SummaryFollowsYearAndPeriod)
     EXPECT_EQ(m_page->GetDataView()->GetColumnCount(), 8u);
 }
 
+// Save and print have no command on this page: their buttons and captions
+// are shown greyed; the edit button works.
+TEST_F(BudgetPageTest, SaveAndPrintShowThatTheyAreNotAvailable)
+{
+    EXPECT_TRUE(m_page->FindWindow(wxID_EDIT)->IsEnabled());
+    for (int id : {wxID_SAVE, wxID_PRINT}) {
+        wxWindow* button = m_page->FindWindow(id);
+        ASSERT_TRUE(button);
+        EXPECT_TRUE(button->IsShown());
+        EXPECT_FALSE(button->IsEnabled());
+    }
+    for (const char* caption : {"Сохранить", "Печать"}) {
+        wxWindow* found = nullptr;
+        for (wxWindow* child : m_page->GetChildren())
+            if (child->GetLabel() == S(caption) && child->GetName() == "staticText")
+                found = child;
+        ASSERT_TRUE(found) << caption;
+        EXPECT_FALSE(found->IsEnabled()) << caption;
+    }
+}
+
 TEST_F(BudgetPageTest, EditorStoresTheQuarterOverItsMonthsAndIgnoresGroups)
 {
     ChoosePeriod(3);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/numformatter.h>
 
 #include <limits>
 #include <memory>
@@ -128,6 +129,25 @@ TEST_F(MoneyLocale, ThousandsSeparatorFollowsTheLocale)
     wxString text = FormatMoney(123456789, "#.##");
     EXPECT_TRUE(text == "1234567.89" || (text.length() == 12 && text.EndsWith("567.89")))
         << text.utf8_str().data();
+}
+
+// The whole units are grouped as the toolkit's number formatter groups
+// them, in every language, up to the largest amounts.
+TEST_F(MoneyLocale, WholeUnitsAreGroupedAsTheToolkitGroupsThem)
+{
+    const int64_t amounts[] = {0, 99, 100, 99999, 100000, 123456789012, -100, -99999, -100000, -123456789012,
+                               std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()};
+    for (wxLanguage language : {wxLANGUAGE_ENGLISH_UK, wxLANGUAGE_GERMAN, wxLANGUAGE_FRENCH, wxLANGUAGE_RUSSIAN}) {
+        ASSERT_TRUE(Use(language));
+        for (int64_t amount : amounts) {
+            // Brackets: no literal of the pattern is a separator.
+            const wxString whole =
+                wxNumberFormatter::ToString(static_cast<wxLongLong_t>(amount / 100), wxNumberFormatter::Style_WithThousandsSep);
+            EXPECT_EQ(FormatMoney(amount, "[#]"), "[" + whole + "]") << amount << " " << language;
+            EXPECT_EQ(FormatMoneyForEdit(amount, "[#]"), "[" + wxString::Format("%lld", static_cast<long long>(amount / 100)) + "]")
+                << amount;
+        }
+    }
 }
 
 // Edit fields get amounts without grouping, which the parsers read back.

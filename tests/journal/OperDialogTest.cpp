@@ -21,14 +21,14 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "support/EditorDialogTest.h"
-#include "support/GuiTestMain.h"
-#include "journal/JournalTestDb.h"
-#include "journal/TreeClick.h"
+#include "common/WindowUtils.h"
 #include "dbengine/Database.h"
 #include "journal/CComboTree.h"
 #include "journal/COperDialog.h"
-#include "common/WindowUtils.h"
+#include "journal/JournalTestDb.h"
+#include "journal/TreeClick.h"
+#include "support/EditorDialogTest.h"
+#include "support/GuiTestMain.h"
 
 namespace {
 
@@ -545,22 +545,6 @@ TEST_F(OperDialogTest, EscapeClosesAnOpenDropDownFirst)
     });
     EXPECT_EQ(m_dialog->NewOperation(wxDateTime(), -1, testdb::WALLET, testdb::FOOD), -1);
     EXPECT_EQ(GetOperationCount(), 0);
-}
-
-// In an open drop-down tree the user moves down with the arrow keys and
-// opens each closed group on the way with Right, until the row is reached.
-void WalkTreeTo(CComboTree* tree, const wxString& text)
-{
-    wxUIActionSimulator sim;
-    for (int i = 0; i < 30 && tree->GetItemText(tree->GetFocusedItem()) != text; ++i) {
-        const wxTreeItemId at = tree->GetFocusedItem();
-        const bool closedGroup = at.IsOk() && tree->ItemHasChildren(at) && !tree->IsExpanded(at);
-        sim.Char(closedGroup ? WXK_RIGHT : WXK_DOWN);
-        // The key goes through the display server: the tree has it once
-        // the group opened or the focus moved.
-        guitest::PumpUntil([&] { return closedGroup ? tree->IsExpanded(at) : tree->GetFocusedItem() != at; });
-    }
-    EXPECT_EQ(tree->GetItemText(tree->GetFocusedItem()), text);
 }
 
 // Tab visits the fields in reading order, the drop-downs included, and an

@@ -39,3 +39,17 @@ void ClickRow(wxComboCtrl* combo, int id, bool twice)
 void DoubleClickTreeRow(wxComboCtrl* combo, int id) { ClickRow(combo, id, true); }
 
 void ClickTreeRow(wxComboCtrl* combo, int id) { ClickRow(combo, id, false); }
+
+void WalkTreeTo(CComboTree* tree, const wxString& text)
+{
+    wxUIActionSimulator sim;
+    for (int i = 0; i < 30 && tree->GetItemText(tree->GetFocusedItem()) != text; ++i) {
+        const wxTreeItemId at = tree->GetFocusedItem();
+        const bool closedGroup = at.IsOk() && tree->ItemHasChildren(at) && !tree->IsExpanded(at);
+        sim.Char(closedGroup ? WXK_RIGHT : WXK_DOWN);
+        // The key goes through the display server: the tree has it once
+        // the group opened or the focus moved.
+        guitest::PumpUntil([&] { return closedGroup ? tree->IsExpanded(at) : tree->GetFocusedItem() != at; });
+    }
+    EXPECT_EQ(tree->GetItemText(tree->GetFocusedItem()), text);
+}

@@ -294,6 +294,135 @@ TEST_F(EventDialogTest, WordsBesideTheCountsFollowThem)
     EXPECT_FALSE(m_dialog->EditEvent(event, nullptr));
 }
 
+// The event page filled from the keyboard alone: Tab visits its fields in
+// reading order, the drop-downs included, and goes on to the buttons after
+// the sum; each tree opens with Alt+Down or F4, takes a row with Enter and
+// closes alone on Escape, as in the operation editor.
+TEST_F(EventDialogTest, KeyboardAloneFillsTheEventPage)
+{
+    WhileOpen([&] {
+        wxTextCtrl* name = Find<wxTextCtrl>("name");
+        wxChoice* kind = Find<wxChoice>("kind");
+        wxComboCtrl* source = Find<wxComboCtrl>("source");
+        wxComboCtrl* dest = Find<wxComboCtrl>("dest");
+        wxTextCtrl* sum = Find<wxTextCtrl>("sum");
+        auto focusIn = [](wxWindow* expected) {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus == expected || (focus && focus->GetParent() == expected);
+        };
+        auto press = [](int key, int modifiers = wxMOD_NONE) {
+            wxUIActionSimulator().Char(key, modifiers);
+            guitest::Pump(200);
+        };
+        // Without a window manager the dialog's first focus never reaches
+        // the toolkit: put it where a desktop puts it.
+        name->SetFocus();
+        guitest::Pump(50);
+        wxUIActionSimulator().Text("Rent");
+        press(WXK_TAB, wxMOD_SHIFT);
+        EXPECT_EQ(wxWindow::FindFocus(), Notebook()) << "before the name, the page tabs";
+        press(WXK_TAB);
+        ASSERT_TRUE(focusIn(name));
+        for (wxWindow* expected : {static_cast<wxWindow*>(kind), static_cast<wxWindow*>(source),
+                                   static_cast<wxWindow*>(dest), static_cast<wxWindow*>(sum)}) {
+            press(WXK_TAB);
+            EXPECT_TRUE(focusIn(expected)) << "Tab missed " << expected->GetName();
+        }
+        press(WXK_TAB, wxMOD_SHIFT);
+        EXPECT_TRUE(focusIn(dest)) << "Shift+Tab goes back";
+        press(WXK_TAB, wxMOD_SHIFT);
+        press(WXK_TAB, wxMOD_SHIFT);
+        EXPECT_TRUE(focusIn(kind));
+        // The kind by its arrow keys: the first row, then "Расход".
+        press(WXK_DOWN);
+        press(WXK_DOWN);
+        EXPECT_EQ(kind->GetSelection(), 1);
+
+        press(WXK_TAB);
+        ASSERT_TRUE(focusIn(source));
+        press(WXK_DOWN, wxMOD_ALT);
+        ASSERT_TRUE(source->IsPopupShown()) << "Alt+Down opens the tree";
+        WalkTreeTo(dynamic_cast<CComboTree*>(source->GetPopupControl()), U("Кошелёк"));
+        press(WXK_RETURN);
+        EXPECT_FALSE(source->IsPopupShown());
+        EXPECT_EQ(source->GetValue(), U("Кошелёк"));
+        EXPECT_TRUE(m_dialog->IsModal()) << "Enter in the tree takes the row, not the dialog's OK";
+
+        press(WXK_TAB);
+        ASSERT_TRUE(focusIn(dest));
+        press(WXK_F4);
+        ASSERT_TRUE(dest->IsPopupShown()) << "F4 opens the tree";
+        press(WXK_ESCAPE);
+        EXPECT_FALSE(dest->IsPopupShown());
+        ASSERT_TRUE(m_dialog->IsModal()) << "Escape closes the tree alone";
+        EXPECT_EQ(name->GetValue(), "Rent");
+        dest->SetFocus();
+        guitest::Pump(50);
+        press(WXK_F4);
+        ASSERT_TRUE(dest->IsPopupShown());
+        WalkTreeTo(dynamic_cast<CComboTree*>(dest->GetPopupControl()), U("Еда"));
+        press(WXK_RETURN);
+        EXPECT_EQ(dest->GetValue(), U("Еда"));
+
+        press(WXK_TAB);
+        ASSERT_TRUE(focusIn(sum));
+        sum->SelectAll();
+        wxUIActionSimulator().Text("12.50");
+        press(WXK_TAB);
+        wxWindow* button = wxWindow::FindFocus();
+        EXPECT_TRUE(button && wxDynamicCast(button, wxButton) && button->GetParent() == m_dialog)
+            << "after the sum the focus goes on to the dialog's buttons";
+        press(WXK_TAB, wxMOD_SHIFT);
+        EXPECT_TRUE(focusIn(sum)) << "and back";
+        // On to OK, and Enter.
+        wxWindow* ok = wxWindow::FindWindowById(wxID_OK, m_dialog);
+        for (int i = 0; i < 3 && wxWindow::FindFocus() != ok; ++i)
+            press(WXK_TAB);
+        ASSERT_EQ(wxWindow::FindFocus(), ok);
+        press(WXK_RETURN);
+        EXPECT_FALSE(m_dialog->IsModal()) << "OK pressed from the keyboard";
+    });
+    EXPECT_TRUE(m_dialog->EditEvent(nullptr, nullptr));
+    ASSERT_EQ(GetEventCount(), 1);
+    const TEvent* event = GetEvent(0);
+    EXPECT_EQ(event->NAME, "Rent");
+    EXPECT_EQ(event->TYPE, -1);
+    EXPECT_EQ(event->SOURCE, testdb::WALLET);
+    EXPECT_EQ(event->DEST, testdb::FOOD);
+    EXPECT_EQ(event->SUMM, 1250);
+}
+
+// Escape in the open calendar of a date field closes it alone, keeping
+// what was typed; the next Escape cancels the editor.
+TEST_F(EventDialogTest, EscapeClosesAnOpenCalendarFirst)
+{
+    WhileOpen([&] {
+        TypeInto(Find<wxTextCtrl>("name"), "kept");
+        Notebook()->SetSelection(CEventDialog::PAGE_CONDITION);
+        guitest::Pump(100);
+        Click(Find<wxRadioButton>("range"));
+        wxComboCtrl* calendar = nullptr;
+        for (wxWindow* child : Find<wxWindow>("to")->GetChildren())
+            if (!calendar)
+                calendar = wxDynamicCast(child, wxComboCtrl);
+        ASSERT_TRUE(calendar);
+        calendar->Popup();
+        guitest::Pump(300);
+        ASSERT_TRUE(calendar->IsPopupShown());
+        wxUIActionSimulator sim;
+        sim.Char(WXK_ESCAPE);
+        guitest::Pump(300);
+        EXPECT_FALSE(calendar->IsPopupShown());
+        ASSERT_TRUE(m_dialog->IsModal()) << "the editor stays open";
+        EXPECT_EQ(Find<wxTextCtrl>("name")->GetValue(), "kept");
+        sim.Char(WXK_ESCAPE);
+        guitest::Pump(300);
+        EXPECT_FALSE(m_dialog->IsModal()) << "the second Escape cancels";
+    });
+    EXPECT_FALSE(m_dialog->EditEvent(nullptr, nullptr));
+    EXPECT_EQ(GetEventCount(), 0);
+}
+
 // Stands in for the user at the operation editor: a credit given with the
 // plan box ticked.
 class ExpectCreditGiven : public wxExpectModalBase<wxDialog, ExpectCreditGiven>

@@ -414,9 +414,15 @@ bool MakeRecordChange(TDSTable& table, const wxString& path, const TRecordChange
     if (change.Patches.empty() && change.CountAfter == change.CountBefore)
         return true;
     const int32_t counted = std::max(change.CountBefore, change.CountAfter);
+    // One byte written cannot come back half old and half new: without an
+    // entry the disk holds the old record or the new one, as the entry's
+    // replay would make it. Its file, written, synced, renamed, read back
+    // and removed, costs the change four syncs and most of its time.
+    const bool oneByte = change.CountAfter == change.CountBefore && change.Patches.size() == 1
+                         && change.Patches.front().Bytes.size() == 1;
     bool needEntry = false;
     for (const TDSRecordPatch& patch : change.Patches)
-        needEntry = needEntry || (durable && patch.Slot < counted);
+        needEntry = needEntry || (durable && !oneByte && patch.Slot < counted);
     // The entry carries the bytes before of every run.
     if (needEntry && change.Undo.size() != change.Patches.size())
         return false;

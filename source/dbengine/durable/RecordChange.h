@@ -28,8 +28,10 @@
 //        drop <slot> <digest of the record the lowered count drops>
 //    (bytes in hex). Deleting record k of m is "the bytes of record m-1 over
 //    slot k, count m-1", and drops slot m-1. Patches of a slot past both
-//    counts (the record of an append) and a change of the count alone need
-//    no entry: bytes past the count mean nothing, and the count cannot tear.
+//    counts (the record of an append), a change of the count alone and a
+//    change of a single byte (an account dropped into a neighbouring group,
+//    a flag) need no entry: bytes past the count mean nothing, and neither
+//    the count nor one byte can tear.
 // 2. The patches are written, then the count when it changes, then the
 //    file is synced (fdatasync).
 // 3. The entry is removed and the folder synced.

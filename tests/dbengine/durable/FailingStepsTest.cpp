@@ -264,6 +264,72 @@ TEST_F(FailingSteps, AStepThatFailsIsUndoneAndReported)
     }
 }
 
+// A change of one byte of a record (an account dropped into the next group)
+// cannot be torn: it is written in place and synced, without a redo entry,
+// and a write or sync that fails is undone and reported as for any change.
+// A change of more bytes still goes through its entry.
+TEST_F(FailingSteps, AOneByteChangeIsWrittenInPlaceAndUndoneWhenItFails)
+{
+    TAccount made;
+    made.NAME = "First";
+    const int first = AddAccount(true, made)->UID;
+    made.NAME = "Second";
+    const int second = AddAccount(true, made)->UID;
+    ASSERT_EQ(first & ~0xff, second & ~0xff);
+    TAccount* cash = FindAccount(m_cash);
+    cash->GROUP = first;
+    ASSERT_TRUE(UpdateAccount(cash));
+
+    // The writes of its redo entry and the syncs that a change makes.
+    const auto steps = [&](const std::function<bool()>& change, int* entryWrites, int* syncs) {
+        filefaults::Clear();
+        filefaults::FailWherePathHolds("write", kRedoIntentName, 0);
+        EXPECT_TRUE(change());
+        *entryWrites = filefaults::Seen();
+        filefaults::Clear();
+        filefaults::Fail("fsync", "", 0);
+        EXPECT_TRUE(change());
+        *syncs = filefaults::Seen();
+        filefaults::Clear();
+    };
+    int group = first;
+    const auto move = [&] {
+        cash = FindAccount(m_cash);
+        group = group == first ? second : first;
+        cash->GROUP = group;
+        return UpdateAccount(cash);
+    };
+    int entryWrites = -1, syncs = -1;
+    steps(move, &entryWrites, &syncs);
+    EXPECT_EQ(entryWrites, 0);
+    EXPECT_EQ(syncs, 1) << "the table alone";
+    int64_t credit = 0;
+    steps([&] {
+              cash = FindAccount(m_cash);
+              credit = credit == 0 ? 12345678 : 0;
+              cash->CREDIT = credit;
+              return UpdateAccount(cash);
+          },
+          &entryWrites, &syncs);
+    EXPECT_GT(entryWrites, 0) << "several bytes: the entry first";
+    EXPECT_GT(syncs, 1);
+
+    // The caller puts the record in memory back when the change fails (as
+    // the accounts page does); the file must hold it as before.
+    for (const char* call : {"write", "fsync"}) {
+        SCOPED_TRACE(call);
+        const wxString before = DumpRecords();
+        const int was = FindAccount(m_cash)->GROUP;
+        filefaults::Fail(call, "account.table", 1);
+        EXPECT_FALSE(move());
+        EXPECT_EQ(filefaults::Failed(), 1);
+        filefaults::Clear();
+        FindAccount(m_cash)->GROUP = group = was;
+        EXPECT_FALSE(wxFileExists(m_db + kRedoIntentName));
+        EXPECT_EQ(Reopened(), before);
+    }
+}
+
 // The three deletions that move the file's last record into the gap, each
 // with every file call it makes failing alone in turn (a write, a read, a
 // sync of a file or of the folder, a rename, a deletion): a deletion

@@ -85,6 +85,15 @@ TEST_F(PowerCutRecords, ArticlesAccountsBudgetAndUsers)
         account->GROUP = groupUid;
         return UpdateAccount(account);
     });
+    // From one group into the next: one byte of the record changes, written
+    // without a redo entry.
+    const int nextUid = AddAccount(true, savings)->UID;
+    ASSERT_EQ(nextUid & ~0xff, groupUid & ~0xff) << "the group ids differ in more than their low byte";
+    Expect("drag an account into the next group", [&] {
+        TAccount* account = FindAccount(cash);
+        account->GROUP = nextUid;
+        return UpdateAccount(account);
+    });
 
     const int food = GetBill(GetBillCount() - 1)->UID;
     Expect("set a budget cell", [&] {
