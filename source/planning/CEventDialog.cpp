@@ -44,7 +44,7 @@ CEventDialog::CEventDialog(wxWindow* parent, wxWindowID, const wxPoint&, const w
     // As large as the largest of the three pages needs, in every language;
     // it may be made larger.
     FitToContent(this);
-    Centre(wxBOTH);
+    PlaceDialog(this, wxDefaultPosition);
 }
 
 bool CEventDialog::EditEvent(TEvent* event, const TOperation* templ)
