@@ -123,21 +123,48 @@ report() {
   echo "  $verdict: $*"
 }
 
+# Whether the rectangle $1 (x y w h) is centred over the rectangle $2.
+is_centred() {
+  awk -v f="$1" -v o="$2" -v l="$leeway" 'BEGIN {
+    split(f, a, " "); split(o, b, " ");
+    dx = (a[1] + a[3] / 2) - (b[1] + b[3] / 2); dy = (a[2] + a[4] / 2) - (b[2] + b[4] / 2);
+    exit !(dx <= l && dx >= -l && dy <= l && dy >= -l) }'
+}
+
+# A picture of the screen for the step $1, when SHOTS names a folder.
+shot() {
+  if [ -n "${SHOTS:-}" ]; then
+    /usr/bin/import -window root "$SHOTS/$manager-$language-$(tr ' ' '-' <<<"$1").png"
+  fi
+}
+
 # Whether the frame of window $2 is centred over the rectangle $3 (x y w h):
 # reported as $1.
 expect_centred() {
   local what=$1 id=$2 over=$3 frame
   frame=$(frame_of "$id")
-  if [ -n "${SHOTS:-}" ]; then
-    /usr/bin/import -window root "$SHOTS/$manager-$language-$(tr ' ' '-' <<<"$what").png"
-  fi
-  if awk -v f="$frame" -v o="$over" -v l="$leeway" 'BEGIN {
-      split(f, a, " "); split(o, b, " ");
-      dx = (a[1] + a[3] / 2) - (b[1] + b[3] / 2); dy = (a[2] + a[4] / 2) - (b[2] + b[4] / 2);
-      exit !(dx <= l && dx >= -l && dy <= l && dy >= -l) }'; then
+  shot "$what"
+  if is_centred "$frame" "$over"; then
     report ok "$what"
   else
     report FAIL "$what: frame at $frame, centred over $over"
+  fi
+}
+
+# Whether GTK's own message box $2 (a question, a message) stands centred on
+# the screen: its frame (openbox places it so), or its inside (GTK asks for
+# that, and metacity keeps it, the frame then half a title bar higher).
+# Reported as $1.
+expect_box_centred() {
+  local what=$1 id=$2 inside frame
+  inside=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+    /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}')
+  frame=$(frame_of "$id")
+  shot "$what"
+  if is_centred "$frame" "$(screen_area)" || is_centred "$inside" "$(screen_area)"; then
+    report ok "$what"
+  else
+    report FAIL "$what: frame at $frame, inside at $inside, on the screen $(screen_area)"
   fi
 }
 
@@ -230,7 +257,7 @@ EOF
   if main=$(wait_new_window); then
     local at
     at=$(frame_of "$main" | cut -d' ' -f1,2)
-    [ -z "${SHOTS:-}" ] || /usr/bin/import -window root "$SHOTS/$manager-$language-stored-place.png"
+    shot "stored place"
     if [ "$at" = "40 30" ]; then report ok "main window at its stored place"; else
       report FAIL "main window at $at, stored at 40 30"; fi
     expect_update_over_main "$main" due
@@ -285,13 +312,13 @@ EOF
     sleep 1
     keys Return
     if question=$(wait_new_window "$files"); then
-      expect_centred "restore's question on the screen" "$question" "$(screen_area)"
+      expect_box_centred "restore's question on the screen" "$question"
       # No is the default of a question that replaces data: Yes is the
       # next button.
       keys Tab space
       local told
       if told=$(wait_new_window "$files" "$question"); then
-        expect_centred "restore's message on the screen" "$told" "$(screen_area)"
+        expect_box_centred "restore's message on the screen" "$told"
         keys Return
         if main=$(wait_new_window "$files" "$question" "$told"); then
           expect_update_over_main "$main"
@@ -324,7 +351,7 @@ EOF
   if main=$(wait_new_window); then
     local frame
     frame=$(frame_of "$main")
-    [ -z "${SHOTS:-}" ] || /usr/bin/import -window root "$SHOTS/$manager-$language-corner.png"
+    shot "corner"
     if awk -v f="$frame" -v s="$(screen_area)" 'BEGIN { split(f, a, " "); split(s, b, " ");
         exit !(a[1] >= 0 && a[2] >= 0 && a[1] + a[3] <= b[3] && a[2] + a[4] <= b[4] &&
                a[1] + a[3] >= b[3] - 2 && a[2] + a[4] >= b[4] - 2) }'; then

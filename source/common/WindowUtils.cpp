@@ -479,8 +479,10 @@ std::vector<wxRect> GetWorkAreas()
     return areas;
 }
 
-wxPoint BringOntoWorkArea(const wxRect& window, const std::vector<wxRect>& workAreas)
+wxPoint BringOntoWorkArea(const wxRect& place, const std::vector<wxRect>& workAreas)
 {
+    // A window of no size yet is seen as a pixel.
+    const wxRect window(place.GetPosition(), wxSize(std::max(place.width, 1), std::max(place.height, 1)));
     // How much of the window each area shows (the displays do not overlap).
     auto shown = [&window](const wxRect& area) {
         const wxRect common = window.Intersect(area);
@@ -526,9 +528,10 @@ void KeepOnWorkAreaWhenShown(wxWindow* window, const wxPoint& position)
 {
     if (!window || position == wxDefaultPosition)
         return;
-    // The frame's size as the toolkit holds it until the window manager
-    // has drawn the frame.
+    // With the frame's size as the toolkit holds it until the window
+    // manager has drawn the frame.
     const wxRect first(BringOntoWorkArea(wxRect(position, window->GetSize()), GetWorkAreas()), wxDefaultSize);
+    window->Move(first.GetPosition());
     KeepWhileShowing(window, first, [window, position] {
         const wxRect frame(position, GetFrameOnScreen(window).GetSize());
         return wxRect(BringOntoWorkArea(frame, GetWorkAreas()), wxDefaultSize);
@@ -588,9 +591,7 @@ void PlaceDialog(wxWindow* dialog, const wxPoint& kept)
     if (!dialog)
         return;
     if (kept != wxDefaultPosition) {
-        // Kept when the screen has room for it there (the screen may have
-        // changed since).
-        dialog->Move(BringOntoWorkArea(wxRect(kept, dialog->GetSize()), GetWorkAreas()));
+        // Whole on the screen, which may have changed since.
         KeepOnWorkAreaWhenShown(dialog, kept);
         return;
     }

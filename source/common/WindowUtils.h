@@ -123,10 +123,11 @@ std::vector<wxRect> GetWorkAreas();
 // top edge where it is wider or taller than the area. Its size is kept.
 wxPoint BringOntoWorkArea(const wxRect& window, const std::vector<wxRect>& workAreas);
 
-// Keeps a top-level window not yet shown at the position as a stored place
-// is kept (KeepPositionWhenShown), brought wholly onto the work area
-// (BringOntoWorkArea) with the frame it is shown with: the window manager's
-// decorations are known only then.
+// Moves a top-level window not yet shown to the position, brought wholly
+// onto the work area (BringOntoWorkArea), and keeps it there as
+// KeepPositionWhenShown does, brought onto the work area again with the
+// frame it is shown with: the window manager's decorations are known only
+// then.
 void KeepOnWorkAreaWhenShown(wxWindow* window, const wxPoint& position);
 
 // Moves a top-level window not yet shown to the position, and asks the

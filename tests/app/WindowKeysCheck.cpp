@@ -547,6 +547,13 @@ TEST_F(WindowKeysCheck, EveryWindowTakesTheKeyboardAndEscapeClosesIt)
                            "deposit calculator");
     ExpectTakesTheKeyboard(preview, "deposit calculator's preview");
     ExpectLiesOn(preview, mainFrame, "deposit calculator's preview");
+
+    // Closed where it stood, after all of these (a message box of GTK's own
+    // among them), it stores that place, not one a title bar lower.
+    frame->Destroy();
+    Pump(300);
+    EXPECT_EQ(wxPoint(COptions::GetInt(OPT_LEFT), COptions::GetInt(OPT_TOP)), mainFrame.GetPosition())
+        << "the main window's stored place";
 }
 
 // A main window closed maximised opens maximised at the next start, and
