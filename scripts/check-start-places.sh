@@ -11,8 +11,8 @@
 #     due-event dialog centred over it;
 #   - a start with a password: the log-on dialog centred on the screen, then
 #     the update dialog over the main window;
-#   - "varnicott -r": the restore's question and message, then the update
-#     dialog over the main window;
+#   - "varnicott -r" with a password: the log-on, the restore's question and
+#     message, then the update dialog over the main window;
 #   - a main window stored with only its corner on the screen: it comes back
 #     whole on the screen.
 # The window tests of CI check what they can of this without a window
@@ -293,8 +293,8 @@ EOF
   fi
   stop
 
-  echo "-- varnicott -r"
-  make_folder "$folder" <<EOF
+  echo "-- varnicott -r, with a password"
+  make_folder "$folder" --password "$password" <<EOF
 [Application]
 Language=$language
 LastUpdate=$old
@@ -302,7 +302,15 @@ EOF
   [ -f "$work/archive.zip" ] || report FAIL "the later start wrote no daily archive to restore"
   start "$folder" -r
   local files
-  if files=$(wait_new_window); then
+  # Whoever restores logs on to the tables the restore replaces first.
+  if logon=$(wait_new_window); then
+    expect_centred "log-on dialog before the restore on the screen" "$logon" "$(screen_area)"
+    xdotool type --delay 60 "$password"
+    keys Return
+  else
+    report FAIL "no log-on dialog came before the restore"
+  fi
+  if files=$(wait_new_window "$logon"); then
     # The file dialog: the archive's path typed, as a user may, once the
     # dialog has listed its folder.
     sleep 1.5
