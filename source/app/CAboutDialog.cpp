@@ -20,6 +20,10 @@ const wxColour kVersionColour(144, 144, 155);
 const int kTextMargin = 16;
 // Size of the window icon made from the logo.
 const int kIconSize = 32;
+// What a window manager's title bar holds beside the title: the window's
+// icon and its buttons (openbox draws an icon and three buttons of about 20
+// pixels, with gaps and margins).
+const int kTitleBarRoom = 110;
 
 wxStaticText* AddLine(wxWindow* parent, wxSizer* sizer, const wxString& text,
                       const wxColour& colour, int enlarge, bool bold)
@@ -31,6 +35,11 @@ wxStaticText* AddLine(wxWindow* parent, wxSizer* sizer, const wxString& text,
         font.SetWeight(wxFONTWEIGHT_BOLD);
     line->SetFont(font);
     line->SetForegroundColour(colour);
+    // Measured in its own font: the toolkit applies a font set before the
+    // window is shown only when it shows it, and would size the line for
+    // the font it had, so that the box grew once on the screen and stood
+    // off its centre.
+    line->SetMinSize(line->GetTextExtent(text));
     sizer->Add(line, 0, wxALIGN_LEFT | wxLEFT | wxRIGHT, kTextMargin);
     return line;
 }
@@ -92,7 +101,16 @@ CAboutDialog::CAboutDialog(wxWindow* parent, wxWindowID id)
     buttons->Realize();
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 6);
 
+    // Wide enough for its title in the title bar, which a window manager
+    // writes in a bold font about the size of the window's own: a narrow box
+    // would show "Über d…amm".
+    wxFont titleFont = GetFont();
+    titleFont.SetWeight(wxFONTWEIGHT_BOLD);
+    int titleWidth = 0;
+    GetTextExtent(GetTitle(), &titleWidth, nullptr, nullptr, nullptr, &titleFont);
+    sizer->SetMinSize(wxSize(titleWidth + kTitleBarRoom, -1));
+
     SetSizer(sizer);
     FitToContent(this);
-    CentreOnParent(wxBOTH);
+    PlaceDialog(this, wxDefaultPosition);
 }

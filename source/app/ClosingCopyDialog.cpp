@@ -35,7 +35,7 @@ CClosingCopyDialog::CClosingCopyDialog(wxWindow* parent, const std::function<Dat
     sizer->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(kMargin));
     SetSizer(sizer);
     FitToContent(this);
-    CentreOnScreen();
+    PlaceDialog(this, wxDefaultPosition);
 
     Bind(wxEVT_TIMER, &CClosingCopyDialog::OnTimer, this);
     m_timer.Start(kTryInterval);

@@ -22,7 +22,7 @@ CLanguageChooser::CLanguageChooser()
     m_listbox->SetMinSize(wxSize(m_listbox->GetBestSize().x, rowHeight * rows + 6));
     UseProgramButtonTexts(this);
     FitToContent(this);
-    CentreOnScreen();
+    PlaceDialog(this, wxDefaultPosition);
 }
 
 int CLanguageChooser::GetHighlightedRow() const

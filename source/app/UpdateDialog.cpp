@@ -78,6 +78,16 @@ wxStaticText* AddText(wxWindow* parent, wxSizer* sizer, const wxString& text,
     return label;
 }
 
+// A text of the panels as one paragraph: the line breaks written into it
+// (and into its translations) fit no particular width, and with the
+// panel's wrapping after them they left ragged lines. The wrapping alone
+// breaks it.
+wxString OneParagraph(wxString text)
+{
+    text.Replace("\n", " ");
+    return text;
+}
+
 wxButton* AddButton(wxWindow* parent, wxSizer* sizer, wxWindowID id, const wxString& label)
 {
     // A standard id shows the program's own text for it.
@@ -125,11 +135,6 @@ TUpdateDialog::TUpdateDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
     : wxDialog(parent, wxID_ANY, _("Обновление программы"), gUpdateDialogPosition,
                wxSize(400, 300), wxDEFAULT_DIALOG_STYLE, "dialog")
 {
-    if (gUpdateDialogPosition == wxDefaultPosition)
-        Centre(wxBOTH);
-    else
-        KeepPositionWhenShown(this, gUpdateDialogPosition);
-
     wxFont bold = *wxNORMAL_FONT;
     bold.SetWeight(wxFONTWEIGHT_BOLD);
     wxFont largeBold = bold;
@@ -178,14 +183,14 @@ TUpdateDialog::TUpdateDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
     {
         wxSizer* sizer = m_panelError->GetSizer();
         AddText(m_panelError, sizer,
-                _("При проверке или загрузке этого обновления возникла ошибка.\nПрограмма не "
-                  "обновлена по следующей причине:"));
+                OneParagraph(_("При проверке или загрузке этого обновления возникла ошибка.\nПрограмма не "
+                               "обновлена по следующей причине:")));
         m_textError = AddText(m_panelError, sizer, wxString());
         m_textError->SetFont(bold);
         sizer->AddStretchSpacer();
         AddText(m_panelError, sizer,
-                _("Вы можете обновить программу вручную, перейдя по ссылке\nи загрузив последнюю "
-                  "версию:"));
+                OneParagraph(_("Вы можете обновить программу вручную, перейдя по ссылке\nи загрузив последнюю "
+                               "версию:")));
         sizer->Add(new wxHyperlinkCtrl(m_panelError, wxID_ANY, m_downloadUrl, m_downloadUrl,
                                        wxDefaultPosition, wxDefaultSize, wxHL_ALIGN_LEFT),
                    0, wxALL, 6);
@@ -251,6 +256,9 @@ TUpdateDialog::TUpdateDialog(wxWindow* parent, wxWindowID, const wxPoint&, const
     if (needed > GetSize().x)
         SetSize(needed, GetSize().y);
     Layout();
+    // Where it was closed in this run, else centred over the main window,
+    // with the width it is shown with.
+    PlaceDialog(this, gUpdateDialogPosition);
 }
 
 TUpdateDialog::~TUpdateDialog()

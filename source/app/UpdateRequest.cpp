@@ -22,8 +22,8 @@
 
 namespace {
 
-// The build names the host (source/app/CMakeLists.txt).
-UpdateServer gServer{VARNICOTT_UPDATE_HOST, 80};
+// The build names the host and its port (source/app/CMakeLists.txt).
+UpdateServer gServer{VARNICOTT_UPDATE_HOST, VARNICOTT_UPDATE_PORT};
 
 bool LookUpHost(wxIPV4address& address, const wxString& host)
 {

@@ -15,8 +15,9 @@
 
 class wxIPV4address;
 
-// Where the request goes. The build sets the default host (the cache
-// variable VARNICOTT_UPDATE_HOST); tests point it at a server of their own.
+// Where the request goes. The build sets the default host and port (the
+// cache variable VARNICOTT_UPDATE_HOST, "host" or "host:port"); tests point
+// it at a server of their own.
 struct UpdateServer
 {
     wxString host;              // host name or address, without scheme

@@ -29,7 +29,6 @@
 #include "reports/CPageReport.h"
 #include "users/CSettingsDialog.h"
 
-#include <wx/display.h>
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -287,12 +286,11 @@ void appFrame::AddPage(PageIndex index, CPage* page)
 
 bool appFrame::LoadSettings()
 {
-    std::vector<wxRect> displays;
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
-        displays.push_back(wxDisplay(i).GetGeometry());
     wxRect stored(COptions::GetInt(OPT_LEFT), COptions::GetInt(OPT_TOP),
                   COptions::GetInt(OPT_WIDTH), COptions::GetInt(OPT_HEIGHT));
-    wxRect place = PlaceMainWindow(stored, wxGetDisplaySize(), displays);
+    // What the frame adds to the inside: the menu and status bars, and the
+    // window manager's decorations when the toolkit knows them already.
+    wxRect place = PlaceMainWindow(stored, GetSize() - GetClientSize(), wxGetDisplaySize(), GetWorkAreas());
     // The stored size is the inside of the window, which the window
     // manager's frame does not change: given as a whole window's size, it
     // would gain or lose the frame's height whenever the toolkit learns the
@@ -309,7 +307,7 @@ bool appFrame::LoadSettings()
     if (COptions::GetInt(OPT_MAXIMIZED) == 1)
         Maximize(true);
     else
-        KeepPositionWhenShown(this, place.GetPosition());
+        KeepOnWorkAreaWhenShown(this, place.GetPosition());
 
     // A page not built yet applies the settings when it is.
     for (CPage* page : m_pages)
@@ -354,7 +352,10 @@ void appFrame::NoteNormalPlace()
     // A minimised window has no inside: its place stays as noted.
     if (IsMaximized() || IsIconized() || IsFullScreen())
         return;
-    m_normalPlace = wxRect(GetPosition(), GetClientSize());
+    // Where the display shows the frame: the toolkit's own position may be
+    // that of the window's inside (after a message box), which would open
+    // the window a title bar lower at every start.
+    m_normalPlace = wxRect(GetFrameOnScreen(this).GetPosition(), GetClientSize());
 }
 
 void appFrame::ShowDueEvents()

@@ -274,11 +274,13 @@ bool appMain::StartUp()
 
     auto* frame = new appFrame(nullptr, wxID_ANY);
     SetTopWindow(frame);
-    frame->Show();
-    frame->Raise();
     // The user works while the day's archive is written; it starts once the
     // window is drawn, so as not to slow its first paint.
     StartDailyBackupOnceDrawn(frame);
+    // On the screen, at its place and size, before a dialog of the start is
+    // centred over it.
+    ShowAndWaitUntilDrawn(frame);
+    frame->Raise();
     // Shown only when fourteen days have passed since the last time; not
     // built at all otherwise.
     if (TUpdateDialog::IsDueAtStart()) {

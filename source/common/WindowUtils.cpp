@@ -7,6 +7,7 @@
 
 #include <wx/combo.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/frame.h>
@@ -56,6 +57,17 @@ protected:
 
 private:
     wxWindow* m_over = nullptr;
+};
+
+// The help window. Its title is the program's, in the interface language:
+// the toolkit would title it with the title of the page shown, which the
+// help book holds in Russian ("Hilfe: Вердимора").
+class CHelpFrame : public wxHtmlHelpFrame
+{
+public:
+    explicit CHelpFrame(wxHtmlHelpData* data) : wxHtmlHelpFrame(data) {}
+
+    void SetTitle(const wxString&) override { wxHtmlHelpFrame::SetTitle(GetHelpWindowTitle()); }
 };
 
 CHelpController* gHelpController = nullptr;
@@ -317,6 +329,194 @@ void SetTabOrder(wxWindow* owner, const std::vector<wxWindow*>& order, bool wrap
     });
 }
 
+namespace {
+
+// A top-level window as the display shows it: its frame (the window manager's
+// title bar and borders included) and its inside, both on the screen.
+struct TScreenPlace
+{
+    wxRect Frame;
+    wxRect Inside;
+};
+
+// Where the top-level window is on the screen, as GDK reads it from the X
+// server; false where it cannot tell (the window is not on the screen, or
+// the toolkit is not GTK). While the window manager has not framed the
+// window yet, the frame is the inside.
+bool GetScreenPlace(wxWindow* window, TScreenPlace& place)
+{
+#ifdef __WXGTK__
+    struct GdkRectangle
+    {
+        int x, y, width, height;
+    };
+    using WindowOfFn = void* (*)(void* widget);
+    using MappedFn = int (*)(void* widget);
+    using FrameFn = void (*)(void* window, GdkRectangle* rect);
+    using OriginFn = int (*)(void* window, int* x, int* y);
+    using SideFn = int (*)(void* window);
+    static const WindowOfFn windowOf = LookUp<WindowOfFn>("gtk_widget_get_window");
+    static const MappedFn mapped = LookUp<MappedFn>("gtk_widget_get_mapped");
+    static const FrameFn frameOf = LookUp<FrameFn>("gdk_window_get_frame_extents");
+    static const OriginFn originOf = LookUp<OriginFn>("gdk_window_get_origin");
+    static const SideFn widthOf = LookUp<SideFn>("gdk_window_get_width");
+    static const SideFn heightOf = LookUp<SideFn>("gdk_window_get_height");
+    void* widget = window ? window->GetHandle() : nullptr;
+    if (!widget || !windowOf || !mapped || !frameOf || !originOf || !widthOf || !heightOf || !mapped(widget))
+        return false;
+    void* gdk = windowOf(widget);
+    if (!gdk)
+        return false;
+    GdkRectangle frame{0, 0, 0, 0};
+    frameOf(gdk, &frame);
+    int x = 0, y = 0;
+    originOf(gdk, &x, &y);
+    place.Frame = wxRect(frame.x, frame.y, frame.width, frame.height);
+    place.Inside = wxRect(x, y, widthOf(gdk), heightOf(gdk));
+    return !place.Frame.IsEmpty() && !place.Inside.IsEmpty();
+#else
+    (void)window;
+    (void)place;
+    return false;
+#endif
+}
+
+// The window manager places a new window within moments of its showing; a
+// move later is the user's own.
+const long kPlacementMs = 1500;
+
+// Keeps a top-level window at the place `wanted` tells (its position, and
+// its size when the place has one) while a window manager places it: asked
+// again at its first showing, and put back after every move (and resize)
+// during kPlacementMs. `first` is the place asked for at the showing, when
+// the window's frame is not known yet.
+void KeepWhileShowing(wxWindow* window, const wxRect& first, const std::function<wxRect()>& wanted)
+{
+    // When the window was shown; 0 before.
+    auto shownAt = std::make_shared<wxLongLong>(0);
+    auto correct = [window, wanted, shownAt] {
+        if (*shownAt == 0 || wxGetLocalTimeMillis() - *shownAt >= kPlacementMs)
+            return;
+        const wxRect place = wanted();
+        // Where the display shows the frame: the toolkit's own position of a
+        // window may be that of its inside.
+        if (GetFrameOnScreen(window).GetPosition() != place.GetPosition())
+            AskPosition(window, place.GetPosition());
+        if (place.GetSize().IsFullySpecified() && window->GetSize() != place.GetSize())
+            window->SetSize(place.GetSize());
+    };
+    window->Bind(wxEVT_SHOW, [window, first, shownAt, correct](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() && *shownAt == 0) {
+            *shownAt = wxGetLocalTimeMillis();
+            // Asked again at once: a window's first showing that the toolkit
+            // delayed until the window manager told it the size of its frame
+            // reaches the window manager without the position asked for
+            // before (openbox then leaves the window at the screen's
+            // corner). Asked now, the position arrives right behind the
+            // showing, before the window is drawn anywhere else.
+            AskPosition(window, first.GetPosition());
+            window->CallAfter(correct);
+        }
+    });
+    window->Bind(wxEVT_MOVE, [correct](wxMoveEvent& event) {
+        event.Skip();
+        correct();
+    });
+    window->Bind(wxEVT_SIZE, [correct](wxSizeEvent& event) {
+        event.Skip();
+        correct();
+    });
+}
+
+// The position that centres a frame of `size` over `over`, within `area`
+// where it fits there.
+wxPoint CentredPosition(const wxRect& over, const wxSize& size, const wxRect& area)
+{
+    wxPoint position(over.x + (over.width - size.x) / 2, over.y + (over.height - size.y) / 2);
+    position.x = std::max(area.x, std::min(position.x, area.GetRight() + 1 - size.x));
+    position.y = std::max(area.y, std::min(position.y, area.GetBottom() + 1 - size.y));
+    return position;
+}
+
+// The work area of the display that shows the window (the first one when
+// none does).
+wxRect WorkAreaOf(const wxWindow* window)
+{
+    const int display = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+    return wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+}
+
+// Where a dialog stands centred over the window it was opened from (its
+// top-level window), or over the work area of the screen when it has none,
+// with the size of frame it is shown with. Until the window manager has
+// framed the dialog, its frame is taken to be its inside with the borders
+// that the window it is opened from has (none without one, as without a
+// window manager).
+wxPoint CentredOverParent(wxWindow* dialog)
+{
+    wxWindow* parent = dialog->GetParent() ? wxGetTopLevelParent(dialog->GetParent()) : nullptr;
+    const wxRect area = WorkAreaOf(parent ? parent : dialog);
+    const wxRect over = parent ? GetFrameOnScreen(parent) : area;
+    TScreenPlace own;
+    wxSize size;
+    if (GetScreenPlace(dialog, own) && own.Frame != own.Inside) {
+        size = own.Frame.GetSize();
+    } else {
+        size = dialog->GetClientSize();
+        TScreenPlace from;
+        if (parent && GetScreenPlace(parent, from))
+            size += from.Frame.GetSize() - from.Inside.GetSize();
+    }
+    return CentredPosition(over, size, area);
+}
+
+} // namespace
+
+std::vector<wxRect> GetWorkAreas()
+{
+    std::vector<wxRect> areas;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        const wxDisplay display(i);
+        const wxRect area = display.GetClientArea();
+        areas.insert(display.IsPrimary() ? areas.begin() : areas.end(), area);
+    }
+    return areas;
+}
+
+wxPoint BringOntoWorkArea(const wxRect& place, const std::vector<wxRect>& workAreas)
+{
+    // A window of no size yet is seen as a pixel.
+    const wxRect window(place.GetPosition(), wxSize(std::max(place.width, 1), std::max(place.height, 1)));
+    // How much of the window each area shows (the displays do not overlap).
+    auto shown = [&window](const wxRect& area) {
+        const wxRect common = window.Intersect(area);
+        return common.IsEmpty() ? 0LL : (long long)common.width * common.height;
+    };
+    long long total = 0;
+    const wxRect* most = workAreas.empty() ? nullptr : &workAreas.front();
+    for (const wxRect& area : workAreas) {
+        total += shown(area);
+        if (shown(area) > shown(*most))
+            most = &area;
+    }
+    if (!most || total >= (long long)window.width * window.height)
+        return window.GetPosition();
+    auto along = [](int at, int length, int start, int room) {
+        return length > room ? start : std::max(start, std::min(at, start + room - length));
+    };
+    return wxPoint(along(window.x, window.width, most->x, most->width),
+                   along(window.y, window.height, most->y, most->height));
+}
+
+wxRect GetFrameOnScreen(wxWindow* window)
+{
+    TScreenPlace place;
+    if (GetScreenPlace(window, place))
+        return place.Frame;
+    return window ? window->GetScreenRect() : wxRect();
+}
+
 void KeepPositionWhenShown(wxWindow* window, const wxPoint& position)
 {
     KeepPlaceWhenShown(window, wxRect(position, wxDefaultSize));
@@ -326,34 +526,21 @@ void KeepPlaceWhenShown(wxWindow* window, const wxRect& place)
 {
     if (!window || place.GetPosition() == wxDefaultPosition)
         return;
-    // When the window was shown; 0 before. The window manager places a new
-    // window within moments of its showing; a move later is the user's own.
-    auto shownAt = std::make_shared<wxLongLong>(0);
-    const long kPlacementMs = 1500;
-    auto correct = [window, place, shownAt, kPlacementMs] {
-        if (*shownAt == 0 || wxGetLocalTimeMillis() - *shownAt >= kPlacementMs)
-            return;
-        if (window->GetPosition() != place.GetPosition())
-            window->Move(place.GetPosition());
-        if (place.GetSize().IsFullySpecified() && window->GetSize() != place.GetSize())
-            window->SetSize(place.GetSize());
-    };
-    window->Bind(wxEVT_SHOW, [window, shownAt, correct](wxShowEvent& event) {
-        event.Skip();
-        if (event.IsShown() && *shownAt == 0) {
-            *shownAt = wxGetLocalTimeMillis();
-            window->CallAfter(correct);
-        }
+    KeepWhileShowing(window, place, [place] { return place; });
+}
+
+void KeepOnWorkAreaWhenShown(wxWindow* window, const wxPoint& position)
+{
+    if (!window || position == wxDefaultPosition)
+        return;
+    // With the frame's size as the toolkit holds it until the window
+    // manager has drawn the frame.
+    const wxRect first(BringOntoWorkArea(wxRect(position, window->GetSize()), GetWorkAreas()), wxDefaultSize);
+    window->Move(first.GetPosition());
+    KeepWhileShowing(window, first, [window, position] {
+        const wxRect frame(position, GetFrameOnScreen(window).GetSize());
+        return wxRect(BringOntoWorkArea(frame, GetWorkAreas()), wxDefaultSize);
     });
-    window->Bind(wxEVT_MOVE, [correct](wxMoveEvent& event) {
-        event.Skip();
-        correct();
-    });
-    if (place.GetSize().IsFullySpecified())
-        window->Bind(wxEVT_SIZE, [correct](wxSizeEvent& event) {
-            event.Skip();
-            correct();
-        });
 }
 
 void AskPosition(wxWindow* window, const wxPoint& position)
@@ -408,12 +595,65 @@ void PlaceDialog(wxWindow* dialog, const wxPoint& kept)
 {
     if (!dialog)
         return;
-    if (kept == wxDefaultPosition) {
-        dialog->CentreOnParent(wxBOTH);
+    if (kept != wxDefaultPosition) {
+        // Whole on the screen, which may have changed since.
+        KeepOnWorkAreaWhenShown(dialog, kept);
         return;
     }
-    dialog->Move(kept);
-    KeepPositionWhenShown(dialog, kept);
+    // Centred with the size the dialog has when it is seen: its frame once
+    // the window manager has drawn it, and whatever the toolkit then gives
+    // it over what its sizer asked for.
+    const wxPoint centred = CentredOverParent(dialog);
+    dialog->Move(centred);
+    KeepWhileShowing(dialog, wxRect(centred, wxDefaultSize),
+                     [dialog] { return wxRect(CentredOverParent(dialog), wxDefaultSize); });
+}
+
+namespace {
+
+// Notes the first drawing of a window it watches.
+class CDrawnWatch : public wxEvtHandler
+{
+public:
+    bool drawn = false;
+    void OnPaint(wxPaintEvent& event)
+    {
+        event.Skip();
+        drawn = true;
+    }
+};
+
+// The longest wait for a window to be drawn: the toolkit itself gives a
+// window manager that does not answer for the frame's size a second.
+const int kDrawnWaitMs = 2000;
+
+} // namespace
+
+bool ShowAndWaitUntilDrawn(wxWindow* window)
+{
+    CDrawnWatch watch;
+    window->Bind(wxEVT_PAINT, &CDrawnWatch::OnPaint, &watch);
+    window->Show();
+    // Before the program's event loop runs (at start) a loop of its own
+    // serves for the wait.
+    std::unique_ptr<wxGUIEventLoop> own;
+    std::unique_ptr<wxEventLoopActivator> activated;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop) {
+        own = std::make_unique<wxGUIEventLoop>();
+        activated = std::make_unique<wxEventLoopActivator>(own.get());
+        loop = own.get();
+    }
+    const wxLongLong end = wxGetLocalTimeMillis() + kDrawnWaitMs;
+    // Only what the toolkit draws and places: a key or click of the user's
+    // waits for the program's event loop, as it would have without the wait.
+    while (!watch.drawn && wxGetLocalTimeMillis() < end) {
+        loop->YieldFor(wxEVT_CATEGORY_UI);
+        if (!watch.drawn)
+            wxMilliSleep(5);
+    }
+    window->Unbind(wxEVT_PAINT, &CDrawnWatch::OnPaint, &watch);
+    return watch.drawn;
 }
 
 void FollowSpinCount(wxSpinCtrl* spin, const std::function<void(int)>& changed)
@@ -588,9 +828,8 @@ wxRect PlaceOverMainWindow(wxWindow* over, const wxSize& least)
     wxWindow* top = over;
     while (top && top->GetParent())
         top = top->GetParent();
-    const int display = top ? wxDisplay::GetFromWindow(top) : wxNOT_FOUND;
-    const wxRect screen = wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
-    wxRect place = top ? top->GetScreenRect() : screen;
+    const wxRect screen = WorkAreaOf(top);
+    wxRect place = top ? GetFrameOnScreen(top) : screen;
     place.width = std::min(std::max(place.width, least.x), screen.width);
     place.height = std::min(std::max(place.height, least.y), screen.height);
     place.x = std::max(screen.x, std::min(place.x, screen.GetRight() - place.width + 1));
@@ -628,7 +867,14 @@ int GetTabsWidth(wxNotebook* book)
 
 wxHtmlHelpFrame* CHelpController::CreateHelpFrame(wxHtmlHelpData* data)
 {
-    wxHtmlHelpFrame* frame = wxHtmlHelpController::CreateHelpFrame(data);
+    // As the toolkit makes its own, with the frame of the program's.
+    auto* frame = new CHelpFrame(data);
+    frame->SetController(this);
+    frame->SetTitleFormat(m_titleFormat);
+    frame->Create(m_parentWindow, wxID_ANY, wxEmptyString, m_FrameStyle, m_Config, m_ConfigRoot);
+    frame->SetShouldPreventAppExit(m_shouldPreventAppExit);
+    frame->SetTitle(wxString());
+    m_helpFrame = frame;
     const wxRect place = PlaceOverMainWindow(m_over, kLeastHelpSize);
     frame->SetSize(place);
     KeepPlaceWhenShown(frame, place);
@@ -689,6 +935,11 @@ void DestroyHelpController()
 wxString GetProgramTitle()
 {
     return _("Вердимора");
+}
+
+wxString GetHelpWindowTitle()
+{
+    return wxString::Format(_("Справка: %s"), GetProgramTitle());
 }
 
 void ReportOptionsSaveFailure(wxWindow* parent)

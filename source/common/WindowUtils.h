@@ -96,6 +96,15 @@ void FocusWhenShown(wxWindow* window, wxWindow* field);
 // without a Cancel button, which the toolkit presses on Escape.
 void CloseOnEscape(wxWindow* window);
 
+// The top-level window's frame as the display shows it: its place on the
+// screen and its size, the window manager's title bar and borders included.
+// The toolkit's own position of a top-level window cannot be trusted for
+// this: after a message box of GTK's own has been shown over it, it holds
+// the position of the window's inside, a title bar lower. What the toolkit
+// holds (GetScreenRect) while the window is not on the screen, or where the
+// toolkit is not GTK.
+wxRect GetFrameOnScreen(wxWindow* window);
+
 // Puts a top-level window back at the position once it is on screen, when
 // a window manager placed it elsewhere: a window manager may ignore a
 // position asked for before the window is shown (the toolkit does not even
@@ -105,6 +114,24 @@ void KeepPositionWhenShown(wxWindow* window, const wxPoint& position);
 // The same for the whole place: the position, and the size, which the
 // toolkit may fit to the window's least size once it is on screen.
 void KeepPlaceWhenShown(wxWindow* window, const wxRect& place);
+
+// The work area of every display (the screen less the panels of the
+// desktop), the primary display's first.
+std::vector<wxRect> GetWorkAreas();
+
+// Where a window whose frame would stand at `window` is put so as to be seen
+// whole: where it is when it lies wholly on the work areas; otherwise on the
+// work area of the display it overlaps most (the first when it overlaps
+// none), moved just enough to lie wholly on it, and at that area's left or
+// top edge where it is wider or taller than the area. Its size is kept.
+wxPoint BringOntoWorkArea(const wxRect& window, const std::vector<wxRect>& workAreas);
+
+// Moves a top-level window not yet shown to the position, brought wholly
+// onto the work area (BringOntoWorkArea), and keeps it there as
+// KeepPositionWhenShown does, brought onto the work area again with the
+// frame it is shown with: the window manager's decorations are known only
+// then.
+void KeepOnWorkAreaWhenShown(wxWindow* window, const wxPoint& position);
 
 // Moves a top-level window not yet shown to the position, and asks the
 // window manager for it even when the toolkit holds that the window is there
@@ -129,11 +156,23 @@ bool MakeModalOver(wxWindow* window, wxWindow* over);
 void FitToContent(wxWindow* dialog);
 
 // Puts a dialog where the last one of its kind was closed in this run
-// (`kept`, the position its GetPosition gave), or centred on its parent
-// while there is none (wxDefaultPosition). Call it once the dialog has its
-// size. A window manager may place a new dialog where it likes: the kept
-// position is asked for again once the dialog is shown.
+// (`kept`, the position its GetPosition gave; brought wholly onto the work
+// area, BringOntoWorkArea), or centred on its parent while there is none
+// (wxDefaultPosition). Call it once the dialog has its final size, so that
+// it is centred as it is seen. A window manager may place a new dialog
+// where it likes: the position is asked for again once the dialog is
+// shown.
 void PlaceDialog(wxWindow* dialog, const wxPoint& kept);
+
+// Shows a top-level window and handles the toolkit's drawing and placing
+// (not the user's keys and clicks) until the window is drawn on the screen,
+// at most two seconds; true when it was. Until a window manager has told
+// the toolkit the size of its frame, the toolkit delays the first showing of
+// each window for that answer and knows no window's whole size: a dialog
+// opened over the window before then would be centred on a wrong size, or
+// left by the window manager at the screen's corner. For the main window at
+// start, before the dialogs that the start opens over it.
+bool ShowAndWaitUntilDrawn(wxWindow* window);
 
 // Calls `changed` with a spin control's count each time it changes, by its
 // arrows or by typing, so that the words beside a count agree with it while
@@ -238,6 +277,9 @@ void DestroyHelpController();
 
 // The program's title in the current interface language.
 wxString GetProgramTitle();
+// The title of the help window: "Справка: " and the program's title, in the
+// current interface language.
+wxString GetHelpWindowTitle();
 
 // Tells the user, in an error box over `parent`, of a save of the
 // configuration that failed and was not told yet (COptions::

@@ -45,7 +45,7 @@ CEventDialog::CEventDialog(wxWindow* parent, wxWindowID, const wxPoint&, const w
     // As large as the largest of the three pages needs, in every language;
     // it may be made larger.
     FitToContent(this);
-    Centre(wxBOTH);
+    PlaceDialog(this, wxDefaultPosition);
 
     // Escape in an open drop-down (a tree, the calendar) closes only the
     // drop-down; the next Escape cancels the editor.

@@ -48,7 +48,6 @@ CDialogLogon::CDialogLogon(wxWindow* parent, wxWindowID id, const wxPoint&, cons
 {
     wxDialog::Create(parent, id, GetProgramTitle(), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE,
                      "dialog");
-    Centre(wxBOTH);
 
     auto* outer = new wxBoxSizer(wxVERTICAL);
     m_contentSizer = new wxBoxSizer(wxVERTICAL);
@@ -109,7 +108,7 @@ bool CDialogLogon::Execute()
     m_scrollBar->Show(count > 1);
     ShowUser();
     FitToContent(this);
-    Centre(wxBOTH);
+    PlaceDialog(this, wxDefaultPosition);
     m_loggedOn = false;
     // Only OnOK lets a user in: a modal run ended with OK by anything else
     // logs nobody on.

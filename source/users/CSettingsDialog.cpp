@@ -62,7 +62,7 @@ CSettingsDialog::CSettingsDialog(wxWindow* parent, wxWindowID, const wxPoint&, c
     m_sizer->Add(CreateOkCancelButtons(this), 0, wxEXPAND | wxALL, 6);
     SetSizer(m_sizer);
     FitToContent(this);
-    Centre(wxBOTH);
+    PlaceDialog(this, wxDefaultPosition);
 }
 
 bool CSettingsDialog::Execute() { return ShowModal() == wxID_OK; }

@@ -79,7 +79,7 @@ CUserDialog::CUserDialog(wxWindow* parent, wxWindowID, const wxPoint&, const wxS
     sizer->Add(CreateOkCancelButtons(this, &m_ok, &m_cancel), 0, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
     FitToContent(this);
-    Centre(wxBOTH);
+    PlaceDialog(this, wxDefaultPosition);
 
     Bind(wxEVT_BUTTON, &CUserDialog::OnAvatar, this, ID_USER_DIALOG_AVATAR);
 }

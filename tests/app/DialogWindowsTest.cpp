@@ -495,3 +495,70 @@ TEST_F(DialogWindowsTest, RememberingDialogsOpenWhereTheirKindWasClosed)
                                }));
     }
 }
+
+// A dialog that was closed with most of it off the screen (a screen made
+// smaller since, or a slip of the mouse) opens again whole on it, moved
+// just enough: a dialog of a kept size (a calculator) as well.
+TEST_F(DialogWindowsTest, RememberedPlaceOffTheScreenComesBackWhole)
+{
+    const wxRect screen = GetWorkAreas().front();
+    for (const DialogCase& c : Dialogs()) {
+        const std::string name = c.name;
+        if (name != "update dialog" && name != "due-event dialog" && name != "credit calculator")
+            continue;
+        SCOPED_TRACE(name);
+        // Only a corner left on the screen, after a window manager's moment
+        // of placing the dialog.
+        const wxPoint corner(screen.GetRight() - 10, screen.GetBottom() - 8);
+        ASSERT_TRUE(WhileModal([&] { c.open(m_frame); },
+                               [&](wxDialog* dialog) {
+                                   guitest::Pump(1600);
+                                   dialog->Move(corner);
+                                   guitest::Pump(100);
+                               }));
+        guitest::Pump(100);
+        ASSERT_TRUE(WhileModal([&] { c.open(m_frame); },
+                               [&](wxDialog* dialog) {
+                                   guitest::Pump(200);
+                                   const wxRect frame = GetFrameOnScreen(dialog);
+                                   EXPECT_TRUE(screen.Contains(frame)) << frame.x << "," << frame.y << " "
+                                                                       << frame.width << "x" << frame.height;
+                                   EXPECT_EQ(frame.GetRight(), screen.GetRight()) << "moved just enough";
+                                   EXPECT_EQ(frame.GetBottom(), screen.GetBottom()) << "moved just enough";
+                               }));
+    }
+}
+
+// A dialog without a kept place stands centred over the window it is opened
+// from with the size it is shown with (the update dialog is widened for its
+// longest text, the About box takes the size of its fonts), and those of the
+// start that have no window under them centred on the screen; in the
+// languages of its narrowest and its widest texts.
+TEST_F(DialogWindowsTest, DialogsStandCentredAsTheyAreShown)
+{
+    const wxRect screen = GetWorkAreas().front();
+    const char* const overMain[] = {"about box", "update dialog", "settings", "event editor"};
+    // (The language chooser takes the toolkit's top window for its parent
+    // when there is one; at start there is none.)
+    const char* const onScreen[] = {"log-on", "wait for a closing copy"};
+    for (int language : {wxLANGUAGE_RUSSIAN, wxLANGUAGE_GERMAN}) {
+        TestLanguage interface(language);
+        ASSERT_TRUE(interface.IsOk());
+        for (const DialogCase& c : Dialogs()) {
+            const std::string name = c.name;
+            const bool main = std::find(std::begin(overMain), std::end(overMain), name) != std::end(overMain);
+            if (!main && std::find(std::begin(onScreen), std::end(onScreen), name) == std::end(onScreen))
+                continue;
+            SCOPED_TRACE(name + " in " + wxLocale::GetLanguageCanonicalName(language).utf8_string());
+            gUpdateDialogPosition = wxDefaultPosition;
+            const wxRect over = main ? GetFrameOnScreen(m_frame) : screen;
+            ASSERT_TRUE(WhileModal([&] { c.open(m_frame); },
+                                   [&](wxDialog* dialog) {
+                                       guitest::Pump(300);
+                                       const wxRect frame = GetFrameOnScreen(dialog);
+                                       EXPECT_NEAR(frame.x + frame.width / 2, over.x + over.width / 2, 1);
+                                       EXPECT_NEAR(frame.y + frame.height / 2, over.y + over.height / 2, 1);
+                                   }));
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include "accounts/CPageMoney.h"
 #include "app/appFrame.h"
 #include "common/Options.h"
+#include "common/WindowUtils.h"
 #include "common/Paths.h"
 #include "common/TempDir.h"
 #include "dbengine/Database.h"
@@ -203,13 +204,38 @@ TEST_F(FrameTest, AMaximisedWindowKeepsItsNormalPlace)
     EXPECT_EQ(COptions::GetInt(OPT_WIDTH), 700);
 }
 
-TEST_F(FrameTest, WindowOffEveryScreenComesBack)
+// A window stored off the screen, or with only its corner on it, comes back
+// whole on the screen, moved just enough.
+TEST_F(FrameTest, WindowMostlyOffTheScreenComesBackWhole)
 {
-    wxSize display = wxGetDisplaySize();
-    StoreLayout(display.x, 50, 600, 400);
-    auto* frame = new appFrame(nullptr, wxID_ANY);
-    ASSERT_TRUE(guitest::ShowAndWait(frame));
-    EXPECT_EQ(frame->GetPosition(), wxPoint(0, 50));
+    const wxSize display = wxGetDisplaySize();
+    const struct
+    {
+        const char* what;
+        wxPoint stored;
+        bool keepsTop;
+    } cases[] = {
+        {"left at the screen's width", {display.x, 50}, true},
+        {"a corner left on the screen", {display.x - 10, display.y - 9}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The window reads the file, which the last one wrote at its close.
+        wxRemoveFile(GetConfigFile());
+        StoreLayout(c.stored.x, c.stored.y, 600, 400);
+        auto* frame = new appFrame(nullptr, wxID_ANY);
+        ASSERT_TRUE(guitest::ShowAndWait(frame));
+        guitest::Pump(100);
+        const wxRect place = GetFrameOnScreen(frame);
+        EXPECT_EQ(place.GetRight(), display.x - 1);
+        EXPECT_EQ(place.GetBottom() == display.y - 1, !c.keepsTop);
+        if (c.keepsTop) {
+            EXPECT_EQ(place.y, 50);
+        }
+        EXPECT_EQ(frame->GetClientSize(), wxSize(600, 400)) << "the stored size is kept";
+        frame->Destroy();
+        guitest::Pump(100);
+    }
 }
 
 // Pages are loaded in notebook order, refreshed when they become current

@@ -335,6 +335,8 @@ int main(int argc, char** argv)
             Report("help.books.opened", HelpBookCount());
             wxFrame* helpFrame = GetHelpController()->GetFrame();
             Report("help.shown", helpFrame && helpFrame->IsShown() ? "yes" : "no");
+            // With the book's start page shown, whose own title is Russian.
+            Report("help.title", helpFrame ? helpFrame->GetTitle() : wxString());
             if (helpFrame)
                 helpFrame->Close();
             guitest::Pump(50);

@@ -250,6 +250,7 @@ TEST_F(StartupTest, StoredLanguageStartsStraightToTheMainWindow)
     EXPECT_EQ(run.Get("help.books.start"), "0");
     EXPECT_EQ(run.Get("help.books.opened"), "1");
     EXPECT_EQ(run.Get("help.shown"), "yes");
+    EXPECT_EQ(run.Get("help.title"), L"Справка: Вердимора");
 
     EXPECT_EQ(TableFileCount(), 7);
     EXPECT_EQ(run.Get("user"), "1");
@@ -292,6 +293,8 @@ TEST_F(StartupTest, EmptyConfigurationShowsTheChooserWithDeutsch)
     EXPECT_EQ(menus[9], L"Extras > Datenbank > Wiederherstellung|");
     EXPECT_EQ(menus[16], "Extras > Einstellungen|Programmeinstellungen festlegen");
     EXPECT_EQ(menus[21], L"Hilfe > Über das Programm|Informationen über das Programm anzeigen");
+    // The help window's title in German too, not the help book's Russian.
+    EXPECT_EQ(run.Get("help.title"), "Hilfe: Verdimora");
     EXPECT_NE(ReadUtf8File(ConfigPath()).Find("Language=de_DE"), wxNOT_FOUND);
     // Never checked for updates: the update dialog shows, and its date is stored.
     EXPECT_EQ(run.Get("dialog"), "Programmaktualisierung");

@@ -8,12 +8,15 @@
 #include "common/Version.h"
 #include "common/WindowUtils.h"
 #include "support/GuiTestMain.h"
+#include "support/TestLanguage.h"
 
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <thread>
 #include <wx/button.h>
 #include <wx/evtloop.h>
@@ -244,6 +247,41 @@ TEST_F(UpdateDialogTest, NoServerShowsTheErrorPanelWithTheDownloadLink)
     ASSERT_TRUE(link);
     EXPECT_EQ(url, link->GetURL());
     EXPECT_EQ(link->GetParent(), ShownPanel(dialog));
+}
+
+// The error panel's paragraphs are broken by the panel's wrapping alone, in
+// every language: each line but a paragraph's last is as full as the next
+// word lets it be, so that no line is narrower than the widest line less a
+// word, as a break written into the text leaves one.
+TEST_F(UpdateDialogTest, ErrorPanelParagraphsAreBrokenByTheWrappingAlone)
+{
+    for (int language :
+         {wxLANGUAGE_RUSSIAN, wxLANGUAGE_GERMAN, wxLANGUAGE_FRENCH, wxLANGUAGE_ENGLISH_UK, wxLANGUAGE_SPANISH}) {
+        TestLanguage interface(language);
+        ASSERT_TRUE(interface.IsOk());
+        SCOPED_TRACE(wxLocale::GetLanguageCanonicalName(language).utf8_string());
+        TUpdateDialog dialog(nullptr);
+        auto* link = Find<wxHyperlinkCtrl>(&dialog, GetDownloadPageUrl("ru_RU", GetOSName()));
+        ASSERT_TRUE(link);
+        int paragraphs = 0;
+        for (wxWindow* child : link->GetParent()->GetChildren()) {
+            auto* text = dynamic_cast<wxStaticText*>(child);
+            if (!text || text->GetLabel().empty())
+                continue;
+            ++paragraphs;
+            const wxArrayString lines = wxSplit(text->GetLabel(), '\n', '\0');
+            int widest = 0;
+            int fullest = INT_MAX;  // the narrowest a line and the next word are
+            for (size_t i = 0; i < lines.size(); ++i) {
+                widest = std::max(widest, text->GetTextExtent(lines[i]).x);
+                if (i + 1 < lines.size())
+                    fullest = std::min(fullest,
+                                       text->GetTextExtent(lines[i] + " " + lines[i + 1].BeforeFirst(' ')).x);
+            }
+            EXPECT_GT(fullest, widest) << text->GetLabel().utf8_string();
+        }
+        EXPECT_EQ(paragraphs, 2);
+    }
 }
 
 TEST_F(UpdateDialogTest, DownloadOpensTheDownloadPageAndEndsWithOk)

@@ -23,6 +23,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -122,6 +123,7 @@ struct TOpened
     bool ClosedByEscape = false;  // a press of Escape closed it
     wxString Title;
     wxRect Place;                 // where it was, frame included
+    wxRect Frame;                 // its frame as the display shows it
 };
 
 // Whether the window is still there and shown: a modal dialog that ended is
@@ -172,6 +174,7 @@ TOpened OpenAndEscape(const std::function<void()>& open,
         Pump(800);
         result->Active = window->IsActive();
         result->Place = window->GetScreenRect();
+        result->Frame = guitest::FrameOnScreen(window);
         if (inside && IsOpen(window))
             inside(window);
         // A script that closed the window itself (with its OK) leaves no
@@ -286,6 +289,34 @@ private:
     bool m_ok = false;
 };
 
+std::string Text(const wxRect& rect)
+{
+    return wxString::Format("%d,%d %dx%d", rect.x, rect.y, rect.width, rect.height).ToStdString();
+}
+
+// A dialog's frame centred over the main window's, as the display shows
+// both (a pixel's leeway for an odd difference of widths).
+void ExpectCentredOver(const TOpened& opened, const wxRect& main, const std::string& what)
+{
+    if (!opened.Came)
+        return;
+    const wxPoint centre(opened.Frame.x + opened.Frame.width / 2, opened.Frame.y + opened.Frame.height / 2);
+    const wxPoint mainCentre(main.x + main.width / 2, main.y + main.height / 2);
+    EXPECT_LE(std::abs(centre.x - mainCentre.x), 1)
+        << what << " at " << Text(opened.Frame) << " is centred across the main window at " << Text(main);
+    EXPECT_LE(std::abs(centre.y - mainCentre.y), 1)
+        << what << " at " << Text(opened.Frame) << " is centred down the main window at " << Text(main);
+}
+
+// A window (a print preview, the help) that lies exactly on a main window
+// large enough for it, as the display shows both.
+void ExpectLiesOn(const TOpened& opened, const wxRect& main, const std::string& what)
+{
+    if (opened.Came) {
+        EXPECT_EQ(Text(opened.Frame), Text(main)) << what << " lies on the main window";
+    }
+}
+
 class WindowKeysCheck : public ::testing::Test
 {
 protected:
@@ -383,18 +414,24 @@ TEST_F(WindowKeysCheck, EveryWindowTakesTheKeyboardAndEscapeClosesIt)
     COptions::SetInt(OPT_WIDTH, 1000);
     COptions::SetInt(OPT_HEIGHT, 680);
     appFrame* frame = OpenMainWindow();
+    // Larger than a preview's least size: the previews and the help take
+    // its place.
+    const wxRect mainFrame = guitest::FrameOnScreen(frame);
 
     // At start, with no key pressed in the program yet.
-    ExpectTakesTheKeyboard(OpenAndEscape([frame] {
-                               TUpdateDialog dialog(frame, wxID_ANY);
-                               dialog.ShowModal();
-                           }),
-                           "update dialog at start");
-    ExpectTakesTheKeyboard(OpenAndEscape([frame, this] {
-                               CDoEventDialog dialog(frame, wxID_ANY);
-                               dialog.Execute(m_rent);
-                           }),
-                           "due-event dialog");
+    TOpened opened = OpenAndEscape([frame] {
+        TUpdateDialog dialog(frame, wxID_ANY);
+        dialog.ShowModal();
+    });
+    ExpectTakesTheKeyboard(opened, "update dialog at start");
+    ExpectCentredOver(opened, mainFrame, "update dialog at start");
+    gUpdateDialogPosition = wxDefaultPosition;
+    opened = OpenAndEscape([frame, this] {
+        CDoEventDialog dialog(frame, wxID_ANY);
+        dialog.Execute(m_rent);
+    });
+    ExpectTakesTheKeyboard(opened, "due-event dialog");
+    ExpectCentredOver(opened, mainFrame, "due-event dialog");
 
     // A click on a button of a page: its print preview or its editor.
     const struct
@@ -427,9 +464,8 @@ TEST_F(WindowKeysCheck, EveryWindowTakesTheKeyboardAndEscapeClosesIt)
         }
         const TOpened opened = OpenAndEscape([tool] { ClickOn(tool); });
         ExpectTakesTheKeyboard(opened, button.What);
-        if (button.Button == wxID_PRINT) {
-            EXPECT_TRUE(opened.Place.Contains(frame->GetScreenRect())) << button.What << " lies over the main window";
-        }
+        if (button.Button == wxID_PRINT)
+            ExpectLiesOn(opened, mainFrame, button.What);
     }
 
     // The budget cell editor: a click on an article's row, then on the
@@ -498,7 +534,13 @@ TEST_F(WindowKeysCheck, EveryWindowTakesTheKeyboardAndEscapeClosesIt)
     for (const auto& menu : menus) {
         SCOPED_TRACE(menu.What);
         Activate(frame);
-        ExpectTakesTheKeyboard(OpenAndEscape([&] { Keys(menu.Keys); }), menu.What);
+        const TOpened opened = OpenAndEscape([&] { Keys(menu.Keys); });
+        ExpectTakesTheKeyboard(opened, menu.What);
+        const std::string what = menu.What;
+        if (what == "help")
+            ExpectLiesOn(opened, mainFrame, what);
+        else if (what != "credit calculator")
+            ExpectCentredOver(opened, mainFrame, what);
     }
 
     // The deposit calculator and, over it, its print preview: Escape closes
@@ -512,6 +554,14 @@ TEST_F(WindowKeysCheck, EveryWindowTakesTheKeyboardAndEscapeClosesIt)
                                          }),
                            "deposit calculator");
     ExpectTakesTheKeyboard(preview, "deposit calculator's preview");
+    ExpectLiesOn(preview, mainFrame, "deposit calculator's preview");
+
+    // Closed where it stood, after all of these (a message box of GTK's own
+    // among them), it stores that place, not one a title bar lower.
+    frame->Destroy();
+    Pump(300);
+    EXPECT_EQ(wxPoint(COptions::GetInt(OPT_LEFT), COptions::GetInt(OPT_TOP)), mainFrame.GetPosition())
+        << "the main window's stored place";
 }
 
 // The event editor filled with the keyboard alone, as a user without a

@@ -92,4 +92,51 @@ std::vector<std::string> GetWindowManagerState(wxWindow* window)
     return states;
 }
 
+wxRect FrameOnScreen(wxWindow* window)
+{
+    using DisplayFn = void* (*)();
+    using GeometryFn = int (*)(void*, unsigned long, unsigned long*, int*, int*, unsigned*, unsigned*, unsigned*,
+                               unsigned*);
+    using TranslateFn = int (*)(void*, unsigned long, unsigned long, int, int, int*, int*, unsigned long*);
+    using InternFn = unsigned long (*)(void*, const char*, int);
+    using GetFn = int (*)(void*, unsigned long, unsigned long, long, long, int, unsigned long, unsigned long*, int*,
+                          unsigned long*, unsigned long*, unsigned char**);
+    using FreeFn = int (*)(void*);
+    static const auto display = LookUp<DisplayFn>("gdk_x11_get_default_xdisplay");
+    static const auto geometry = LookUp<GeometryFn>("XGetGeometry");
+    static const auto translate = LookUp<TranslateFn>("XTranslateCoordinates");
+    static const auto intern = LookUp<InternFn>("XInternAtom");
+    static const auto get = LookUp<GetFn>("XGetWindowProperty");
+    static const auto release = LookUp<FreeFn>("XFree");
+    const unsigned long xwindow = XWindowOf(window);
+    if (!display || !geometry || !translate || !intern || !get || !release || !xwindow)
+        return wxRect();
+    void* x = display();
+    unsigned long root = 0, child = 0;
+    int relativeX = 0, relativeY = 0, screenX = 0, screenY = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!geometry(x, xwindow, &root, &relativeX, &relativeY, &width, &height, &border, &depth) ||
+        !translate(x, xwindow, root, 0, 0, &screenX, &screenY, &child))
+        return wxRect();
+    wxRect frame(screenX, screenY, int(width), int(height));
+    const unsigned long kCardinalType = 6;  // XA_CARDINAL
+    unsigned long type = 0, count = 0, after = 0;
+    int format = 0;
+    unsigned char* data = nullptr;
+    if (get(x, xwindow, intern(x, "_NET_FRAME_EXTENTS", 0), 0, 4, 0, kCardinalType, &type, &format, &count, &after,
+            &data) == 0 &&
+        data) {
+        if (count == 4) {
+            // left, right, top, bottom
+            const long* extents = reinterpret_cast<const long*>(data);
+            frame.x -= int(extents[0]);
+            frame.y -= int(extents[2]);
+            frame.width += int(extents[0] + extents[1]);
+            frame.height += int(extents[2] + extents[3]);
+        }
+        release(data);
+    }
+    return frame;
+}
+
 } // namespace guitest

@@ -2,6 +2,8 @@
 // window manager's part on a display without one.
 #pragma once
 
+#include <wx/gdicmn.h>
+
 #include <string>
 #include <vector>
 
@@ -23,5 +25,11 @@ void SetWindowManagerState(wxWindow* window, const std::vector<std::string>& sta
 // The atoms of the window's _NET_WM_STATE, by name, as a window manager
 // reads them: what the toolkit asked for (modal, hidden from the taskbar...).
 std::vector<std::string> GetWindowManagerState(wxWindow* window);
+
+// The window's frame as the X server shows it: the window's place on the
+// screen with the decorations the window manager tells (_NET_FRAME_EXTENTS)
+// around it, measured on the display, not as the toolkit believes it. An
+// empty rectangle when the window has no X window.
+wxRect FrameOnScreen(wxWindow* window);
 
 } // namespace guitest
