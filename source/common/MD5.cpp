@@ -119,21 +119,29 @@ void MD5::transform(const unsigned char block[64])
                uint32_t(block[4 * i + 2]) << 16 | uint32_t(block[4 * i + 3]) << 24;
 
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-    for (int i = 0; i < 64; ++i) {
-        uint32_t f;
-        int g;
-        switch (i / 16) {
-        case 0: f = (b & c) | (~b & d); g = i; break;
-        case 1: f = (d & b) | (~d & c); g = (5 * i + 1) % 16; break;
-        case 2: f = b ^ c ^ d; g = (3 * i + 5) % 16; break;
-        default: f = c ^ (b | ~d); g = (7 * i) % 16; break;
-        }
-        uint32_t next = b + RotateLeft(a + f + kSine[i] + x[g], kShift[i]);
+    const auto step = [&](uint32_t f, int i, int g) {
+        const uint32_t next = b + RotateLeft(a + f + kSine[i] + x[g], kShift[i]);
         a = d;
         d = c;
         c = b;
         b = next;
-    }
+    };
+    // The four rounds of sixteen steps, each with its own mixing function and
+    // order of the words, written apart so that the compiler unrolls each
+    // into straight code (the records of a change are digested whole: a
+    // step chosen at run time cost four times as much).
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i)
+        step((b & c) | (~b & d), i, i);
+#pragma GCC unroll 16
+    for (int i = 16; i < 32; ++i)
+        step((d & b) | (~d & c), i, (5 * i + 1) % 16);
+#pragma GCC unroll 16
+    for (int i = 32; i < 48; ++i)
+        step(b ^ c ^ d, i, (3 * i + 5) % 16);
+#pragma GCC unroll 16
+    for (int i = 48; i < 64; ++i)
+        step(c ^ (b | ~d), i, (7 * i) % 16);
     state[0] += a;
     state[1] += b;
     state[2] += c;
