@@ -56,6 +56,7 @@
 #include <stdexcept>
 #include <thread>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 // The program's application object, except that the archive of a restore
@@ -295,6 +296,9 @@ int main(int argc, char** argv)
     static_cast<HarnessApp*>(wxTheApp)->throwWhat = throwWhat;
     answerer.Register();
 
+    // A run that no test waits for (the copy a restart starts) is waited
+    // for by its process id: its database lock goes only with the process.
+    Report("pid", wxString::Format("%ld", static_cast<long>(getpid())));
     Report("locale.before", wxGetApp().GetLocaleName());
     bool started = wxTheApp->CallOnInit();
     Report("started", started ? "yes" : "no");

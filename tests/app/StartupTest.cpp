@@ -19,11 +19,14 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <ostream>
+#include <signal.h>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -133,7 +136,23 @@ struct StartupTest : ::testing::Test
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        // Its lock on the database is let go when the process ends, after
+        // the report: an open of the folder waits for that.
+        const long pid = std::atol(run.Get("pid").utf8_str());
+        for (int i = 0; pid > 0 && i < 600 && ProcessLives(pid); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return run;
+    }
+    // True while the process runs; one that ended and that no parent has
+    // reaped yet (its parent, the copy that restarted, is gone) counts as
+    // ended.
+    static bool ProcessLives(long pid)
+    {
+        if (kill(static_cast<pid_t>(pid), 0) != 0)
+            return errno != ESRCH;
+        const std::string stat = ReadFileBytes(wxString::Format("/proc/%ld/stat", pid));
+        const size_t close = stat.rfind(')');
+        return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] != 'Z';
     }
 
     // A first start in Russian, then its database opened in this process;
