@@ -29,8 +29,9 @@ maker=./build/tests/bin/sample_folder
 for tool in Xvfb openbox metacity xdotool xwininfo xprop; do
   command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 1; }
 done
-[ -x "$maker" ] || cmake --build build --target sample_folder >/dev/null
-[ -x "$maker" ] || { echo "$maker could not be built (cmake --build build --target sample_folder)" >&2; exit 1; }
+# Built on request only: brought up to date, so that a folder is never made
+# by an older build of it.
+cmake --build build --target sample_folder >/dev/null || { echo "$maker could not be built (cmake --build build --target sample_folder)" >&2; exit 1; }
 
 languages=("$@")
 [ ${#languages[@]} -gt 0 ] || languages=(ru_RU de_DE fr_FR en_GB es_ES)

@@ -40,9 +40,9 @@ done
 
 if [ "${SAMPLE:-}" = 1 ]; then
   maker=./build/tests/bin/sample_folder
-  # Not among what scripts/build.sh builds: made on request.
-  [ -x "$maker" ] || cmake --build build --target sample_folder >/dev/null
-  [ -x "$maker" ] || { echo "$maker could not be built (cmake --build build --target sample_folder)" >&2; exit 1; }
+  # Not among what scripts/build.sh builds: made on request, and brought up
+  # to date, so that a folder is never made by an older build of it.
+  cmake --build build --target sample_folder >/dev/null || { echo "$maker could not be built (cmake --build build --target sample_folder)" >&2; exit 1; }
   folder=$(mktemp -d)
   trap 'cleanup; rm -rf -- "$folder"' EXIT
   # The base currency follows the system language when a database is made.
