@@ -7,13 +7,10 @@
 #include "dbengine/durable/RecordChange.h"
 #include "dbengine/format/TDSFile.h"
 
-#include <wx/datetime.h>
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -249,11 +246,8 @@ bool ForwardIntentStays()
 void KeepPendingFolderAside()
 {
     const wxString folder = GetDatabaseDir() + kPendingName;
-    if (!wxDirExists(folder))
-        return;
-    const wxString kept = folder + ".unconfirmed-" + wxDateTime::Now().Format("%Y%m%d-%H%M%S");
-    if (!wxFileName::Exists(kept) && std::rename(folder.fn_str(), kept.fn_str()) == 0)
-        dsfile::SyncFolder(GetDatabaseDir());
+    if (wxDirExists(folder))
+        dsfile::MoveFolderAside(folder, "unconfirmed");
 }
 
 }  // namespace

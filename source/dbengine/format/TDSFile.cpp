@@ -306,4 +306,17 @@ bool MoveAside(const wxString& path, const char* tag, wxString* keptAs)
     return true;
 }
 
+bool MoveFolderAside(const wxString& path, const char* tag, wxString* keptAs)
+{
+    wxString name;
+    if (!AsideName(path, tag, name))
+        return false;
+    BeforeChange();
+    if (std::rename(path.fn_str(), name.fn_str()) != 0)
+        return false;
+    if (keptAs)
+        *keptAs = name;
+    return SyncFolder(wxFileName(path).GetPath());
+}
+
 } // namespace dsfile

@@ -43,6 +43,9 @@ bool LinkOrCopy(const wxString& from, const wxString& to);
 // adding a number when that name is taken; `keptAs` (when given) receives
 // the new name. False when it cannot be moved.
 bool MoveAside(const wxString& path, const char* tag, wxString* keptAs = nullptr);
+// Renames a folder in the same way, and syncs the folder that holds it;
+// false when it cannot be moved or the sync fails.
+bool MoveFolderAside(const wxString& path, const char* tag, wxString* keptAs = nullptr);
 // Keeps a copy of the file, as it is, under such a name: a copy of its own
 // (never a second name of the same file, which is to change), on the disk
 // with its folder entry when the call returns. False when it cannot be made;

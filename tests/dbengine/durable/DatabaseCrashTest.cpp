@@ -879,3 +879,35 @@ TEST_F(DatabaseCrash, OpeningClearsWhatInterruptedWritersLeft)
                                             "event.table", "family.table", "money.table", "notes.previous-x",
                                             "operation.table"}));
 }
+
+// A replacement's intent that does not prove itself (a byte changed) moves
+// no file: it is kept aside, and so is the pending folder, which may hold
+// the only copy of a table that a replacement moved out of its place; the
+// opening goes on with the tables as they are, and the start is told.
+TEST_F(DatabaseCrash, AnUnprovedReplacementIntentIsKeptAsideWithThePendingFolder)
+{
+    const wxString before = DumpRecords();
+    CloseDatabase();
+    fs::create_directories((m_db + "pending").ToStdString());
+    WriteBytes(m_db + "pending/account.table", "the only copy");
+    ASSERT_TRUE(CIntentFile("pending.intent").Write({"forward", "account.table"}));
+    Bytes intent = FolderFiles(m_db)["pending.intent"];
+    ASSERT_GT(intent.size(), 2u);
+    intent[intent.size() - 2] ^= 1;
+    WriteBytes(m_db + "pending.intent", intent);
+    TakeKeptIntents();
+
+    ASSERT_TRUE(OpenDatabase()) << GetDatabaseOpenFailure();
+    EXPECT_EQ(DumpRecords(), before);
+    EXPECT_FALSE(wxFileExists(m_db + "pending.intent"));
+    EXPECT_FALSE(wxDirExists(m_db + "pending"));
+    const std::vector<TKeptIntent> kept = TakeKeptIntents();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(FolderFiles(m_db)[wxFileName(kept[0].keptAs).GetFullName()], intent);
+    std::vector<wxString> folders;
+    for (const auto& entry : fs::directory_iterator(m_db.ToStdString()))
+        if (entry.is_directory() && entry.path().filename().string().rfind("pending.unconfirmed-", 0) == 0)
+            folders.push_back(wxString(entry.path().string()) + "/");
+    ASSERT_EQ(folders.size(), 1u);
+    EXPECT_EQ(FolderFiles(folders[0])["account.table"], "the only copy");
+}
